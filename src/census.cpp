@@ -1,0 +1,44 @@
+// Third phase: the count of node types and the scaling of the total.
+#include "score.h"
+
+namespace vorel {
+
+namespace {
+
+// The census matters only through whether two or more distinct types occur and
+// through the number of "miRNA" nodes; types compare by bytes, NA as "NA".
+struct TypeCensus {
+  bool severalTypes = false;
+  R_xlen_t miRNA = 0;
+};
+
+TypeCensus takeCensus(const std::vector<SEXP>& types) {
+  TypeCensus census;
+  for (const SEXP type : types) {
+    const std::string_view text = keyText(type);
+    if (text == "miRNA") ++census.miRNA;
+    if (!census.severalTypes && type != types.front()) {
+      census.severalTypes = text != keyText(types.front());
+    }
+  }
+  return census;
+}
+
+}  // namespace
+
+double normaliseScore(const NodeTables& tables, double scoreTotal) {
+  const TypeCensus census = takeCensus(tables.type);
+  double miRNACount = 0.0;
+  if (census.severalTypes) {
+    if (census.miRNA == 0) throwUnknownKey("miRNA");
+    miRNACount = static_cast<double>(census.miRNA);
+  }
+  // One rounding per step, in this order; the last bits depend on it.
+  const double N = static_cast<double>(tables.n);
+  const double q = miRNACount / N;
+  const double d = 1.0 - q;
+  const double e = d / N;
+  return scoreTotal * e;
+}
+
+}  // namespace vorel

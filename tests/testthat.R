@@ -1,0 +1,4 @@
+library(testthat)
+library(Vorel)
+
+test_check("Vorel")
