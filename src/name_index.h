@@ -6,9 +6,12 @@
 
 #include <Rcpp.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace vorel {
@@ -18,57 +21,160 @@ inline std::string_view keyText(SEXP s) {
   return std::string_view(R_CHAR(s), static_cast<std::size_t>(LENGTH(s)));
 }
 
+// Whether a CHARSXP other than s can carry the bytes of s: R's global string
+// cache gives all strings with equal bytes and equal encoding mark one CHARSXP,
+// and ASCII strings never carry a mark. So only non-ASCII strings, and "NA",
+// which NA_STRING shares, need their bytes compared.
+bool mayShareBytes(SEXP s);
+
+// A position that no name has.
+constexpr R_xlen_t notFound = -1;
+
 // The two failures of a name-keyed read.
 [[noreturn]] void throwMissingNames();
 [[noreturn]] void throwUnknownKey(std::string_view key);
 
-// Position of the first of `length` names whose bytes are `key`, or -1.
+// Position of the first of `length` names whose bytes are `key`, or notFound.
 // For the few fixed keys (column names); node identifiers go through NameIndex.
 R_xlen_t scanNames(SEXP names, R_xlen_t length, std::string_view key);
 
-// Maps every identifier of a character vector to the first position that holds
-// the same bytes.
-//
-// R's global string cache gives all strings with equal bytes and equal encoding
-// mark one CHARSXP, and ASCII strings never carry a mark, so for an ASCII string
-// other than "NA" the pointer is the identity. Only non-ASCII strings (which can
-// carry different marks over the same bytes) and "NA" (which NA_STRING shares)
-// need their bytes compared; they are also kept in a byte-keyed table.
+// Maps the identifiers of a character vector to the first position holding the
+// same bytes, and gives each distinct identifier one Value. The hash table is
+// keyed by CHARSXP pointer and the Value sits in the slot itself, so a lookup
+// and the read of what it found touch one place in memory.
+template <typename Value>
 class NameIndex {
  public:
-  static constexpr R_xlen_t none = -1;
+  struct Entry {
+    R_xlen_t first;  // first position of the identifier
+    Value value;
+  };
 
   NameIndex() = default;
   explicit NameIndex(SEXP names);
-
-  R_xlen_t size() const { return static_cast<R_xlen_t>(first_.size()); }
-
-  // First position of an identifier with the bytes of key, or none.
-  R_xlen_t find(SEXP key) const;
+  // entries_ points into slots_, whose buffer a move keeps and a copy would not.
+  NameIndex(const NameIndex&) = delete;
+  NameIndex& operator=(const NameIndex&) = delete;
+  NameIndex(NameIndex&&) noexcept = default;
+  NameIndex& operator=(NameIndex&&) noexcept = default;
 
   // First position holding the bytes of element i.
   R_xlen_t first(R_xlen_t i) const { return first_[static_cast<std::size_t>(i)]; }
 
+  // The entry of element i's identifier.
+  Entry& entry(R_xlen_t i) { return *entries_[static_cast<std::size_t>(i)]; }
+  const Entry& entry(R_xlen_t i) const { return *entries_[static_cast<std::size_t>(i)]; }
+
+  // The entry of the identifier with the bytes of key, or nullptr.
+  const Entry* find(SEXP key) const;
+  Entry* find(SEXP key) { return const_cast<Entry*>(std::as_const(*this).find(key)); }
+
   // For every indexed position p, the first of the `length` elements of
-  // `names` with the bytes of element p, or none. Only first occurrences are
-  // meaningful: the entry at p answers for the identifier at first(p).
+  // `names` with the bytes of element p, or notFound.
   std::vector<R_xlen_t> positionsIn(SEXP names, R_xlen_t length) const;
 
  private:
   struct Slot {
     SEXP key;
-    R_xlen_t pos;
+    // Another CHARSXP with the same bytes came first: its slot holds the entry.
+    bool alias;
+    Entry entry;
   };
 
   std::size_t slotOf(SEXP key) const;
+  const Entry* primary(const Slot& slot) const;
 
   SEXP source_ = nullptr;
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
-  int shift_ = 64;
   std::vector<R_xlen_t> first_;
+  std::vector<Entry*> entries_;
   std::unordered_map<std::string_view, R_xlen_t> byBytes_;
 };
+
+template <typename Value>
+NameIndex<Value>::NameIndex(SEXP names) : source_(names) {
+  const std::size_t n = static_cast<std::size_t>(Rf_xlength(names));
+  std::size_t capacity = 8;
+  while (capacity < 2 * n) capacity *= 2;
+  mask_ = capacity - 1;
+  slots_.assign(capacity, Slot{nullptr, false, Entry{notFound, Value{}}});
+  first_.resize(n);
+  entries_.resize(n);
+
+  const SEXP* elements = STRING_PTR_RO(names);
+  for (std::size_t i = 0; i < n; ++i) {
+    const SEXP s = elements[i];
+    Slot& slot = slots_[slotOf(s)];
+    if (slot.key != s) {
+      R_xlen_t pos = static_cast<R_xlen_t>(i);
+      if (mayShareBytes(s)) pos = byBytes_.emplace(keyText(s), pos).first->second;
+      slot = Slot{s, pos != static_cast<R_xlen_t>(i), Entry{pos, Value{}}};
+    }
+    Entry* entry = slot.alias ? entries_[static_cast<std::size_t>(slot.entry.first)] : &slot.entry;
+    first_[i] = entry->first;
+    entries_[i] = entry;
+  }
+}
+
+template <typename Value>
+std::size_t NameIndex<Value>::slotOf(SEXP key) const {
+  // The finaliser of MurmurHash3 spreads R's regularly spaced allocations over
+  // the table; a plain multiplicative hash clusters them.
+  std::uint64_t bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+  bits ^= bits >> 33;
+  bits *= 0xff51afd7ed558ccdULL;
+  bits ^= bits >> 33;
+  bits *= 0xc4ceb9fe1a85ec53ULL;
+  bits ^= bits >> 33;
+  std::size_t slot = static_cast<std::size_t>(bits) & mask_;
+  while (slots_[slot].key != nullptr && slots_[slot].key != key) slot = (slot + 1) & mask_;
+  return slot;
+}
+
+template <typename Value>
+const typename NameIndex<Value>::Entry* NameIndex<Value>::primary(const Slot& slot) const {
+  if (!slot.alias) return &slot.entry;
+  return entries_[static_cast<std::size_t>(slot.entry.first)];
+}
+
+template <typename Value>
+const typename NameIndex<Value>::Entry* NameIndex<Value>::find(SEXP key) const {
+  const Slot& slot = slots_[slotOf(key)];
+  if (slot.key == key) return primary(slot);
+  if (byBytes_.empty() || !mayShareBytes(key)) return nullptr;
+  const auto found = byBytes_.find(keyText(key));
+  if (found == byBytes_.end()) return nullptr;
+  return entries_[static_cast<std::size_t>(found->second)];
+}
+
+template <typename Value>
+std::vector<R_xlen_t> NameIndex<Value>::positionsIn(SEXP names, R_xlen_t length) const {
+  const std::size_t n = first_.size();
+  const std::size_t count = static_cast<std::size_t>(std::min(length, Rf_xlength(names)));
+  const SEXP* elements = STRING_PTR_RO(names);
+
+  // Names that repeat the indexed vector element by element (the usual way the
+  // lists are built) give each identifier its own first position.
+  bool aligned = count >= n;
+  if (aligned && names != source_) {
+    const SEXP* own = STRING_PTR_RO(source_);
+    for (std::size_t i = 0; aligned && i < n; ++i) aligned = elements[i] == own[i];
+  }
+  if (aligned) return first_;
+
+  // The first name of each identifier, by the identifier's first position.
+  std::vector<R_xlen_t> byFirst(n, notFound);
+  for (std::size_t j = 0; j < count; ++j) {
+    const Entry* entry = find(elements[j]);
+    if (entry != nullptr && byFirst[static_cast<std::size_t>(entry->first)] == notFound) {
+      byFirst[static_cast<std::size_t>(entry->first)] = static_cast<R_xlen_t>(j);
+    }
+  }
+  std::vector<R_xlen_t> positions(n);
+  for (std::size_t i = 0; i < n; ++i) positions[i] = byFirst[static_cast<std::size_t>(first_[i])];
+  return positions;
+}
 
 }  // namespace vorel
 

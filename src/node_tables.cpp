@@ -13,27 +13,28 @@ SEXP column(const Rcpp::DataFrame& nodeData, std::string_view name) {
   SEXP names = Rf_getAttrib(nodeData, R_NamesSymbol);
   if (Rf_isNull(names)) throwMissingNames();
   const R_xlen_t pos = scanNames(names, Rf_xlength(nodeData), name);
-  if (pos < 0) throwUnknownKey(name);
+  if (pos == notFound) throwUnknownKey(name);
   return VECTOR_ELT(nodeData, pos);
 }
 
 // Position of the node's element in a list with these names, as a name-keyed
-// read finds it.
+// read finds it. The key's text is read only for the message: touching every
+// identifier's string would cost a cache miss per node.
 R_xlen_t elementOf(SEXP names, const std::vector<R_xlen_t>& positions, R_xlen_t node,
-                   std::string_view key) {
+                   SEXP key) {
   if (Rf_isNull(names)) throwMissingNames();
   const R_xlen_t pos = positions[static_cast<std::size_t>(node)];
-  if (pos == NameIndex::none) throwUnknownKey(key);
+  if (pos == notFound) throwUnknownKey(keyText(key));
   return pos;
 }
 
 // The columns read by key carry the "ID" column as names. R's setter pads names
 // shorter than the column with NA, which reads as "NA": a key "NA" missing from
 // "ID" finds the first padded position of a longer column.
-R_xlen_t rowOf(R_xlen_t idRow, R_xlen_t idLength, R_xlen_t columnLength, std::string_view key) {
-  if (idRow != NameIndex::none) return idRow;
-  if (key == "NA" && columnLength > idLength) return idLength;
-  throwUnknownKey(key);
+R_xlen_t rowOf(R_xlen_t idRow, R_xlen_t idLength, R_xlen_t columnLength, SEXP key) {
+  if (idRow != notFound) return idRow;
+  if (keyText(key) == "NA" && columnLength > idLength) return idLength;
+  throwUnknownKey(keyText(key));
 }
 
 struct Columns {
@@ -57,7 +58,7 @@ Columns fetchColumns(const Rcpp::DataFrame& nodeData) {
 void gatherNodes(NodeTables& t, const Columns& c, const Rcpp::List& neighborIds,
                  const Rcpp::List& edgeValues) {
   const std::size_t n = static_cast<std::size_t>(t.n);
-  t.index = NameIndex(t.nodeIds);
+  t.index = NameIndex<NodeRecord>(t.nodeIds);
   SEXP linkNames = Rf_getAttrib(neighborIds, R_NamesSymbol);
   SEXP valueNames = Rf_getAttrib(edgeValues, R_NamesSymbol);
   std::vector<R_xlen_t> linkPos, valuePos;
@@ -65,29 +66,36 @@ void gatherNodes(NodeTables& t, const Columns& c, const Rcpp::List& neighborIds,
   if (!Rf_isNull(valueNames)) valuePos = t.index.positionsIn(valueNames, Rf_xlength(edgeValues));
   const std::vector<R_xlen_t> idRows = t.index.positionsIn(c.id, c.id.size());
 
-  t.logFC.resize(n);
-  t.weight.resize(n);
+  // Lengths and data pointers taken once: Rcpp's element access checks every
+  // index against a fresh Rf_xlength.
+  const R_xlen_t rows = c.id.size();
+  const R_xlen_t logFCRows = c.logFC.size(), weightRows = c.weights.size();
+  const R_xlen_t typeRows = c.type.size();
+  const double* logFC = REAL_RO(c.logFC);
+  const double* weights = REAL_RO(c.weights);
+  const SEXP* types = STRING_PTR_RO(c.type);
+  const SEXP* ids = STRING_PTR_RO(t.nodeIds);
+
   t.type.resize(n);
   t.links.resize(n);
   t.linkValues.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t f = static_cast<std::size_t>(t.index.first(static_cast<R_xlen_t>(i)));
+    const R_xlen_t node = static_cast<R_xlen_t>(i);
+    const std::size_t f = static_cast<std::size_t>(t.index.first(node));
     if (f != i) {
       // A repeated identifier finds what its first occurrence found.
-      t.logFC[i] = t.logFC[f];
-      t.weight[i] = t.weight[f];
       t.type[i] = t.type[f];
       t.links[i] = t.links[f];
       t.linkValues[i] = t.linkValues[f];
       continue;
     }
-    const R_xlen_t node = static_cast<R_xlen_t>(i);
-    const std::string_view key = keyText(STRING_ELT(t.nodeIds, node));
+    const SEXP key = ids[i];
     t.links[i] = VECTOR_ELT(neighborIds, elementOf(linkNames, linkPos, node, key));
     t.linkValues[i] = VECTOR_ELT(edgeValues, elementOf(valueNames, valuePos, node, key));
-    t.logFC[i] = c.logFC[rowOf(idRows[i], c.id.size(), c.logFC.size(), key)];
-    t.weight[i] = c.weights[rowOf(idRows[i], c.id.size(), c.weights.size(), key)];
-    t.type[i] = STRING_ELT(c.type, rowOf(idRows[i], c.id.size(), c.type.size(), key));
+    NodeRecord& record = t.index.entry(node).value;
+    record.logFC = logFC[rowOf(idRows[i], rows, logFCRows, key)];
+    record.weight = weights[rowOf(idRows[i], rows, weightRows, key)];
+    t.type[i] = types[rowOf(idRows[i], rows, typeRows, key)];
   }
 }
 

@@ -1,5 +1,5 @@
 // Second phase: one pass over the nodes in processing order. Scores are read
-// while the pass writes them, keyed by the first occurrence of an identifier.
+// while the pass writes them, keyed by the identifier's first occurrence.
 #include <cmath>
 
 #include "convert.h"
@@ -11,14 +11,6 @@ namespace vorel {
 
 namespace {
 
-// What a link reads of the node at the other end, kept together so that a
-// link touches one place.
-struct NodeState {
-  double score;
-  double weight;
-  int sign;
-};
-
 // Rcpp's sugar sign: NaN, R's NA included, gives NA_integer_.
 int signOf(double x) {
   if (std::isnan(x)) return NA_INTEGER;
@@ -26,18 +18,11 @@ int signOf(double x) {
   return x == 0 ? 0 : -1;
 }
 
-std::vector<NodeState> initialStates(const NodeTables& t) {
-  std::vector<NodeState> states(static_cast<std::size_t>(t.n));
-  for (std::size_t i = 0; i < states.size(); ++i) {
-    states[i] = NodeState{0.0, t.weight[i], signOf(t.logFC[i])};
-  }
-  return states;
-}
-
 // Node i's weight plus the contribution of each of its links.
-double scoreNode(const NodeTables& t, const std::vector<NodeState>& states, R_xlen_t i) {
+double scoreNode(NodeTables& t, R_xlen_t i) {
   const std::size_t node = static_cast<std::size_t>(i);
-  const NodeState& own = states[static_cast<std::size_t>(t.index.first(i))];
+  const NodeRecord& own = t.index.entry(i).value;
+  const int ownSign = signOf(own.logFC);
   double accumulator = own.weight;
   const Rcpp::Shield<SEXP> ids(asCharacterVector(t.links[node]));
   const R_xlen_t length = Rf_xlength(ids);
@@ -50,12 +35,17 @@ double scoreNode(const NodeTables& t, const std::vector<NodeState>& states, R_xl
   const double* edge = REAL_RO(values);
   for (R_xlen_t j = 0; j < length; ++j) {
     const int k = edgeInteger(edge[j]);
-    const R_xlen_t other = t.index.find(neighbours[j]);
-    if (other == NameIndex::none) throwUnknownKey(keyText(neighbours[j]));
-    const NodeState& neighbour = states[static_cast<std::size_t>(other)];
-    const int m = own.sign == neighbour.sign ? k : negate32(k);
+    const auto* found = t.index.find(neighbours[j]);
+    if (found == nullptr) throwUnknownKey(keyText(neighbours[j]));
+    const NodeRecord& neighbour = found->value;
+    // Both choices are computed and one is selected, so that the compiler can
+    // avoid branches on signs and scores, which real pathways make unpredictable.
+    const int negated = negate32(k);
+    const int m = ownSign == signOf(neighbour.logFC) ? k : negated;
     // A neighbour not yet scored, or scored exactly zero, counts with its weight.
-    const double v = neighbour.score == 0.0 ? neighbour.weight : neighbour.score;
+    const double score = neighbour.score;
+    const double weight = neighbour.weight;
+    const double v = score == 0.0 ? weight : score;
     accumulator = addProduct(accumulator, m, v);
   }
   return accumulator;
@@ -63,12 +53,11 @@ double scoreNode(const NodeTables& t, const std::vector<NodeState>& states, R_xl
 
 }  // namespace
 
-double propagateScores(const NodeTables& tables) {
-  std::vector<NodeState> states = initialStates(tables);
+double propagateScores(NodeTables& tables) {
   double scoreTotal = 0.0;
   for (R_xlen_t i = 0; i < tables.n; ++i) {
-    const double score = scoreNode(tables, states, i);
-    states[static_cast<std::size_t>(tables.index.first(i))].score = score;
+    const double score = scoreNode(tables, i);
+    tables.index.entry(i).value.score = score;
     scoreTotal = scoreTotal + score;
   }
   return scoreTotal;

@@ -2,7 +2,7 @@
 
 double computePathwayScore(const Rcpp::DataFrame& nodeData, const Rcpp::NumericVector& nodeOrder,
                            const Rcpp::List& neighborIds, const Rcpp::List& edgeValues) {
-  const vorel::NodeTables tables =
+  vorel::NodeTables tables =
       vorel::buildNodeTables(nodeData, nodeOrder, neighborIds, edgeValues);
   const double scoreTotal = vorel::propagateScores(tables);
   return vorel::normaliseScore(tables, scoreTotal);

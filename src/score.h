@@ -10,15 +10,23 @@
 
 namespace vorel {
 
-// What the first phase gathers, one entry per position of the processing order.
+// What is known of one identifier: its row's values, and its score once a node
+// with that identifier has been processed (0.0 until then).
+struct NodeRecord {
+  double logFC;
+  double weight;
+  double score;
+};
+
+// What the first phase gathers.
 struct NodeTables {
   explicit NodeTables(SEXP ids) : nodeIds(ids), n(nodeIds.size()) {}
 
   Rcpp::CharacterVector nodeIds;
   R_xlen_t n;
-  NameIndex index;  // first position of every identifier in nodeIds
-  Rcpp::RObject typeColumn;  // keeps the strings of `type` alive
-  std::vector<double> logFC, weight;
+  NameIndex<NodeRecord> index;  // every identifier of nodeIds and its record
+  Rcpp::RObject typeColumn;     // keeps the strings of `type` alive
+  // One entry per position of the processing order.
   std::vector<SEXP> type;        // CHARSXPs of typeColumn
   std::vector<SEXP> links;       // elements of neighborIds, unconverted
   std::vector<SEXP> linkValues;  // elements of edgeValues, unconverted
@@ -30,7 +38,7 @@ struct NodeTables {
 NodeTables buildNodeTables(const Rcpp::DataFrame& nodeData, const Rcpp::NumericVector& nodeOrder,
                            const Rcpp::List& neighborIds, const Rcpp::List& edgeValues);
 
-double propagateScores(const NodeTables& tables);
+double propagateScores(NodeTables& tables);
 
 double normaliseScore(const NodeTables& tables, double scoreTotal);
 
