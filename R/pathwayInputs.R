@@ -1,0 +1,102 @@
+#' Build the arguments of computePathwayScore() from a node and an edge table
+#'
+#' Turns a node table and an edge table into the four arguments of
+#' [computePathwayScore()], so that
+#' `do.call(computePathwayScore, pathwayInputs(nodes, edges))` scores the
+#' pathway.
+#'
+#' Every node gets an element in both lists: the identifiers of the nodes it
+#' links to and the values of those links, in the order of the edge table, or
+#' empty vectors for a node without links. Duplicate edges are kept, and count
+#' once each. Identifiers are compared as R compares strings; the neighbour
+#' identifiers are taken from `nodes$ID`, so that the scoring finds them
+#' whatever their encoding in `edges`.
+#'
+#' @param nodes A data frame with the columns `"ID"` (node identifier),
+#'   `"logFC"` (numeric; only its sign is used), `"weights"` (numeric) and
+#'   `"type"` (a node of type `"miRNA"` is counted as such). Other columns are
+#'   kept and ignored.
+#' @param edges A data frame with the columns `"from"` and `"to"` (node
+#'   identifiers) and `"value"` (numeric, e.g. 1 for activation and -1 for
+#'   inhibition; truncated to an integer when scored).
+#' @param order The node identifiers in processing order, or `NULL` for the
+#'   order of the rows of `nodes`. An identifier given twice is scored twice.
+#' @return A list with the elements `nodeData` (the node table), `nodeOrder`,
+#'   `neighborIds` and `edgeValues`.
+#' @section Errors:
+#' Input that cannot become valid arguments raises an error of class
+#' `"vorel_input_error"`: `nodes` or `edges` that is not a data frame, a
+#' missing column (the message names every missing one), a `"logFC"`,
+#' `"weights"` or `"value"` column that is not numeric, and edges or an
+#' `order` that name identifiers missing from `nodes$ID` (the message names
+#' the first five and gives their count).
+#' @seealso [computePathwayScore()] for the scoring rules.
+#' @examples
+#' nodes <- data.frame(
+#'   ID = c("A", "B", "C"), logFC = c(1.2, 0.8, 2.1),
+#'   weights = c(1, 2, 4), type = c("miRNA", "gene", "gene")
+#' )
+#' edges <- data.frame(from = c("A", "B"), to = c("B", "C"), value = c(1, 1))
+#' do.call(computePathwayScore, pathwayInputs(nodes, edges, order = c("C", "B", "A")))
+#'
+#' # The bundled signalling pathway.
+#' nodes <- read.csv(system.file("extdata", "signalling-nodes.csv", package = "Vorel"))
+#' edges <- read.csv(system.file("extdata", "signalling-edges.csv", package = "Vorel"))
+#' do.call(computePathwayScore, pathwayInputs(nodes, edges))
+#' @export
+pathwayInputs <- function(nodes, edges, order = NULL) {
+  checkTable(nodes, "nodes", c("ID", "logFC", "weights", "type"), c("logFC", "weights"))
+  checkTable(edges, "edges", c("from", "to", "value"), "value")
+  ids <- as.character(nodes[["ID"]])
+  from <- matchIds(edges[["from"]], ids, "edges$from")
+  to <- matchIds(edges[["to"]], ids, "edges$to")
+  order <- if (is.null(order)) ids else ids[matchIds(order, ids, "order")]
+
+  nodeIds <- unique(ids)
+  # Each node's edges, in the order of the edge table.
+  byNode <- factor(match(ids[from], nodeIds), levels = seq_along(nodeIds))
+  list(
+    nodeData = nodes,
+    nodeOrder = stats::setNames(seq_along(order), order),
+    neighborIds = stats::setNames(split(ids[to], byNode), nodeIds),
+    edgeValues = stats::setNames(split(edges[["value"]], byNode), nodeIds)
+  )
+}
+
+# Stops unless `table` is a data frame with the columns `required`, of which
+# `numeric` hold numbers.
+checkTable <- function(table, what, required, numeric) {
+  if (!is.data.frame(table)) {
+    inputError(sprintf("%s must be a data frame, not %s", what, class(table)[[1]]))
+  }
+  missing <- setdiff(required, names(table))
+  if (length(missing)) {
+    inputError(sprintf("%s lacks the column%s %s", what, if (length(missing) > 1) "s" else "",
+                       paste0('"', missing, '"', collapse = ", ")))
+  }
+  for (column in numeric) {
+    values <- table[[column]]
+    if (!(is.numeric(values) || is.logical(values)) || is.factor(values)) {
+      inputError(sprintf('%s$%s must be numeric, not %s', what, column, class(values)[[1]]))
+    }
+  }
+}
+
+# Positions of `x` among the node identifiers; stops naming the unknown ones.
+matchIds <- function(x, ids, what) {
+  x <- as.character(x)
+  pos <- match(x, ids)
+  unknown <- unique(x[is.na(pos)])
+  if (length(unknown)) {
+    shown <- paste0('"', utils::head(unknown, 5), '"', collapse = ", ")
+    more <- if (length(unknown) > 5) sprintf(" and %d more", length(unknown) - 5) else ""
+    inputError(sprintf("%s names %d identifier%s missing from nodes$ID: %s%s", what,
+                       length(unknown), if (length(unknown) > 1) "s" else "", shown, more))
+  }
+  pos
+}
+
+inputError <- function(message) {
+  stop(structure(class = c("vorel_input_error", "error", "condition"),
+                 list(message = message, call = sys.call(-2))))
+}
