@@ -6,7 +6,7 @@ LIB     := $(CURDIR)/local/lib
 # installed copy; dependencies stay in the machine's libraries.
 WITH_LIB = R_LIBS="$(LIB)$${R_LIBS:+:$$R_LIBS}"
 
-.PHONY: deps install demo test docs check clean
+.PHONY: deps install demo test docs check sanitize valgrind exact fuzz bench clean-objects clean
 
 deps:
 	$(RSCRIPT) tools/install-deps.R Rcpp testthat
@@ -35,10 +35,46 @@ check: deps
 	  R_PROFILE_USER=$(CHECK_DIR)/offline.Rprofile $(R) CMD check --as-cran --no-manual Vorel_*.tar.gz
 	! grep -qE "^Status: .*(ERROR|WARNING|NOTE)" $(CHECK_DIR)/Vorel.Rcheck/00check.log
 
+# The test suite, the gctorture test included, against a build with
+# AddressSanitizer and UBSan. R itself is not instrumented, so the runtime is
+# preloaded; leak checking would report R's own start-up.
+SAN_LIB := $(CURDIR)/local/sanitize-lib
+sanitize: deps
+	mkdir -p $(SAN_LIB)
+	R_MAKEVARS_USER=$(CURDIR)/tools/sanitize.mk $(R) CMD INSTALL --preclean --no-test-load -l $(SAN_LIB) .
+	LD_PRELOAD="$$(gcc -print-file-name=libasan.so)" ASAN_OPTIONS=detect_leaks=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1 VOREL_GCTORTURE=1 R_LIBS="$(SAN_LIB)" \
+	  $(RSCRIPT) tools/run-tests.R
+	$(MAKE) --no-print-directory clean-objects
+
+# The test suite under valgrind memcheck; any error from the package fails it.
+valgrind: install
+	tools/install-system.sh valgrind:valgrind
+	$(WITH_LIB) VOREL_GCTORTURE=1 VOREL_FUZZ_N=300 $(R) --vanilla \
+	  -d "valgrind --error-exitcode=42 --track-origins=yes" \
+	  -f tools/run-tests.R
+
+# Results bit for bit identical under three builds (see tools/exact.sh).
+exact: deps
+	tools/exact.sh
+
+# The fuzz test alone, with N cases (make fuzz N=100000).
+N ?= 20000
+fuzz: install
+	$(WITH_LIB) VOREL_FUZZ_N=$(N) $(RSCRIPT) -e 'testthat::test_dir("tests/testthat", filter = "fuzz", package = "Vorel", load_package = "installed", stop_on_failure = TRUE)'
+
+# Timings against a linear-scan implementation and R's match(); writes
+# bench/results.md and bench/performance.png.
+bench: install
+	$(WITH_LIB) $(RSCRIPT) bench/run.R
+
 # Regenerates NAMESPACE and man/ from the roxygen comments (development only).
 docs: install
 	$(RSCRIPT) tools/install-deps.R roxygen2
 	$(WITH_LIB) $(RSCRIPT) -e 'roxygen2::roxygenise(load_code = roxygen2::load_installed)'
 
-clean:
-	rm -rf local src/*.o src/*.so
+clean-objects:
+	rm -f src/*.o src/*.so
+
+clean: clean-objects
+	rm -rf local

@@ -1,4 +1,5 @@
-# Objects whose conversions by as.list and as.data.frame are logged.
+# Objects whose conversions by as.list and as.data.frame are logged, and
+# objects whose conversions fail.
 
 conversionLog <- new.env()
 logConversion <- function(x, what) {
@@ -20,3 +21,7 @@ conversionsOf <- function(expr) {
   force(expr)
   conversionLog$calls
 }
+
+registerS3method("as.list", "vorelBoom", function(x, ...) stop("as.list refused"))
+registerS3method("as.character", "vorelBoom", function(x, ...) stop("as.character refused"))
+boom <- function(x = 0L) structure(x, class = "vorelBoom")

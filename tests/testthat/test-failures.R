@@ -1,10 +1,6 @@
 # Every failure reaches R as a condition of its own class with its exact
 # message, or as R's own error.
 
-registerS3method("as.list", "vorelBoom", function(x, ...) stop("as.list refused"))
-registerS3method("as.character", "vorelBoom", function(x, ...) stop("as.character refused"))
-boom <- function(x = 0L) structure(x, class = "vorelBoom")
-
 # The worked example with one change.
 withChange <- function(change) {
   args <- workedExample()
@@ -214,6 +210,17 @@ test_that("a stop defined by the caller is not the one called", {
   on.exit(rm("stop", envir = globalenv()))
   expect_lookup_error(score(withChange(function(a) within(a, neighborIds$B <- "Z"))), unknownKey("Z"))
   expect_false(hijacked)
+})
+
+test_that("the names rule raises R's own error with the call R's setter reports", {
+  args <- workedExample()
+  err <- tryCatch(computePathwayScore(args$nodeData, args$nodeOrder,
+                                      list(A = "B", B = c("C", "A"), C = character(0)),
+                                      args$edgeValues),
+                  error = identity)
+  expect_identical(class(err), c("simpleError", "error", "condition"))
+  # The wrapper's call: the routine is called directly from it.
+  expect_identical(conditionCall(err)[[1]], quote(computePathwayScore))
 })
 
 test_that("a second failing call reports only its own failure", {

@@ -1,0 +1,124 @@
+# Times computePathwayScore() against a linear-scan implementation and against
+# R's hashed match(), on seeded random pathways; writes bench/results.md and
+# bench/performance.png. Run by make bench.
+library(Vorel)
+options(warn = 1)
+here <- if (dir.exists("bench")) "bench" else "."
+Rcpp::sourceCpp(file.path(here, "naive.cpp"))
+Rcpp::sourceCpp(file.path(here, "floor.cpp"))
+
+sizes <- c(100, 1000, 4000, 10000, 20000, 100000, 200000)
+naiveLimit <- 10000  # above this the linear scans take minutes
+linksPerNode <- 5
+
+# A random pathway of n nodes with about five links each: gene-like
+# identifiers, the node table in another order than the processing order.
+benchPathway <- function(n, seed) {
+  set.seed(seed)
+  ids <- sprintf("G%07d", sample.int(10 * n, n))
+  from <- sample.int(n, linksPerNode * n, replace = TRUE)
+  to <- sample.int(n, linksPerNode * n, replace = TRUE)
+  byNode <- factor(from, levels = seq_len(n))
+  list(
+    nodeData = data.frame(ID = sample(ids), logFC = stats::rnorm(n), weights = stats::runif(n),
+                          type = sample(c("gene", "gene", "gene", "miRNA"), n, TRUE)),
+    nodeOrder = stats::setNames(seq_len(n), ids),
+    neighborIds = stats::setNames(split(ids[to], byNode), ids),
+    edgeValues = stats::setNames(split(sample(c(-1, 1), linksPerNode * n, TRUE), byNode), ids)
+  )
+}
+
+# Best time per call of f(): batches of calls lasting at least `atLeast`
+# seconds, the best of `batches` batches.
+bestTime <- function(f, batches = 5, atLeast = 0.2) {
+  reps <- 1
+  repeat {
+    t <- system.time(for (i in seq_len(reps)) f())[["elapsed"]]
+    if (t >= atLeast || reps >= 1e6) break
+    reps <- reps * max(2, ceiling(atLeast / max(t, 1e-4)))
+  }
+  times <- replicate(batches, system.time(for (i in seq_len(reps)) f())[["elapsed"]])
+  min(times) / reps
+}
+
+# Peak resident memory the call adds, from the kernel's high-water mark
+# (reset through clear_refs; NA where that is not allowed).
+peakExtraMb <- function(f) {
+  status <- function(field) {
+    line <- grep(paste0("^", field, ":"), readLines("/proc/self/status"), value = TRUE)
+    as.numeric(gsub("[^0-9]", "", line)) / 1024
+  }
+  gc()
+  reset <- tryCatch({ writeLines("5", "/proc/self/clear_refs"); TRUE },
+                    error = function(e) FALSE, warning = function(w) FALSE)
+  if (!reset) return(NA_real_)
+  before <- status("VmRSS")
+  f()
+  status("VmHWM") - before
+}
+
+rows <- lapply(sizes, function(n) {
+  args <- benchPathway(n, seed = n)
+  call <- function() computePathwayScore(args$nodeData, args$nodeOrder, args$neighborIds, args$edgeValues)
+  links <- sum(lengths(args$neighborIds))
+  neighbours <- unlist(args$neighborIds, use.names = FALSE)
+  ids <- names(args$nodeOrder)
+  vorel <- bestTime(call)
+  floor <- bestTime(function() match(neighbours, ids))
+  naive <- NA_real_
+  if (n <= naiveLimit) {
+    naiveCall <- function() naiveScore(args$nodeData, args$nodeOrder, args$neighborIds, args$edgeValues)
+    stopifnot(identical(naiveCall(), call()))
+    naive <- bestTime(naiveCall, batches = if (n >= 4000) 2 else 5, atLeast = 0)
+  }
+  data.frame(nodes = n, links = links, vorel_s = vorel, ns_per_link = 1e9 * vorel / links,
+             peak_extra_mb = peakExtraMb(call),
+             input_mb = as.numeric(utils::object.size(args)) / 2^20,
+             naive_s = naive, match_s = floor,
+             vs_naive = naive / vorel, vs_match = vorel / floor)
+})
+results <- do.call(rbind, rows)
+
+# Many small pathways: a 20-node call against an empty routine of the same
+# shape (an R wrapper, .Call, a random-number scope).
+small <- benchPathway(20, seed = 20)
+smallCall <- bestTime(function() {
+  for (i in 1:10000) computePathwayScore(small$nodeData, small$nodeOrder, small$neighborIds, small$edgeValues)
+}) / 10000
+emptyCall <- bestTime(function() {
+  for (i in 1:10000) emptyRoutine(small$nodeData, small$nodeOrder, small$neighborIds, small$edgeValues)
+}) / 10000
+
+fmt <- function(x, digits = 3) ifelse(is.na(x), "-", formatC(x, digits = digits, format = "g"))
+table <- c(
+  "| nodes | links | Vorel s/call | ns/link | peak extra MB | input MB | linear scans s | match() s | vs linear scans | vs match() |",
+  "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|",
+  sprintf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |",
+          format(results$nodes, big.mark = " "), format(results$links, big.mark = " "),
+          fmt(results$vorel_s), fmt(results$ns_per_link), fmt(results$peak_extra_mb),
+          fmt(results$input_mb), fmt(results$naive_s), fmt(results$match_s),
+          ifelse(is.na(results$vs_naive), "-", paste0(fmt(results$vs_naive), "x faster")),
+          paste0(fmt(results$vs_match), "x"))
+)
+summary <- c(
+  "",
+  sprintf("20-node pathway: %s us per call; empty routine of the same shape: %s us (%sx).",
+          fmt(1e6 * smallCall), fmt(1e6 * emptyCall), fmt(smallCall / emptyCall)),
+  sprintf("Linear scans are not timed above %s nodes, where a call takes minutes.",
+          format(naiveLimit, big.mark = " ")),
+  sprintf("Best of several repetitions; R %s on %s, %s.", getRversion(),
+          utils::sessionInfo()$running, format(Sys.Date()))
+)
+writeLines(c(table, summary))
+writeLines(c(table, summary), file.path(here, "results.md"))
+
+grDevices::png(file.path(here, "performance.png"), width = 800, height = 560, res = 110)
+graphics::par(mar = c(4.2, 4.5, 1.5, 1))
+ylim <- range(c(results$vorel_s, results$naive_s, results$match_s), na.rm = TRUE)
+graphics::plot(results$nodes, results$vorel_s, log = "xy", type = "b", pch = 19, col = "black",
+               ylim = ylim, xlab = "nodes (about five links each)", ylab = "seconds per call")
+graphics::lines(results$nodes, results$match_s, type = "b", pch = 17, col = "steelblue")
+graphics::lines(results$nodes, results$naive_s, type = "b", pch = 15, col = "firebrick")
+graphics::legend("topleft", bty = "n", pch = c(15, 19, 17), col = c("firebrick", "black", "steelblue"),
+                 legend = c("linear scans (naive)", "Vorel", "match() of all neighbours"))
+invisible(grDevices::dev.off())
