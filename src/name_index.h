@@ -39,14 +39,18 @@ constexpr R_xlen_t notFound = -1;
 R_xlen_t scanNames(SEXP names, R_xlen_t length, std::string_view key);
 
 // Maps the identifiers of a character vector to the first position holding the
-// same bytes, and gives each distinct identifier one Value. The hash table is
-// keyed by CHARSXP pointer and the Value sits in the slot itself, so a lookup
-// and the read of what it found touch one place in memory.
+// same bytes, and gives each distinct identifier one Value.
+//
+// The hash table is keyed by CHARSXP pointer (see mayShareBytes) and each slot
+// holds the identifier's Value next to its key, 32 bytes for a Value of three
+// doubles: a lookup and the read of what it found touch one cache line. A
+// CHARSXP that shares bytes with an earlier, different one gets no slot of its
+// own; it is found through the table of byte strings.
 template <typename Value>
 class NameIndex {
  public:
   struct Entry {
-    R_xlen_t first;  // first position of the identifier
+    SEXP key;  // nullptr in an empty slot
     Value value;
   };
 
@@ -74,22 +78,15 @@ class NameIndex {
   std::vector<R_xlen_t> positionsIn(SEXP names, R_xlen_t length) const;
 
  private:
-  struct Slot {
-    SEXP key;
-    // Another CHARSXP with the same bytes came first: its slot holds the entry.
-    bool alias;
-    Entry entry;
-  };
-
-  std::size_t slotOf(SEXP key) const;
-  const Entry* primary(const Slot& slot) const;
+  std::size_t home(SEXP key) const;
+  std::size_t slotOf(const Entry* e) const { return static_cast<std::size_t>(e - slots_.data()); }
 
   SEXP source_ = nullptr;
-  std::vector<Slot> slots_;
+  std::vector<Entry> slots_;
   std::size_t mask_ = 0;
   std::vector<R_xlen_t> first_;
   std::vector<Entry*> entries_;
-  std::unordered_map<std::string_view, R_xlen_t> byBytes_;
+  std::unordered_map<std::string_view, std::size_t> byBytes_;  // slot by bytes
 };
 
 template <typename Value>
@@ -98,27 +95,33 @@ NameIndex<Value>::NameIndex(SEXP names) : source_(names) {
   std::size_t capacity = 8;
   while (capacity < 2 * n) capacity *= 2;
   mask_ = capacity - 1;
-  slots_.assign(capacity, Slot{nullptr, false, Entry{notFound, Value{}}});
+  slots_.assign(capacity, Entry{nullptr, Value{}});
   first_.resize(n);
   entries_.resize(n);
+  std::vector<R_xlen_t> firstBySlot(capacity, notFound);
 
   const SEXP* elements = STRING_PTR_RO(names);
   for (std::size_t i = 0; i < n; ++i) {
     const SEXP s = elements[i];
-    Slot& slot = slots_[slotOf(s)];
-    if (slot.key != s) {
-      R_xlen_t pos = static_cast<R_xlen_t>(i);
-      if (mayShareBytes(s)) pos = byBytes_.emplace(keyText(s), pos).first->second;
-      slot = Slot{s, pos != static_cast<R_xlen_t>(i), Entry{pos, Value{}}};
+    std::size_t slot = home(s);
+    while (slots_[slot].key != nullptr && slots_[slot].key != s) slot = (slot + 1) & mask_;
+    if (slots_[slot].key == nullptr) {
+      const auto known =
+          mayShareBytes(s) ? byBytes_.emplace(keyText(s), slot) : std::make_pair(byBytes_.end(), true);
+      if (known.second) {
+        slots_[slot].key = s;
+        firstBySlot[slot] = static_cast<R_xlen_t>(i);
+      } else {
+        slot = known.first->second;  // another CHARSXP with these bytes came first
+      }
     }
-    Entry* entry = slot.alias ? entries_[static_cast<std::size_t>(slot.entry.first)] : &slot.entry;
-    first_[i] = entry->first;
-    entries_[i] = entry;
+    first_[i] = firstBySlot[slot];
+    entries_[i] = &slots_[slot];
   }
 }
 
 template <typename Value>
-std::size_t NameIndex<Value>::slotOf(SEXP key) const {
+std::size_t NameIndex<Value>::home(SEXP key) const {
   // The finaliser of MurmurHash3 spreads R's regularly spaced allocations over
   // the table; a plain multiplicative hash clusters them.
   std::uint64_t bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
@@ -127,25 +130,17 @@ std::size_t NameIndex<Value>::slotOf(SEXP key) const {
   bits ^= bits >> 33;
   bits *= 0xc4ceb9fe1a85ec53ULL;
   bits ^= bits >> 33;
-  std::size_t slot = static_cast<std::size_t>(bits) & mask_;
-  while (slots_[slot].key != nullptr && slots_[slot].key != key) slot = (slot + 1) & mask_;
-  return slot;
-}
-
-template <typename Value>
-const typename NameIndex<Value>::Entry* NameIndex<Value>::primary(const Slot& slot) const {
-  if (!slot.alias) return &slot.entry;
-  return entries_[static_cast<std::size_t>(slot.entry.first)];
+  return static_cast<std::size_t>(bits) & mask_;
 }
 
 template <typename Value>
 const typename NameIndex<Value>::Entry* NameIndex<Value>::find(SEXP key) const {
-  const Slot& slot = slots_[slotOf(key)];
-  if (slot.key == key) return primary(slot);
+  for (std::size_t slot = home(key); slots_[slot].key != nullptr; slot = (slot + 1) & mask_) {
+    if (slots_[slot].key == key) return &slots_[slot];
+  }
   if (byBytes_.empty() || !mayShareBytes(key)) return nullptr;
   const auto found = byBytes_.find(keyText(key));
-  if (found == byBytes_.end()) return nullptr;
-  return entries_[static_cast<std::size_t>(found->second)];
+  return found == byBytes_.end() ? nullptr : &slots_[found->second];
 }
 
 template <typename Value>
@@ -163,16 +158,14 @@ std::vector<R_xlen_t> NameIndex<Value>::positionsIn(SEXP names, R_xlen_t length)
   }
   if (aligned) return first_;
 
-  // The first name of each identifier, by the identifier's first position.
-  std::vector<R_xlen_t> byFirst(n, notFound);
+  // The first name of each identifier, by its slot.
+  std::vector<R_xlen_t> bySlot(slots_.size(), notFound);
   for (std::size_t j = 0; j < count; ++j) {
-    const Entry* entry = find(elements[j]);
-    if (entry != nullptr && byFirst[static_cast<std::size_t>(entry->first)] == notFound) {
-      byFirst[static_cast<std::size_t>(entry->first)] = static_cast<R_xlen_t>(j);
-    }
+    const Entry* e = find(elements[j]);
+    if (e != nullptr && bySlot[slotOf(e)] == notFound) bySlot[slotOf(e)] = static_cast<R_xlen_t>(j);
   }
   std::vector<R_xlen_t> positions(n);
-  for (std::size_t i = 0; i < n; ++i) positions[i] = byFirst[static_cast<std::size_t>(first_[i])];
+  for (std::size_t i = 0; i < n; ++i) positions[i] = bySlot[slotOf(entries_[i])];
   return positions;
 }
 
