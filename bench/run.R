@@ -6,27 +6,10 @@ options(warn = 1)
 here <- if (dir.exists("bench")) "bench" else "."
 Rcpp::sourceCpp(file.path(here, "naive.cpp"))
 Rcpp::sourceCpp(file.path(here, "floor.cpp"))
+source(file.path(here, "pathways.R"))
 
 sizes <- c(100, 1000, 4000, 10000, 20000, 100000, 200000)
 naiveLimit <- 10000  # above this the linear scans take minutes
-linksPerNode <- 5
-
-# A random pathway of n nodes with about five links each: gene-like
-# identifiers, the node table in another order than the processing order.
-benchPathway <- function(n, seed) {
-  set.seed(seed)
-  ids <- sprintf("G%07d", sample.int(10 * n, n))
-  from <- sample.int(n, linksPerNode * n, replace = TRUE)
-  to <- sample.int(n, linksPerNode * n, replace = TRUE)
-  byNode <- factor(from, levels = seq_len(n))
-  list(
-    nodeData = data.frame(ID = sample(ids), logFC = stats::rnorm(n), weights = stats::runif(n),
-                          type = sample(c("gene", "gene", "gene", "miRNA"), n, TRUE)),
-    nodeOrder = stats::setNames(seq_len(n), ids),
-    neighborIds = stats::setNames(split(ids[to], byNode), ids),
-    edgeValues = stats::setNames(split(sample(c(-1, 1), linksPerNode * n, TRUE), byNode), ids)
-  )
-}
 
 # Best time per call of f(): batches of calls lasting at least `atLeast`
 # seconds, the best of `batches` batches.
@@ -41,20 +24,13 @@ bestTime <- function(f, batches = 5, atLeast = 0.2) {
   min(times) / reps
 }
 
-# Peak resident memory the call adds, from the kernel's high-water mark
-# (reset through clear_refs; NA where that is not allowed).
-peakExtraMb <- function(f) {
-  status <- function(field) {
-    line <- grep(paste0("^", field, ":"), readLines("/proc/self/status"), value = TRUE)
-    as.numeric(gsub("[^0-9]", "", line)) / 1024
-  }
-  gc()
-  reset <- tryCatch({ writeLines("5", "/proc/self/clear_refs"); TRUE },
-                    error = function(e) FALSE, warning = function(w) FALSE)
-  if (!reset) return(NA_real_)
-  before <- status("VmRSS")
-  f()
-  status("VmHWM") - before
+# Peak resident memory that one call adds, measured in a fresh R process so
+# that no earlier call has left freed memory to reuse; every allocation above
+# 64 kB gets fresh pages there, so that the high-water mark sees it.
+peakExtraMb <- function(n) {
+  out <- system2(file.path(R.home("bin"), "Rscript"), c(file.path(here, "memory.R"), n),
+                 stdout = TRUE, env = "MALLOC_MMAP_THRESHOLD_=65536")
+  as.numeric(utils::tail(out, 1))
 }
 
 rows <- lapply(sizes, function(n) {
@@ -72,7 +48,7 @@ rows <- lapply(sizes, function(n) {
     naive <- bestTime(naiveCall, batches = if (n >= 4000) 2 else 5, atLeast = 0)
   }
   data.frame(nodes = n, links = links, vorel_s = vorel, ns_per_link = 1e9 * vorel / links,
-             peak_extra_mb = peakExtraMb(call),
+             peak_extra_mb = peakExtraMb(n),
              input_mb = as.numeric(utils::object.size(args)) / 2^20,
              naive_s = naive, match_s = floor,
              vs_naive = naive / vorel, vs_match = vorel / floor)
@@ -94,7 +70,8 @@ table <- c(
   "| nodes | links | Vorel s/call | ns/link | peak extra MB | input MB | linear scans s | match() s | vs linear scans | vs match() |",
   "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|",
   sprintf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |",
-          format(results$nodes, big.mark = " "), format(results$links, big.mark = " "),
+          format(results$nodes, big.mark = " ", scientific = FALSE),
+          format(results$links, big.mark = " ", scientific = FALSE),
           fmt(results$vorel_s), fmt(results$ns_per_link), fmt(results$peak_extra_mb),
           fmt(results$input_mb), fmt(results$naive_s), fmt(results$match_s),
           ifelse(is.na(results$vs_naive), "-", paste0(fmt(results$vs_naive), "x faster")),

@@ -20,7 +20,7 @@ test_that("every path survives a garbage collection at each allocation", {
     nodeOrder <- stats::setNames(seq_along(nodeOrder), names(nodeOrder))
     nodeData$ID <- factor(nodeData$ID)
     nodeData$type <- factor(nodeData$type)
-    nodeData$weights <- nodeData$weights
+    nodeData$logFC <- as.integer(nodeData$logFC)
     neighborIds <- lapply(neighborIds, factor)
     edgeValues <- lapply(edgeValues, as.integer)
     nodeData <- as.list(nodeData)

@@ -1,0 +1,19 @@
+# The benchmark's pathways.
+linksPerNode <- 5
+
+# A random pathway of n nodes with about five links each: gene-like
+# identifiers, the node table in another order than the processing order.
+benchPathway <- function(n, seed) {
+  set.seed(seed)
+  ids <- sprintf("G%07d", sample.int(10 * n, n))
+  from <- sample.int(n, linksPerNode * n, replace = TRUE)
+  to <- sample.int(n, linksPerNode * n, replace = TRUE)
+  byNode <- factor(from, levels = seq_len(n))
+  list(
+    nodeData = data.frame(ID = sample(ids), logFC = stats::rnorm(n), weights = stats::runif(n),
+                          type = sample(c("gene", "gene", "gene", "miRNA"), n, TRUE)),
+    nodeOrder = stats::setNames(seq_len(n), ids),
+    neighborIds = stats::setNames(split(ids[to], byNode), ids),
+    edgeValues = stats::setNames(split(sample(c(-1, 1), linksPerNode * n, TRUE), byNode), ids)
+  )
+}
