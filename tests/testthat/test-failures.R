@@ -265,3 +265,24 @@ test_that("a call failing on the names rule releases its arguments", {
   failOnce()
   expect_lt(usedMb() - before, 10)
 })
+
+test_that("a coercion warning turned into an error unwinds the call and releases its arguments", {
+  usedMb <- function() {
+    gc()
+    sum(gc()[, 2])
+  }
+  failOnce <- function() {
+    old <- options(warn = 2)
+    on.exit(options(old))
+    nodeData <- data.frame(ID = c("A", "B"), logFC = 1, weights = 1, type = "gene")
+    err <- tryCatch(
+      computePathwayScore(nodeData, c(A = 1, B = 1), list(A = "B", B = character(0)),
+                          list(A = complex(real = 1, imaginary = 1), B = runif(5e6))),
+      error = conditionMessage
+    )
+    expect_identical(err, "(converted from warning) imaginary parts discarded in coercion")
+  }
+  before <- usedMb()
+  failOnce()
+  expect_lt(usedMb() - before, 10)
+})
