@@ -61,7 +61,7 @@ exact: deps
 # The fuzz test alone, with N cases (make fuzz N=100000).
 N ?= 20000
 fuzz: install
-	$(WITH_LIB) VOREL_FUZZ_N=$(N) $(RSCRIPT) -e 'testthat::test_dir("tests/testthat", filter = "fuzz", package = "Vorel", load_package = "installed", stop_on_failure = TRUE)'
+	$(WITH_LIB) VOREL_FUZZ_N=$(N) $(RSCRIPT) tools/run-tests.R fuzz
 
 # Timings against a linear-scan implementation and R's match(); writes
 # bench/results.md and bench/performance.png.

@@ -71,7 +71,6 @@ class NameIndex {
 
   // The entry of the identifier with the bytes of key, or nullptr.
   const Entry* find(SEXP key) const;
-  Entry* find(SEXP key) { return const_cast<Entry*>(std::as_const(*this).find(key)); }
 
   // For every indexed position p, the first of the `length` elements of
   // `names` with the bytes of element p, or notFound.
@@ -79,6 +78,8 @@ class NameIndex {
 
  private:
   std::size_t home(SEXP key) const;
+  // The slot that holds key, or the empty slot where it would go.
+  std::size_t probe(SEXP key) const;
   std::size_t slotOf(const Entry* e) const { return static_cast<std::size_t>(e - slots_.data()); }
 
   SEXP source_ = nullptr;
@@ -103,8 +104,7 @@ NameIndex<Value>::NameIndex(SEXP names) : source_(names) {
   const SEXP* elements = STRING_PTR_RO(names);
   for (std::size_t i = 0; i < n; ++i) {
     const SEXP s = elements[i];
-    std::size_t slot = home(s);
-    while (slots_[slot].key != nullptr && slots_[slot].key != s) slot = (slot + 1) & mask_;
+    std::size_t slot = probe(s);
     if (slots_[slot].key == nullptr) {
       const auto known =
           mayShareBytes(s) ? byBytes_.emplace(keyText(s), slot) : std::make_pair(byBytes_.end(), true);
@@ -134,10 +134,16 @@ std::size_t NameIndex<Value>::home(SEXP key) const {
 }
 
 template <typename Value>
+std::size_t NameIndex<Value>::probe(SEXP key) const {
+  std::size_t slot = home(key);
+  while (slots_[slot].key != nullptr && slots_[slot].key != key) slot = (slot + 1) & mask_;
+  return slot;
+}
+
+template <typename Value>
 const typename NameIndex<Value>::Entry* NameIndex<Value>::find(SEXP key) const {
-  for (std::size_t slot = home(key); slots_[slot].key != nullptr; slot = (slot + 1) & mask_) {
-    if (slots_[slot].key == key) return &slots_[slot];
-  }
+  const Entry& slot = slots_[probe(key)];
+  if (slot.key == key) return &slot;
   if (byBytes_.empty() || !mayShareBytes(key)) return nullptr;
   const auto found = byBytes_.find(keyText(key));
   return found == byBytes_.end() ? nullptr : &slots_[found->second];

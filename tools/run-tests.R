@@ -1,3 +1,5 @@
 # Runs the testthat suite against the installed package; fails on any failure.
-testthat::test_dir("tests/testthat", package = "Vorel", load_package = "installed",
-                   stop_on_failure = TRUE)
+# An optional argument keeps only the test files whose names match it.
+filter <- commandArgs(trailingOnly = TRUE)
+testthat::test_dir("tests/testthat", filter = if (length(filter)) filter[[1]],
+                   package = "Vorel", load_package = "installed", stop_on_failure = TRUE)

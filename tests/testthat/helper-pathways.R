@@ -92,6 +92,12 @@ referenceScore <- function(nodeData, nodeOrder, neighborIds, edgeValues) {
   scaled(total, n, f)
 }
 
+# Megabytes that R's heap holds after a full collection.
+usedMb <- function() {
+  gc()
+  sum(gc()[, 2])
+}
+
 # --- expectations ------------------------------------------------------------
 # Scores agree to the last bit; an NA or NaN agrees with either (which of the
 # two comes out of two NaN operands depends on the compiler's operand order).

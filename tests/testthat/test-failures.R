@@ -247,10 +247,6 @@ test_that("calling handlers run after the call has closed its random-number scop
 test_that("a call failing on the names rule releases its arguments", {
   # Many pathways scored inside try() must not accumulate: the large edge
   # values of the failing call are freed once the caller drops them.
-  usedMb <- function() {
-    gc()
-    sum(gc()[, 2])
-  }
   failOnce <- function() {
     nodeData <- data.frame(ID = c("A", "B"), logFC = 1, weights = 1, type = "gene")
     edgeValues <- list(A = 1, B = runif(5e6))
@@ -267,10 +263,6 @@ test_that("a call failing on the names rule releases its arguments", {
 })
 
 test_that("a coercion warning turned into an error unwinds the call and releases its arguments", {
-  usedMb <- function() {
-    gc()
-    sum(gc()[, 2])
-  }
   failOnce <- function() {
     old <- options(warn = 2)
     on.exit(options(old))
