@@ -8,8 +8,11 @@ WITH_LIB = R_LIBS="$(LIB)$${R_LIBS:+:$$R_LIBS}"
 
 .PHONY: deps install demo test docs check sanitize valgrind exact fuzz bench clean-objects clean
 
+# R packages the package and its tests use; xml2 builds against libxml2.
+R_DEPS = Rcpp future future.apply progressr igraph xml2 knitr markdown testthat
 deps:
-	$(RSCRIPT) tools/install-deps.R Rcpp testthat
+	tools/install-system.sh xml2-config:libxml2-dev pkg-config:pkg-config
+	$(RSCRIPT) tools/install-deps.R $(R_DEPS)
 
 install: deps
 	mkdir -p $(LIB)
@@ -26,7 +29,6 @@ test: install
 CHECK_DIR := $(CURDIR)/local/check
 check: deps
 	tools/install-system.sh qpdf:qpdf
-	$(RSCRIPT) tools/install-deps.R knitr markdown
 	rm -rf $(CHECK_DIR) && mkdir -p $(CHECK_DIR)/emptyrepo/src/contrib
 	: > $(CHECK_DIR)/emptyrepo/src/contrib/PACKAGES
 	echo "options(repos = c(CRAN = 'file://$(CHECK_DIR)/emptyrepo'))" > $(CHECK_DIR)/offline.Rprofile
