@@ -1,18 +1,25 @@
-#' Build the arguments of computePathwayScore() from a node and an edge table
+#' Build the arguments of computePathwayScore()
 #'
-#' Turns a node table and an edge table into the four arguments of
-#' [computePathwayScore()], so that
+#' Turns a node table and an edge table, or a [vorelPathway()] object and a
+#' logFC vector, into the four arguments of [computePathwayScore()], so that
 #' `do.call(computePathwayScore, pathwayInputs(nodes, edges))` scores the
 #' pathway.
 #'
-#' Every node gets an element in both lists: the identifiers of the nodes it
+#' From a `vorel_pathway`, the arguments follow the object's processing
+#' order and its fixed order of each node's links, and the node table's logFC
+#' column holds the values the pathway is scored with (after `missing` is
+#' applied), so that
+#' `do.call(computePathwayScore, pathwayInputs(pathway, logFC))` equals
+#' `scorePathway(pathway, logFC)` bit for bit wherever the routine succeeds.
+#'
+#' From two tables, every node gets an element in both lists: the identifiers of the nodes it
 #' links to and the values of those links, in the order of the edge table, or
 #' empty vectors for a node without links. Duplicate edges are kept, and count
 #' once each. Identifiers are compared as R compares strings; the neighbour
 #' identifiers are taken from `nodes$ID`, so that the scoring finds them
 #' whatever their encoding in `edges`.
 #'
-#' @param nodes A data frame with the columns `"ID"` (node identifier),
+#' @param nodes A [vorelPathway()] object, or a data frame with the columns `"ID"` (node identifier),
 #'   `"logFC"` (numeric; only its sign is used), `"weights"` (numeric) and
 #'   `"type"` (a node of type `"miRNA"` is counted as such). Other columns are
 #'   kept and ignored.
@@ -21,6 +28,9 @@
 #'   inhibition; truncated to an integer when scored).
 #' @param order The node identifiers in processing order, or `NULL` for the
 #'   order of the rows of `nodes`. An identifier given twice is scored twice.
+#' @param logFC,missing For a `vorel_pathway`: one column of logFC values and
+#'   the handling of uncovered nodes, as for [scorePathway()].
+#' @param ... Further arguments of the methods.
 #' @return A list with the elements `nodeData` (the node table), `nodeOrder`,
 #'   `neighborIds` and `edgeValues`.
 #' @section Errors:
@@ -43,8 +53,16 @@
 #' nodes <- read.csv(system.file("extdata", "signalling-nodes.csv", package = "Vorel"))
 #' edges <- read.csv(system.file("extdata", "signalling-edges.csv", package = "Vorel"))
 #' do.call(computePathwayScore, pathwayInputs(nodes, edges))
+#'
+#' # From a pathway object: the same score as scorePathway().
+#' p <- vorelPathway(nodes, edges)
+#' do.call(computePathwayScore, pathwayInputs(p)) == scorePathway(p)
 #' @export
-pathwayInputs <- function(nodes, edges, order = NULL) {
+pathwayInputs <- function(nodes, ...) UseMethod("pathwayInputs")
+
+#' @rdname pathwayInputs
+#' @export
+pathwayInputs.default <- function(nodes, edges, order = NULL, ...) {
   checkTable(nodes, "nodes", c("ID", "logFC", "weights", "type"), c("logFC", "weights"))
   checkTable(edges, "edges", c("from", "to", "value"), "value")
   ids <- as.character(nodes[["ID"]])
@@ -96,7 +114,26 @@ matchIds <- function(x, ids, what) {
   pos
 }
 
-inputError <- function(message) {
-  stop(structure(class = c("vorel_input_error", "error", "condition"),
-                 list(message = message, call = sys.call(-2))))
+#' @rdname pathwayInputs
+#' @export
+pathwayInputs.vorel_pathway <- function(nodes, logFC = NULL, missing = c("na", "zero"), ...) {
+  pathway <- checkPathway(nodes)
+  missing <- match.arg(missing)
+  if (is.matrix(logFC) && ncol(logFC) != 1) {
+    inputError(sprintf("pathwayInputs() takes one logFC column, not %d; pick one, e.g. logFC[, 1]",
+                       ncol(logFC)))
+  }
+  data <- pathwayData(pathway, logFC)
+  ids <- pathway$nodes$ID
+  r <- pathway$resolved
+  n <- length(ids)
+  byNode <- factor(rep.int(seq_len(n), diff(r$linkStart)), levels = seq_len(n))
+  list(
+    nodeData = data.frame(ID = ids, logFC = scoredLogFC(data, missing),
+                          weights = pathway$nodes$weights, type = pathway$nodes$type,
+                          stringsAsFactors = FALSE),
+    nodeOrder = stats::setNames(seq_len(n), ids[r$position + 1L]),
+    neighborIds = stats::setNames(split(ids[r$linkTo + 1L], byNode), ids),
+    edgeValues = stats::setNames(split(as.double(r$linkValue), byNode), ids)
+  )
 }

@@ -2,15 +2,23 @@
 % Please edit documentation in R/pathwayInputs.R
 \name{pathwayInputs}
 \alias{pathwayInputs}
-\title{Build the arguments of computePathwayScore() from a node and an edge table}
+\alias{pathwayInputs.default}
+\alias{pathwayInputs.vorel_pathway}
+\title{Build the arguments of computePathwayScore()}
 \usage{
-pathwayInputs(nodes, edges, order = NULL)
+pathwayInputs(nodes, ...)
+
+\method{pathwayInputs}{default}(nodes, edges, order = NULL, ...)
+
+\method{pathwayInputs}{vorel_pathway}(nodes, logFC = NULL, missing = c("na", "zero"), ...)
 }
 \arguments{
-\item{nodes}{A data frame with the columns \code{"ID"} (node identifier),
+\item{nodes}{A \code{\link[=vorelPathway]{vorelPathway()}} object, or a data frame with the columns \code{"ID"} (node identifier),
 \code{"logFC"} (numeric; only its sign is used), \code{"weights"} (numeric) and
 \code{"type"} (a node of type \code{"miRNA"} is counted as such). Other columns are
 kept and ignored.}
+
+\item{...}{Further arguments of the methods.}
 
 \item{edges}{A data frame with the columns \code{"from"} and \code{"to"} (node
 identifiers) and \code{"value"} (numeric, e.g. 1 for activation and -1 for
@@ -18,19 +26,29 @@ inhibition; truncated to an integer when scored).}
 
 \item{order}{The node identifiers in processing order, or \code{NULL} for the
 order of the rows of \code{nodes}. An identifier given twice is scored twice.}
+
+\item{logFC, missing}{For a \code{vorel_pathway}: one column of logFC values and
+the handling of uncovered nodes, as for \code{\link[=scorePathway]{scorePathway()}}.}
 }
 \value{
 A list with the elements \code{nodeData} (the node table), \code{nodeOrder},
 \code{neighborIds} and \code{edgeValues}.
 }
 \description{
-Turns a node table and an edge table into the four arguments of
-\code{\link[=computePathwayScore]{computePathwayScore()}}, so that
+Turns a node table and an edge table, or a \code{\link[=vorelPathway]{vorelPathway()}} object and a
+logFC vector, into the four arguments of \code{\link[=computePathwayScore]{computePathwayScore()}}, so that
 \code{do.call(computePathwayScore, pathwayInputs(nodes, edges))} scores the
 pathway.
 }
 \details{
-Every node gets an element in both lists: the identifiers of the nodes it
+From a \code{vorel_pathway}, the arguments follow the object's processing
+order and its fixed order of each node's links, and the node table's logFC
+column holds the values the pathway is scored with (after \code{missing} is
+applied), so that
+\code{do.call(computePathwayScore, pathwayInputs(pathway, logFC))} equals
+\code{scorePathway(pathway, logFC)} bit for bit wherever the routine succeeds.
+
+From two tables, every node gets an element in both lists: the identifiers of the nodes it
 links to and the values of those links, in the order of the edge table, or
 empty vectors for a node without links. Duplicate edges are kept, and count
 once each. Identifiers are compared as R compares strings; the neighbour
@@ -59,6 +77,10 @@ do.call(computePathwayScore, pathwayInputs(nodes, edges, order = c("C", "B", "A"
 nodes <- read.csv(system.file("extdata", "signalling-nodes.csv", package = "Vorel"))
 edges <- read.csv(system.file("extdata", "signalling-edges.csv", package = "Vorel"))
 do.call(computePathwayScore, pathwayInputs(nodes, edges))
+
+# From a pathway object: the same score as scorePathway().
+p <- vorelPathway(nodes, edges)
+do.call(computePathwayScore, pathwayInputs(p)) == scorePathway(p)
 }
 \seealso{
 \code{\link[=computePathwayScore]{computePathwayScore()}} for the scoring rules.

@@ -1,4 +1,5 @@
 // Third phase: the count of node types and the scaling of the total.
+#include "edge_arithmetic.h"
 #include "score.h"
 
 namespace vorel {
@@ -33,12 +34,7 @@ double normaliseScore(const NodeTables& tables, double scoreTotal) {
     if (census.miRNA == 0) throwUnknownKey("miRNA");
     miRNACount = static_cast<double>(census.miRNA);
   }
-  // One rounding per step, in this order; the last bits depend on it.
-  const double N = static_cast<double>(tables.n);
-  const double q = miRNACount / N;
-  const double d = 1.0 - q;
-  const double e = d / N;
-  return scoreTotal * e;
+  return scaleTotal(scoreTotal, miRNACount, static_cast<double>(tables.n));
 }
 
 }  // namespace vorel

@@ -5,6 +5,7 @@
 #define VOREL_EDGE_ARITHMETIC_H
 
 #include <climits>
+#include <cmath>
 
 namespace vorel {
 
@@ -25,6 +26,22 @@ inline int negate32(int k) { return k == INT_MIN ? INT_MIN : -k; }
 inline double addProduct(double acc, int m, double v) {
   volatile double product = static_cast<double>(m) * v;
   return acc + product;
+}
+
+// The total scaled by the node count n and the share of microRNA nodes, one
+// rounding per step in this order: (scoreTotal * ((1 - f / n) / n)).
+inline double scaleTotal(double scoreTotal, double miRNACount, double n) {
+  const double q = miRNACount / n;
+  const double d = 1.0 - q;
+  const double e = d / n;
+  return scoreTotal * e;
+}
+
+// Rcpp's sugar sign: NaN, R's NA included, gives NA_integer_ (INT_MIN).
+inline int signOf(double x) {
+  if (std::isnan(x)) return INT_MIN;
+  if (x > 0) return 1;
+  return x == 0 ? 0 : -1;
 }
 
 }  // namespace vorel

@@ -8,6 +8,7 @@
 
 #include "convert.h"
 #include "names_refusal.h"
+#include "routines.h"
 #include "score.h"
 
 RcppExport SEXP _Vorel_computePathwayScore(SEXP nodeDataSEXP, SEXP nodeOrderSEXP,
@@ -35,6 +36,8 @@ RcppExport SEXP _Vorel_computePathwayScore(SEXP nodeDataSEXP, SEXP nodeOrderSEXP
 
 static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_computePathwayScore", (DL_FUNC)&_Vorel_computePathwayScore, 4},
+    {"_Vorel_orderNodes", (DL_FUNC)&_Vorel_orderNodes, 3},
+    {"_Vorel_scoreResolved", (DL_FUNC)&_Vorel_scoreResolved, 5},
     {NULL, NULL, 0}};
 
 RcppExport void R_init_Vorel(DllInfo* dll) {

@@ -1,7 +1,5 @@
 // Second phase: one pass over the nodes in processing order. Scores are read
 // while the pass writes them, keyed by the identifier's first occurrence.
-#include <cmath>
-
 #include "convert.h"
 #include "edge_arithmetic.h"
 #include "names_refusal.h"
@@ -10,13 +8,6 @@
 namespace vorel {
 
 namespace {
-
-// Rcpp's sugar sign: NaN, R's NA included, gives NA_integer_.
-int signOf(double x) {
-  if (std::isnan(x)) return NA_INTEGER;
-  if (x > 0) return 1;
-  return x == 0 ? 0 : -1;
-}
 
 // Node i's weight plus the contribution of each of its links.
 double scoreNode(NodeTables& t, R_xlen_t i) {

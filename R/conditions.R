@@ -1,0 +1,49 @@
+# Errors and warnings about the caller's input. Both carry the call of the
+# package function that the caller called (the outermost of the package's own
+# frames at the top of the stack), so the message points at the user's code.
+
+inputError <- function(message) {
+  call <- userCall()
+  stop(structure(class = c("vorel_input_error", "error", "condition"),
+                 list(message = message, call = call)))
+}
+
+inputWarning <- function(message) {
+  call <- userCall()
+  warning(structure(class = c("vorel_input_warning", "warning", "condition"),
+                    list(message = message, call = call)))
+}
+
+userCall <- function() {
+  ns <- environment(userCall)
+  inPackage <- function(i) {
+    env <- environment(sys.function(i))
+    !is.null(env) && identical(topenv(env), ns)
+  }
+  frame <- sys.nframe() - 1L
+  first <- NA_integer_
+  while (frame > 0L && inPackage(frame)) {
+    first <- frame
+    frame <- frame - 1L
+  }
+  if (is.na(first)) NULL else sys.call(first)
+}
+
+# `x` quoted and listed, the first `max` of them, with a count of the rest:
+# '"A", "B", "C" and 4 more'.
+listSome <- function(x, max = 5L, quote = TRUE) {
+  shown <- utils::head(x, max)
+  if (quote) shown <- paste0('"', shown, '"')
+  more <- if (length(x) > max) sprintf(" and %d more", length(x) - max) else ""
+  paste0(paste(shown, collapse = ", "), more)
+}
+
+# "1 identifier" / "3 identifiers".
+count <- function(n, singular, plural = paste0(singular, "s")) {
+  sprintf("%d %s", n, if (n == 1) singular else plural)
+}
+
+# "row 4" / "rows 4, 9, 12 and 3 more".
+rowList <- function(rows) {
+  paste(if (length(rows) == 1) "row" else "rows", listSome(rows, quote = FALSE))
+}

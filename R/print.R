@@ -1,0 +1,102 @@
+#' Print and summarise a pathway
+#'
+#' `print()` gives a short account of what a [vorelPathway()] holds;
+#' `summary()` returns the counts behind it (nodes by type, edges by sign,
+#' connected components, cycles, levels, the order and what a reader could
+#' not use), which print in more detail.
+#'
+#' @param x,object A `vorel_pathway`, or its summary.
+#' @param ... Unused.
+#' @return `print()` returns `x` invisibly; `summary()` an object of class
+#'   `"summary.vorel_pathway"`, a list of the counts.
+#' @examples
+#' p <- vorelPathway(
+#'   read.csv(system.file("extdata", "signalling-nodes.csv", package = "Vorel")),
+#'   read.csv(system.file("extdata", "signalling-edges.csv", package = "Vorel"))
+#' )
+#' p
+#' summary(p)
+#' @name pathway-summary
+NULL
+
+#' @rdname pathway-summary
+#' @export
+summary.vorel_pathway <- function(object, ...) {
+  checkPathway(object, "object")
+  nodes <- object$nodes
+  value <- object$edges$value
+  g <- object$graph
+  cycles <- unique(g$component[g$cyclic])
+  structure(list(
+    nodes = nrow(nodes),
+    miRNAs = sum(nodes$type == "miRNA"),
+    types = table(nodes$type),
+    edges = length(value),
+    activating = sum(value > 0),
+    inhibiting = sum(value < 0),
+    zero = sum(value == 0),
+    selfLinks = sum(object$edges$from == object$edges$to),
+    repeated = sum(duplicated(object$edges[c("from", "to")])),
+    components = length(unique(g$weak)),
+    cycles = length(cycles),
+    cycleNodes = sum(g$cyclic),
+    largestCycle = if (length(cycles)) max(tabulate(g$component[g$cyclic])) else 0L,
+    levels = if (nrow(nodes)) max(g$level) + 1L else 0L,
+    order = object$order,
+    logFC = if (is.null(nodes$logFC)) NA_integer_ else sum(!is.na(nodes$logFC)),
+    notes = object$notes
+  ), class = "summary.vorel_pathway")
+}
+
+#' @rdname pathway-summary
+#' @export
+print.vorel_pathway <- function(x, ...) {
+  s <- summary(x)
+  cat(pathwayHeadline(s), "\n", sep = "")
+  cat("  types:  ", typeLine(s), "\n", sep = "")
+  cat("  graph:  ", graphLine(s), "\n", sep = "")
+  cat("  order:  ", orderLine(s$order), "\n", sep = "")
+  if (!is.na(s$logFC)) cat("  logFC:  ", sprintf("node table column (%d of %d nodes)", s$logFC, s$nodes), "\n", sep = "")
+  if (length(s$notes)) cat("  notes:  ", count(length(s$notes), "note"), " (see summary())\n", sep = "")
+  invisible(x)
+}
+
+#' @rdname pathway-summary
+#' @export
+print.summary.vorel_pathway <- function(x, ...) {
+  cat(pathwayHeadline(x), "\n", sep = "")
+  cat("  types:  ", typeLine(x), "\n", sep = "")
+  cat(sprintf("  edges:  %d activating, %d inhibiting, %d of value 0; %d self-links, %d repeated\n",
+              x$activating, x$inhibiting, x$zero, x$selfLinks, x$repeated))
+  cat("  graph:  ", graphLine(x), "\n", sep = "")
+  if (x$cycles) {
+    cat(sprintf("          %s in cycles, the largest of %s\n", count(x$cycleNodes, "node"),
+                count(x$largestCycle, "node")))
+  }
+  cat("  order:  ", orderLine(x$order), "\n", sep = "")
+  cat("  logFC:  ", if (is.na(x$logFC)) "none in the node table"
+      else sprintf("node table column (%d of %d nodes)", x$logFC, x$nodes), "\n", sep = "")
+  for (note in x$notes) cat("  note:   ", note, "\n", sep = "")
+  invisible(x)
+}
+
+pathwayHeadline <- function(s) {
+  sprintf("Vorel pathway: %s (%s), %s", count(s$nodes, "node"), count(s$miRNAs, "miRNA"),
+          count(s$edges, "edge"))
+}
+
+typeLine <- function(s) paste(sprintf("%s %d", names(s$types), s$types), collapse = ", ")
+
+graphLine <- function(s) {
+  sprintf("%s, %s, %s", count(s$components, "connected component"), count(s$cycles, "cycle"),
+          count(s$levels, "level"))
+}
+
+orderLine <- function(order) {
+  switch(order,
+    downstream = "downstream (each node after the nodes it links to; ties by identifier)",
+    upstream = "upstream (the reverse of downstream)",
+    table = "table (the node table's rows)",
+    explicit = "explicit (given by the caller)"
+  )
+}

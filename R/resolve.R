@@ -1,0 +1,75 @@
+# Resolves checked tables into a pathway object: the processing order and the
+# links as plain vectors that the compiled scorer reads directly (0-based
+# positions, so that no conversion is needed per call).
+resolvePathway <- function(nodes, edges, order, notes = character(0)) {
+  ids <- nodes$ID
+  n <- length(ids)
+  byRank <- order(ids, method = "radix")  # C-locale byte order
+  rank <- integer(n)
+  rank[byRank] <- seq_len(n)
+  from <- edges$from
+  to <- edges$to
+  value <- edges$table$value
+  # Each node's links in a fixed order: the order of the additions decides the
+  # last bits of the score.
+  links <- order(from, rank[to], value, method = "radix")
+  linkStart <- c(0L, cumsum(tabulate(from, n)))
+  linkTo <- to[links] - 1L
+  graph <- .Call(`_Vorel_orderNodes`, linkStart, linkTo, byRank - 1L)
+
+  method <- if (length(order) == 1 && order %in% orderMethods) order else "explicit"
+  position <- switch(method,
+    downstream = graph$position,
+    upstream = rev(graph$position),
+    table = seq_len(n) - 1L,
+    explicit = match(order, ids) - 1L
+  )
+  graph$position <- NULL
+  types <- unique(nodes$type)
+  structure(list(
+    nodes = nodes,
+    edges = edges$table,
+    order = method,
+    resolved = list(
+      position = position,
+      linkStart = linkStart,
+      linkTo = linkTo,
+      linkValue = value[links],
+      weight = nodes$weights,
+      # Several types and none "miRNA" mean no microRNA, not a failure.
+      miRNACount = if (length(types) < 2) 0 else as.double(sum(nodes$type == "miRNA"))
+    ),
+    graph = graph,
+    notes = notes
+  ), class = "vorel_pathway")
+}
+
+# Stops unless `x` is a pathway object whose parts fit together.
+checkPathway <- function(x, what = "pathway") {
+  if (!inherits(x, "vorel_pathway")) {
+    inputError(sprintf("%s must be a vorel_pathway (see vorelPathway()), not %s",
+                       what, class(x)[[1]]))
+  }
+  r <- x$resolved
+  n <- NROW(x$nodes)
+  fits <- is.list(r) && is.data.frame(x$nodes) && is.character(x$nodes$ID) &&
+    length(r$position) == n && length(r$weight) == n && length(r$linkStart) == n + 1
+  if (!fits) {
+    inputError(sprintf("%s is an inconsistent vorel_pathway; rebuild it with vorelPathway()", what))
+  }
+  invisible(x)
+}
+
+#' The processing order of a pathway
+#'
+#' @param pathway A [vorelPathway()] object.
+#' @return The node identifiers in the order in which they are scored.
+#' @examples
+#' p <- vorelPathway(data.frame(ID = c("A", "B", "C")),
+#'                   data.frame(from = c("A", "B"), to = c("B", "C"), value = 1))
+#' processingOrder(p)  # C first: A and B take in the scores below them
+#' @export
+processingOrder <- function(pathway) {
+  checkPathway(pathway)
+  pathway$nodes$ID[pathway$resolved$position + 1L]
+}

@@ -1,0 +1,243 @@
+#' Build a validated pathway
+#'
+#' Checks a node table and an edge table once, normalises their identifiers,
+#' chooses a processing order and resolves the pathway into the form that
+#' [scorePathway()], [nodeScores()] and the permutation tests score directly.
+#' The object holds the pathway's structure apart from any data: one object
+#' can be scored against any number of logFC columns.
+#'
+#' @section Identifiers:
+#' Identifiers are normalised once, here, for the node table, the edge table
+#' and an explicit `order` alike: factors become their labels, whole numbers
+#' are written out in full (`100000` and `100000L` are the one identifier
+#' `"100000"`, never `"1e+05"`), and text is re-encoded as UTF-8, so that one
+#' word in two encodings is one node. Every node needs its own identifier:
+#' missing (`NA`), empty and repeated identifiers are refused.
+#'
+#' @section Edge values:
+#' An edge from `from` to `to` means that `from`'s score takes in `to`'s: the
+#' value, truncated toward zero to an integer, is the multiplier of the
+#' link (negated when the two nodes' logFC values differ in sign). Values may
+#' be numbers or text. Text is matched ignoring case and surrounding blanks:
+#'
+#' | text | value |
+#' |---|---|
+#' | `"activation"`, `"activates"`, `"activate"`, `"activating"`, `"stimulation"`, `"stimulates"`, `"+"`, `"->"`, `"-->"` | 1 |
+#' | `"inhibition"`, `"inhibits"`, `"inhibit"`, `"inhibiting"`, `"repression"`, `"represses"`, `"-"`, `"-|"`, `"--|"` | -1 |
+#'
+#' Other text is refused. Numbers must be finite and whole numbers between
+#' -2147483647 and 2147483647 after truncation; values that are not whole
+#' numbers are truncated as the score truncates them (0.9 counts as 0) with a
+#' warning of class `"vorel_input_warning"`. The edge table holds the
+#' truncated integers. Repeated edges are kept and count once each.
+#'
+#' @section Processing order:
+#' A node's score takes in the scores of the nodes it links to as they stand
+#' when the node is processed, so the order matters. `order` is one of:
+#'
+#' * `"downstream"` (the default): every node is processed after all the
+#'   nodes it links to wherever the graph allows, so that scores accumulate
+#'   along the links. Cycles are condensed into strongly connected
+#'   components; a component comes after every component it links to. Where
+#'   the graph leaves a choice, identifiers decide: the components are found
+#'   by a depth-first search that starts from the nodes in identifier order
+#'   and follows each node's links in identifier order, and the nodes of one
+#'   component are taken in identifier order. Identifiers are compared byte
+#'   for byte (C-locale order). So the order, and the score to the last bit,
+#'   do not depend on the row order of either table.
+#' * `"upstream"`: the reverse of `"downstream"`.
+#' * `"table"`: the order of the node table's rows.
+#' * a character vector: an explicit order, which must name every node exactly
+#'   once.
+#'
+#' Whatever the order, each node's links are taken in a fixed order (by the
+#' identifier of the node linked to, then by value), because the order of the
+#' additions decides the last bits of the score. The cost of building the
+#' object is linear in the number of nodes and edges.
+#'
+#' @section Errors and warnings:
+#' Input the object cannot represent soundly is refused with an error of
+#' class `"vorel_input_error"` whose message names the offending rows or
+#' identifiers (the first five and a count): tables that are not data frames
+#' or lack a column; missing, empty or repeated node identifiers; edges that
+#' name unknown identifiers; missing, infinite or out-of-range edge values and
+#' unknown edge text; weights that are not finite numbers and missing types;
+#' an explicit `order` that is not a permutation of the node identifiers.
+#' A type that looks like a spelling of microRNA but is not exactly `"miRNA"`
+#' (`"microRNA"`, `"mirna"`, `"miR"`) draws a warning of class
+#' `"vorel_input_warning"`: only `"miRNA"` counts as a microRNA.
+#'
+#' @param nodes A data frame with one row per node: `ID` (identifiers),
+#'   `weights` (finite numbers; 1 when the column is absent), `type` (text; a
+#'   node of type `"miRNA"` is a microRNA; `"gene"` when absent) and
+#'   optionally `logFC`, kept as the pathway's default data. Other columns
+#'   are kept as they are.
+#' @param edges A data frame with the columns `from`, `to` (node identifiers)
+#'   and `value` (numbers or edge text, see Edge values), or `NULL` for a
+#'   pathway without edges. Other columns are kept.
+#' @param order `"downstream"`, `"upstream"`, `"table"`, or the node
+#'   identifiers in processing order.
+#' @return An object of class `"vorel_pathway"`: a list with the normalised
+#'   `nodes` and `edges` tables, the `order` method, the `resolved`
+#'   structure (plain R vectors, so the object survives [saveRDS()] and being
+#'   sent to another R process), the `graph` (each node's strongly connected
+#'   component, level and weakly connected component) and `notes`.
+#' @seealso [scorePathway()], [nodeScores()], [processingOrder()].
+#' @examples
+#' nodes <- data.frame(ID = c("A", "B", "C"), weights = c(1, 2, 4),
+#'                     type = c("miRNA", "gene", "gene"), logFC = c(1.2, 0.8, 2.1))
+#' edges <- data.frame(from = c("A", "B"), to = c("B", "C"),
+#'                     value = c("activation", "inhibition"))
+#' p <- vorelPathway(nodes, edges)
+#' p
+#' processingOrder(p)
+#' scorePathway(p)
+#'
+#' # The bundled signalling pathway.
+#' p <- vorelPathway(
+#'   read.csv(system.file("extdata", "signalling-nodes.csv", package = "Vorel")),
+#'   read.csv(system.file("extdata", "signalling-edges.csv", package = "Vorel"))
+#' )
+#' summary(p)
+#' @export
+vorelPathway <- function(nodes, edges = NULL, order = "downstream") {
+  nodes <- checkNodeTable(nodes)
+  edges <- checkEdgeTable(edges, nodes$ID)
+  order <- checkOrder(order, nodes$ID)
+  resolvePathway(nodes, edges, order)
+}
+
+# --- the node table ----------------------------------------------------------
+
+checkNodeTable <- function(nodes) {
+  if (!is.data.frame(nodes)) {
+    inputError(sprintf("nodes must be a data frame, not %s", class(nodes)[[1]]))
+  }
+  if (!"ID" %in% names(nodes)) inputError('nodes lacks the column "ID"')
+  nodes <- as.data.frame(nodes, stringsAsFactors = FALSE)
+  n <- nrow(nodes)
+  if (n == 0) inputError("nodes has no rows: a pathway needs at least one node")
+  ids <- normaliseIds(nodes[["ID"]])
+  problem <- idProblems(ids, "nodes$ID")
+  if (!is.null(problem)) inputError(problem)
+
+  weights <- if ("weights" %in% names(nodes)) nodes[["weights"]] else rep(1, n)
+  checkNumber(weights, "nodes$weights")
+  weights <- as.double(weights)
+  bad <- which(!is.finite(weights))
+  if (length(bad)) {
+    inputError(sprintf("nodes$weights must be finite numbers, not %s, for %s: %s",
+                       listSome(unique(format(weights[bad])), quote = FALSE),
+                       count(length(bad), "node"), listSome(ids[bad])))
+  }
+  type <- checkTypes(if ("type" %in% names(nodes)) nodes[["type"]] else rep("gene", n), ids)
+
+  out <- list(ID = ids, weights = weights, type = type)
+  if ("logFC" %in% names(nodes)) {
+    checkNumber(nodes[["logFC"]], "nodes$logFC")
+    out$logFC <- as.double(nodes[["logFC"]])
+  }
+  others <- setdiff(names(nodes), c(names(out), "ID", "weights", "type", "logFC"))
+  out <- c(out, as.list(nodes[others]))
+  structure(out, class = "data.frame", row.names = .set_row_names(n))
+}
+
+checkNumber <- function(x, what) {
+  if (!(is.numeric(x) || is.logical(x)) || is.factor(x)) {
+    inputError(sprintf("%s must be numeric, not %s", what, class(x)[[1]]))
+  }
+}
+
+checkTypes <- function(type, ids) {
+  if (is.factor(type)) type <- as.character(type)
+  if (!is.character(type)) {
+    inputError(sprintf("nodes$type must be text, not %s", class(type)[[1]]))
+  }
+  missing <- which(is.na(type))
+  if (length(missing)) {
+    inputError(sprintf("nodes$type is missing (NA) for %s: %s; give every node a type, e.g. \"gene\"",
+                       count(length(missing), "node"), listSome(ids[missing])))
+  }
+  type <- enc2utf8(type)
+  warnMiRNALookalikes(type)
+  type
+}
+
+# Only the exact type "miRNA" counts as a microRNA; near spellings are likely
+# meant as one.
+warnMiRNALookalikes <- function(type) {
+  lookalike <- grepl("^(micro[-_ ]?rna|mi[-_ ]?rna|mir)s?$", tolower(trimws(type))) &
+    type != "miRNA"
+  if (!any(lookalike)) return(invisible())
+  counts <- table(type[lookalike])
+  shown <- sprintf('"%s" (%s)', names(counts), vapply(counts, count, "", "node"))
+  inputWarning(sprintf(
+    '%s %s %s like microRNA but only "miRNA" counts as one; rename %s to "miRNA" if these nodes are microRNAs',
+    if (length(counts) == 1) "type" else "types", listSome(shown, quote = FALSE),
+    if (length(counts) == 1) "looks" else "look", if (length(counts) == 1) "it" else "them"))
+}
+
+# --- the edge table ----------------------------------------------------------
+
+checkEdgeTable <- function(edges, ids) {
+  if (is.null(edges)) {
+    edges <- data.frame(from = character(0), to = character(0), value = integer(0))
+  }
+  if (!is.data.frame(edges)) {
+    inputError(sprintf("edges must be a data frame or NULL, not %s", class(edges)[[1]]))
+  }
+  missing <- setdiff(c("from", "to", "value"), names(edges))
+  if (length(missing)) {
+    inputError(sprintf("edges lacks the column%s %s", if (length(missing) > 1) "s" else "",
+                       listSome(missing, max = 3L)))
+  }
+  edges <- as.data.frame(edges, stringsAsFactors = FALSE)
+  from <- normaliseIds(edges[["from"]])
+  to <- normaliseIds(edges[["to"]])
+  fromRow <- nodeRows(from, ids, "edges$from")
+  toRow <- nodeRows(to, ids, "edges$to")
+  value <- edgeMultipliers(edges[["value"]], "edges$value")
+  others <- setdiff(names(edges), c("from", "to", "value"))
+  table <- c(list(from = from, to = to, value = value), as.list(edges[others]))
+  list(table = structure(table, class = "data.frame", row.names = .set_row_names(length(from))),
+       from = fromRow, to = toRow)
+}
+
+# Rows of `x` among the node identifiers; refuses unknown ones by name.
+nodeRows <- function(x, ids, what) {
+  rows <- match(x, ids)
+  unknown <- which(is.na(rows))
+  if (length(unknown)) {
+    names <- unique(ifelse(is.na(x[unknown]), "NA", x[unknown]))
+    inputError(sprintf("%s names %s missing from nodes$ID: %s (%s)", what,
+                       count(length(names), "identifier"), listSome(names), rowList(unknown)))
+  }
+  rows
+}
+
+# --- the order ---------------------------------------------------------------
+
+orderMethods <- c("downstream", "upstream", "table")
+
+checkOrder <- function(order, ids) {
+  if (is.character(order) && length(order) == 1 && order %in% orderMethods) return(order)
+  if (!(is.character(order) || is.factor(order) || is.numeric(order))) {
+    inputError(sprintf('order must be "downstream", "upstream", "table" or the node identifiers, not %s',
+                       class(order)[[1]]))
+  }
+  order <- normaliseIds(order)
+  shown <- function(x) ifelse(is.na(x), "NA", x)
+  problems <- c(
+    missing = listOrNone(setdiff(ids, order)),
+    unknown = listOrNone(shown(unique(order[!order %in% ids]))),
+    repeated = listOrNone(unique(order[duplicated(order) & order %in% ids]))
+  )
+  problems <- problems[!is.na(problems)]
+  if (length(problems)) {
+    inputError(sprintf("order must name every node exactly once: %s",
+                       paste(names(problems), problems, collapse = "; ")))
+  }
+  order
+}
+
+listOrNone <- function(x) if (length(x)) sprintf("%d (%s)", length(x), listSome(x)) else NA_character_

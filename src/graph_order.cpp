@@ -1,0 +1,151 @@
+// The downstream processing order of a resolved pathway: strongly connected
+// components by Tarjan's algorithm, which completes a component only after
+// every component it links to, so the completion order is downstream first.
+// Roots and links are visited in identifier order, so the result depends on
+// the identifiers alone, never on the row order of the tables. Linear in
+// nodes + links.
+#include <Rcpp.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "resolved.h"
+
+namespace vorel {
+
+namespace {
+
+struct Frame {
+  int node;
+  int nextLink;
+};
+
+struct Components {
+  std::vector<int> of;  // component of each node, in completion order
+  int count = 0;
+};
+
+Components strongComponents(const Adjacency& g, const int* byRank) {
+  const int n = g.n;
+  std::vector<int> index(n, -1), low(n, 0), stack;
+  std::vector<char> onStack(n, 0);
+  std::vector<Frame> calls;
+  Components c;
+  c.of.assign(n, -1);
+  int counter = 0;
+  auto enter = [&](int v) {
+    index[v] = low[v] = counter++;
+    stack.push_back(v);
+    onStack[v] = 1;
+    calls.push_back({v, g.start[v]});
+  };
+  for (int r = 0; r < n; ++r) {
+    const int root = byRank[r];
+    if (index[root] != -1) continue;
+    enter(root);
+    while (!calls.empty()) {
+      Frame& f = calls.back();
+      const int v = f.node;
+      if (f.nextLink < g.start[v + 1]) {
+        const int w = g.to[f.nextLink++];
+        if (index[w] == -1) {
+          enter(w);  // invalidates f
+        } else if (onStack[w]) {
+          low[v] = std::min(low[v], index[w]);
+        }
+        continue;
+      }
+      calls.pop_back();
+      if (low[v] == index[v]) {
+        int w;
+        do {
+          w = stack.back();
+          stack.pop_back();
+          onStack[w] = 0;
+          c.of[w] = c.count;
+        } while (w != v);
+        ++c.count;
+      }
+      if (!calls.empty()) {
+        const int u = calls.back().node;
+        low[u] = std::min(low[u], low[v]);
+      }
+    }
+  }
+  return c;
+}
+
+// Union-find with path halving, for the weakly connected components.
+int findRoot(std::vector<int>& parent, int v) {
+  while (parent[v] != v) v = parent[v] = parent[parent[v]];
+  return v;
+}
+
+}  // namespace
+
+Rcpp::List orderNodes(const Adjacency& g, const int* byRank) {
+  const int n = g.n;
+  const Components comp = strongComponents(g, byRank);
+
+  // Nodes grouped by component in completion order, by identifier within one.
+  std::vector<int> first(comp.count + 1, 0);
+  for (int v = 0; v < n; ++v) ++first[comp.of[v] + 1];
+  for (int k = 0; k < comp.count; ++k) first[k + 1] += first[k];
+  Rcpp::IntegerVector position(n);
+  {
+    std::vector<int> next(first.begin(), first.end() - 1);
+    for (int r = 0; r < n; ++r) position[next[comp.of[byRank[r]]]++] = byRank[r];
+  }
+
+  // A component's level is one more than the highest level it links to;
+  // components that link nowhere else are level 0. Every linked component
+  // completed earlier, so one pass in completion order suffices.
+  std::vector<int> level(comp.count, 0);
+  std::vector<char> cyclic(comp.count, 0);
+  for (int k = 0; k < comp.count; ++k) {
+    if (first[k + 1] - first[k] > 1) cyclic[k] = 1;
+    for (int p = first[k]; p < first[k + 1]; ++p) {
+      const int v = position[p];
+      for (int j = g.start[v]; j < g.start[v + 1]; ++j) {
+        const int other = comp.of[g.to[j]];
+        if (other == k) {
+          cyclic[k] = 1;
+        } else {
+          level[k] = std::max(level[k], level[other] + 1);
+        }
+      }
+    }
+  }
+
+  std::vector<int> parent(n);
+  for (int v = 0; v < n; ++v) parent[v] = v;
+  for (int v = 0; v < n; ++v) {
+    for (int j = g.start[v]; j < g.start[v + 1]; ++j) {
+      const int a = findRoot(parent, v), b = findRoot(parent, g.to[j]);
+      if (a != b) parent[std::max(a, b)] = std::min(a, b);
+    }
+  }
+
+  Rcpp::IntegerVector component(n), nodeLevel(n), weak(n);
+  Rcpp::LogicalVector inCycle(n);
+  std::vector<int> weakId(n, -1);
+  int weakCount = 0;
+  for (int r = 0; r < n; ++r) {
+    const int v = byRank[r];
+    const int root = findRoot(parent, v);
+    if (weakId[root] == -1) weakId[root] = weakCount++;
+  }
+  for (int v = 0; v < n; ++v) {
+    component[v] = comp.of[v] + 1;
+    nodeLevel[v] = level[comp.of[v]];
+    inCycle[v] = cyclic[comp.of[v]];
+    weak[v] = weakId[findRoot(parent, v)] + 1;
+  }
+  return Rcpp::List::create(Rcpp::Named("position") = position,
+                            Rcpp::Named("component") = component,
+                            Rcpp::Named("level") = nodeLevel,
+                            Rcpp::Named("cyclic") = inCycle,
+                            Rcpp::Named("weak") = weak);
+}
+
+}  // namespace vorel

@@ -1,0 +1,64 @@
+// A pathway resolved once into plain R vectors (see R/resolve.R): node rows in
+// processing order, each node's links as offsets into parallel vectors of
+// neighbour rows and integer multipliers. Scoring over it needs no name
+// lookups, so one call can score many columns of logFC values.
+#ifndef VOREL_RESOLVED_H
+#define VOREL_RESOLVED_H
+
+#include <Rcpp.h>
+
+#include <cmath>
+#include <vector>
+
+namespace vorel {
+
+// Links in compressed rows: node v links to to[start[v]] .. to[start[v + 1] - 1].
+struct Adjacency {
+  int n = 0;
+  const int* start = nullptr;
+  const int* to = nullptr;
+};
+
+// Checks and views the two vectors; throws std::invalid_argument when they do
+// not describe links among n nodes.
+Adjacency adjacencyFrom(SEXP linkStart, SEXP linkTo, R_xlen_t n);
+
+struct ResolvedPathway {
+  Adjacency links;
+  const int* multiplier = nullptr;  // parallel to links.to
+  const int* position = nullptr;    // node rows in processing order
+  const double* weight = nullptr;   // by node row
+  double miRNACount = 0.0;
+};
+
+// Views the list made by the R side; throws std::invalid_argument when it is
+// inconsistent (a hand-edited object), so that no read can go out of range.
+ResolvedPathway resolvedFrom(SEXP resolved);
+
+// Sign codes: comparing two codes compares the signs as the scoring does, with
+// NaN and NA one sign of their own.
+inline signed char signCode(double x) {
+  if (std::isnan(x)) return 2;
+  return static_cast<signed char>((x > 0) - (x < 0));
+}
+
+// Scores one column of sign codes (by node row) at a time; the scratch vector
+// is reused from column to column.
+class ColumnScorer {
+ public:
+  explicit ColumnScorer(const ResolvedPathway& p) : p_(p), value_(static_cast<std::size_t>(p.links.n)) {}
+
+  // The pathway score; nodeScore, when given, receives the score of each
+  // processing position.
+  double score(const signed char* sign, double* nodeScore = nullptr);
+
+ private:
+  const ResolvedPathway& p_;
+  std::vector<double> value_;  // what a link to each node reads
+};
+
+Rcpp::List orderNodes(const Adjacency& g, const int* byRank);
+
+}  // namespace vorel
+
+#endif

@@ -1,0 +1,12 @@
+// The .Call routines of the analysis layer, registered beside the scoring
+// routine in entry.cpp.
+#ifndef VOREL_ROUTINES_H
+#define VOREL_ROUTINES_H
+
+#include <Rcpp.h>
+
+RcppExport SEXP _Vorel_orderNodes(SEXP linkStart, SEXP linkTo, SEXP byRank);
+RcppExport SEXP _Vorel_scoreResolved(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero,
+                                     SEXP perNode);
+
+#endif
