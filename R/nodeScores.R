@@ -36,8 +36,7 @@ nodeScores <- function(pathway, logFC = NULL, missing = c("na", "zero")) {
                        ncol(logFC)))
   }
   data <- pathwayData(pathway, logFC)
-  scored <- .Call(`_Vorel_scoreResolved`, pathway$resolved, data$values, data$rows,
-                  missing == "zero", TRUE)
+  scored <- scoreData(pathway, data, missing, TRUE)
   node <- pathway$resolved$position + 1L
   value <- scoredLogFC(data, missing)[node]
   total <- Reduce(`+`, scored$nodeScore, 0)

@@ -56,14 +56,25 @@ scorePathway <- function(pathway, logFC = NULL, missing = c("na", "zero")) {
   checkPathway(pathway)
   missing <- match.arg(missing)
   data <- pathwayData(pathway, logFC)
-  scores <- .Call(`_Vorel_scoreResolved`, pathway$resolved, data$values, data$rows,
-                  missing == "zero", FALSE)
-  names(scores) <- data$columns
-  structure(scores, coverage = data$coverage)
+  scored <- scoreData(pathway, data, missing, FALSE)
+  structure(stats::setNames(scored$score, data$columns),
+            coverage = stats::setNames(scored$coverage, data$columns))
+}
+
+# One compiled pass over every column; warns when a column covers no node.
+scoreData <- function(pathway, data, missing, eachNode) {
+  scored <- .Call(`_Vorel_scoreResolved`, pathway$resolved, data$values, data$rows,
+                  missing == "zero", eachNode)
+  if (any(scored$coverage == 0)) {
+    inputWarning(sprintf(
+      "logFC covers none of the pathway's nodes%s; check that its names are the pathway's node IDs",
+      if (length(scored$coverage) > 1) " in some columns" else ""))
+  }
+  scored
 }
 
 # The logFC data for a pathway: the values (read in place), each node's row
-# in them (0-based, -1 for none), the column names and the coverage.
+# in them (0-based, -1 for none), and the column names.
 pathwayData <- function(pathway, logFC) {
   ids <- pathway$nodes$ID
   if (is.null(logFC)) {
@@ -99,24 +110,5 @@ pathwayData <- function(pathway, logFC) {
     rows[is.na(rows)] <- -1L
     values <- logFC
   }
-  list(values = values, rows = rows, columns = columns,
-       coverage = coverage(values, rows, columns))
-}
-
-# Per column, the share of nodes with a non-missing value.
-coverage <- function(values, rows, columns) {
-  covered <- rows >= 0L
-  share <- if (is.matrix(values)) {
-    has <- !is.na(values[rows[covered] + 1L, , drop = FALSE])
-    colSums(has) / length(rows)
-  } else {
-    sum(!is.na(values[rows[covered] + 1L])) / length(rows)
-  }
-  if (any(share == 0)) {
-    inputWarning(sprintf(
-      "logFC covers none of the pathway's nodes%s; check that its names are the pathway's node IDs",
-      if (is.matrix(values) && ncol(values) > 1) " in some columns" else ""))
-  }
-  names(share) <- columns
-  share
+  list(values = values, rows = rows, columns = columns)
 }

@@ -6,6 +6,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace vorel {
 
@@ -20,12 +22,38 @@ inline int edgeInteger(double x) {
 // Two's complement negation: -INT_MIN is INT_MIN again.
 inline int negate32(int k) { return k == INT_MIN ? INT_MIN : -k; }
 
-// acc + m * v with the product rounded to double on its own. Storing it through
-// a volatile keeps every compiler from fusing the two into one FMA, whatever
-// -ffp-contract or the target says.
+// m * v rounded to double on its own, never fused with a following addition
+// into one FMA, whatever -ffp-contract or the target says: the empty asm
+// statement turns the product into a register value the compiler cannot see
+// through. Elsewhere a volatile store does the same, at the cost of a memory
+// round trip.
+inline double roundedProduct(double m, double v) {
+  double product = m * v;
+#if defined(__GNUC__) && defined(__x86_64__)
+  __asm__("" : "+x"(product));
+#elif defined(__GNUC__) && defined(__aarch64__)
+  __asm__("" : "+w"(product));
+#else
+  volatile double stored = product;
+  product = stored;
+#endif
+  return product;
+}
+
+// acc + m * v, one rounding per operation.
 inline double addProduct(double acc, int m, double v) {
-  volatile double product = static_cast<double>(m) * v;
-  return acc + product;
+  return acc + roundedProduct(static_cast<double>(m), v);
+}
+
+// k or its negation as a double, chosen without a branch (which link keeps
+// its sign is as unpredictable as the data): flipping the sign bit of k's
+// double is exact. Not for INT_MIN, whose negation is itself.
+inline double signedMultiplier(double k, bool negate) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &k, sizeof bits);
+  bits ^= static_cast<std::uint64_t>(negate) << 63;
+  std::memcpy(&k, &bits, sizeof bits);
+  return k;
 }
 
 // The total scaled by the node count n and the share of microRNA nodes, one

@@ -56,6 +56,10 @@ ResolvedPathway resolvedFrom(SEXP resolved) {
   p.links = adjacencyFrom(element(resolved, "linkStart"), element(resolved, "linkTo"), n);
   p.weight = REAL_RO(weight);
   p.multiplier = integers(element(resolved, "linkValue"), p.links.start[n], "linkValue");
+  // The scorer negates multipliers as doubles, which INT_MIN would not survive.
+  for (R_xlen_t j = 0; j < p.links.start[n]; ++j) {
+    if (p.multiplier[j] == INT_MIN) corrupt("linkValue");
+  }
   p.position = integers(element(resolved, "position"), n, "position");
   for (R_xlen_t i = 0; i < n; ++i) {
     if (p.position[i] < 0 || p.position[i] >= n) corrupt("position");
@@ -64,33 +68,6 @@ ResolvedPathway resolvedFrom(SEXP resolved) {
   if (TYPEOF(miRNA) != REALSXP || Rf_xlength(miRNA) != 1) corrupt("miRNACount");
   p.miRNACount = REAL_RO(miRNA)[0];
   return p;
-}
-
-double ColumnScorer::score(const signed char* sign, double* nodeScore) {
-  const int n = p_.links.n;
-  const int* start = p_.links.start;
-  const int* to = p_.links.to;
-  const int* multiplier = p_.multiplier;
-  const double* weight = p_.weight;
-  double* value = value_.data();
-  // A node not yet scored, or scored exactly zero, counts with its weight.
-  for (int v = 0; v < n; ++v) value[v] = weight[v];
-  double scoreTotal = 0.0;
-  for (int p = 0; p < n; ++p) {
-    const int v = p_.position[p];
-    const signed char own = sign[v];
-    double accumulator = weight[v];
-    for (int j = start[v]; j < start[v + 1]; ++j) {
-      const int t = to[j];
-      const int k = multiplier[j];
-      const int m = sign[t] == own ? k : negate32(k);
-      accumulator = addProduct(accumulator, m, value[t]);
-    }
-    value[v] = accumulator == 0.0 ? weight[v] : accumulator;
-    scoreTotal = scoreTotal + accumulator;
-    if (nodeScore != nullptr) nodeScore[p] = accumulator;
-  }
-  return scaleTotal(scoreTotal, p_.miRNACount, static_cast<double>(n));
 }
 
 }  // namespace vorel

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <vector>
 
+#include "lanes.h"
+
 namespace vorel {
 
 // Links in compressed rows: node v links to to[start[v]] .. to[start[v + 1] - 1].
@@ -42,19 +44,35 @@ inline signed char signCode(double x) {
   return static_cast<signed char>((x > 0) - (x < 0));
 }
 
-// Scores one column of sign codes (by node row) at a time; the scratch vector
-// is reused from column to column.
-class ColumnScorer {
+// Scores columns of sign codes (by node row) over one pathway; the scratch
+// vectors are reused from call to call.
+class PathwayScorer {
  public:
-  explicit ColumnScorer(const ResolvedPathway& p) : p_(p), value_(static_cast<std::size_t>(p.links.n)) {}
+  // Columns scored together by scoreBlock().
+  static constexpr int block = 4;
 
-  // The pathway score; nodeScore, when given, receives the score of each
-  // processing position.
+  explicit PathwayScorer(const ResolvedPathway& p);
+
+  // The pathway score of one column; nodeScore, when given, receives the
+  // score of each processing position.
   double score(const signed char* sign, double* nodeScore = nullptr);
 
+  // The scores of `block` columns whose codes are interleaved node by node:
+  // sign[v * block + c] is node v's code in column c.
+  void scoreBlock(const signed char* sign, double* totals);
+
  private:
+  // What a link to a node reads in a block: its codes and its values.
+  struct alignas(64) NodeLanes {
+    LaneBits code[2];
+    Lanes value[2];
+  };
+
   const ResolvedPathway& p_;
-  std::vector<double> value_;  // what a link to each node reads
+  std::vector<double> multiplier_;             // the link multipliers as doubles
+  std::vector<std::uint64_t> multiplierBits_;  // and their bits
+  std::vector<double> value_;                  // what a link to each node reads
+  std::vector<NodeLanes> state_;
 };
 
 Rcpp::List orderNodes(const Adjacency& g, const int* byRank);

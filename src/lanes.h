@@ -1,0 +1,62 @@
+// Two columns side by side in one vector register (GCC and clang vector
+// extensions, SSE2 on x86-64, NEON on arm64, plain scalars elsewhere). Every
+// lane is computed with the same IEEE operations, rounded one at a time, as
+// the scalar code computes one column.
+#ifndef VOREL_LANES_H
+#define VOREL_LANES_H
+
+#include <cstdint>
+#include <cstring>
+
+namespace vorel {
+
+typedef double Lanes __attribute__((vector_size(16)));
+typedef std::uint64_t LaneBits __attribute__((vector_size(16)));
+
+// The product rounded on its own: as roundedProduct() does for one double,
+// the empty asm statement keeps the compiler from fusing it into an FMA.
+inline Lanes roundedProduct(Lanes m, Lanes v) {
+  Lanes product = m * v;
+#if defined(__x86_64__)
+  __asm__("" : "+x"(product));
+#elif defined(__aarch64__)
+  __asm__("" : "+w"(product));
+#else
+  volatile Lanes stored = product;
+  product = stored;
+#endif
+  return product;
+}
+
+// The sign bit set in each lane whose two codes differ: (a ^ b) is 0 for equal
+// codes and small otherwise, so adding 2^63 - 1 carries into the top bit
+// exactly when they differ.
+inline LaneBits differentSigns(LaneBits a, LaneBits b) {
+  const LaneBits low = {0x7fffffffffffffffULL, 0x7fffffffffffffffULL};
+  const LaneBits top = {0x8000000000000000ULL, 0x8000000000000000ULL};
+  return ((a ^ b) + low) & top;
+}
+
+inline Lanes asLanes(LaneBits x) {
+  Lanes lanes;
+  std::memcpy(&lanes, &x, sizeof lanes);
+  return lanes;
+}
+
+inline LaneBits asBits(Lanes x) {
+  LaneBits bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
+
+// Each lane of `value`, or of `otherwise` where `value` compares equal to 0.0
+// (+0 and -0 do, NaN does not).
+inline Lanes unlessZero(Lanes value, Lanes otherwise) {
+  const Lanes zero = {0.0, 0.0};
+  const LaneBits isZero = (LaneBits)(value == zero);
+  return asLanes((isZero & asBits(otherwise)) | (~isZero & asBits(value)));
+}
+
+}  // namespace vorel
+
+#endif

@@ -1,0 +1,82 @@
+#include "logfc_columns.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "resolved.h"
+
+namespace vorel {
+
+ValueMatrix valueMatrixFrom(SEXP x) {
+  ValueMatrix m;
+  switch (TYPEOF(x)) {
+    case REALSXP: m.real = REAL_RO(x); break;
+    case INTSXP: m.integer = INTEGER_RO(x); break;
+    case LGLSXP: m.integer = LOGICAL_RO(x); break;
+    default: throw std::invalid_argument("logFC must be numeric");
+  }
+  SEXP dim = Rf_getAttrib(x, R_DimSymbol);
+  if (Rf_isNull(dim)) {
+    m.nrow = Rf_xlength(x);
+    m.ncol = 1;
+  } else {
+    if (TYPEOF(dim) != INTSXP || Rf_xlength(dim) != 2) {
+      throw std::invalid_argument("logFC must be a matrix");
+    }
+    m.nrow = INTEGER_RO(dim)[0];
+    m.ncol = INTEGER_RO(dim)[1];
+  }
+  return m;
+}
+
+ColumnSigns::ColumnSigns(const ValueMatrix& m, const int* rows, int n, bool fillZero)
+    : m_(m), fillCode_(signCode(fillZero ? 0.0 : NA_REAL)) {
+  for (int v = 0; v < n; ++v) {
+    if (rows[v] < 0) {
+      uncovered_.push_back(v);
+    } else {
+      byRow_.emplace_back(rows[v], v);
+    }
+  }
+  std::sort(byRow_.begin(), byRow_.end());
+}
+
+namespace {
+
+// Stores through `sign` may alias anything, so everything the loop reads is
+// held in locals.
+template <typename Value>
+int fillFrom(const Value* column, const std::vector<std::pair<R_xlen_t, int>>& byRow,
+             signed char fillCode, signed char* sign, int stride) {
+  int covered = 0;
+  const std::size_t count = byRow.size();
+  const std::pair<R_xlen_t, int>* rowNode = byRow.data();
+  for (std::size_t i = 0; i < count; ++i) {
+    const double x = valueOf(column[rowNode[i].first]);
+    const bool missing = std::isnan(x);
+    covered += !missing;
+    sign[static_cast<std::size_t>(rowNode[i].second) * stride] = missing ? fillCode : signCode(x);
+  }
+  return covered;
+}
+
+}  // namespace
+
+int ColumnSigns::fill(R_xlen_t col, signed char* sign, int stride) const {
+  for (const int v : uncovered_) sign[static_cast<std::size_t>(v) * stride] = fillCode_;
+  const R_xlen_t offset = col * m_.nrow;
+  if (m_.real != nullptr) return fillFrom(m_.real + offset, byRow_, fillCode_, sign, stride);
+  return fillFrom(m_.integer + offset, byRow_, fillCode_, sign, stride);
+}
+
+const int* checkedRows(SEXP rows, int n, R_xlen_t nrow) {
+  if (TYPEOF(rows) != INTSXP || Rf_xlength(rows) != n) throw std::invalid_argument("rows");
+  const int* r = INTEGER_RO(rows);
+  for (int v = 0; v < n; ++v) {
+    if (r[v] < -1 || r[v] >= nrow) throw std::invalid_argument("rows out of range");
+  }
+  return r;
+}
+
+}  // namespace vorel

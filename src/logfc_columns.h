@@ -1,0 +1,50 @@
+// logFC values read in place from an R vector or matrix, turned into the sign
+// codes the scorer reads, one column at a time.
+#ifndef VOREL_LOGFC_COLUMNS_H
+#define VOREL_LOGFC_COLUMNS_H
+
+#include <Rcpp.h>
+
+#include <utility>
+#include <vector>
+
+namespace vorel {
+
+// A double, integer or logical vector or matrix; a vector is one column.
+struct ValueMatrix {
+  const double* real = nullptr;
+  const int* integer = nullptr;  // integer and logical values
+  R_xlen_t nrow = 0, ncol = 0;
+};
+
+inline double valueOf(double x) { return x; }
+inline double valueOf(int x) { return x == NA_INTEGER ? NA_REAL : static_cast<double>(x); }
+
+// Throws std::invalid_argument unless x is a numeric vector or matrix.
+ValueMatrix valueMatrixFrom(SEXP x);
+
+// Each node's sign code in one column. rows[v] is node v's row, or -1 for a
+// node the data do not cover; such a node, and one whose value is missing,
+// is scored as NA or as 0 (fillZero).
+class ColumnSigns {
+ public:
+  ColumnSigns(const ValueMatrix& m, const int* rows, int n, bool fillZero);
+
+  // Writes node v's code at sign[v * stride]; returns the number of nodes
+  // with a value.
+  int fill(R_xlen_t col, signed char* sign, int stride) const;
+
+ private:
+  const ValueMatrix& m_;
+  // Covered nodes by row, so that a column is read front to back.
+  std::vector<std::pair<R_xlen_t, int>> byRow_;
+  std::vector<int> uncovered_;
+  signed char fillCode_;
+};
+
+// Throws std::invalid_argument unless rows holds n rows below nrow, or -1.
+const int* checkedRows(SEXP rows, int n, R_xlen_t nrow);
+
+}  // namespace vorel
+
+#endif
