@@ -47,3 +47,13 @@ count <- function(n, singular, plural = paste0(singular, "s")) {
 rowList <- function(rows) {
   paste(if (length(rows) == 1) "row" else "rows", listSome(rows, quote = FALSE))
 }
+
+# One of `choices`, or a classed error naming them: match.arg()'s own error
+# has no class to handle.
+checkChoice <- function(x, choices, what) {
+  if (identical(x, choices)) return(choices[[1]])
+  if (is.character(x) && length(x) == 1 && x %in% choices) return(x)
+  shown <- if (is.character(x) && length(x) == 1) sprintf('"%s"', x) else class(x)[[1]]
+  inputError(sprintf("%s must be %s, not %s", what,
+                     paste(sprintf('"%s"', choices), collapse = " or "), shown))
+}

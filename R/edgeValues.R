@@ -18,9 +18,8 @@ edgeValuesFromText <- function(x, what) {
   if (length(unknown)) {
     terms <- unique(x[unknown])
     inputError(sprintf(
-      '%s has %s that %s no edge type: %s (in %s); use numbers or one of "activation", "inhibition", "+", "-", "->", "-|" (see ?vorelPathway)',
-      what, count(length(terms), "text"), if (length(terms) == 1) "is" else "are",
-      listSome(terms), rowList(unknown)))
+      '%s has %s: %s (%s); use numbers or one of "activation", "inhibition", "+", "-", "->", "-|" (see ?vorelPathway)',
+      what, count(length(terms), "unknown edge type"), listSome(terms), rowList(unknown)))
   }
   values
 }
@@ -38,13 +37,13 @@ edgeMultipliers <- function(value, what) {
   bad <- which(!is.finite(value))
   if (length(bad)) {
     inputError(sprintf("%s must be finite: %s in %s; give each edge a value such as 1 (activation) or -1 (inhibition)",
-                       what, listSome(unique(format(value[bad])), quote = FALSE), rowList(bad)))
+                       what, listSome(unique(as.character(value[bad])), quote = FALSE), rowList(bad)))
   }
   whole <- trunc(value)
   huge <- which(abs(whole) > .Machine$integer.max)
   if (length(huge)) {
     inputError(sprintf("%s must lie between -%d and %d: %s in %s", what, .Machine$integer.max, .Machine$integer.max,
-                       listSome(format(value[huge]), quote = FALSE), rowList(huge)))
+                       listSome(as.character(value[huge]), quote = FALSE), rowList(huge)))
   }
   fractional <- which(whole != value)
   if (length(fractional)) {

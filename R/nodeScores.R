@@ -30,7 +30,7 @@
 #' @export
 nodeScores <- function(pathway, logFC = NULL, missing = c("na", "zero")) {
   checkPathway(pathway)
-  missing <- match.arg(missing)
+  missing <- checkChoice(missing, c("na", "zero"), "missing")
   if (is.matrix(logFC) && ncol(logFC) != 1) {
     inputError(sprintf("nodeScores() takes one logFC column, not %d; pick one, e.g. logFC[, 1]",
                        ncol(logFC)))

@@ -118,7 +118,7 @@ matchIds <- function(x, ids, what) {
 #' @export
 pathwayInputs.vorel_pathway <- function(nodes, logFC = NULL, missing = c("na", "zero"), ...) {
   pathway <- checkPathway(nodes)
-  missing <- match.arg(missing)
+  missing <- checkChoice(missing, c("na", "zero"), "missing")
   if (is.matrix(logFC) && ncol(logFC) != 1) {
     inputError(sprintf("pathwayInputs() takes one logFC column, not %d; pick one, e.g. logFC[, 1]",
                        ncol(logFC)))

@@ -54,7 +54,7 @@
 #' @export
 scorePathway <- function(pathway, logFC = NULL, missing = c("na", "zero")) {
   checkPathway(pathway)
-  missing <- match.arg(missing)
+  missing <- checkChoice(missing, c("na", "zero"), "missing")
   data <- pathwayData(pathway, logFC)
   scored <- scoreData(pathway, data, missing, FALSE)
   structure(stats::setNames(scored$score, data$columns),
@@ -94,13 +94,13 @@ pathwayData <- function(pathway, logFC) {
     if (is.matrix(logFC)) {
       keys <- rownames(logFC)
       columns <- colnames(logFC)
-      if (is.null(keys)) inputError("logFC must have the node IDs as row names")
+      if (is.null(keys) && nrow(logFC)) inputError("logFC must have the node IDs as row names")
     } else {
       keys <- names(logFC)
       columns <- NULL
-      if (is.null(keys)) inputError("logFC must be named by node ID")
+      if (is.null(keys) && length(logFC)) inputError("logFC must be named by node ID")
     }
-    keys <- enc2utf8(keys)
+    keys <- enc2utf8(as.character(keys))
     repeated <- unique(keys[duplicated(keys) & keys %in% ids])
     if (length(repeated)) {
       inputError(sprintf("logFC names %s more than once: %s; keep one value per node",

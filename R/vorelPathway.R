@@ -127,7 +127,7 @@ checkNodeTable <- function(nodes) {
   bad <- which(!is.finite(weights))
   if (length(bad)) {
     inputError(sprintf("nodes$weights must be finite numbers, not %s, for %s: %s",
-                       listSome(unique(format(weights[bad])), quote = FALSE),
+                       listSome(unique(as.character(weights[bad])), quote = FALSE),
                        count(length(bad), "node"), listSome(ids[bad])))
   }
   type <- checkTypes(if ("type" %in% names(nodes)) nodes[["type"]] else rep("gene", n), ids)
@@ -221,6 +221,10 @@ orderMethods <- c("downstream", "upstream", "table")
 
 checkOrder <- function(order, ids) {
   if (is.character(order) && length(order) == 1 && order %in% orderMethods) return(order)
+  if (is.character(order) && length(order) == 1 && length(ids) > 1) {
+    inputError(sprintf('order must be "downstream", "upstream", "table" or the node identifiers, not "%s"',
+                       order))
+  }
   if (!(is.character(order) || is.factor(order) || is.numeric(order))) {
     inputError(sprintf('order must be "downstream", "upstream", "table" or the node identifiers, not %s',
                        class(order)[[1]]))
@@ -228,16 +232,17 @@ checkOrder <- function(order, ids) {
   order <- normaliseIds(order)
   shown <- function(x) ifelse(is.na(x), "NA", x)
   problems <- c(
-    missing = listOrNone(setdiff(ids, order)),
-    unknown = listOrNone(shown(unique(order[!order %in% ids]))),
-    repeated = listOrNone(unique(order[duplicated(order) & order %in% ids]))
+    listOrNone(setdiff(ids, order), "missing"),
+    listOrNone(shown(unique(order[!order %in% ids])), "unknown"),
+    listOrNone(unique(order[duplicated(order) & order %in% ids]), "repeated")
   )
-  problems <- problems[!is.na(problems)]
   if (length(problems)) {
     inputError(sprintf("order must name every node exactly once: %s",
-                       paste(names(problems), problems, collapse = "; ")))
+                       paste(problems, collapse = "; ")))
   }
   order
 }
 
-listOrNone <- function(x) if (length(x)) sprintf("%d (%s)", length(x), listSome(x)) else NA_character_
+listOrNone <- function(x, what) {
+  if (length(x)) sprintf("%d %s (%s)", length(x), what, listSome(x)) else character(0)
+}
