@@ -6,7 +6,7 @@ LIB     := $(CURDIR)/local/lib
 # installed copy; dependencies stay in the machine's libraries.
 WITH_LIB = R_LIBS="$(LIB)$${R_LIBS:+:$$R_LIBS}"
 
-.PHONY: deps install demo test docs check sanitize valgrind exact fuzz bench clean-objects clean
+.PHONY: deps build install demo test docs check sanitize valgrind exact fuzz bench clean-objects clean
 
 # R packages the package and its tests use; xml2 builds against libxml2.
 R_DEPS = Rcpp future future.apply progressr igraph xml2 knitr markdown testthat
@@ -14,14 +14,24 @@ deps:
 	tools/install-system.sh xml2-config:libxml2-dev pkg-config:pkg-config
 	$(RSCRIPT) tools/install-deps.R $(R_DEPS)
 
-install: deps
+# The package as the demo and the tests use it, in the project's own library.
+build: deps
 	mkdir -p $(LIB)
 	$(R) CMD INSTALL --preclean --no-multiarch -l $(LIB) .
 
-demo: install
+# Builds the source package with its vignette and installs it into your R
+# library (the first of .libPaths(), or INSTALL_LIB=dir), for use in your own
+# R sessions.
+DIST_DIR := $(CURDIR)/local/dist
+install: deps
+	rm -rf $(DIST_DIR) && mkdir -p $(DIST_DIR)
+	cd $(DIST_DIR) && $(R) CMD build $(CURDIR)
+	$(R) CMD INSTALL $(if $(INSTALL_LIB),-l $(INSTALL_LIB)) $(DIST_DIR)/Vorel_*.tar.gz
+
+demo: build
 	$(WITH_LIB) $(RSCRIPT) tools/demo.R
 
-test: install
+test: build
 	$(WITH_LIB) $(RSCRIPT) tools/run-tests.R
 
 # R CMD check --as-cran without network: an empty local repository stands in
@@ -50,7 +60,7 @@ sanitize: deps
 	$(MAKE) --no-print-directory clean-objects
 
 # The test suite under valgrind memcheck; any error from the package fails it.
-valgrind: install
+valgrind: build
 	tools/install-system.sh valgrind:valgrind
 	$(WITH_LIB) VOREL_GCTORTURE=1 VOREL_FUZZ_N=300 $(R) --vanilla \
 	  -d "valgrind --error-exitcode=42 --track-origins=yes" \
@@ -62,16 +72,16 @@ exact: deps
 
 # The fuzz test alone, with N cases (make fuzz N=100000).
 N ?= 20000
-fuzz: install
+fuzz: build
 	$(WITH_LIB) VOREL_FUZZ_N=$(N) $(RSCRIPT) tools/run-tests.R fuzz
 
 # Timings against a linear-scan implementation and R's match(); writes
 # bench/results.md and bench/performance.png.
-bench: install
+bench: build
 	$(WITH_LIB) $(RSCRIPT) bench/run.R
 
 # Regenerates NAMESPACE and man/ from the roxygen comments (development only).
-docs: install
+docs: build
 	$(RSCRIPT) tools/install-deps.R roxygen2
 	$(WITH_LIB) $(RSCRIPT) -e 'roxygen2::roxygenise(load_code = roxygen2::load_installed)'
 

@@ -166,10 +166,11 @@ checkTypes <- function(type, ids) {
 # Only the exact type "miRNA" counts as a microRNA; near spellings are likely
 # meant as one.
 warnMiRNALookalikes <- function(type) {
-  lookalike <- grepl("^(micro[-_ ]?rna|mi[-_ ]?rna|mir)s?$", tolower(trimws(type))) &
-    type != "miRNA"
-  if (!any(lookalike)) return(invisible())
-  counts <- table(type[lookalike])
+  types <- unique(type)
+  lookalike <- types[grepl("^(micro[-_ ]?rna|mi[-_ ]?rna|mir)s?$", tolower(trimws(types))) &
+                       types != "miRNA"]
+  if (!length(lookalike)) return(invisible())
+  counts <- table(type[type %in% lookalike])
   shown <- sprintf('"%s" (%s)', names(counts), vapply(counts, count, "", "node"))
   inputWarning(sprintf(
     '%s %s %s like microRNA but only "miRNA" counts as one; rename %s to "miRNA" if these nodes are microRNAs',
