@@ -75,10 +75,12 @@ N ?= 20000
 fuzz: build
 	$(WITH_LIB) VOREL_FUZZ_N=$(N) $(RSCRIPT) tools/run-tests.R fuzz
 
-# Timings against a linear-scan implementation and R's match(); writes
-# bench/results.md and bench/performance.png.
+# Timings of the routine against a linear-scan implementation and R's match()
+# (bench/results.md, bench/performance.png), and of the analysis layer against
+# loops of the routine (bench/layer.md).
 bench: build
 	$(WITH_LIB) $(RSCRIPT) bench/run.R
+	$(WITH_LIB) $(RSCRIPT) bench/layer.R
 
 # Regenerates NAMESPACE and man/ from the roxygen comments (development only).
 docs: build

@@ -17,3 +17,16 @@ benchPathway <- function(n, seed) {
     edgeValues = stats::setNames(split(sample(c(-1, 1), linksPerNode * n, TRUE), byNode), ids)
   )
 }
+
+# The same kind of pathway as a node table and an edge table.
+benchTables <- function(n, seed, linksPerNode = 5) {
+  set.seed(seed)
+  ids <- sprintf("G%07d", sample.int(10 * n, n))
+  m <- linksPerNode * n
+  list(
+    nodes = data.frame(ID = ids, weights = stats::runif(n),
+                       type = sample(c("gene", "gene", "gene", "miRNA"), n, TRUE)),
+    edges = data.frame(from = ids[sample.int(n, m, TRUE)], to = ids[sample.int(n, m, TRUE)],
+                       value = sample(c(-1, 1), m, TRUE))
+  )
+}

@@ -1,0 +1,68 @@
+// The package's own random numbers for permutations: xoshiro256++ (fast, with
+// 256 bits of state), seeded from R's generator so that set.seed() and
+// future's parallel-safe streams decide every draw. Inline: a draw is a few
+// instructions, called once per node and permutation.
+#ifndef VOREL_RANDOM_H
+#define VOREL_RANDOM_H
+
+#include <cstdint>
+
+namespace vorel {
+
+class RandomStream {
+ public:
+  // Seeds from eight draws of R's generator; call inside a random-number scope.
+  static RandomStream fromR();
+
+  std::uint64_t next() {
+    const std::uint64_t result = rotl(s_[0] + s_[3], 23) + s_[0];
+    const std::uint64_t t = s_[1] << 17;
+    s_[2] ^= s_[0];
+    s_[3] ^= s_[1];
+    s_[1] ^= s_[2];
+    s_[0] ^= s_[3];
+    s_[2] ^= t;
+    s_[3] = rotl(s_[3], 45);
+    return result;
+  }
+
+  // Uniform on 0 .. bound - 1, bound >= 1, without modulo bias: Lemire's
+  // multiply-and-shift, redrawing the few values that would favour some
+  // results.
+  std::uint32_t below(std::uint32_t bound) {
+    std::uint64_t m = static_cast<std::uint64_t>(next32()) * bound;
+    std::uint32_t low = static_cast<std::uint32_t>(m);
+    if (low < bound) {
+      const std::uint32_t threshold = (0u - bound) % bound;
+      while (low < threshold) {
+        m = static_cast<std::uint64_t>(next32()) * bound;
+        low = static_cast<std::uint32_t>(m);
+      }
+    }
+    return static_cast<std::uint32_t>(m >> 32);
+  }
+
+ private:
+  explicit RandomStream(std::uint64_t seed);
+
+  static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
+  // Both halves of each 64-bit output, the low one first.
+  std::uint32_t next32() {
+    if (hasSpare_) {
+      hasSpare_ = false;
+      return static_cast<std::uint32_t>(spare_ >> 32);
+    }
+    spare_ = next();
+    hasSpare_ = true;
+    return static_cast<std::uint32_t>(spare_);
+  }
+
+  std::uint64_t s_[4];
+  std::uint64_t spare_ = 0;
+  bool hasSpare_ = false;
+};
+
+}  // namespace vorel
+
+#endif
