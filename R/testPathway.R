@@ -75,7 +75,7 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
   observed <- scoreData(pathway, data, missing, FALSE)
   pool <- nullPool(null, data, background, length(pathway$nodes$ID))
   drawn <- .Call(`_Vorel_permutationNull`, pathway$resolved, pool, nperm, missing == "zero",
-                 keepNull)
+                 keepNull, TRUE)
   # One background vector serves every column alike.
   columns <- length(observed$score)
   if (ncol(drawn$null) < columns) drawn$null <- matrix(drawn$null, nperm, columns)

@@ -69,6 +69,86 @@ for (n in c(1e3, 1e4, 1e5)) {
          format(nrow(t$edges), big.mark = " "), fmt(build), fmt(1e9 * build / (n + nrow(t$edges))))
 }
 report("")
+# --- testPathway() against a loop over the same permuted inputs -------------
+t <- benchTables(1000, seed = 3)
+pathway <- vorelPathway(t$nodes, t$edges)
+links <- nrow(t$edges)
+set.seed(4)
+x <- stats::setNames(stats::rnorm(1000), t$nodes$ID)
+nperm <- 10000
+set.seed(5)
+kept <- testPathway(pathway, x, nperm = nperm, keepNull = TRUE)
+test <- bestOf(function() {
+  set.seed(5)
+  testPathway(pathway, x, nperm = nperm)
+}, batches = 3)
+# The routine gets each permuted logFC column in its node table; a few
+# hundred iterations, scaled to nperm.
+perms <- attr(kept, "permutations")
+args <- pathwayInputs(pathway, x)
+values <- args$nodeData$logFC
+iterations <- 300
+loop <- bestOf(function() {
+  frame <- args$nodeData
+  for (b in seq_len(iterations)) {
+    frame$logFC <- values[perms[, b]]
+    computePathwayScore(frame, args$nodeOrder, args$neighborIds, args$edgeValues)
+  }
+}, batches = 3) * nperm / iterations
+frame <- args$nodeData
+for (b in c(1, 2, iterations)) {
+  frame$logFC <- values[perms[, b]]
+  stopifnot(identical(computePathwayScore(frame, args$nodeOrder, args$neighborIds, args$edgeValues),
+                      unname(attr(kept, "null")[b, 1])))
+}
+pool <- matrix(x[pathway$nodes$ID], ncol = 1)
+drawOnly <- bestOf(function() {
+  .Call(Vorel:::`_Vorel_permutationNull`, pathway$resolved, pool, nperm, FALSE, FALSE, FALSE)
+}, batches = 3)
+drawAndScore <- bestOf(function() {
+  .Call(Vorel:::`_Vorel_permutationNull`, pathway$resolved, pool, nperm, FALSE, FALSE, TRUE)
+}, batches = 3)
+report("| what | Vorel | loop of computePathwayScore() | speed-up | ns per link and permutation | share drawing |")
+report("|---|---:|---:|---:|---:|---:|")
+report("| testPathway(), 1 000 nodes, %s links, nperm = %s | %s s | %s s (%d iterations, scaled) | %sx | %s | %s%% |",
+       format(links, big.mark = " "), format(nperm, big.mark = " "), fmt(test), fmt(loop),
+       iterations, fmt(loop / test), fmt(1e9 * test / (links * nperm)),
+       fmt(100 * drawOnly / drawAndScore, 2))
+report("")
+
+# --- scorePathways() over a collection on one and on four workers ------------
+set.seed(6)
+sizes <- sample(50:500, 200, replace = TRUE)
+genes <- sprintf("G%05d", 1:30000)
+collection <- lapply(seq_along(sizes), function(i) {
+  ids <- sample(genes, sizes[[i]])
+  m <- 5 * sizes[[i]]
+  vorelPathway(data.frame(ID = ids, type = sample(c("gene", "gene", "miRNA"), sizes[[i]], TRUE)),
+               data.frame(from = sample(ids, m, TRUE), to = sample(ids, m, TRUE),
+                          value = sample(c(-1, 1), m, TRUE)))
+})
+names(collection) <- sprintf("pathway%03d", seq_along(collection))
+contrasts <- matrix(stats::rnorm(length(genes) * 10), ncol = 10,
+                    dimnames = list(genes, sprintf("contrast%02d", 1:10)))
+timeCollection <- function() {
+  set.seed(7)
+  start <- proc.time()[["elapsed"]]
+  result <- scorePathways(collection, contrasts, nperm = 1000)
+  list(seconds = proc.time()[["elapsed"]] - start, result = result)
+}
+future::plan(future::sequential)
+sequential <- timeCollection()
+future::plan(future::multisession, workers = 4)
+invisible(scorePathways(collection[1:4], contrasts[, 1]))  # the workers start
+multisession <- timeCollection()
+future::plan(future::sequential)
+stopifnot(identical(sequential$result, multisession$result))
+report("| scorePathways(), 200 pathways of 50-500 nodes, 10 contrasts, nperm = 1000 | seconds |")
+report("|---|---:|")
+report("| plan(sequential) | %s |", fmt(sequential$seconds))
+report("| plan(multisession, workers = 4) | %s (%sx; identical results) |", fmt(multisession$seconds),
+       fmt(sequential$seconds / multisession$seconds))
+report("")
 report("Best of several repetitions; R %s on %s, %s.", getRversion(), utils::sessionInfo()$running,
        format(Sys.Date()))
 writeLines(lines, file.path(here, "layer.md"))

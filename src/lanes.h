@@ -1,5 +1,5 @@
 // Two columns side by side in one vector register (GCC and clang vector
-// extensions, SSE2 on x86-64, NEON on arm64, plain scalars elsewhere). Every
+// extensions: SSE2 on x86-64, NEON on arm64, plain scalars elsewhere). Every
 // lane is computed with the same IEEE operations, rounded one at a time, as
 // the scalar code computes one column.
 #ifndef VOREL_LANES_H
@@ -8,10 +8,33 @@
 #include <cstdint>
 #include <cstring>
 
+// An AVX2 variant of the block scorer (scorer_avx2.cpp), chosen at run time
+// where the processor has it: GCC and clang on x86-64 with ELF, as on Linux.
+// A build with -DVOREL_AVX2_VARIANT=0 keeps to the portable one.
+#ifndef VOREL_AVX2_VARIANT
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__)
+#define VOREL_AVX2_VARIANT 1
+#else
+#define VOREL_AVX2_VARIANT 0
+#endif
+#endif
+
 namespace vorel {
 
 typedef double Lanes __attribute__((vector_size(16)));
 typedef std::uint64_t LaneBits __attribute__((vector_size(16)));
+
+inline Lanes asLanes(LaneBits x) {
+  Lanes lanes;
+  std::memcpy(&lanes, &x, sizeof lanes);
+  return lanes;
+}
+
+inline LaneBits asBits(Lanes x) {
+  LaneBits bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  return bits;
+}
 
 // The product rounded on its own: as roundedProduct() does for one double,
 // the empty asm statement keeps the compiler from fusing it into an FMA.
@@ -33,20 +56,7 @@ inline Lanes roundedProduct(Lanes m, Lanes v) {
 // exactly when they differ.
 inline LaneBits differentSigns(LaneBits a, LaneBits b) {
   const LaneBits low = {0x7fffffffffffffffULL, 0x7fffffffffffffffULL};
-  const LaneBits top = {0x8000000000000000ULL, 0x8000000000000000ULL};
-  return ((a ^ b) + low) & top;
-}
-
-inline Lanes asLanes(LaneBits x) {
-  Lanes lanes;
-  std::memcpy(&lanes, &x, sizeof lanes);
-  return lanes;
-}
-
-inline LaneBits asBits(Lanes x) {
-  LaneBits bits;
-  std::memcpy(&bits, &x, sizeof bits);
-  return bits;
+  return ((a ^ b) + low) & ~low;
 }
 
 // Each lane of `value`, or of `otherwise` where `value` compares equal to 0.0

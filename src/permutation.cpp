@@ -28,28 +28,37 @@ std::vector<signed char> poolCodes(const ValueMatrix& pool, bool fillZero) {
   return codes;
 }
 
-// Ordered draws of n pool positions without replacement: a partial
-// Fisher-Yates shuffle, which is uniform whatever order the pool is in, so
-// each draw starts where the last one left off.
-class Draws {
+// Ordered draws of n pool positions without replacement, `block` at a time:
+// partial Fisher-Yates shuffles of `block` copies of the pool, taken a step
+// each in turn so that the processor overlaps them. A shuffle is uniform
+// whatever order its pool is in, so each draw starts where the last one of
+// its lane left off. Position i of a shuffle is final once step i is done,
+// so the draws are written, interleaved as the scorer reads them, on the way.
+class BlockDraws {
  public:
-  Draws(int n, int poolSize) : n_(n), pool_(static_cast<std::size_t>(poolSize)) {
-    for (int i = 0; i < poolSize; ++i) pool_[i] = i;
-  }
+  static constexpr int block = PathwayScorer::block;
 
-  const int* next(RandomStream& random) {
-    const std::uint32_t size = static_cast<std::uint32_t>(pool_.size());
-    for (int i = 0; i < n_; ++i) {
-      const std::uint32_t j = static_cast<std::uint32_t>(i) + random.below(size - i);
-      std::swap(pool_[i], pool_[j]);
+  BlockDraws(int n, int poolSize) : n_(n), size_(poolSize) {
+    pool_.resize(static_cast<std::size_t>(poolSize) * block);
+    for (int k = 0; k < block; ++k) {
+      for (int i = 0; i < poolSize; ++i) pool_[static_cast<std::size_t>(k) * poolSize + i] = i;
     }
-    return pool_.data();
   }
 
-  const int* last() const { return pool_.data(); }
+  // drawn[v * block + k] is the pool position node v gets in lane k.
+  void next(RandomStream& random, int* drawn) {
+    for (int i = 0; i < n_; ++i) {
+      const std::uint32_t left = static_cast<std::uint32_t>(size_ - i);
+      for (int k = 0; k < block; ++k) {
+        int* pool = pool_.data() + static_cast<std::size_t>(k) * size_;
+        if (left > 1) std::swap(pool[i], pool[i + static_cast<int>(random.below(left))]);
+        drawn[static_cast<std::size_t>(i) * block + k] = pool[i];
+      }
+    }
+  }
 
  private:
-  int n_;
+  int n_, size_;
   std::vector<int> pool_;
 };
 
@@ -57,8 +66,10 @@ class Draws {
 
 }  // namespace vorel
 
+// With score FALSE the draws are made and laid out but not scored, which
+// times the draws on their own.
 RcppExport SEXP _Vorel_permutationNull(SEXP resolved, SEXP pool, SEXP nperm, SEXP fillZero,
-                                       SEXP keep) {
+                                       SEXP keep, SEXP score) {
   BEGIN_RCPP
   Rcpp::RNGScope scope;
   const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
@@ -68,6 +79,7 @@ RcppExport SEXP _Vorel_permutationNull(SEXP resolved, SEXP pool, SEXP nperm, SEX
   if (values.nrow < n || values.nrow > INT_MAX) throw std::invalid_argument("pool size");
   if (draws < 1) throw std::invalid_argument("nperm");
   const bool keepDraws = Rcpp::as<bool>(keep);
+  const bool scoreDraws = Rcpp::as<bool>(score);
   const R_xlen_t columns = values.ncol;
   const std::vector<signed char> codes = vorel::poolCodes(values, Rcpp::as<bool>(fillZero));
   const std::size_t poolSize = static_cast<std::size_t>(values.nrow);
@@ -75,27 +87,27 @@ RcppExport SEXP _Vorel_permutationNull(SEXP resolved, SEXP pool, SEXP nperm, SEX
   Rcpp::NumericMatrix null(draws, static_cast<int>(columns));
   Rcpp::IntegerMatrix kept(keepDraws ? n : 0, keepDraws ? draws : 0);
   vorel::RandomStream random = vorel::RandomStream::fromR();
-  vorel::Draws drawer(n, static_cast<int>(poolSize));
+  vorel::BlockDraws drawer(n, static_cast<int>(poolSize));
   vorel::PathwayScorer scorer(p);
   constexpr int block = vorel::PathwayScorer::block;
-  // The block's draws interleaved node by node, as the scorer reads codes.
   std::vector<int> drawn(static_cast<std::size_t>(n) * block);
   std::vector<signed char> sign(static_cast<std::size_t>(n) * block);
   double totals[block];
 
   for (int first = 0; first < draws; first += block) {
+    // A last, short block draws all its lanes too, so that the first draws
+    // do not depend on nperm.
     const int count = std::min(block, draws - first);
-    for (int k = 0; k < block; ++k) {
-      // A last, short block repeats its final draw in the spare lanes.
-      const int* draw = k < count ? drawer.next(random) : drawer.last();
-      for (int v = 0; v < n; ++v) drawn[static_cast<std::size_t>(v) * block + k] = draw[v];
-      if (keepDraws && k < count) {
-        for (int v = 0; v < n; ++v) kept(v, first + k) = draw[v] + 1;
+    drawer.next(random, drawn.data());
+    if (keepDraws) {
+      for (int k = 0; k < count; ++k) {
+        for (int v = 0; v < n; ++v) kept(v, first + k) = drawn[static_cast<std::size_t>(v) * block + k] + 1;
       }
     }
     for (R_xlen_t c = 0; c < columns; ++c) {
       const signed char* code = codes.data() + c * poolSize;
       for (std::size_t i = 0; i < drawn.size(); ++i) sign[i] = code[drawn[i]];
+      if (!scoreDraws) continue;
       scorer.scoreBlock(sign.data(), totals);
       for (int k = 0; k < count; ++k) null(first + k, static_cast<int>(c)) = totals[k];
     }

@@ -12,6 +12,7 @@
 
 #include "lanes.h"
 
+
 namespace vorel {
 
 // Links in compressed rows: node v links to to[start[v]] .. to[start[v + 1] - 1].
@@ -64,9 +65,15 @@ class PathwayScorer {
  private:
   // What a link to a node reads in a block: its codes and its values.
   struct alignas(64) NodeLanes {
-    LaneBits code[2];
-    Lanes value[2];
+    std::uint64_t code[block];
+    double value[block];
   };
+
+  void fillState(const signed char* sign);
+  void blockPortable(const signed char* sign, double* totals);
+#if VOREL_AVX2_VARIANT
+  void blockAvx2(const signed char* sign, double* totals);
+#endif
 
   const ResolvedPathway& p_;
   std::vector<double> multiplier_;             // the link multipliers as doubles

@@ -9,6 +9,6 @@ RcppExport SEXP _Vorel_orderNodes(SEXP linkStart, SEXP linkTo, SEXP byRank);
 RcppExport SEXP _Vorel_scoreResolved(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero,
                                      SEXP perNode);
 RcppExport SEXP _Vorel_permutationNull(SEXP resolved, SEXP pool, SEXP nperm, SEXP fillZero,
-                                       SEXP keep);
+                                       SEXP keep, SEXP score);
 
 #endif

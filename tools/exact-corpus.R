@@ -39,4 +39,24 @@ scoreOne <- function() {
   if (is.na(r)) "NA" else sprintf("%a", r)
 }
 
-writeLines(vapply(seq_len(3000), function(i) scoreOne(), ""), output)
+hex <- function(x) ifelse(is.na(x), "NA", sprintf("%a", x))
+
+# The analysis layer: pathway objects scored over matrices of columns, node
+# scores and permutation nulls, which run through the vector code.
+layerOne <- function(i) {
+  n <- sample(1:60, 1)
+  ids <- sprintf("n%02d", seq_len(n))
+  m <- stats::rpois(1, 3 * n)
+  nodes <- data.frame(ID = ids, weights = sample(c(stats::runif(5, -2, 2), 0), n, TRUE),
+                      type = sample(c("gene", "miRNA", "compound"), n, TRUE))
+  edges <- data.frame(from = sample(ids, m, TRUE), to = sample(ids, m, TRUE),
+                      value = sample(c(-3, -1, 1, 2, 1000), m, TRUE))
+  p <- vorelPathway(nodes, edges, order = sample(c("downstream", "upstream", "table"), 1))
+  x <- matrix(sample(c(stats::rnorm(6), 0, NA), n * 6, TRUE), n, dimnames = list(ids, NULL))
+  test <- testPathway(p, x[, 1:5, drop = FALSE], nperm = 7 + i %% 5, keepNull = TRUE)
+  paste(c(hex(scorePathway(p, x)), hex(nodeScores(p, x[, 6, drop = FALSE])$score),
+          hex(attr(test, "null"))), collapse = " ")
+}
+
+writeLines(c(vapply(seq_len(3000), function(i) scoreOne(), ""),
+             suppressWarnings(vapply(seq_len(300), layerOne, ""))), output)

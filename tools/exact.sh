@@ -17,8 +17,9 @@ fi
 : > "$out/default.mk"
 printf 'CXX17 = %s\nCXX17FLAGS = -g -O2\n' "$clangxx" > "$out/clang.mk"
 printf 'CXX17FLAGS = -O3 -march=native -ffp-contract=fast\n' > "$out/fma.mk"
+printf 'CXX17FLAGS = -g -O2 -DVOREL_AVX2_VARIANT=0\n' > "$out/portable.mk"
 
-for build in default clang fma; do
+for build in default clang fma portable; do
   rm -rf "$out/$build-lib" && mkdir -p "$out/$build-lib"
   R_MAKEVARS_USER="$PWD/$out/$build.mk" "$R" CMD INSTALL --preclean --no-test-load \
     -l "$out/$build-lib" . > "$out/$build-install.log" 2>&1 ||
@@ -28,7 +29,7 @@ done
 rm -f src/*.o src/*.so
 
 status=0
-for build in clang fma; do
+for build in clang fma portable; do
   if cmp -s "$out/default.txt" "$out/$build.txt"; then
     echo "$build: all $(wc -l < "$out/default.txt") results identical to the default build"
   else
