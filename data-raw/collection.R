@@ -125,18 +125,37 @@ vorelCollection <- lapply(modules, function(text) {
 })
 
 # Three contrasts over the pathways' genes and 300 others. The treatment
-# switches the MAPK module on (its genes up, its inhibited targets down) and
-# the knockdown of TP53 switches the apoptosis module off; the rescue is noise.
+# switches the MAPK module on and the knockdown of TP53 switches the apoptosis
+# module off: their genes change in the directions their edges imply, walking
+# the edges from the module's first node. The rescue is noise.
+coherentSigns <- function(pathway, root, rootSign) {
+  ids <- pathway$nodes$ID
+  signs <- stats::setNames(rep(NA_real_, length(ids)), ids)
+  signs[[root]] <- rootSign
+  edges <- pathway$edges
+  repeat {
+    known <- !is.na(signs[edges$from]) & is.na(signs[edges$to])
+    back <- !is.na(signs[edges$to]) & is.na(signs[edges$from])
+    if (!any(known | back)) break
+    signs[edges$to[known]] <- signs[edges$from[known]] * sign(edges$value[known])
+    signs[edges$from[back]] <- signs[edges$to[back]] * sign(edges$value[back])
+  }
+  signs[is.na(signs)] <- rootSign
+  signs
+}
+
 background <- sprintf("GENE%03d", 1:300)
 all <- c(genes, background)
+set.seed(4)
 contrasts <- matrix(stats::rnorm(length(all) * 3, sd = 0.5), ncol = 3,
                     dimnames = list(all, c("treated", "knockdown", "rescue")))
-mapk <- vorelCollection[["growth-factor-MAPK"]]$nodes$ID
-contrasts[mapk, "treated"] <- abs(contrasts[mapk, "treated"]) + 0.8
-contrasts[c("DUSP6", "let-7a", "miR-21"), "treated"] <- -c(0.9, 1.2, 0.7)
-apoptosis <- vorelCollection[["p53-apoptosis"]]$nodes$ID
-contrasts[apoptosis, "knockdown"] <- -abs(contrasts[apoptosis, "knockdown"]) - 0.6
-contrasts[c("BCL2", "MDM2", "miR-34a"), "knockdown"] <- c(1.1, 0.9, 1.4)
+plant <- function(contrasts, pathway, root, rootSign, column) {
+  signs <- coherentSigns(vorelCollection[[pathway]], root, rootSign)
+  contrasts[names(signs), column] <- signs * (abs(contrasts[names(signs), column]) + 0.7)
+  contrasts
+}
+contrasts <- plant(contrasts, "growth-factor-MAPK", "EGF", 1, "treated")
+contrasts <- plant(contrasts, "p53-apoptosis", "TP53", -1, "knockdown")
 vorelContrasts <- round(contrasts, 3)
 
 save(vorelCollection, file = "data/vorelCollection.rda", compress = "xz")

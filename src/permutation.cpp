@@ -71,6 +71,9 @@ class BlockDraws {
 RcppExport SEXP _Vorel_permutationNull(SEXP resolved, SEXP pool, SEXP nperm, SEXP fillZero,
                                        SEXP keep, SEXP score) {
   BEGIN_RCPP
+  // Declared before the scope, so that the result stays protected while the
+  // scope's closing writes .Random.seed.
+  Rcpp::RObject result;
   Rcpp::RNGScope scope;
   const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
   const vorel::ValueMatrix values = vorel::valueMatrixFrom(pool);
@@ -113,8 +116,9 @@ RcppExport SEXP _Vorel_permutationNull(SEXP resolved, SEXP pool, SEXP nperm, SEX
     }
     if ((first / block) % 256 == 255) Rcpp::checkUserInterrupt();
   }
-  return Rcpp::List::create(Rcpp::Named("null") = null,
-                            Rcpp::Named("permutations") = keepDraws ? Rcpp::RObject(kept)
-                                                                     : Rcpp::RObject(R_NilValue));
+  result = Rcpp::List::create(Rcpp::Named("null") = null,
+                              Rcpp::Named("permutations") = keepDraws ? Rcpp::RObject(kept)
+                                                                       : Rcpp::RObject(R_NilValue));
+  return result;
   END_RCPP
 }

@@ -12,7 +12,9 @@ PathwayScorer::PathwayScorer(const ResolvedPathway& p) : p_(p) {
   const int links = p.links.start[p.links.n];
   multiplier_.assign(p.multiplier, p.multiplier + links);
   multiplierBits_.resize(static_cast<std::size_t>(links));
-  std::memcpy(multiplierBits_.data(), multiplier_.data(), sizeof(double) * multiplier_.size());
+  for (std::size_t j = 0; j < multiplier_.size(); ++j) {
+    std::memcpy(&multiplierBits_[j], &multiplier_[j], sizeof(double));
+  }
 }
 
 double PathwayScorer::score(const signed char* sign, double* nodeScore) {
