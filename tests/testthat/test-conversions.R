@@ -50,7 +50,11 @@ test_that("other forms of the arguments score as the canonical ones", {
     plainListData = within(base, nodeData <- unclass(nodeData)),
     symbolLink = within(base, neighborIds$A <- quote(B)),
     extraColumns = within(base, nodeData$note <- c("x", "y", "z")),
-    extraListElements = within(base, neighborIds$Z <- NULL)
+    # Elements that no node asks for are never read (these edge values would be refused).
+    extraListElements = within(base, {
+      neighborIds$Z <- "A"
+      edgeValues$Z <- "not a number"
+    })
   )
   for (name in names(variants)) {
     expect_same_score(score(variants[[name]]), expected)

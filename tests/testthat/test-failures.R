@@ -194,6 +194,7 @@ test_that("R errors from the caller's methods reach the caller unchanged", {
 })
 
 test_that("an interrupt while an R function runs reaches the caller as the interrupt", {
+  skip_on_os("windows")
   registerS3method("as.list", "vorelInterrupt", function(x, ...) {
     tools::pskill(Sys.getpid(), tools::SIGINT)
     Sys.sleep(1)
