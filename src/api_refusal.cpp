@@ -90,17 +90,17 @@ SEXP takePointerQuietly(void* data) { return R_tryCatchError(takePointer, data, 
 
 }  // namespace
 
-bool mayLackDataPointer(SEXP x) {
-  const KnownClasses& known = knownClasses();
-  const SEXP c = ALTREP_CLASS(x);
-  if (c == known.intSequence || c == known.realSequence) return false;
-  if (c == known.deferredString && formatsReadableVector(x, known)) return false;
-  return DATAPTR_OR_NULL(x) == nullptr;
-}
-
-const void* probeDataPointer(SEXP x, ApiCall call) {
+const void* makeDataPointer(SEXP x, ApiCall call) {
   Probe probe{x, call, nullptr, false};
-  // An interrupt during the probe unwinds like any other jump.
+  const KnownClasses& known = knownClasses();
+  const SEXP c = ALTREP(x) ? ALTREP_CLASS(x) : nullptr;
+  if (c != nullptr &&
+      (isSequence(x, known) || (c == known.deferredString && formatsReadableVector(x, known)))) {
+    takePointer(&probe);
+    return probe.pointer;
+  }
+  // Any other class may refuse. An interrupt during the probe unwinds like any
+  // other jump.
   Rcpp::unwindProtect(takePointerQuietly, &probe);
   if (probe.refused) refuse(call, x);
   return probe.pointer;

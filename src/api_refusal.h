@@ -60,43 +60,45 @@ inline void checkNamesFit(R_xlen_t namesLength, R_xlen_t vectorLength) {
   }
 }
 
-// Whether taking the data pointer of x can fail otherwise than for want of
-// memory: only an ALTREP vector that has no pointer at hand can.
-bool mayLackDataPointer(SEXP x);
+// The data pointer of an ALTREP vector that has none at hand, as `call`
+// takes it; throws the refusal of `call` where R would refuse it.
+const void* makeDataPointer(SEXP x, ApiCall call);
 
-// The data pointer, taken in a way that no error can escape: a refused pointer
-// throws the refusal of `call`.
-const void* probeDataPointer(SEXP x, ApiCall call);
+// The data pointer of a vector of the type that `call` takes. An ordinary
+// vector always has one at hand, and so has many an ALTREP vector.
+inline const void* dataPointer(SEXP x, ApiCall call) {
+  const void* p = DATAPTR_OR_NULL(x);
+  return p != nullptr ? p : makeDataPointer(x, call);
+}
 
 // STRING_PTR_RO(x), or the refusal R would give.
 inline const SEXP* stringPointer(SEXP x) {
   if (TYPEOF(x) != STRSXP) refuse(ApiCall::stringPointer, x);
-  if (ALTREP(x) && mayLackDataPointer(x)) {
-    return static_cast<const SEXP*>(probeDataPointer(x, ApiCall::stringPointer));
-  }
-  return STRING_PTR_RO(x);
+  return static_cast<const SEXP*>(dataPointer(x, ApiCall::stringPointer));
 }
 
 // REAL_RO(x) of a double vector, or the refusal R would give.
 inline const double* realPointer(SEXP x) {
-  if (ALTREP(x) && mayLackDataPointer(x)) {
-    return static_cast<const double*>(probeDataPointer(x, ApiCall::realPointer));
-  }
-  return REAL_RO(x);
+  return static_cast<const double*>(dataPointer(x, ApiCall::realPointer));
 }
 
-// x, once its data pointer is known to be at hand for Rcpp's numeric handles,
-// which take it as they are made.
+// x, a double vector, once its data pointer is known to be there for Rcpp's
+// numeric handles, which take it as they are made.
 inline SEXP withDataPointer(SEXP x) {
-  if (ALTREP(x) && mayLackDataPointer(x)) probeDataPointer(x, ApiCall::dataPointer);
+  dataPointer(x, ApiCall::dataPointer);
   return x;
 }
 
-// VECTOR_ELT(x, i), or the refusal R would give: R's accessor takes lists and
-// the types stored like them.
-inline SEXP vectorElement(SEXP x, R_xlen_t i) {
+// Whether VECTOR_ELT takes x: R's accessor takes lists and the types stored
+// like them.
+inline bool hasListElements(SEXP x) {
   const int type = TYPEOF(x);
-  if (type != VECSXP && type != EXPRSXP && type != WEAKREFSXP) refuse(ApiCall::vectorElement, x, i);
+  return type == VECSXP || type == EXPRSXP || type == WEAKREFSXP;
+}
+
+// VECTOR_ELT(x, i), or the refusal R would give.
+inline SEXP vectorElement(SEXP x, R_xlen_t i) {
+  if (!hasListElements(x)) refuse(ApiCall::vectorElement, x, i);
   return VECTOR_ELT(x, i);
 }
 

@@ -28,6 +28,13 @@ R_xlen_t elementOf(SEXP names, const std::vector<R_xlen_t>& positions, R_xlen_t 
   return pos;
 }
 
+// Element pos of a list argument, or the refusal of VECTOR_ELT when the
+// argument has no list elements (hasListElements, found once per call).
+SEXP elementAt(SEXP list, bool hasElements, R_xlen_t pos) {
+  if (!hasElements) refuse(ApiCall::vectorElement, list, pos);
+  return VECTOR_ELT(list, pos);
+}
+
 // The columns read by key carry the "ID" column as names. R's setter pads names
 // shorter than the column with NA, which reads as "NA": a key "NA" missing from
 // "ID" finds the first padded position of a longer column.
@@ -78,6 +85,8 @@ void gatherNodes(NodeTables& t, const Columns& c, const Rcpp::List& neighborIds,
   const double* weights = c.weights.begin();
   const SEXP* types = stringPointer(c.type);
   const SEXP* ids = stringPointer(t.nodeIds);
+  const bool linksHaveElements = hasListElements(neighborIds);
+  const bool valuesHaveElements = hasListElements(edgeValues);
 
   t.type.resize(n);
   t.links.resize(n);
@@ -93,8 +102,10 @@ void gatherNodes(NodeTables& t, const Columns& c, const Rcpp::List& neighborIds,
       continue;
     }
     const SEXP key = ids[i];
-    t.links[i] = vectorElement(neighborIds, elementOf(linkNames, linkPos, node, key));
-    t.linkValues[i] = vectorElement(edgeValues, elementOf(valueNames, valuePos, node, key));
+    t.links[i] = elementAt(neighborIds, linksHaveElements,
+                           elementOf(linkNames, linkPos, node, key));
+    t.linkValues[i] = elementAt(edgeValues, valuesHaveElements,
+                                elementOf(valueNames, valuePos, node, key));
     NodeRecord& record = t.index.entry(node).value;
     record.logFC = logFC[rowOf(idRows[i], rows, logFCRows, key)];
     record.weight = weights[rowOf(idRows[i], rows, weightRows, key)];
