@@ -317,11 +317,9 @@ test_that("a refused API call releases the call's arguments", {
 
 test_that("a data pointer that is at hand or can be made is taken", {
   args <- workedExample()
-  # Compact sequences and deferred strings make their pointers; a wrapper
-  # (structure() of a long vector) has its vector's.
-  args$nodeOrder <- stats::setNames(1:3, c("C", "B", "A"))
+  # Compact sequences make their pointers; a wrapper (structure() of a long
+  # vector) has its vector's.
   args$nodeData$logFC <- as.double(1:3)
-  args$neighborIds <- list(A = "B", B = "C", C = character(0))
   long <- structure(c(1, rep(99, 99)), note = "wrapped")
   args$edgeValues <- list(A = long, B = as.double(1:2), C = NULL)
   expect_same_score(score(args), 17 * ((1 - 1 / 3) / 3))
@@ -331,6 +329,7 @@ test_that("a data pointer that is at hand or can be made is taken", {
     neighborIds = stats::setNames(list(2:3, 3L, integer(0)), 1:3),
     edgeValues = stats::setNames(list(1:2, 1, NULL), 1:3)
   )
+  # Numbers become deferred strings, which make their pointers.
   # 1 = 1 + 2 * 1 + 4 * 2, 2 = 2 + 4, 3 = 4.
   expect_same_score(score(numeric), scaled(11 + 6 + 4, 3))
   # A wrapper of a deferred string has no pointer at hand, but gets one.
