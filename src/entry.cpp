@@ -6,31 +6,32 @@
 // export attribute, so no generator run touches this file.
 #include <Rcpp.h>
 
+#include "api_refusal.h"
 #include "convert.h"
-#include "names_refusal.h"
 #include "routines.h"
 #include "score.h"
 
 RcppExport SEXP _Vorel_computePathwayScore(SEXP nodeDataSEXP, SEXP nodeOrderSEXP,
                                            SEXP neighborIdsSEXP, SEXP edgeValuesSEXP) {
-  vorel::NamesRefusal refusal;
+  vorel::PendingRefusal refusal;
   BEGIN_RCPP
   Rcpp::RObject rcpp_result_gen;
   try {
     Rcpp::RNGScope rcpp_rngScope_gen;
     Rcpp::List edgeValues = Rcpp::as<Rcpp::List>(edgeValuesSEXP);
     Rcpp::List neighborIds = Rcpp::as<Rcpp::List>(neighborIdsSEXP);
-    Rcpp::NumericVector nodeOrder(vorel::asDoubleVector(nodeOrderSEXP));
+    Rcpp::NumericVector nodeOrder = vorel::asNumericVector(nodeOrderSEXP);
     Rcpp::DataFrame nodeData = Rcpp::as<Rcpp::DataFrame>(nodeDataSEXP);
     rcpp_result_gen =
         Rcpp::wrap(computePathwayScore(nodeData, nodeOrder, neighborIds, edgeValues));
-  } catch (const vorel::NamesRefusal& caught) {
-    // Leaving the block above released the handles and closed the scope.
-    refusal = caught;
+  } catch (const vorel::ApiRefusal& caught) {
+    // Leaving the block above released the handles and closed the scope; the
+    // refused object stays protected until R's error resets the stack.
+    refusal = vorel::keepRefusal(caught);
   }
   if (!refusal.raised()) return rcpp_result_gen;
   VOID_END_RCPP
-  if (refusal.raised()) vorel::raiseNamesError(refusal);
+  if (refusal.raised()) vorel::raiseRefusal(refusal);
   return R_NilValue;
 }
 

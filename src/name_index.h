@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "api_refusal.h"
+
 namespace vorel {
 
 // R_CHAR of NA_STRING is "NA", which is exactly how an NA identifier reads.
@@ -101,7 +103,7 @@ NameIndex<Value>::NameIndex(SEXP names) : source_(names) {
   entries_.resize(n);
   std::vector<R_xlen_t> firstBySlot(capacity, notFound);
 
-  const SEXP* elements = STRING_PTR_RO(names);
+  const SEXP* elements = stringPointer(names);
   for (std::size_t i = 0; i < n; ++i) {
     const SEXP s = elements[i];
     std::size_t slot = probe(s);
@@ -153,13 +155,13 @@ template <typename Value>
 std::vector<R_xlen_t> NameIndex<Value>::positionsIn(SEXP names, R_xlen_t length) const {
   const std::size_t n = first_.size();
   const std::size_t count = static_cast<std::size_t>(std::min(length, Rf_xlength(names)));
-  const SEXP* elements = STRING_PTR_RO(names);
+  const SEXP* elements = stringPointer(names);
 
   // Names that repeat the indexed vector element by element (the usual way the
   // lists are built) give each identifier its own first position.
   bool aligned = count >= n;
   if (aligned && names != source_) {
-    const SEXP* own = STRING_PTR_RO(source_);
+    const SEXP* own = stringPointer(source_);
     for (std::size_t i = 0; aligned && i < n; ++i) aligned = elements[i] == own[i];
   }
   if (aligned) return first_;

@@ -1,7 +1,7 @@
 // First phase: the node identifiers, the four columns and each node's entries,
 // in processing order.
+#include "api_refusal.h"
 #include "convert.h"
-#include "names_refusal.h"
 #include "score.h"
 
 namespace vorel {
@@ -14,7 +14,7 @@ SEXP column(const Rcpp::DataFrame& nodeData, std::string_view name) {
   if (Rf_isNull(names)) throwMissingNames();
   const R_xlen_t pos = scanNames(names, Rf_xlength(nodeData), name);
   if (pos == notFound) throwUnknownKey(name);
-  return VECTOR_ELT(nodeData, pos);
+  return vectorElement(nodeData, pos);
 }
 
 // Position of the node's element in a list with these names, as a name-keyed
@@ -28,6 +28,13 @@ R_xlen_t elementOf(SEXP names, const std::vector<R_xlen_t>& positions, R_xlen_t 
   return pos;
 }
 
+// Element pos of a list argument, or the refusal of VECTOR_ELT when the
+// argument has no list elements (hasListElements, found once per call).
+SEXP elementAt(SEXP list, bool hasElements, R_xlen_t pos) {
+  if (!hasElements) refuse(ApiCall::vectorElement, list, pos);
+  return VECTOR_ELT(list, pos);
+}
+
 // The columns read by key carry the "ID" column as names. R's setter pads names
 // shorter than the column with NA, which reads as "NA": a key "NA" missing from
 // "ID" finds the first padded position of a longer column.
@@ -37,21 +44,24 @@ R_xlen_t rowOf(R_xlen_t idRow, R_xlen_t idLength, R_xlen_t columnLength, SEXP ke
   throwUnknownKey(keyText(key));
 }
 
+// "ID" and "type" are held as they were converted: what "as.character" gives
+// need not be a character vector, which only their reads find out.
 struct Columns {
-  Rcpp::CharacterVector id;
+  Rcpp::RObject id;
   Rcpp::NumericVector logFC, weights;
-  Rcpp::CharacterVector type;
+  Rcpp::RObject type;
 };
 
 // Each column is fetched and converted before the next is fetched (braced
 // initialisers run in order). Then the names go on the three value columns,
 // which R's setter refuses when "ID" is longer than the column.
 Columns fetchColumns(const Rcpp::DataFrame& nodeData) {
-  Columns c{asCharacterVector(column(nodeData, "ID")), asDoubleVector(column(nodeData, "logFC")),
-            asDoubleVector(column(nodeData, "weights")), asCharacterVector(column(nodeData, "type"))};
-  checkNamesFit(c.id.size(), c.logFC.size());
-  checkNamesFit(c.id.size(), c.weights.size());
-  checkNamesFit(c.id.size(), c.type.size());
+  Columns c{asCharacterColumn(column(nodeData, "ID")), asNumericVector(column(nodeData, "logFC")),
+            asNumericVector(column(nodeData, "weights")), asCharacterColumn(column(nodeData, "type"))};
+  const R_xlen_t rows = Rf_xlength(c.id);
+  checkNamesFit(rows, c.logFC.size());
+  checkNamesFit(rows, c.weights.size());
+  checkNamesFit(rows, Rf_xlength(c.type));
   return c;
 }
 
@@ -64,17 +74,19 @@ void gatherNodes(NodeTables& t, const Columns& c, const Rcpp::List& neighborIds,
   std::vector<R_xlen_t> linkPos, valuePos;
   if (!Rf_isNull(linkNames)) linkPos = t.index.positionsIn(linkNames, Rf_xlength(neighborIds));
   if (!Rf_isNull(valueNames)) valuePos = t.index.positionsIn(valueNames, Rf_xlength(edgeValues));
-  const std::vector<R_xlen_t> idRows = t.index.positionsIn(c.id, c.id.size());
+  const R_xlen_t rows = Rf_xlength(c.id);
+  const std::vector<R_xlen_t> idRows = t.index.positionsIn(c.id, rows);
 
   // Lengths and data pointers taken once: Rcpp's element access checks every
   // index against a fresh Rf_xlength.
-  const R_xlen_t rows = c.id.size();
   const R_xlen_t logFCRows = c.logFC.size(), weightRows = c.weights.size();
-  const R_xlen_t typeRows = c.type.size();
-  const double* logFC = REAL_RO(c.logFC);
-  const double* weights = REAL_RO(c.weights);
-  const SEXP* types = STRING_PTR_RO(c.type);
-  const SEXP* ids = STRING_PTR_RO(t.nodeIds);
+  const R_xlen_t typeRows = Rf_xlength(c.type);
+  const double* logFC = c.logFC.begin();
+  const double* weights = c.weights.begin();
+  const SEXP* types = stringPointer(c.type);
+  const SEXP* ids = stringPointer(t.nodeIds);
+  const bool linksHaveElements = hasListElements(neighborIds);
+  const bool valuesHaveElements = hasListElements(edgeValues);
 
   t.type.resize(n);
   t.links.resize(n);
@@ -90,8 +102,10 @@ void gatherNodes(NodeTables& t, const Columns& c, const Rcpp::List& neighborIds,
       continue;
     }
     const SEXP key = ids[i];
-    t.links[i] = VECTOR_ELT(neighborIds, elementOf(linkNames, linkPos, node, key));
-    t.linkValues[i] = VECTOR_ELT(edgeValues, elementOf(valueNames, valuePos, node, key));
+    t.links[i] = elementAt(neighborIds, linksHaveElements,
+                           elementOf(linkNames, linkPos, node, key));
+    t.linkValues[i] = elementAt(edgeValues, valuesHaveElements,
+                                elementOf(valueNames, valuePos, node, key));
     NodeRecord& record = t.index.entry(node).value;
     record.logFC = logFC[rowOf(idRows[i], rows, logFCRows, key)];
     record.weight = weights[rowOf(idRows[i], rows, weightRows, key)];

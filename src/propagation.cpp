@@ -1,8 +1,8 @@
 // Second phase: one pass over the nodes in processing order. Scores are read
 // while the pass writes them, keyed by the identifier's first occurrence.
+#include "api_refusal.h"
 #include "convert.h"
 #include "edge_arithmetic.h"
-#include "names_refusal.h"
 #include "score.h"
 
 namespace vorel {
@@ -19,11 +19,11 @@ double scoreNode(NodeTables& t, R_xlen_t i) {
   const R_xlen_t length = Rf_xlength(ids);
   if (length == 0) return accumulator;
   const Rcpp::Shield<SEXP> values(asDoubleVector(t.linkValues[node]));
+  // Read as a numeric vector, whose data pointer is taken as it is made.
+  const double* edge = realPointer(values);
   // The edge values would be named by the neighbour identifiers.
   checkNamesFit(length, Rf_xlength(values));
-
-  const SEXP* neighbours = STRING_PTR_RO(ids);
-  const double* edge = REAL_RO(values);
+  const SEXP* neighbours = stringPointer(ids);
   for (R_xlen_t j = 0; j < length; ++j) {
     const int k = edgeInteger(edge[j]);
     const auto* found = t.index.find(neighbours[j]);

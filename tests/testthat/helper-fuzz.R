@@ -2,9 +2,18 @@
 # pathway with a few random parts replaced.
 
 fuzzIds <- c("A", "B", "C", "D", "NA", NA, "", "\u00e9")
+# One memory-mapped vector without a data pointer serves every case (the
+# routine only reads it), made at its first use; NULL where R maps no files.
+fuzzMapped <- local({
+  made <- NULL
+  function() {
+    if (is.null(made)) made <<- mapped(c(1, 2.5, NA))
+    made
+  }
+})
 
 randomValue <- function() {
-  switch(sample(16, 1),
+  switch(sample(19, 1),
     NULL, numeric(0), character(0), list(),
     sample(c(-2, -1, -0, 0, 0.5, 1, 2.7, NA, NaN, Inf, -Inf, 1e300, -1e10, 2^31), sample(1:4, 1), TRUE),
     sample(c(-3L, 0L, 1L, NA, .Machine$integer.max), sample(1:3, 1), TRUE),
@@ -17,7 +26,11 @@ randomValue <- function() {
     as.list(sample(fuzzIds, sample(0:3, 1), TRUE)),
     matrix(1:4, 2),
     stats::setNames(sample(fuzzIds, 3, TRUE), sample(fuzzIds, 3, TRUE)),
-    data.frame(ID = sample(fuzzIds, 2), logFC = 1)
+    data.frame(ID = sample(fuzzIds, 2), logFC = 1),
+    # Conversions that give what cannot be read as character vectors or lists.
+    if (sample(2, 1) == 1) selfish(sample(1:3, sample(1:3, 1))) else gives(list("A")),
+    notList(),
+    fuzzMapped()
   )
 }
 
@@ -63,14 +76,32 @@ fuzzArgs <- function() {
   args
 }
 
+# A copy to compare the arguments with after the call. A part that cannot be
+# serialized (a memory-mapped vector has no data pointer to write from) is the
+# part itself.
+snapshot <- function(x) {
+  tryCatch(unserialize(serialize(x, NULL)), error = function(e) {
+    if (!is.list(x)) return(x)
+    parts <- lapply(unclass(x), snapshot)
+    attributes(parts) <- attributes(x)
+    parts
+  })
+}
+
 # The call returns a plain double of length 1 or raises an R error, and
 # leaves its arguments as they were.
 expect_sound_call <- function(args) {
-  before <- unserialize(serialize(args, NULL))
+  before <- snapshot(args)
   result <- tryCatch(suppressWarnings(score(args)), error = identity)
   sound <- inherits(result, "error") ||
     (is.double(result) && length(result) == 1L && is.null(attributes(result)))
-  # The message is built only on failure: some random objects defeat str().
-  expect(sound, paste("unsound result for", paste(deparse(args), collapse = "\n")))
+  # The message is built only on failure: some random objects defeat str(),
+  # and a memory-mapped vector defeats deparse().
+  if (sound) {
+    succeed()
+  } else {
+    shown <- tryCatch(deparse(args), error = function(e) utils::capture.output(print(names(args))))
+    fail(paste("unsound result for", paste(shown, collapse = "\n")))
+  }
   expect_identical(args, before)
 }

@@ -50,7 +50,11 @@ test_that("other forms of the arguments score as the canonical ones", {
     plainListData = within(base, nodeData <- unclass(nodeData)),
     symbolLink = within(base, neighborIds$A <- quote(B)),
     extraColumns = within(base, nodeData$note <- c("x", "y", "z")),
-    extraListElements = within(base, neighborIds$Z <- NULL)
+    # Elements that no node asks for are never read (these edge values would be refused).
+    extraListElements = within(base, {
+      neighborIds$Z <- "A"
+      edgeValues$Z <- "not a number"
+    })
   )
   for (name in names(variants)) {
     expect_same_score(score(variants[[name]]), expected)
@@ -97,4 +101,74 @@ test_that("the edge values of a node without links are never read", {
     args$edgeValues["C"] <- list(unused)
     expect_same_score(score(args), 17 * ((1 - 1 / 3) / 3))
   }
+})
+
+# --- coercion warnings -------------------------------------------------------
+# A complex value with an imaginary part warns as R's coercion warns, naming
+# the call that R names when a routine called from there coerces it.
+
+test_that("complex values score as their real parts, with one warning each", {
+  z <- complex(real = c(1, 2, NaN, 3), imaginary = c(1, NaN, 0, -0))
+  base <- pathway(c("A", "B"), weights = c(1, 2), links = list(A = rep("B", 4)),
+                  values = list(A = suppressWarnings(as.double(z))))
+  complexArgs <- base
+  complexArgs$edgeValues$A <- z
+  complexArgs$nodeOrder <- stats::setNames(complex(real = 1:2, imaginary = 1), c("A", "B"))
+  complexArgs$nodeData$logFC <- complex(real = c(1, -1), imaginary = c(1, 0))
+  base$nodeData$logFC <- c(1, -1)
+  messages <- character(0)
+  result <- withCallingHandlers(score(complexArgs), warning = function(w) {
+    messages <<- c(messages, conditionMessage(w))
+    invokeRestart("muffleWarning")
+  })
+  expect_same_score(result, score(base))
+  expect_identical(messages, rep("imaginary parts discarded in coercion", 3))
+})
+
+test_that("a coercion warning names the call R's own coercion names there", {
+  z <- complex(real = 1:3, imaginary = c(0, 1, 0))
+  nodeData <- data.frame(ID = c("A", "B"), logFC = 1, weights = 1, type = "gene")
+  links <- list(A = "B", B = character(0))
+  closureOf <- function(body) eval(call("function", as.pairlist(alist(edges = )), body))
+  # stats' binning routine coerces its first argument with Rf_coerceVector.
+  own <- closureOf(quote(.Call(stats:::C_BinDist, edges, c(1, 1, 1), 0, 4, 8L)))
+  ours <- closureOf(quote(.Call(Vorel:::`_Vorel_computePathwayScore`, nodeData, c(A = 1, B = 1),
+                                links, list(A = edges, B = 1))))
+  conditionOf <- function(expr) tryCatch(expr, condition = identity)
+  jit <- compiler::enableJIT(0)
+  on.exit(compiler::enableJIT(jit))
+  for (compiled in c(FALSE, TRUE)) {
+    label <- if (compiled) "byte-compiled" else "interpreted"
+    caller <- if (compiled) compiler::cmpfun(own) else own
+    expected <- conditionOf(caller(z))
+    caller <- if (compiled) compiler::cmpfun(ours) else ours
+    actual <- conditionOf(caller(z))
+    expect_identical(conditionCall(expected), quote(caller(z)))
+    expect_identical(class(actual), class(expected), label = label)
+    expect_identical(conditionMessage(actual), conditionMessage(expected), label = label)
+    expect_identical(conditionCall(actual), conditionCall(expected), label = label)
+    # As an error under warn = 2.
+    old <- options(warn = 2)
+    caller <- if (compiled) compiler::cmpfun(own) else own
+    expected <- conditionOf(caller(z))
+    caller <- if (compiled) compiler::cmpfun(ours) else ours
+    actual <- conditionOf(caller(z))
+    options(old)
+    expect_identical(conditionMessage(actual), conditionMessage(expected), label = label)
+    expect_identical(conditionCall(actual), conditionCall(expected), label = label)
+  }
+  # No closure of its own: the innermost one, tryCatch's.
+  expected <- conditionOf(.Call(stats:::C_BinDist, z, c(1, 1, 1), 0, 4, 8L))
+  actual <- conditionOf(.Call(Vorel:::`_Vorel_computePathwayScore`, nodeData, c(A = 1, B = 1),
+                              links, list(A = z, B = 1)))
+  expect_identical(conditionCall(actual), conditionCall(expected))
+})
+
+test_that("a coercion warning is translated as R translates it", {
+  old <- Sys.setLanguage("de")
+  on.exit(Sys.setLanguage(old))
+  expected <- tryCatch(as.double(1i), warning = conditionMessage)
+  skip_if(expected == "imaginary parts discarded in coercion", "no German messages here")
+  args <- pathway(c("A", "B"), links = list(A = "B"), values = list(A = 1i))
+  expect_identical(tryCatch(score(args), warning = conditionMessage), expected)
 })

@@ -42,6 +42,9 @@ failureCases <- list(
   list(what = "as.character fails on the ID column",
        args = withChange(function(a) within(a, nodeData$ID <- boom(1:3))),
        class = "simpleError", message = "as.character refused"),
+  list(what = "as.character gives a list for the ID column",
+       args = withChange(function(a) within(a, nodeData$ID <- gives(list("A", "B", "C"), 1:3))),
+       class = "Rcpp::not_compatible", message = notString("list")),
   list(what = "as.character fails on neighbour identifiers",
        args = withChange(function(a) within(a, neighborIds$B <- boom(1L))),
        class = "simpleError", message = "as.character refused"),
@@ -191,6 +194,7 @@ test_that("R errors from the caller's methods reach the caller unchanged", {
 })
 
 test_that("an interrupt while an R function runs reaches the caller as the interrupt", {
+  skip_on_os("windows")
   registerS3method("as.list", "vorelInterrupt", function(x, ...) {
     tools::pskill(Sys.getpid(), tools::SIGINT)
     Sys.sleep(1)
@@ -223,6 +227,117 @@ test_that("the names rule raises R's own error with the call R's setter reports"
   expect_identical(conditionCall(err)[[1]], quote(computePathwayScore))
 })
 
+# --- R's own errors from its API calls ---------------------------------------
+# Objects that an R API call refuses with R's own error. The routine finds them
+# before it makes the call, and makes it once it has let go of everything.
+
+notAString <- function(type) {
+  sprintf("STRING_PTR_RO() can only be applied to a 'character', not a '%s'", type)
+}
+notAList <- function(type) sprintf("VECTOR_ELT() can only be applied to a 'list', not a '%s'", type)
+noDataPointer <- "cannot access data pointer for this mmaped vector"
+
+refusalCases <- list(
+  list(what = "neighbour identifiers that as.character leaves integer",
+       args = withChange(function(a) within(a, neighborIds$B <- selfish(1L))),
+       message = notAString("integer")),
+  list(what = "neighbour identifiers that as.character makes a list",
+       args = withChange(function(a) within(a, neighborIds$B <- gives(list("C")))),
+       message = notAString("list")),
+  list(what = "an ID column that as.character leaves integer",
+       args = withChange(function(a) within(a, nodeData$ID <- selfish(1:3))),
+       message = notAString("integer")),
+  list(what = "a type column that as.character leaves integer",
+       args = withChange(function(a) within(a, nodeData$type <- selfish(1:3))),
+       message = notAString("integer")),
+  list(what = "a neighborIds that as.list makes no list",
+       args = withChange(function(a) within(a, neighborIds <- notList())),
+       message = notAList("integer")),
+  list(what = "an edgeValues that as.list makes no list",
+       args = withChange(function(a) within(a, edgeValues <- notList())),
+       message = notAList("integer")),
+  list(what = "a nodeData that as.data.frame makes no list",
+       args = withChange(function(a) within(a, nodeData <- notList())),
+       message = notAList("integer"))
+)
+if (mappable) {
+  refusalCases <- c(refusalCases, list(
+    list(what = "memory-mapped edge values",
+         args = withChange(function(a) within(a, edgeValues$B <- mapped(1))),
+         message = noDataPointer),
+    # The pointer is taken as the values are converted, before the names rule.
+    list(what = "memory-mapped edge values fewer than the neighbours",
+         args = withChange(function(a) within(a, {
+           neighborIds$B <- c("C", "C")
+           edgeValues$B <- mapped(1)
+         })),
+         message = noDataPointer),
+    list(what = "a memory-mapped nodeOrder",
+         args = withChange(function(a) within(a, nodeOrder <- mapped(1:3))),
+         message = noDataPointer),
+    list(what = "a memory-mapped logFC column",
+         args = withChange(function(a) within(a, nodeData$logFC <- mapped(c(1, 1, 1)))),
+         message = noDataPointer),
+    list(what = "a memory-mapped weights column",
+         args = withChange(function(a) within(a, nodeData$weights <- mapped(c(1, 2, 4)))),
+         message = noDataPointer)
+  ))
+}
+
+test_that("a refused API call raises R's own error with the wrapper's call", {
+  for (case in refusalCases) {
+    a <- case$args
+    err <- tryCatch(computePathwayScore(a$nodeData, a$nodeOrder, a$neighborIds, a$edgeValues),
+                    error = identity)
+    expect_identical(class(err), c("simpleError", "error", "condition"), label = case$what)
+    expect_identical(conditionMessage(err), case$message, label = case$what)
+    expect_identical(conditionCall(err),
+                     quote(computePathwayScore(a$nodeData, a$nodeOrder, a$neighborIds, a$edgeValues)),
+                     label = case$what)
+  }
+})
+
+test_that("a refused API call releases the call's arguments", {
+  failOnce <- function(case) {
+    args <- case$args
+    big <- runif(5e6)
+    for (arg in c("neighborIds", "edgeValues")) {
+      if (!is.object(args[[arg]])) args[[arg]]$big <- big
+    }
+    rm(big)
+    expect_identical(tryCatch(score(args), error = conditionMessage), case$message,
+                     label = case$what)
+  }
+  for (case in refusalCases) {
+    before <- usedMb()
+    failOnce(case)
+    expect_lt(usedMb() - before, 10, label = case$what)
+  }
+})
+
+test_that("a data pointer that is at hand or can be made is taken", {
+  args <- workedExample()
+  # Compact sequences make their pointers; a wrapper (structure() of a long
+  # vector) has its vector's.
+  args$nodeData$logFC <- as.double(1:3)
+  long <- structure(c(1, rep(99, 99)), note = "wrapped")
+  args$edgeValues <- list(A = long, B = as.double(1:2), C = NULL)
+  expect_same_score(score(args), 17 * ((1 - 1 / 3) / 3))
+  numeric <- list(
+    nodeData = data.frame(ID = 1:3, logFC = 1, weights = c(1, 2, 4), type = "gene"),
+    nodeOrder = stats::setNames(c(0, 0, 0), 1:3),
+    neighborIds = stats::setNames(list(2:3, 3L, integer(0)), 1:3),
+    edgeValues = stats::setNames(list(1:2, 1, NULL), 1:3)
+  )
+  # Numbers become deferred strings, which make their pointers.
+  # 1 = 1 + 2 * 1 + 4 * 2, 2 = 2 + 4, 3 = 4.
+  expect_same_score(score(numeric), scaled(11 + 6 + 4, 3))
+  # A wrapper of a deferred string has no pointer at hand, but gets one.
+  numeric$neighborIds[[1]] <- structure(as.character(c(2L, 3L, rep(3L, 68))), note = "wrapped")
+  numeric$edgeValues[[1]] <- c(1, 2, rep(0, 68))
+  expect_same_score(score(numeric), scaled(11 + 6 + 4, 3))
+})
+
 test_that("a second failing call reports only its own failure", {
   first <- tryCatch(score(withChange(function(a) within(a, neighborIds$B <- "Z"))), error = identity)
   second <- tryCatch(score(withChange(function(a) within(a, edgeValues$B <- "1"))), error = identity)
@@ -234,8 +349,9 @@ test_that("a second failing call reports only its own failure", {
 test_that("calling handlers run after the call has closed its random-number scope", {
   # Were the scope still open, closing it would write back the generator state
   # saved on entry and undo the handler's draw.
-  for (args in list(withChange(function(a) within(a, neighborIds$B <- "Z")),
-                    withChange(function(a) within(a, neighborIds$B <- c("C", "A"))))) {
+  for (args in c(list(withChange(function(a) within(a, neighborIds$B <- "Z")),
+                      withChange(function(a) within(a, neighborIds$B <- c("C", "A")))),
+                 lapply(refusalCases, `[[`, "args"))) {
     set.seed(1)
     expected <- runif(2)[[2]]
     set.seed(1)

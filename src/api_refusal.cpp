@@ -1,0 +1,152 @@
+#include "api_refusal.h"
+
+namespace vorel {
+
+namespace {
+
+// ALTREP classes of R itself whose data pointer can fail only for want of
+// memory: a compact sequence computes its elements, and a deferred string
+// formats those of a vector. Their classes are taken from samples made once.
+struct KnownClasses {
+  SEXP intSequence = nullptr;
+  SEXP realSequence = nullptr;
+  SEXP deferredString = nullptr;
+};
+
+SEXP classOf(SEXP sample) { return ALTREP(sample) ? ALTREP_CLASS(sample) : nullptr; }
+
+SEXP findClasses(void* data) {
+  KnownClasses& known = *static_cast<KnownClasses*>(data);
+  SEXP from = PROTECT(Rf_ScalarInteger(1));
+  SEXP to = PROTECT(Rf_ScalarInteger(2));
+  SEXP range = PROTECT(Rf_lang3(Rf_install(":"), from, to));
+  SEXP intSequence = PROTECT(Rf_eval(range, R_BaseEnv));
+  SEXP realSequence = PROTECT(Rf_coerceVector(intSequence, REALSXP));
+  SEXP deferredString = PROTECT(Rf_coerceVector(from, STRSXP));
+  // Class objects stay registered, and so reachable, for the whole session.
+  known.intSequence = classOf(intSequence);
+  known.realSequence = classOf(realSequence);
+  known.deferredString = classOf(deferredString);
+  UNPROTECT(6);
+  return R_NilValue;
+}
+
+const KnownClasses& knownClasses() {
+  static KnownClasses known;
+  static bool found = false;
+  if (!found) {
+    Rcpp::unwindProtect(findClasses, &known);
+    found = true;
+  }
+  return known;
+}
+
+bool isSequence(SEXP x, const KnownClasses& known) {
+  const SEXP c = ALTREP_CLASS(x);
+  return c == known.intSequence || c == known.realSequence;
+}
+
+// A deferred string expands by reading the elements of the vector it formats
+// (the first of its state's pair), which cannot fail for an ordinary vector or
+// a compact sequence.
+bool formatsReadableVector(SEXP x, const KnownClasses& known) {
+  const SEXP state = R_altrep_data1(x);
+  if (TYPEOF(state) != LISTSXP) return false;
+  const SEXP source = CAR(state);
+  return !ALTREP(source) || isSequence(source, known);
+}
+
+struct Probe {
+  SEXP x;
+  ApiCall call;
+  const void* pointer;
+  bool refused;
+};
+
+SEXP takePointer(void* data) {
+  Probe& probe = *static_cast<Probe*>(data);
+  switch (probe.call) {
+    case ApiCall::stringPointer:
+      probe.pointer = STRING_PTR_RO(probe.x);
+      break;
+    case ApiCall::realPointer:
+      probe.pointer = REAL_RO(probe.x);
+      break;
+    default:
+      probe.pointer = DATAPTR(probe.x);
+      break;
+  }
+  return R_NilValue;
+}
+
+SEXP noteRefusal(SEXP, void* data) {
+  static_cast<Probe*>(data)->refused = true;
+  return R_NilValue;
+}
+
+// The exiting handler of R_tryCatchError is the innermost one, so the error
+// reaches no handler of the caller's and prints nothing.
+SEXP takePointerQuietly(void* data) { return R_tryCatchError(takePointer, data, noteRefusal, data); }
+
+}  // namespace
+
+const void* makeDataPointer(SEXP x, ApiCall call) {
+  Probe probe{x, call, nullptr, false};
+  const KnownClasses& known = knownClasses();
+  const SEXP c = ALTREP(x) ? ALTREP_CLASS(x) : nullptr;
+  if (c != nullptr &&
+      (isSequence(x, known) || (c == known.deferredString && formatsReadableVector(x, known)))) {
+    takePointer(&probe);
+    return probe.pointer;
+  }
+  // Any other class may refuse. An interrupt during the probe unwinds like any
+  // other jump.
+  Rcpp::unwindProtect(takePointerQuietly, &probe);
+  if (probe.refused) refuse(call, x);
+  return probe.pointer;
+}
+
+void refuse(ApiCall call, SEXP object, R_xlen_t index) {
+  throw ApiRefusal{call, Rcpp::RObject(object), index, 0};
+}
+
+PendingRefusal keepRefusal(const ApiRefusal& refusal) {
+  PendingRefusal pending{refusal.call, refusal.object, refusal.first, refusal.second};
+  PROTECT(pending.object);
+  return pending;
+}
+
+void raiseRefusal(const PendingRefusal& refusal) {
+  const SEXP x = refusal.object;
+  switch (refusal.call) {
+    case ApiCall::setNames: {
+      // Placeholders of the two lengths: R's setter checks lengths before it
+      // reads or writes anything, so its message (translated as R translates
+      // it) and the call it reports are those of the original assignment.
+      SEXP target = PROTECT(Rf_allocVector(RAWSXP, refusal.second));
+      SEXP names = PROTECT(Rf_allocVector(STRSXP, refusal.first));
+      Rf_setAttrib(target, R_NamesSymbol, names);
+      UNPROTECT(2);
+      break;
+    }
+    case ApiCall::stringPointer:
+      STRING_PTR_RO(x);
+      break;
+    case ApiCall::realPointer:
+      REAL_RO(x);
+      break;
+    case ApiCall::dataPointer:
+      DATAPTR(x);
+      break;
+    case ApiCall::vectorElement:
+      VECTOR_ELT(x, refusal.first);
+      break;
+    case ApiCall::none:
+      break;
+  }
+  UNPROTECT(1);
+  // Only an object that changed its mind gets here.
+  Rf_error("an R API call refused an argument of this call and then accepted it");
+}
+
+}  // namespace vorel
