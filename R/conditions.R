@@ -47,3 +47,13 @@ count <- function(n, singular, plural = paste0(singular, "s")) {
 rowList <- function(rows) {
   paste(if (length(rows) == 1) "row" else "rows", listSome(rows, quote = FALSE))
 }
+
+# A suggested package that a function needs and that is not installed. The
+# error has its own class: it is about the set-up, not the caller's input.
+needPackage <- function(pkg, what) {
+  if (requireNamespace(pkg, quietly = TRUE)) return(invisible(TRUE))
+  stop(structure(class = c("vorel_missing_package", "error", "condition"), list(
+    message = sprintf('%s needs the package "%s"; install it with install.packages("%s")',
+                      what, pkg, pkg),
+    call = userCall())))
+}

@@ -13,10 +13,6 @@ workedTables <- function() {
   )
 }
 
-expect_input_error <- function(expr, message) {
-  expect_failure_as(expr, "vorel_input_error", message)
-}
-
 # --- building ----------------------------------------------------------------
 
 test_that("the worked example built from tables scores as the hand-built arguments", {
