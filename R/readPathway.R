@@ -42,7 +42,7 @@
 #'   `readPathways()`: a list of them, named by file name without the
 #'   extension.
 #' @seealso [asPathway()] for igraph graphs, [as.igraph.vorel_pathway()] to
-#'   write a pathway as GraphML.
+#'   write a pathway as GraphML, [plot.vorel_pathway()] to draw one.
 #' @examples
 #' sif <- system.file("extdata", "signalling.sif", package = "Vorel")
 #' p <- readPathway(sif)

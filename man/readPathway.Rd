@@ -172,5 +172,5 @@ names(ps)
 }
 \seealso{
 \code{\link[=asPathway]{asPathway()}} for igraph graphs, \code{\link[=as.igraph.vorel_pathway]{as.igraph.vorel_pathway()}} to
-write a pathway as GraphML.
+write a pathway as GraphML, \code{\link[=plot.vorel_pathway]{plot.vorel_pathway()}} to draw one.
 }
