@@ -21,20 +21,20 @@
 readGraphML <- function(file, value = NULL, weights = NULL, order = "downstream") {
   doc <- readXml(file, "readGraphML()")
   source <- sprintf('"%s"', file)
-  root <- xml2::xml_root(xml2::xml_ns_strip(doc))
+  root <- xml2::xml_root(doc)
   if (xml2::xml_name(root) != "graphml") {
     inputError(sprintf("%s is not GraphML: its root element is <%s>, not <graphml>",
                        source, xml2::xml_name(root)))
   }
   keys <- graphmlKeys(root, source)
-  graphs <- xml2::xml_find_all(root, "./graph")
+  graphs <- xml2::xml_find_all(root, graphmlPath("graph"))
   if (!length(graphs)) inputError(sprintf("%s holds no <graph> element", source))
   graph <- graphs[[1]]
   if (identical(xml2::xml_attr(graph, "edgedefault"), "undirected")) {
     inputError(sprintf('%s: %s is undirected, but the edges of a pathway have a direction; write the graph with edgedefault="directed"',
                        source, elementText(graph)))
   }
-  nodeEls <- xml2::xml_find_all(graph, "./node")
+  nodeEls <- xml2::xml_find_all(graph, graphmlPath("node"))
   ids <- requiredAttr(nodeEls, "id", source)
   repeated <- which(duplicated(ids))
   if (length(repeated)) {
@@ -43,20 +43,20 @@ readGraphML <- function(file, value = NULL, weights = NULL, order = "downstream"
                        elementText(nodeEls[[k]]), k))
   }
   if (!length(ids)) inputError(sprintf("%s: %s holds no <node>", source, elementText(graph)))
-  edgeEls <- xml2::xml_find_all(graph, "./edge")
+  edgeEls <- xml2::xml_find_all(graph, graphmlPath("edge"))
   sources <- requiredAttr(edgeEls, "source", source)
   targets <- requiredAttr(edgeEls, "target", source)
   from <- match(sources, ids)
   to <- match(targets, ids)
-  vertex <- graphmlData(nodeEls, keys, "node", source)
-  edge <- graphmlData(edgeEls, keys, "edge", source)
+  vertex <- graphmlData(graph, nodeEls, keys, "node", source)
+  edge <- graphmlData(graph, edgeEls, keys, "edge", source)
   undirected <- xml2::xml_attr(edgeEls, "directed") %in% c("false", "0")
   missing <- is.na(from) | is.na(to)
   used <- !undirected & !missing
   notes <- c(
     graphmlCount(length(graphs) - 1L, "further <graph> elements not used"),
-    graphmlCount(length(xml2::xml_find_all(graph, "./node/graph")), "nested graphs not used"),
-    graphmlCount(length(xml2::xml_find_all(graph, "./hyperedge")), "hyperedges not used"),
+    graphmlCount(length(xml2::xml_find_all(graph, graphmlPath("node", "graph"))), "nested graphs not used"),
+    graphmlCount(length(xml2::xml_find_all(graph, graphmlPath("hyperedge"))), "hyperedges not used"),
     vertex$notes, edge$notes,
     graphmlCount(sum(missing), "edges naming a node the graph does not hold not used", which(missing)),
     graphmlCount(sum(undirected & !missing), "undirected edges not used", which(undirected & !missing))
@@ -64,6 +64,10 @@ readGraphML <- function(file, value = NULL, weights = NULL, order = "downstream"
   pathwayFromGraph(vertex$values, ids, from[used], to[used], lapply(edge$values, `[`, used),
                    value, weights, order, source, notes)
 }
+
+# The path to child elements, with or without GraphML's namespace: by local
+# name, as stripping the namespace costs time quadratic in the file's size.
+graphmlPath <- function(...) paste0("./", paste0("*[local-name()='", c(...), "']", collapse = "/"))
 
 graphmlCount <- function(n, what, which = NULL) {
   if (!n) return(NULL)
@@ -75,7 +79,7 @@ graphmlTypes <- c("boolean", "int", "long", "float", "double", "string")
 
 # The declared attributes: id, domain, name, type and default of each <key>.
 graphmlKeys <- function(root, source) {
-  els <- xml2::xml_find_all(root, "./key")
+  els <- xml2::xml_find_all(root, graphmlPath("key"))
   id <- requiredAttr(els, "id", source)
   repeated <- which(duplicated(id))
   if (length(repeated)) {
@@ -96,19 +100,25 @@ graphmlKeys <- function(root, source) {
     inputError(sprintf('%s: %s (<key> #%d) has the unknown attr.type "%s"; GraphML knows %s', source,
                        elementText(els[[k]]), k, type[[k]], listSome(graphmlTypes, max = 6L)))
   }
-  default <- xml2::xml_text(xml2::xml_find_first(els, "./default"))
+  default <- xml2::xml_text(xml2::xml_find_first(els, graphmlPath("default")))
   data.frame(id = id, domain = attrOr("for", "all"), name = attrOr("attr.name", id),
              type = type, default = default, stringsAsFactors = FALSE)
 }
 
-# The attributes of elements of one domain ("node" or "edge"), one vector
-# per key of that domain, typed by the key.
-graphmlData <- function(els, keys, domain, source) {
-  datas <- xml2::xml_find_all(els, "./data", flatten = FALSE)
-  key <- childAttr(els, "data", "key", source)
-  key <- unlist(key, use.names = FALSE)
-  text <- unlist(lapply(datas, xml2::xml_text), use.names = FALSE)
-  owner <- rep(seq_along(datas), lengths(datas))
+# The attributes of the graph's elements of one domain ("node" or "edge"),
+# one vector per key of that domain, typed by the key.
+graphmlData <- function(graph, els, keys, domain, source) {
+  datas <- xml2::xml_find_all(graph, graphmlPath(domain, "data"))
+  owner <- dataOwners(els, length(datas))
+  key <- trimws(xml2::xml_attr(datas, "key"))
+  bad <- which(is.na(key) | key == "")
+  if (length(bad)) {
+    k <- owner[[bad[[1]]]]
+    inputError(sprintf('%s: %s (<data> #%d of %s) lacks the attribute "key"', source,
+                       elementText(datas[[bad[[1]]]]), sum(owner[seq_len(bad[[1]])] == k),
+                       elementText(els[[k]])))
+  }
+  text <- xml2::xml_text(datas)
   mine <- keys[keys$domain %in% c(domain, "all"), ]
   known <- key %in% mine$id
   values <- list()
@@ -123,6 +133,14 @@ graphmlData <- function(els, keys, domain, source) {
     sprintf("<data> of undeclared %s keys not used: %s", domain, tally(key[!known]))
   }
   list(values = values, notes = notes)
+}
+
+# The element that holds each <data>, found from how many children each
+# element has: one search for all elements, not one for each.
+dataOwners <- function(els, n) {
+  counts <- xml2::xml_length(els)
+  if (sum(counts) != n) counts <- xml2::xml_find_num(els, sprintf("count(%s)", graphmlPath("data")))
+  rep(seq_along(els), counts)
 }
 
 # Text typed by a key; refuses the first element whose text is not of it.

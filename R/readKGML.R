@@ -175,9 +175,10 @@ kgmlRelations <- function(root, members, source) {
   both <- which(value == 0L)
   unsigned <- which(is.na(value) & lengths(subtypes) > 0)
   used <- which(!is.na(value) & value != 0L)
-  ends <- lapply(used, function(r) list(from = members[[from[[r]]]], to = members[[to[[r]]]]))
-  noNode <- used[vapply(ends, function(e) !length(e$from) || !length(e$to), NA)]
-  edges <- relationEdges(ends, value[used])
+  fromNodes <- unname(members[from[used]])
+  toNodes <- unname(members[to[used]])
+  noNode <- used[lengths(fromNodes) == 0 | lengths(toNodes) == 0]
+  edges <- relationEdges(fromNodes, toNodes, value[used])
   notes <- c(
     if (length(unsigned)) paste("relations without a signed subtype not used:",
                                 tally(vapply(subtypes[unsigned], paste, "", collapse = "+"))),
@@ -205,16 +206,18 @@ relationSign <- function(subtypes) {
   unname(signs)
 }
 
-# The edges of the used relations, each carried to every node of its two
-# entries; self-links dropped and repeats kept once.
-relationEdges <- function(ends, value) {
-  pairs <- Map(function(e, v) {
-    if (!length(e$from) || !length(e$to)) return(NULL)
-    data.frame(from = rep(e$from, each = length(e$to)), to = rep(e$to, length(e$from)),
-               value = v, stringsAsFactors = FALSE)
-  }, ends, value)
-  table <- do.call(rbind, c(list(data.frame(from = character(0), to = character(0),
-                                            value = integer(0))), pairs))
+# The edges of the used relations, each from every node of its first entry
+# to every node of its second; self-links dropped and repeats kept once.
+relationEdges <- function(fromNodes, toNodes, value) {
+  nFrom <- lengths(fromNodes)
+  nTo <- lengths(toNodes)
+  relation <- rep(seq_along(value), nFrom * nTo)
+  pair <- sequence(nFrom * nTo) - 1L  # within its relation, from-major
+  fromAt <- c(0L, cumsum(nFrom))[relation] + pair %/% nTo[relation] + 1L
+  toAt <- c(0L, cumsum(nTo))[relation] + pair %% nTo[relation] + 1L
+  table <- data.frame(from = as.character(unlist(fromNodes))[fromAt],
+                      to = as.character(unlist(toNodes))[toAt],
+                      value = value[relation], stringsAsFactors = FALSE)
   self <- table$from == table$to
   repeated <- duplicated(table) & !self
   notes <- c(

@@ -10,10 +10,11 @@ fixtureFile <- function(lines, ext) {
 bundledFile <- function(name) system.file("extdata", name, package = "Vorel")
 
 # A data frame as the readers return it: plain columns, compact row names.
-frame <- function(...) data.frame(..., stringsAsFactors = FALSE)
+plainFrame <- function(...) data.frame(..., stringsAsFactors = FALSE)
 
 # As Cytoscape writes it: a namespace, typed keys with a default, a key for
-# nodes and edges alike, and edges that cannot be used.
+# nodes and edges alike, a group drawn as a nested graph, and edges that
+# cannot be used.
 cytoscapeGraphml <- c(
   '<?xml version="1.0" encoding="UTF-8"?>',
   '<graphml xmlns="http://graphml.graphdrawing.org/xmlns">',
@@ -28,6 +29,7 @@ cytoscapeGraphml <- c(
   '    <node id="n1"><data key="k0">EGFR</data><data key="k1">gene</data><data key="k4">0</data></node>',
   '    <node id="n2"><data key="k0">miR-7</data></node>',
   '    <node id="n3"><data key="k0">JUN</data><data key="k9">x</data></node>',
+  '    <node id="n4"><data key="k0">SUB</data><graph id="inner" edgedefault="directed"/></node>',
   '    <edge source="n0" target="n1"><data key="k3">activates</data><data key="k5">ligand</data></edge>',
   '    <edge source="n2" target="n1"><data key="k3">inhibits</data></edge>',
   '    <edge source="n1" target="n0"><data key="k3">pp</data></edge>',

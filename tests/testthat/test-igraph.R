@@ -59,9 +59,9 @@ test_that("asPathway() finds identifiers, types, weights and edge values by thei
   igraph::E(g)$interaction <- c("activates", "binds", "-|")
   igraph::E(g)$weight <- c(2, 1, -1)
   p <- asPathway(g)
-  expect_identical(p$nodes, frame(ID = c("A", "miR-9", "C", "D"), weights = c(2, 1, 1, 1),
+  expect_identical(p$nodes, plainFrame(ID = c("A", "miR-9", "C", "D"), weights = c(2, 1, 1, 1),
                                   type = c("gene", "miRNA", "compound", "gene")))
-  expect_identical(p$edges, frame(from = c("A", "miR-9", "C"), to = c("miR-9", "C", "A"),
+  expect_identical(p$edges, plainFrame(from = c("A", "miR-9", "C"), to = c("miR-9", "C", "A"),
                                   value = c(2L, 1L, -1L), interaction = c("activates", "binds", "-|")))
   expect_identical(p$notes, c(
     'vertices without a type typed by name: 2 ("miR-9", "D")',
@@ -81,7 +81,7 @@ test_that("asPathway() finds identifiers, types, weights and edge values by thei
   # Without names or IDs the vertex numbers identify the nodes.
   unnamed <- igraph::make_graph(c(1, 2), n = 2)
   igraph::E(unnamed)$sign <- -1
-  expect_identical(asPathway(unnamed)$edges, frame(from = "1", to = "2", value = -1L))
+  expect_identical(asPathway(unnamed)$edges, plainFrame(from = "1", to = "2", value = -1L))
 })
 
 test_that("graphs asPathway() cannot read are refused", {

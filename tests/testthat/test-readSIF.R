@@ -10,9 +10,9 @@ test_that("SIF lines give nodes in order of appearance and an edge per target", 
     "A Activates B"
   )
   p <- readSIF(fixtureFile(sif, ".sif"))
-  expect_identical(p$nodes, frame(ID = c("A", "B", "C", "D", "E"), weights = 1, type = "gene"))
+  expect_identical(p$nodes, plainFrame(ID = c("A", "B", "C", "D", "E"), weights = 1, type = "gene"))
   # Repeated lines are repeated edges, as in an edge table.
-  expect_identical(p$edges, frame(from = c("A", "A", "B", "D", "A"), to = c("B", "C", "D", "A", "B"),
+  expect_identical(p$edges, plainFrame(from = c("A", "A", "B", "D", "A"), to = c("B", "C", "D", "A", "B"),
                                   value = c(1L, 1L, -1L, 2L, 1L)))
   expect_identical(p$notes, "edges of unknown relations not used: 1 (pp 1), on line 6")
 })
@@ -22,7 +22,7 @@ test_that("with a tab anywhere, only tabs separate fields, so names may hold spa
   text <- "\ufeffEGF receptor\tactivates\tRAS protein\tPI3K\t\r\nlonely node\r\nPI3K\tbinds\tRAS protein\r\n"
   p <- readSIF(fixtureFile(charToRaw(enc2utf8(text)), ".sif"))
   expect_identical(p$nodes$ID, c("EGF receptor", "RAS protein", "PI3K", "lonely node"))
-  expect_identical(p$edges, frame(from = "EGF receptor", to = c("RAS protein", "PI3K"), value = 1L))
+  expect_identical(p$edges, plainFrame(from = "EGF receptor", to = c("RAS protein", "PI3K"), value = 1L))
   expect_identical(p$notes, "edges of unknown relations not used: 1 (binds 1), on line 3")
 })
 
