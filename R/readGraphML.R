@@ -17,6 +17,7 @@
 #' attribute, repeat an id or hold a value of the wrong type is refused.
 #' @param value For GraphML, the name of the edge attribute that gives the
 #'   edge values, as for [asPathway()].
+#' @order 5
 #' @export
 readGraphML <- function(file, value = NULL, weights = NULL, order = "downstream") {
   doc <- readXml(file, "readGraphML()")

@@ -38,6 +38,7 @@
 #' A file that is not well-formed XML, whose root is not `<pathway>`, or
 #' whose `<entry>`, `<component>`, `<relation>` or `<subtype>` elements lack
 #' a required attribute or repeat an entry id is refused.
+#' @order 3
 #' @export
 readKGML <- function(file, weights = NULL, order = "downstream") {
   doc <- readXml(file, "readKGML()")

@@ -53,9 +53,13 @@
 #' p <- readPathway(sif, weights = setNames(nodes$weights, nodes$ID))
 #' scorePathway(p, setNames(nodes$logFC, nodes$ID))
 #'
-#' # Both bundled pathway files at once.
-#' ps <- readPathways(system.file("extdata", package = "Vorel"))
-#' names(ps)
+#' # Both bundled pathway files at once; KGML needs xml2.
+#' if (requireNamespace("xml2", quietly = TRUE)) {
+#'   ps <- readPathways(system.file("extdata", package = "Vorel"))
+#'   ps[["growth-factor"]]
+#'   summary(ps[["growth-factor"]])
+#' }
+#' @order 1
 #' @export
 readPathway <- function(file, format = NULL, ...) {
   reader <- switch(pathwayFormat(file, format),
@@ -66,6 +70,7 @@ readPathway <- function(file, format = NULL, ...) {
 #' @rdname readPathway
 #' @param x Pathway files, or one directory whose `.xml`, `.kgml`, `.sif` and
 #'   `.graphml` files (gzipped or not) are read in name order.
+#' @order 2
 #' @export
 readPathways <- function(x, format = NULL, ...) {
   files <- pathwayFiles(x)

@@ -12,6 +12,7 @@
 #' follow the names (see MicroRNAs). Repeated lines give repeated edges, as
 #' in an edge table. A line with a relation but no target, a NUL byte or
 #' text that is not UTF-8 is refused, naming the line.
+#' @order 4
 #' @export
 readSIF <- function(file, weights = NULL, order = "downstream") {
   source <- sprintf('"%s"', file)
