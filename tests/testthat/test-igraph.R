@@ -92,3 +92,22 @@ test_that("graphs asPathway() cannot read are refused", {
   expect_input_error(asPathway(igraph::as_undirected(g)), 'the graph is undirected, but the edges of a pathway have a direction; make it directed, e.g. with igraph::as_directed(x, mode = "arbitrary") if each edge is stored from source to target')
   expect_input_error(asPathway(data.frame()), "asPathway() takes an igraph graph, not data.frame")
 })
+
+test_that("asPathway(), as.igraph() and plot() leave their arguments as they were", {
+  p <- csvPathway()
+  logFC <- randomLogFC(p$nodes$ID)[, 1]
+  g <- igraph::as.igraph(p, logFC)
+  # A graph holds pointers of its own; its contents are what must not change.
+  contents <- function(g) list(igraph::as_data_frame(g, "both"), igraph::graph_attr(g))
+  copies <- list(p = unserialize(serialize(p, NULL)), g = contents(g), logFC = logFC + 0)
+  asPathway(g, weights = function(nodes) {
+    nodes$weights <- 0  # the function's own copy
+    rep(2, nrow(nodes))
+  })
+  igraph::as.igraph(p, logFC)
+  file <- tempfile(fileext = ".png")
+  grDevices::png(file)
+  plot(p, logFC)
+  grDevices::dev.off()
+  expect_identical(list(p = p, g = contents(g), logFC = logFC), copies)
+})
