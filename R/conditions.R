@@ -57,3 +57,14 @@ checkChoice <- function(x, choices, what) {
   inputError(sprintf("%s must be %s, not %s", what,
                      paste(sprintf('"%s"', choices), collapse = " or "), shown))
 }
+
+# A suggested package that a function needs and that is not installed. The
+# error has its own class: it is about the set-up, not the caller's input.
+needPackage <- function(pkg, what) {
+  if (requireNamespace(pkg, quietly = TRUE)) return(invisible(TRUE))
+  call <- userCall()
+  stop(structure(class = c("vorel_missing_package", "error", "condition"), list(
+    message = sprintf('%s needs the package "%s"; install it with install.packages("%s")',
+                      what, pkg, pkg),
+    call = call)))
+}

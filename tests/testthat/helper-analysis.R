@@ -45,10 +45,6 @@ routineScore <- function(pathway, logFC, ...) {
   do.call(computePathwayScore, pathwayInputs(pathway, logFC, ...))
 }
 
-expect_input_error <- function(expr, message) {
-  expect_failure_as(expr, "vorel_input_error", message)
-}
-
 # The warning raised by expr: its class and exact message.
 expect_input_warning <- function(expr, message) {
   w <- tryCatch(expr, warning = identity)

@@ -121,6 +121,10 @@ expect_failure_as <- function(expr, class, message) {
   invisible(err)
 }
 
+expect_input_error <- function(expr, message) {
+  expect_failure_as(expr, "vorel_input_error", message)
+}
+
 expect_lookup_error <- function(expr, message) {
   expect_failure_as(expr, "Rcpp::index_out_of_bounds", message)
 }

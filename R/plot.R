@@ -1,0 +1,275 @@
+#' Plot a pathway and what drives its score
+#'
+#' Draws the pathway in layers, downstream nodes (those that link to nothing
+#' else) at the bottom and every node above the nodes it links to, with the
+#' layers ordered to reduce crossings (igraph's Sugiyama layout). Nodes are
+#' coloured by logFC on a diverging scale centred at 0 (blue below, red
+#' above, grey where missing) and sized by their absolute node score (see
+#' [nodeScores()]; the area grows with the logarithm of the score, so that
+#' scores of very different sizes stay visible). Activation edges are solid
+#' green arrows, inhibition edges dashed purple ones, edges of value 0
+#' dotted grey lines; microRNAs are squares, other nodes circles. Layers too
+#' wide for their labels are split into staggered rows. Without logFC data
+#' (no `logFC` and no such column in the node table) the nodes are grey and
+#' of one size. Needs the package `igraph`.
+#'
+#' @param x A [vorelPathway()] object.
+#' @param logFC One logFC column, as for [nodeScores()], or `NULL` for the
+#'   pathway's own `logFC` column if it has one.
+#' @param missing As for [nodeScores()].
+#' @param labels The node labels: `NULL` for the node table's `label` column
+#'   if it has one and the identifiers otherwise, or one text per node row.
+#' @param legend Whether to draw the legend.
+#' @param main A title.
+#' @param ... Further arguments for igraph's `plot()` (such as
+#'   `edge.arrow.size` or `vertex.frame.color`), which override the computed
+#'   ones.
+#' @return Invisibly, a data frame with one row per node row: `ID`,
+#'   `label`, the position `x` and `y` (in inches from the plot region's
+#'   lower left corner), `level`, `logFC`, `score`, `colour`, `size` (igraph's
+#'   `vertex.size`) and `shape`.
+#' @examples
+#' if (requireNamespace("igraph", quietly = TRUE)) {
+#'   p <- vorelPathway(
+#'     read.csv(system.file("extdata", "signalling-nodes.csv", package = "Vorel")),
+#'     read.csv(system.file("extdata", "signalling-edges.csv", package = "Vorel"))
+#'   )
+#'   plot(p, main = "Bundled signalling pathway")
+#' }
+#' @export
+plot.vorel_pathway <- function(x, logFC = NULL, missing = c("na", "zero"), labels = NULL,
+                               legend = TRUE, main = NULL, ...) {
+  needPackage("igraph", "plot() of a pathway")
+  checkPathway(x, "x")
+  missing <- match.arg(missing)
+  look <- nodeLook(x, logFC, missing, labels)
+  g <- igraph::graph_from_data_frame(x$edges[c("from", "to")], directed = TRUE,
+                                     vertices = data.frame(name = x$nodes$ID))
+
+  old <- graphics::par(mar = c(0.1, 0.1, if (is.null(main)) 0.1 else 1.6, 0.1))
+  on.exit(graphics::par(old))
+  frame <- plotFrame(look$label, legend)
+  layout <- layeredLayout(g, x$graph$level, frame$widths, frame$area)
+  look$x <- layout$x
+  look$y <- layout$y
+  fit <- fitLabels(look, layout$row, frame$widths, frame$area)
+  look$size <- 200 * look$size * fit$radius  # igraph's vertex.size: radius in 1/200 units
+
+  args <- utils::modifyList(list(
+    x = g, layout = cbind(look$x, look$y), rescale = FALSE, add = TRUE,
+    vertex.color = look$colour, vertex.size = look$size, vertex.shape = look$shape,
+    vertex.frame.color = "grey25", vertex.label = NA,
+    edge.color = edgeStyle(x$edges$value, "colour"), edge.lty = edgeStyle(x$edges$value, "lty"),
+    edge.arrow.size = 0.35, edge.arrow.width = 1.2, edge.width = 1.1,
+    edge.curved = ifelse(igraph::which_mutual(g) & x$edges$from != x$edges$to, 0.3, 0)
+  ), list(...))
+  do.call(igraph::plot.igraph, args)
+  drawLabels(look, fit)
+  if (!is.null(main)) graphics::title(main)
+  if (legend) pathwayLegend(look, x$nodes$type, x$edges$value, frame$legendLeft, frame$top)
+  invisible(look[c("ID", "label", "x", "y", "level", "logFC", "score", "colour", "size", "shape")])
+}
+
+# Opens the plot with user coordinates in inches, the same in both
+# directions, so that circles, label widths and arrow ends agree; gives the
+# label widths, the area for the nodes (with room for half a label beside
+# the outermost ones) and where the legend goes.
+plotFrame <- function(labels, legend) {
+  graphics::plot.new()
+  pin <- graphics::par("pin")
+  graphics::plot.window(c(0, pin[[1]]), c(0, pin[[2]]), xaxs = "i", yaxs = "i")
+  widths <- graphics::strwidth(labels, units = "inches", cex = 1)
+  side <- min(0.6, 0.45 * max(widths)) + 0.05
+  legendWidth <- if (legend) min(1.6, 0.3 * pin[[1]]) else 0
+  list(widths = widths,
+       area = c(left = side, right = pin[[1]] - legendWidth - side, bottom = 0.3, top = pin[[2]] - 0.3),
+       legendLeft = pin[[1]] - legendWidth, top = pin[[2]])
+}
+
+# --- nodes -------------------------------------------------------------------
+
+missingColour <- "grey75"
+
+# Each node's label, logFC, score, colour, size (relative: at most 1) and
+# shape, by node row.
+nodeLook <- function(x, logFC, missing, labels) {
+  nodes <- x$nodes
+  n <- nrow(nodes)
+  if (is.null(labels)) labels <- if (is.null(nodes$label)) nodes$ID else as.character(nodes$label)
+  if (length(labels) != n) {
+    inputError(sprintf("labels must give one text per node (%d), not %d", n, length(labels)))
+  }
+  look <- data.frame(ID = nodes$ID, label = ifelse(is.na(labels), nodes$ID, labels),
+                     level = x$graph$level, logFC = NA_real_, score = NA_real_,
+                     stringsAsFactors = FALSE)
+  if (!is.null(logFC) || !is.null(nodes$logFC)) {
+    ns <- nodeScores(x, logFC, missing)
+    row <- match(look$ID, ns$ID)
+    look$logFC <- ns$logFC[row]
+    look$score <- ns$score[row]
+  }
+  look$colour <- logFCColours(look$logFC, logFCLimit(look$logFC))
+  look$size <- scoreSizes(look$score)
+  look$shape <- ifelse(nodes$type == "miRNA", "square", "circle")
+  look
+}
+
+logFCLimit <- function(logFC) {
+  m <- suppressWarnings(max(abs(logFC[is.finite(logFC)])))
+  if (is.finite(m) && m > 0) m else 1
+}
+
+# Blue below 0, white at 0, red above, in 101 steps up to |logFC| = limit.
+logFCColours <- function(logFC, limit) {
+  palette <- grDevices::colorRampPalette(c("#2166AC", "#92C5DE", "#F7F7F7", "#F4A582", "#B2182B"))(101)
+  k <- round(50 * pmax(-1, pmin(1, logFC / limit))) + 51
+  ifelse(is.na(k), missingColour, palette[k])
+}
+
+# From 0.35 to 1 with the logarithm of |score|; 1 for every node without
+# scores, 0.35 for a score of 0.
+scoreSizes <- function(score) {
+  s <- log1p(abs(score))
+  top <- suppressWarnings(max(s[is.finite(s)]))
+  if (!is.finite(top) || top == 0) return(ifelse(is.na(score) | !is.finite(top), 0.7, 0.35))
+  size <- 0.35 + 0.65 * s / top
+  size[is.na(size)] <- 0.35
+  size
+}
+
+edgeStyle <- function(value, what) {
+  sign <- sign(value) + 2L  # 1 inhibition, 2 zero, 3 activation
+  switch(what,
+    colour = c("#762A83", "grey60", "#1B7837")[sign],
+    lty = c(2L, 3L, 1L)[sign]
+  )
+}
+
+# --- layout ------------------------------------------------------------------
+
+# Positions in inches within `area`: one layer per level, the highest on
+# top, in the order that igraph's Sugiyama layout gives to reduce crossings.
+# Layers with more nodes than labels fit side by side are split into
+# staggered rows; neighbours in a row are pushed at least a label apart.
+layeredLayout <- function(g, level, widths, area) {
+  width <- area[["right"]] - area[["left"]]
+  slot <- 0.7 * 1.2 * stats::quantile(widths, 0.8, names = FALSE)
+  x <- igraph::layout_with_sugiyama(g, layers = max(level) - level)$layout[, 1]
+  row <- staggeredRows(x, level, max(3, floor(width / slot)))
+  x <- spreadRows(area[["left"]] + rescale01(x) * width, row, slot, area)
+  rows <- sort(unique(row), decreasing = TRUE)
+  rank <- match(row, rows) - 1
+  height <- area[["top"]] - area[["bottom"]]
+  y <- if (length(rows) > 1) area[["top"]] - rank * height / (length(rows) - 1)
+       else rep(area[["bottom"]] + height / 2, length(row))
+  list(x = x, y = y, row = row)
+}
+
+# Each node's row: its level, plus a fraction for the rows that a layer of
+# more than `room` nodes is split into. The rows take every k-th node, so
+# neighbours keep their left-to-right order.
+staggeredRows <- function(x, level, room) {
+  row <- as.double(level)
+  for (l in unique(level)) {
+    members <- which(level == l)
+    k <- ceiling(length(members) / room)
+    if (k == 1) next
+    members <- members[order(x[members])]
+    row[members] <- l + ((seq_along(members) - 1) %% k) / k
+  }
+  row
+}
+
+# Pushes apart, left to right, nodes of one row closer than `gap`, then
+# shifts (and if need be squeezes) the row back into the area.
+spreadRows <- function(x, row, gap, area) {
+  for (r in unique(row)) {
+    members <- which(row == r)
+    members <- members[order(x[members])]
+    new <- x[members]
+    for (i in seq_along(new)[-1]) new[[i]] <- max(new[[i]], new[[i - 1]] + gap)
+    new <- new - max(0, max(new) - area[["right"]])
+    if (min(new) < area[["left"]]) {
+      new <- area[["left"]] + (new - min(new)) * (area[["right"]] - area[["left"]]) / (max(new) - min(new))
+    }
+    x[members] <- new
+  }
+  x
+}
+
+rescale01 <- function(v) {
+  r <- range(v)
+  if (r[[1]] == r[[2]]) return(rep(0.5, length(v)))
+  (v - r[[1]]) / (r[[2]] - r[[1]])
+}
+
+# One label size for all, as large as most neighbours in a row allow within
+# readable limits; labels that would still overlap the one to their left go
+# above their node. Also the largest node radius, in inches.
+fitLabels <- function(look, row, widths, area) {
+  ys <- sort(unique(look$y))
+  rowGap <- if (length(ys) > 1) min(diff(ys)) else area[["top"]] - area[["bottom"]]
+  pairs <- neighbourPairs(look$x, row)
+  gap <- look$x[pairs$right] - look$x[pairs$left]
+  needed <- gap / (1.15 * (widths[pairs$left] + widths[pairs$right]) / 2)
+  height <- graphics::strheight("M", units = "inches", cex = 1)
+  cex <- min(0.85, rowGap / (3.2 * height),
+             if (length(needed)) stats::quantile(needed, 0.2, names = FALSE) else Inf)
+  cex <- max(0.45, cex)
+  smallGap <- if (length(gap)) stats::quantile(gap, 0.1, names = FALSE) else rowGap
+  radius <- max(0.03, min(0.14, 0.35 * smallGap, 0.22 * rowGap))
+  above <- logical(length(look$x))
+  for (i in seq_len(nrow(pairs))) {
+    l <- pairs$left[[i]]
+    r <- pairs$right[[i]]
+    overlap <- gap[[i]] < 0.05 + 1.05 * cex * (widths[[l]] + widths[[r]]) / 2
+    if (overlap && !above[[l]]) above[[r]] <- TRUE
+  }
+  list(cex = cex, radius = radius, above = above, height = height * cex)
+}
+
+# Neighbouring nodes of each row, left to right.
+neighbourPairs <- function(x, row) {
+  pairs <- lapply(split(seq_along(x), row), function(members) {
+    members <- members[order(x[members])]
+    if (length(members) < 2) return(NULL)
+    data.frame(left = members[-length(members)], right = members[-1])
+  })
+  out <- do.call(rbind, c(list(data.frame(left = integer(0), right = integer(0))), pairs))
+  rownames(out) <- NULL
+  out
+}
+
+drawLabels <- function(look, fit) {
+  offset <- look$size / 200 + 0.03
+  y <- ifelse(fit$above, look$y + offset, look$y - offset)
+  graphics::text(look$x, y, look$label, cex = fit$cex, adj = c(0.5, 0.5),
+                 pos = ifelse(fit$above, 3, 1), offset = 0, family = "sans")
+}
+
+# --- legend ------------------------------------------------------------------
+
+pathwayLegend <- function(look, type, value, left, top) {
+  y <- top - 0.1
+  if (any(!is.na(look$logFC))) {
+    limit <- logFCLimit(look$logFC)
+    steps <- c(1, 0.5, 0, -0.5, -1) * limit
+    at <- graphics::legend(left, y, legend = c(formatC(steps, digits = 2, format = "g"), "missing"),
+                           fill = c(logFCColours(steps, limit), missingColour), title = "logFC",
+                           title.adj = 0, bty = "n", cex = 0.75, border = "grey25")
+    y <- at$rect$top - at$rect$h - 0.15
+  }
+  others <- setdiff(unique(type), "miRNA")
+  nodes <- c(if (length(others)) paste(others, collapse = ", "), if ("miRNA" %in% type) "miRNA")
+  signs <- intersect(c(1, -1, 0), sign(value))
+  edges <- c("1" = "activation", "-1" = "inhibition", "0" = "value 0")[as.character(signs)]
+  scored <- any(!is.na(look$score))
+  graphics::legend(left, y,
+                   legend = c(nodes, edges, if (scored) "size: |node score|"),
+                   pch = c(if (length(others)) 21, if ("miRNA" %in% type) 22, rep(NA, length(signs)),
+                           if (scored) NA),
+                   pt.bg = "grey85", pt.cex = 1.4,
+                   lty = c(rep(0, length(nodes)), edgeStyle(signs, "lty"), if (scored) 0),
+                   col = c(rep("grey25", length(nodes)), edgeStyle(signs, "colour"), if (scored) NA),
+                   bty = "n", cex = 0.75, seg.len = 2.5)
+}

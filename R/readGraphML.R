@@ -1,0 +1,167 @@
+#' @rdname readPathway
+#' @section GraphML:
+#' `readGraphML()` reads the `<node>` and `<edge>` elements of the first
+#' `<graph>` of a GraphML file, such as Cytoscape and igraph write, and the
+#' `<data>` of each as attributes typed by their `<key>` declarations
+#' (defaults included). The attributes are read as [asPathway()] reads an
+#' igraph graph's: node identifiers from the attribute `name`, else `ID`,
+#' else the node's `id`; `type` and `weights` or `weight`; the edge values
+#' from the attribute `value` names, by default the first of `"value"`,
+#' `"sign"`, `"weight"` and `"interaction"`. Not used, and counted in the
+#' notes: edges naming a node that the graph does not hold, undirected edges
+#' (`directed="false"`), edges without a usable value, `<data>` of
+#' undeclared keys, nested graphs, hyperedges and further `<graph>`
+#' elements. A file that is not well-formed XML, whose root is not
+#' `<graphml>`, that holds no `<graph>` or an undirected one, or whose
+#' `<key>`, `<node>`, `<edge>` or `<data>` elements lack a required
+#' attribute, repeat an id or hold a value of the wrong type is refused.
+#' @param value For GraphML, the name of the edge attribute that gives the
+#'   edge values, as for [asPathway()].
+#' @order 5
+#' @export
+readGraphML <- function(file, value = NULL, weights = NULL, order = "downstream") {
+  doc <- readXml(file, "readGraphML()")
+  source <- sprintf('"%s"', file)
+  root <- xml2::xml_root(doc)
+  if (xml2::xml_name(root) != "graphml") {
+    inputError(sprintf("%s is not GraphML: its root element is <%s>, not <graphml>",
+                       source, xml2::xml_name(root)))
+  }
+  keys <- graphmlKeys(root, source)
+  graphs <- xml2::xml_find_all(root, graphmlPath("graph"))
+  if (!length(graphs)) inputError(sprintf("%s holds no <graph> element", source))
+  graph <- graphs[[1]]
+  if (identical(xml2::xml_attr(graph, "edgedefault"), "undirected")) {
+    inputError(sprintf('%s: %s is undirected, but the edges of a pathway have a direction; write the graph with edgedefault="directed"',
+                       source, elementText(graph)))
+  }
+  nodeEls <- xml2::xml_find_all(graph, graphmlPath("node"))
+  ids <- requiredAttr(nodeEls, "id", source)
+  repeated <- which(duplicated(ids))
+  if (length(repeated)) {
+    k <- repeated[[1]]
+    inputError(sprintf("%s: %s (<node> #%d) repeats the id of an earlier node", source,
+                       elementText(nodeEls[[k]]), k))
+  }
+  if (!length(ids)) inputError(sprintf("%s: %s holds no <node>", source, elementText(graph)))
+  edgeEls <- xml2::xml_find_all(graph, graphmlPath("edge"))
+  sources <- requiredAttr(edgeEls, "source", source)
+  targets <- requiredAttr(edgeEls, "target", source)
+  from <- match(sources, ids)
+  to <- match(targets, ids)
+  vertex <- graphmlData(graph, nodeEls, keys, "node", source)
+  edge <- graphmlData(graph, edgeEls, keys, "edge", source)
+  undirected <- xml2::xml_attr(edgeEls, "directed") %in% c("false", "0")
+  missing <- is.na(from) | is.na(to)
+  used <- !undirected & !missing
+  notes <- c(
+    graphmlCount(length(graphs) - 1L, "further <graph> elements not used"),
+    graphmlCount(length(xml2::xml_find_all(graph, graphmlPath("node", "graph"))), "nested graphs not used"),
+    graphmlCount(length(xml2::xml_find_all(graph, graphmlPath("hyperedge"))), "hyperedges not used"),
+    vertex$notes, edge$notes,
+    graphmlCount(sum(missing), "edges naming a node the graph does not hold not used", which(missing)),
+    graphmlCount(sum(undirected & !missing), "undirected edges not used", which(undirected & !missing))
+  )
+  pathwayFromGraph(vertex$values, ids, from[used], to[used], lapply(edge$values, `[`, used),
+                   value, weights, order, source, notes)
+}
+
+# The path to child elements, with or without GraphML's namespace: by local
+# name, as stripping the namespace costs time quadratic in the file's size.
+graphmlPath <- function(...) paste0("./", paste0("*[local-name()='", c(...), "']", collapse = "/"))
+
+graphmlCount <- function(n, what, which = NULL) {
+  if (!n) return(NULL)
+  if (is.null(which)) sprintf("%s: %d", what, n)
+  else sprintf("%s: %d (%s)", what, n, numbered("<edge>", which))
+}
+
+graphmlTypes <- c("boolean", "int", "long", "float", "double", "string")
+
+# The declared attributes: id, domain, name, type and default of each <key>.
+graphmlKeys <- function(root, source) {
+  els <- xml2::xml_find_all(root, graphmlPath("key"))
+  id <- requiredAttr(els, "id", source)
+  repeated <- which(duplicated(id))
+  if (length(repeated)) {
+    k <- repeated[[1]]
+    inputError(sprintf("%s: %s (<key> #%d) repeats the id of an earlier key", source,
+                       elementText(els[[k]]), k))
+  }
+  attrOr <- function(attr, default) {
+    x <- as.character(xml2::xml_attr(els, attr))
+    default <- rep_len(default, length(x))
+    x[is.na(x)] <- default[is.na(x)]
+    x
+  }
+  type <- attrOr("attr.type", "string")
+  bad <- which(!type %in% graphmlTypes)
+  if (length(bad)) {
+    k <- bad[[1]]
+    inputError(sprintf('%s: %s (<key> #%d) has the unknown attr.type "%s"; GraphML knows %s', source,
+                       elementText(els[[k]]), k, type[[k]], listSome(graphmlTypes, max = 6L)))
+  }
+  default <- xml2::xml_text(xml2::xml_find_first(els, graphmlPath("default")))
+  data.frame(id = id, domain = attrOr("for", "all"), name = attrOr("attr.name", id),
+             type = type, default = default, stringsAsFactors = FALSE)
+}
+
+# The attributes of the graph's elements of one domain ("node" or "edge"),
+# one vector per key of that domain, typed by the key.
+graphmlData <- function(graph, els, keys, domain, source) {
+  datas <- xml2::xml_find_all(graph, graphmlPath(domain, "data"))
+  owner <- dataOwners(els, length(datas))
+  key <- trimws(xml2::xml_attr(datas, "key"))
+  bad <- which(is.na(key) | key == "")
+  if (length(bad)) {
+    k <- owner[[bad[[1]]]]
+    inputError(sprintf('%s: %s (<data> #%d of %s) lacks the attribute "key"', source,
+                       elementText(datas[[bad[[1]]]]), sum(owner[seq_len(bad[[1]])] == k),
+                       elementText(els[[k]])))
+  }
+  text <- xml2::xml_text(datas)
+  mine <- keys[keys$domain %in% c(domain, "all"), ]
+  known <- key %in% mine$id
+  values <- list()
+  for (i in seq_len(nrow(mine))) {
+    raw <- rep(mine$default[[i]], length(els))
+    here <- key == mine$id[[i]]
+    raw[owner[here]] <- text[here]
+    values[[i]] <- graphmlValues(raw, mine[i, ], els, source)
+  }
+  names(values) <- make.unique(mine$name)
+  notes <- if (any(!known)) {
+    sprintf("<data> of undeclared %s keys not used: %s", domain, tally(key[!known]))
+  }
+  list(values = values, notes = notes)
+}
+
+# The element that holds each <data>, found from how many children each
+# element has: one search for all elements, not one for each.
+dataOwners <- function(els, n) {
+  counts <- xml2::xml_length(els)
+  if (sum(counts) != n) counts <- xml2::xml_find_num(els, sprintf("count(%s)", graphmlPath("data")))
+  rep(seq_along(els), counts)
+}
+
+# Text typed by a key; refuses the first element whose text is not of it.
+graphmlValues <- function(raw, key, els, source) {
+  if (key$type == "string") return(raw)
+  clean <- tolower(trimws(raw))
+  if (key$type == "boolean") {
+    value <- ifelse(clean %in% c("true", "1"), TRUE, ifelse(clean %in% c("false", "0"), FALSE, NA))
+    blank <- c("", "na")
+  } else {
+    value <- suppressWarnings(as.numeric(trimws(raw)))
+    blank <- c("", "na", "nan")
+  }
+  bad <- which(is.na(value) & !is.na(raw) & !clean %in% blank)
+  if (length(bad)) {
+    k <- bad[[1]]
+    inputError(sprintf('%s: %s (<%s> #%d) holds "%s" for the %s attribute "%s" (key "%s")', source,
+                       elementText(els[[k]]), xml2::xml_name(els[[k]]), k, raw[[k]], key$type,
+                       key$name, key$id))
+  }
+  if (key$type == "boolean") value[clean == "na"] <- NA
+  value
+}

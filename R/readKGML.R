@@ -1,0 +1,234 @@
+#' @rdname readPathway
+#' @section KGML:
+#' `readKGML()` reads the `<entry>` and `<relation>` elements of a KEGG
+#' pathway file. Nodes come from the entries of type `gene` and `compound`,
+#' one node per identifier: an entry that names several genes
+#' (`name="hsa:1956 hsa:2064"`) gives a node for each gene, and a gene
+#' drawn in several entries is one node. Node identifiers are the KEGG
+#' identifiers as written (`"hsa:1956"`, `"cpd:C00076"`). The node table's
+#' `label` column holds the first name of the entry's `<graphics>` element
+#' (for an entry of several genes whose graphics name lists one name per
+#' gene, each gene its own; otherwise the further genes keep their
+#' identifiers), and `entry` the ids of the entries that name the node.
+#' Compounds have the type `"compound"`, microRNAs `"miRNA"` (see
+#' MicroRNAs), other genes `"gene"`.
+#'
+#' An entry of type `group` (a complex) is no node of its own: a relation to
+#' or from a group is carried to each gene and compound of its components,
+#' just as a relation of a several-gene entry is carried to each gene. A
+#' relation from entry1 to entry2 becomes edges from entry1's nodes to
+#' entry2's, with a value from its `<subtype>` elements:
+#'
+#' | subtype | value |
+#' |---|---|
+#' | `activation`, `expression` | 1 |
+#' | `inhibition`, `repression` | -1 |
+#' | `indirect effect` | 1, unless another subtype gives the sign (`indirect effect` with `inhibition` is -1) |
+#' | `binding/association`, `dissociation`, `state change`, `missing interaction`, `compound`, `hidden compound` | none |
+#' | `phosphorylation`, `dephosphorylation`, `glycosylation`, `ubiquitination`, `methylation` | none: a modification qualifies the sign another subtype gives |
+#'
+#' Not used, and counted in the notes: relations whose subtypes give no sign
+#' (binding and the like), that have no subtype, or whose subtypes give both
+#' signs; unknown subtypes; relations that name an entry which gives no node
+#' (missing, or of another type); entries of other types (`ortholog`,
+#' `enzyme`, `map`, ...) and entries without identifiers; `<reaction>`
+#' elements; self-links; and edges repeated once the entries are expanded,
+#' which are kept once.
+#'
+#' A file that is not well-formed XML, whose root is not `<pathway>`, or
+#' whose `<entry>`, `<component>`, `<relation>` or `<subtype>` elements lack
+#' a required attribute or repeat an entry id is refused.
+#' @order 3
+#' @export
+readKGML <- function(file, weights = NULL, order = "downstream") {
+  doc <- readXml(file, "readKGML()")
+  source <- sprintf('"%s"', file)
+  root <- xml2::xml_root(doc)
+  if (xml2::xml_name(root) != "pathway") {
+    inputError(sprintf("%s is not KGML: its root element is <%s>, not <pathway>",
+                       source, xml2::xml_name(root)))
+  }
+  entries <- kgmlEntries(root, source)
+  relations <- kgmlRelations(root, entries$members, source)
+  reactions <- length(xml2::xml_find_all(root, "./reaction"))
+  notes <- c(entries$notes, relations$notes,
+             if (reactions) sprintf("<reaction> elements not used (reactions carry no sign): %d", reactions))
+  nodes <- entries$nodes
+  nodes$weights <- nodeWeights(nodes, weights)
+  buildPathway(nodes, relations$edges, order, notes, source)
+}
+
+# --- entries -----------------------------------------------------------------
+
+kgmlNodeTypes <- c("gene", "compound")
+
+kgmlEntries <- function(root, source) {
+  els <- xml2::xml_find_all(root, "./entry")
+  id <- requiredAttr(els, "id", source)
+  type <- requiredAttr(els, "type", source)
+  repeated <- which(duplicated(id))
+  if (length(repeated)) {
+    k <- repeated[[1]]
+    inputError(sprintf("%s: %s (<entry> #%d) repeats the id of an earlier entry", source,
+                       elementText(els[[k]]), k))
+  }
+  ids <- lapply(strsplit(trimws(xml2::xml_attr(els, "name")), "[[:space:]]+"),
+                function(x) x[!is.na(x) & x != "undefined"])
+  isNode <- type %in% kgmlNodeTypes
+  isGroup <- type == "group"
+  names(ids) <- id
+  groups <- kgmlGroups(els[isGroup], id[isGroup], id, source)
+  members <- kgmlMembers(id, ifelse(isNode, "node", ifelse(isGroup, "group", "other")), ids,
+                         groups$components)
+  labels <- xml2::xml_attr(xml2::xml_find_first(els, "./graphics"), "name")
+  nodes <- kgmlNodeTable(ids[isNode], type[isNode], labels[isNode], id[isNode])
+  if (!nrow(nodes)) {
+    inputError(sprintf("%s holds no <entry> of type gene or compound with an ID", source))
+  }
+  noId <- which(isNode & lengths(ids) == 0)
+  other <- type[!isNode & !isGroup]
+  notes <- c(
+    if (length(other)) paste("entries of other types not used:", tally(other)),
+    if (length(noId)) sprintf("entries without an ID not used: %d (%s)", length(noId),
+                              listSome(sprintf('id "%s"', id[noId]), quote = FALSE)),
+    groups$notes
+  )
+  list(nodes = nodes, members = members, notes = notes)
+}
+
+# Each group's component entry ids; components naming no entry are noted.
+kgmlGroups <- function(els, id, allIds, source) {
+  components <- childAttr(els, "component", "id", source)
+  names(components) <- id
+  missing <- unlist(Map(function(g, k) {
+    k <- k[!k %in% allIds]
+    if (length(k)) sprintf('component "%s" of group "%s"', k, g)
+  }, id, components), use.names = FALSE)
+  list(components = components,
+       notes = if (length(missing)) sprintf("group components naming no entry not used: %d (%s)",
+                                            length(missing), listSome(missing, quote = FALSE)))
+}
+
+# The node identifiers of every entry: its own for gene and compound entries,
+# its components' for groups (nested groups included), none otherwise.
+kgmlMembers <- function(id, kind, ids, components) {
+  members <- stats::setNames(vector("list", length(id)), id)
+  resolve <- function(e, seen) {
+    k <- match(e, id)
+    if (is.na(k) || e %in% seen) return(character(0))
+    switch(kind[[k]],
+      node = ids[[k]],
+      group = unique(unlist(lapply(components[[e]], resolve, c(seen, e)), use.names = FALSE)),
+      character(0)
+    )
+  }
+  for (e in id) members[[e]] <- as.character(resolve(e, character(0)))
+  members
+}
+
+kgmlNodeTable <- function(ids, type, labels, entry) {
+  n <- lengths(ids)
+  rows <- data.frame(
+    ID = unlist(ids, use.names = FALSE),
+    type = rep(type, n),
+    label = unlist(Map(geneLabels, ids, labels), use.names = FALSE),
+    entry = rep(entry, n),
+    stringsAsFactors = FALSE
+  )
+  if (!nrow(rows)) return(rows)
+  # A gene drawn in several entries is one node, listing every entry.
+  entries <- tapply(rows$entry, factor(rows$ID, unique(rows$ID)), paste, collapse = ",")
+  rows <- rows[!duplicated(rows$ID), ]
+  rows$entry <- as.character(entries[rows$ID])
+  rows$type[rows$type == "gene"] <- typeByName(rows$ID, rows$label)[rows$type == "gene"]
+  rownames(rows) <- NULL
+  rows
+}
+
+# One label per identifier from a graphics name such as "EGFR, ERBB1...".
+geneLabels <- function(ids, label) {
+  plain <- sub("^[[:alpha:]]+:", "", ids)
+  if (is.na(label) || !length(ids)) return(plain)
+  names <- trimws(strsplit(sub("\\.\\.\\.$", "", label), ",")[[1]])
+  names <- names[names != ""]
+  if (length(names) == length(ids)) return(names)
+  if (length(names)) plain[[1]] <- names[[1]]
+  plain
+}
+
+# --- relations ---------------------------------------------------------------
+
+kgmlSigns <- c(activation = 1L, expression = 1L, inhibition = -1L, repression = -1L)
+kgmlUnsigned <- c("binding/association", "dissociation", "state change", "missing interaction",
+                  "compound", "hidden compound", "indirect effect",
+                  "phosphorylation", "dephosphorylation", "glycosylation", "ubiquitination",
+                  "methylation")
+
+kgmlRelations <- function(root, members, source) {
+  els <- xml2::xml_find_all(root, "./relation")
+  from <- requiredAttr(els, "entry1", source)
+  to <- requiredAttr(els, "entry2", source)
+  subtypes <- childAttr(els, "subtype", "name", source)
+  subtypes <- lapply(subtypes, tolower)
+  value <- vapply(subtypes, relationSign, 0L)
+  unknown <- unlist(lapply(subtypes, function(s) s[!s %in% c(names(kgmlSigns), kgmlUnsigned)]))
+  noSubtype <- which(lengths(subtypes) == 0)
+  both <- which(value == 0L)
+  unsigned <- which(is.na(value) & lengths(subtypes) > 0)
+  used <- which(!is.na(value) & value != 0L)
+  fromNodes <- unname(members[from[used]])
+  toNodes <- unname(members[to[used]])
+  noNode <- used[lengths(fromNodes) == 0 | lengths(toNodes) == 0]
+  edges <- relationEdges(fromNodes, toNodes, value[used])
+  notes <- c(
+    if (length(unsigned)) paste("relations without a signed subtype not used:",
+                                tally(vapply(subtypes[unsigned], paste, "", collapse = "+"))),
+    if (length(noSubtype)) sprintf("relations without a subtype not used: %d (%s)",
+                                   length(noSubtype), relationList(noSubtype)),
+    if (length(both)) sprintf("relations with both activating and inhibiting subtypes not used: %d (%s)",
+                              length(both), relationList(both)),
+    if (length(unknown)) paste("unknown relation subtypes:", tally(unknown)),
+    if (length(noNode)) sprintf("relations naming an entry that gives no node not used: %d (%s)",
+                                length(noNode), relationList(noNode)),
+    edges$notes
+  )
+  list(edges = edges$table, notes = notes)
+}
+
+relationList <- function(k) numbered("<relation>", k)
+
+# A relation's edge value: 1 or -1; 0 when its subtypes give both signs; NA
+# when they give none.
+relationSign <- function(subtypes) {
+  signs <- unique(kgmlSigns[subtypes[subtypes %in% names(kgmlSigns)]])
+  if (!length(signs) && "indirect effect" %in% subtypes) return(1L)
+  if (!length(signs)) return(NA_integer_)
+  if (length(signs) > 1) return(0L)
+  unname(signs)
+}
+
+# The edges of the used relations, each from every node of its first entry
+# to every node of its second; self-links dropped and repeats kept once.
+relationEdges <- function(fromNodes, toNodes, value) {
+  nFrom <- lengths(fromNodes)
+  nTo <- lengths(toNodes)
+  relation <- rep(seq_along(value), nFrom * nTo)
+  pair <- sequence(nFrom * nTo) - 1L  # within its relation, from-major
+  fromAt <- c(0L, cumsum(nFrom))[relation] + pair %/% nTo[relation] + 1L
+  toAt <- c(0L, cumsum(nTo))[relation] + pair %% nTo[relation] + 1L
+  table <- data.frame(from = as.character(unlist(fromNodes))[fromAt],
+                      to = as.character(unlist(toNodes))[toAt],
+                      value = value[relation], stringsAsFactors = FALSE)
+  self <- table$from == table$to
+  repeated <- duplicated(table) & !self
+  notes <- c(
+    if (any(self)) sprintf("self-links not used: %d (%s)", sum(self),
+                           listSome(unique(table$from[self]))),
+    if (any(repeated)) sprintf("repeated edges kept once: %d (%s)", sum(repeated),
+                               listSome(unique(sprintf("%s -> %s", table$from[repeated],
+                                                       table$to[repeated])), quote = FALSE))
+  )
+  table <- table[!self & !repeated, ]
+  rownames(table) <- NULL
+  list(table = table, notes = notes)
+}
