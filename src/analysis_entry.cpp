@@ -4,7 +4,10 @@
 
 #include <stdexcept>
 
+#include "graph_order.h"
 #include "logfc_columns.h"
+#include "permutation.h"
+#include "random.h"
 #include "resolved.h"
 #include "routines.h"
 
@@ -20,7 +23,12 @@ RcppExport SEXP _Vorel_orderNodes(SEXP linkStart, SEXP linkTo, SEXP byRank) {
     if (rank[r] < 0 || rank[r] >= n || seen[rank[r]]) throw std::invalid_argument("byRank");
     seen[rank[r]] = 1;
   }
-  return vorel::orderNodes(g, rank);
+  const vorel::GraphOrder order = vorel::orderNodes(g, rank);
+  return Rcpp::List::create(
+      Rcpp::Named("position") = order.position, Rcpp::Named("component") = order.component,
+      Rcpp::Named("level") = order.level,
+      Rcpp::Named("cyclic") = Rcpp::LogicalVector(order.cyclic.begin(), order.cyclic.end()),
+      Rcpp::Named("weak") = order.weak);
   END_RCPP
 }
 
@@ -52,5 +60,38 @@ RcppExport SEXP _Vorel_scoreResolved(SEXP resolved, SEXP logFC, SEXP rows, SEXP 
   }
   return Rcpp::List::create(Rcpp::Named("score") = scores, Rcpp::Named("coverage") = coverage,
                             Rcpp::Named("nodeScore") = nodeScore);
+  END_RCPP
+}
+
+// With score FALSE the draws are made and laid out but not scored, which
+// times the draws on their own.
+RcppExport SEXP _Vorel_permutationNull(SEXP resolved, SEXP pool, SEXP nperm, SEXP fillZero,
+                                       SEXP keep, SEXP score) {
+  BEGIN_RCPP
+  // Declared before the scope, so that the result stays protected while the
+  // scope's closing writes .Random.seed.
+  Rcpp::RObject result;
+  Rcpp::RNGScope scope;
+  const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
+  const vorel::ValueMatrix values = vorel::valueMatrixFrom(pool);
+  const int n = p.links.n;
+  const int draws = Rcpp::as<int>(nperm);
+  if (values.nrow < n || values.nrow > INT_MAX) throw std::invalid_argument("pool size");
+  if (draws < 1) throw std::invalid_argument("nperm");
+  const bool keepDraws = Rcpp::as<bool>(keep);
+  const bool scoreDraws = Rcpp::as<bool>(score);
+  Rcpp::NumericMatrix null(draws, static_cast<int>(values.ncol));
+  Rcpp::IntegerMatrix kept(keepDraws ? n : 0, keepDraws ? draws : 0);
+  vorel::RandomStream random = vorel::RandomStream::fromR();
+  vorel::PermutationNull permutations(p, values, Rcpp::as<bool>(fillZero), draws, random);
+  constexpr int block = vorel::PermutationNull::block;
+  for (int first = 0; first < draws; first += block) {
+    permutations.run(first, null.begin(), keepDraws ? kept.begin() : nullptr, scoreDraws);
+    if ((first / block) % 256 == 255) Rcpp::checkUserInterrupt();
+  }
+  result = Rcpp::List::create(Rcpp::Named("null") = null,
+                              Rcpp::Named("permutations") = keepDraws ? Rcpp::RObject(kept)
+                                                                       : Rcpp::RObject(R_NilValue));
+  return result;
   END_RCPP
 }

@@ -4,12 +4,10 @@
 // Roots and links are visited in identifier order, so the result depends on
 // the identifiers alone, never on the row order of the tables. Linear in
 // nodes + links.
-#include <Rcpp.h>
-
 #include <algorithm>
 #include <vector>
 
-#include "resolved.h"
+#include "graph_order.h"
 
 namespace vorel {
 
@@ -83,7 +81,7 @@ int findRoot(std::vector<int>& parent, int v) {
 
 }  // namespace
 
-Rcpp::List orderNodes(const Adjacency& g, const int* byRank) {
+GraphOrder orderNodes(const Adjacency& g, const int* byRank) {
   const int n = g.n;
   const Components comp = strongComponents(g, byRank);
 
@@ -91,7 +89,9 @@ Rcpp::List orderNodes(const Adjacency& g, const int* byRank) {
   std::vector<int> first(comp.count + 1, 0);
   for (int v = 0; v < n; ++v) ++first[comp.of[v] + 1];
   for (int k = 0; k < comp.count; ++k) first[k + 1] += first[k];
-  Rcpp::IntegerVector position(n);
+  GraphOrder out;
+  std::vector<int>& position = out.position;
+  position.resize(static_cast<std::size_t>(n));
   {
     std::vector<int> next(first.begin(), first.end() - 1);
     for (int r = 0; r < n; ++r) position[next[comp.of[byRank[r]]]++] = byRank[r];
@@ -126,26 +126,23 @@ Rcpp::List orderNodes(const Adjacency& g, const int* byRank) {
     }
   }
 
-  Rcpp::IntegerVector component(n), nodeLevel(n), weak(n);
-  Rcpp::LogicalVector inCycle(n);
+  out.component.resize(static_cast<std::size_t>(n));
+  out.level.resize(static_cast<std::size_t>(n));
+  out.cyclic.resize(static_cast<std::size_t>(n));
+  out.weak.resize(static_cast<std::size_t>(n));
   std::vector<int> weakId(n, -1);
   int weakCount = 0;
   for (int r = 0; r < n; ++r) {
-    const int v = byRank[r];
-    const int root = findRoot(parent, v);
+    const int root = findRoot(parent, byRank[r]);
     if (weakId[root] == -1) weakId[root] = weakCount++;
   }
   for (int v = 0; v < n; ++v) {
-    component[v] = comp.of[v] + 1;
-    nodeLevel[v] = level[comp.of[v]];
-    inCycle[v] = cyclic[comp.of[v]];
-    weak[v] = weakId[findRoot(parent, v)] + 1;
+    out.component[v] = comp.of[v] + 1;
+    out.level[v] = level[comp.of[v]];
+    out.cyclic[v] = cyclic[comp.of[v]];
+    out.weak[v] = weakId[findRoot(parent, v)] + 1;
   }
-  return Rcpp::List::create(Rcpp::Named("position") = position,
-                            Rcpp::Named("component") = component,
-                            Rcpp::Named("level") = nodeLevel,
-                            Rcpp::Named("cyclic") = inCycle,
-                            Rcpp::Named("weak") = weak);
+  return out;
 }
 
 }  // namespace vorel

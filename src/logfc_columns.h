@@ -3,7 +3,7 @@
 #ifndef VOREL_LOGFC_COLUMNS_H
 #define VOREL_LOGFC_COLUMNS_H
 
-#include <Rcpp.h>
+#include "r_api.h"
 
 #include <utility>
 #include <vector>

@@ -5,7 +5,7 @@
 #ifndef VOREL_RESOLVED_H
 #define VOREL_RESOLVED_H
 
-#include <Rcpp.h>
+#include "r_api.h"
 
 #include <cmath>
 #include <vector>
@@ -81,8 +81,6 @@ class PathwayScorer {
   std::vector<double> value_;                  // what a link to each node reads
   std::vector<NodeLanes> state_;
 };
-
-Rcpp::List orderNodes(const Adjacency& g, const int* byRank);
 
 }  // namespace vorel
 
