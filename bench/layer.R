@@ -6,13 +6,27 @@ options(warn = 1)
 here <- if (dir.exists("bench")) "bench" else "."
 source(file.path(here, "pathways.R"))
 
+# Seconds per call of f(), over `reps` calls.
+timeOf <- function(f, reps = 1) {
+  start <- Sys.time()
+  for (i in seq_len(reps)) f()
+  as.numeric(Sys.time() - start, units = "secs") / reps
+}
+
 # Best of `batches` timings of f(), in seconds.
-bestOf <- function(f, batches = 5) {
-  min(vapply(seq_len(batches), function(i) {
-    start <- proc.time()[["elapsed"]]
-    f()
-    proc.time()[["elapsed"]] - start
-  }, 0))
+bestOf <- function(f, batches = 5, reps = 1) {
+  min(vapply(seq_len(batches), function(i) timeOf(f, reps), 0))
+}
+
+# The best times of f() and g(), measured in turns: on a shared machine the
+# speed changes from second to second, and turns expose both to the same.
+sideBySide <- function(f, g, rounds = 9, repsF = 1, repsG = 1) {
+  best <- c(Inf, Inf)
+  for (round in seq_len(rounds)) {
+    best[[1]] <- min(best[[1]], timeOf(f, repsF))
+    best[[2]] <- min(best[[2]], timeOf(g, repsG))
+  }
+  best
 }
 
 fmt <- function(x, digits = 3) formatC(x, digits = digits, format = "g")
@@ -31,7 +45,7 @@ columns <- 1000
 set.seed(2)
 logFC <- matrix(stats::rnorm(1000 * columns), ncol = columns,
                 dimnames = list(t$nodes$ID, sprintf("c%d", seq_len(columns))))
-layer <- bestOf(function() scorePathway(pathway, logFC))
+
 # The routine gets its arguments built once; per column only the node table
 # with that column's logFC is handed over, prepared beforehand.
 args <- pathwayInputs(pathway, logFC[, 1])
@@ -40,11 +54,13 @@ frames <- lapply(seq_len(columns), function(j) {
   frame$logFC <- logFC[frame$ID, j]
   frame
 })
-loop <- bestOf(function() {
+times <- sideBySide(function() scorePathway(pathway, logFC), function() {
   for (j in seq_len(columns)) {
     computePathwayScore(frames[[j]], args$nodeOrder, args$neighborIds, args$edgeValues)
   }
-}, batches = 3)
+}, repsF = 10)
+layer <- times[[1]]
+loop <- times[[2]]
 check <- vapply(c(1, 7, columns), function(j) {
   identical(computePathwayScore(frames[[j]], args$nodeOrder, args$neighborIds, args$edgeValues),
             as.vector(scorePathway(pathway, logFC[, j])))
@@ -78,23 +94,24 @@ x <- stats::setNames(stats::rnorm(1000), t$nodes$ID)
 nperm <- 10000
 set.seed(5)
 kept <- testPathway(pathway, x, nperm = nperm, keepNull = TRUE)
-test <- bestOf(function() {
-  set.seed(5)
-  testPathway(pathway, x, nperm = nperm)
-}, batches = 3)
 # The routine gets each permuted logFC column in its node table; a few
 # hundred iterations, scaled to nperm.
 perms <- attr(kept, "permutations")
 args <- pathwayInputs(pathway, x)
 values <- args$nodeData$logFC
 iterations <- 300
-loop <- bestOf(function() {
+times <- sideBySide(function() {
+  set.seed(5)
+  testPathway(pathway, x, nperm = nperm)
+}, function() {
   frame <- args$nodeData
   for (b in seq_len(iterations)) {
     frame$logFC <- values[perms[, b]]
     computePathwayScore(frame, args$nodeOrder, args$neighborIds, args$edgeValues)
   }
-}, batches = 3) * nperm / iterations
+})
+test <- times[[1]]
+loop <- times[[2]] * nperm / iterations
 frame <- args$nodeData
 for (b in c(1, 2, iterations)) {
   frame$logFC <- values[perms[, b]]
@@ -102,12 +119,13 @@ for (b in c(1, 2, iterations)) {
                       unname(attr(kept, "null")[b, 1])))
 }
 pool <- matrix(x[pathway$nodes$ID], ncol = 1)
-drawOnly <- bestOf(function() {
+times <- sideBySide(function() {
   .Call(Vorel:::`_Vorel_permutationNull`, pathway$resolved, pool, nperm, FALSE, FALSE, FALSE)
-}, batches = 3)
-drawAndScore <- bestOf(function() {
+}, function() {
   .Call(Vorel:::`_Vorel_permutationNull`, pathway$resolved, pool, nperm, FALSE, FALSE, TRUE)
-}, batches = 3)
+})
+drawOnly <- times[[1]]
+drawAndScore <- times[[2]]
 report("| what | Vorel | loop of computePathwayScore() | speed-up | ns per link and permutation | share drawing |")
 report("|---|---:|---:|---:|---:|---:|")
 report("| testPathway(), 1 000 nodes, %s links, nperm = %s | %s s | %s s (%d iterations, scaled) | %sx | %s | %s%% |",

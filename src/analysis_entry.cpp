@@ -46,12 +46,21 @@ RcppExport SEXP _Vorel_scoreResolved(SEXP resolved, SEXP logFC, SEXP rows, SEXP 
   vorel::PathwayScorer scorer(p);
   constexpr int block = vorel::PathwayScorer::block;
   std::vector<signed char> sign(static_cast<std::size_t>(n) * block);
+  std::vector<signed char> second(static_cast<std::size_t>(n) * block);
   R_xlen_t c = 0;
-  // Whole blocks of columns, then the rest one at a time.
-  for (; !eachNode && c + block <= m.ncol; c += block) {
+  // Pairs of blocks of columns, a block, then the rest one at a time.
+  auto fillBlock = [&](R_xlen_t from, signed char* codes) {
     for (int k = 0; k < block; ++k) {
-      coverage[c + k] = static_cast<double>(signs.fill(c + k, sign.data() + k, block)) / n;
+      coverage[from + k] = static_cast<double>(signs.fill(from + k, codes + k, block)) / n;
     }
+  };
+  for (; !eachNode && c + 2 * block <= m.ncol; c += 2 * block) {
+    fillBlock(c, sign.data());
+    fillBlock(c + block, second.data());
+    scorer.scoreTwoBlocks(sign.data(), second.data(), &scores[c]);
+  }
+  for (; !eachNode && c + block <= m.ncol; c += block) {
+    fillBlock(c, sign.data());
     scorer.scoreBlock(sign.data(), &scores[c]);
   }
   for (; c < m.ncol; ++c) {
@@ -83,11 +92,11 @@ RcppExport SEXP _Vorel_permutationNull(SEXP resolved, SEXP pool, SEXP nperm, SEX
   Rcpp::NumericMatrix null(draws, static_cast<int>(values.ncol));
   Rcpp::IntegerMatrix kept(keepDraws ? n : 0, keepDraws ? draws : 0);
   vorel::RandomStream random = vorel::RandomStream::fromR();
-  vorel::PermutationNull permutations(p, values, Rcpp::as<bool>(fillZero), draws, random);
-  constexpr int block = vorel::PermutationNull::block;
-  for (int first = 0; first < draws; first += block) {
-    permutations.run(first, null.begin(), keepDraws ? kept.begin() : nullptr, scoreDraws);
-    if ((first / block) % 256 == 255) Rcpp::checkUserInterrupt();
+  vorel::PermutationNull permutations(p, values, Rcpp::as<bool>(fillZero), draws, keepDraws,
+                                      random);
+  for (int first = 0, step = 0; first < draws; ++step) {
+    first += permutations.run(first, null.begin(), keepDraws ? kept.begin() : nullptr, scoreDraws);
+    if (step % 128 == 127) Rcpp::checkUserInterrupt();
   }
   result = Rcpp::List::create(Rcpp::Named("null") = null,
                               Rcpp::Named("permutations") = keepDraws ? Rcpp::RObject(kept)

@@ -4,6 +4,9 @@
 #ifndef VOREL_PERMUTATION_H
 #define VOREL_PERMUTATION_H
 
+#include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "logfc_columns.h"
@@ -12,24 +15,51 @@
 
 namespace vorel {
 
-// Ordered draws of n pool positions without replacement, `block` at a time:
-// partial Fisher-Yates shuffles of `block` copies of the pool, taken a step
-// each in turn so that the processor overlaps them. A shuffle is uniform
-// whatever order its pool is in, so each draw starts where the last one of
-// its lane left off. Position i of a shuffle is final once step i is done,
-// so the draws are written, interleaved as the scorer reads them, on the way.
+// Ordered draws of n pool entries without replacement, `block` at a time:
+// partial Fisher-Yates shuffles of `block` copies of the pool, stored lane by
+// lane in each row (entry i of lane k at i * block + k), taken a step each in
+// turn so that the processor overlaps them. A shuffle is uniform whatever
+// order its pool is in, so each draw starts where the last one of its lane
+// left off. After a draw, the first n rows are the draws, interleaved as the
+// scorer reads them. Shuffling the entries' sign codes or their positions
+// with the same random steps gives the same draws.
+template <typename Entry>
 class BlockDraws {
  public:
   static constexpr int block = PathwayScorer::block;
+  static_assert(block == 4, "belowFour() draws four steps");
 
-  BlockDraws(int n, int poolSize);
+  // Lane k starts as entries[0 .. size - 1].
+  BlockDraws(int n, const Entry* entries, int size) : n_(n), size_(size) {
+    pool_.resize(static_cast<std::size_t>(size) * block);
+    for (int i = 0; i < size; ++i) {
+      for (int k = 0; k < block; ++k) pool_[static_cast<std::size_t>(i) * block + k] = entries[i];
+    }
+  }
 
-  // drawn[v * block + k] is the pool position node v gets in lane k.
-  void next(RandomStream& random, int* drawn);
+  const Entry* next(RandomStream& stream) {
+    // A copy in registers: stores into the pool may alias the stream's state
+    // as far as the compiler knows.
+    RandomStream random = stream;
+    Entry* pool = pool_.data();
+    for (int i = 0; i < n_; ++i) {
+      const std::uint32_t left = static_cast<std::uint32_t>(size_ - i);
+      if (left == 1) break;
+      std::uint32_t step[block];
+      random.belowFour(left, step);
+      Entry* row = pool + static_cast<std::size_t>(i) * block;
+      std::swap(row[0], row[static_cast<std::size_t>(step[0]) * block]);
+      std::swap(row[1], row[static_cast<std::size_t>(step[1]) * block + 1]);
+      std::swap(row[2], row[static_cast<std::size_t>(step[2]) * block + 2]);
+      std::swap(row[3], row[static_cast<std::size_t>(step[3]) * block + 3]);
+    }
+    stream = random;
+    return pool;
+  }
 
  private:
   int n_, size_;
-  std::vector<int> pool_;
+  std::vector<Entry> pool_;
 };
 
 // The null scores of nperm draws, written into null (nperm x columns, column
@@ -41,11 +71,13 @@ class PermutationNull {
   static constexpr int block = PathwayScorer::block;
 
   PermutationNull(const ResolvedPathway& p, const ValueMatrix& pool, bool fillZero, int nperm,
-                  RandomStream& random);
+                  bool keep, RandomStream& random);
 
-  // Draws [first, first + block) (those below nperm); with score false, the
-  // draws are made and laid out but not scored, which times them alone.
-  void run(int first, double* null, int* kept, bool score);
+  // Draws [first, first + block), or two blocks where nperm leaves room,
+  // and scores those below nperm; returns how many it drew. With score
+  // false, the draws are made and laid out but not scored, which times them
+  // alone. The draws do not depend on how many blocks a call takes.
+  int run(int first, double* null, int* kept, bool score);
 
  private:
   int n_, nperm_;
@@ -53,10 +85,14 @@ class PermutationNull {
   std::size_t poolSize_;
   std::vector<signed char> codes_;  // each pool value's code, column by column
   RandomStream& random_;
-  BlockDraws drawer_;
+  // One column without kept draws shuffles its codes; otherwise the pool
+  // positions are shuffled and each column's codes gathered.
+  bool shuffleCodes_;
+  std::unique_ptr<BlockDraws<signed char>> codeDraws_;
+  std::unique_ptr<BlockDraws<int>> positionDraws_;
   PathwayScorer scorer_;
-  std::vector<int> drawn_;
-  std::vector<signed char> sign_;
+  std::vector<signed char> sign_, second_;   // one block's codes, and another's
+  std::vector<int> positions_;               // the first block's pool positions
 };
 
 }  // namespace vorel

@@ -26,6 +26,35 @@ class RandomStream {
     return result;
   }
 
+  // Four draws uniform on 0 .. bound - 1, bound >= 1, as below() makes them,
+  // but from 16 bits each while the bound allows, so that one output serves
+  // all four.
+#if defined(__GNUC__)
+  __attribute__((always_inline))
+#endif
+  void belowFour(std::uint32_t bound, std::uint32_t* out) {
+    if (bound > 65536) {
+      for (int k = 0; k < 4; ++k) out[k] = below(bound);
+      return;
+    }
+    // Written out four times: a loop here costs more than the draws.
+    const std::uint64_t bits = next();
+    std::uint32_t m[4] = {static_cast<std::uint32_t>(bits & 0xffff) * bound,
+                          static_cast<std::uint32_t>((bits >> 16) & 0xffff) * bound,
+                          static_cast<std::uint32_t>((bits >> 32) & 0xffff) * bound,
+                          static_cast<std::uint32_t>(bits >> 48) * bound};
+    // A low half below the bound may favour some results: rare, and checked
+    // for all four at once.
+    if (((m[0] & 0xffff) < bound) | ((m[1] & 0xffff) < bound) | ((m[2] & 0xffff) < bound) |
+        ((m[3] & 0xffff) < bound)) {
+      redrawFavoured(bound, m);
+    }
+    out[0] = m[0] >> 16;
+    out[1] = m[1] >> 16;
+    out[2] = m[2] >> 16;
+    out[3] = m[3] >> 16;
+  }
+
   // Uniform on 0 .. bound - 1, bound >= 1, without modulo bias: Lemire's
   // multiply-and-shift, redrawing the few values that would favour some
   // results.
@@ -46,6 +75,14 @@ class RandomStream {
   explicit RandomStream(std::uint64_t seed);
 
   static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+
+  // Redraws the products whose low half lies below 2^16 mod bound.
+  void redrawFavoured(std::uint32_t bound, std::uint32_t* m) {
+    const std::uint32_t threshold = (65536u - bound) % bound;
+    for (int k = 0; k < 4; ++k) {
+      while ((m[k] & 0xffff) < threshold) m[k] = static_cast<std::uint32_t>(next() & 0xffff) * bound;
+    }
+  }
 
   // Both halves of each 64-bit output, the low one first.
   std::uint32_t next32() {

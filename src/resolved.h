@@ -62,17 +62,26 @@ class PathwayScorer {
   // sign[v * block + c] is node v's code in column c.
   void scoreBlock(const signed char* sign, double* totals);
 
- private:
+  // Two blocks at once, in one pass where the processor has AVX-512; totals
+  // receives the first block's scores, then the second's.
+  void scoreTwoBlocks(const signed char* first, const signed char* second, double* totals);
+
   // What a link to a node reads in a block: its codes and its values.
   struct alignas(64) NodeLanes {
     std::uint64_t code[block];
     double value[block];
   };
+  struct alignas(64) NodeLanes8 {
+    std::uint64_t code[2 * block];
+    double value[2 * block];
+  };
 
+ private:
   void fillState(const signed char* sign);
   void blockPortable(const signed char* sign, double* totals);
 #if VOREL_AVX2_VARIANT
   void blockAvx2(const signed char* sign, double* totals);
+  void twoBlocksAvx512(const signed char* first, const signed char* second, double* totals);
 #endif
 
   const ResolvedPathway& p_;
@@ -80,6 +89,7 @@ class PathwayScorer {
   std::vector<std::uint64_t> multiplierBits_;  // and their bits
   std::vector<double> value_;                  // what a link to each node reads
   std::vector<NodeLanes> state_;
+  std::vector<NodeLanes8> state8_;
 };
 
 }  // namespace vorel

@@ -102,6 +102,16 @@ void PathwayScorer::blockPortable(const signed char* sign, double* totals) {
   }
 }
 
+void PathwayScorer::scoreTwoBlocks(const signed char* first, const signed char* second,
+                                   double* totals) {
+#if VOREL_AVX2_VARIANT
+  static const bool avx512 = __builtin_cpu_supports("avx512f");
+  if (avx512) return twoBlocksAvx512(first, second, totals);
+#endif
+  scoreBlock(first, totals);
+  scoreBlock(second, totals + block);
+}
+
 void PathwayScorer::scoreBlock(const signed char* sign, double* totals) {
 #if VOREL_AVX2_VARIANT
   // Decided once; both variants give the same bits.
