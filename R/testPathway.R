@@ -177,6 +177,7 @@ print.vorel_test <- function(x, ...) {
 #'
 #' @param x A `"vorel_test"` result.
 #' @param sample Which column (row of `x`) to draw: its position or its name.
+#' @param main The title; by default the sample and its p-value.
 #' @param ... Further arguments to [graphics::plot()].
 #' @return `x`, invisibly.
 #' @examples
@@ -187,7 +188,7 @@ print.vorel_test <- function(x, ...) {
 #' set.seed(1)
 #' plot(testPathway(p, nperm = 2000))
 #' @export
-plot.vorel_test <- function(x, sample = 1, ...) {
+plot.vorel_test <- function(x, sample = 1, main = NULL, ...) {
   row <- if (is.character(sample)) match(sample, x$sample) else sample
   if (length(row) != 1 || is.na(row) || row < 1 || row > nrow(x)) {
     inputError(sprintf("sample must name one row of the test, one of %s", listSome(x$sample)))
@@ -196,9 +197,9 @@ plot.vorel_test <- function(x, sample = 1, ...) {
   if (is.null(h)) inputError("the null scores of this sample are not finite: nothing to plot")
   observed <- x$score[[row]]
   xlim <- range(h$breaks, if (is.finite(observed)) observed)
+  if (is.null(main)) main <- sprintf("%s: p = %s", x$sample[[row]], format(x$p[[row]], digits = 3))
   graphics::plot(NULL, xlim = xlim, ylim = c(0, max(h$counts)), xlab = "pathway score",
-                 ylab = "null draws", main = sprintf("%s: p = %s", x$sample[[row]],
-                                                       format(x$p[[row]], digits = 3)), ...)
+                 ylab = "null draws", main = main, ...)
   graphics::rect(utils::head(h$breaks, -1), 0, h$breaks[-1], h$counts, col = "grey80",
                  border = "grey55")
   graphics::abline(v = observed, col = "firebrick", lwd = 2)

@@ -26,15 +26,16 @@ inline int negate32(int k) { return k == INT_MIN ? INT_MIN : -k; }
 // into one FMA, whatever -ffp-contract or the target says: the empty asm
 // statement turns the product into a register value the compiler cannot see
 // through. Elsewhere a volatile store does the same, at the cost of a memory
-// round trip.
-inline double roundedProduct(double m, double v) {
-  double product = m * v;
+// round trip. For a double, or a vector of two (lanes.h).
+template <typename Value>
+inline Value roundedProduct(Value m, Value v) {
+  Value product = m * v;
 #if defined(__GNUC__) && defined(__x86_64__)
   __asm__("" : "+x"(product));
 #elif defined(__GNUC__) && defined(__aarch64__)
   __asm__("" : "+w"(product));
 #else
-  volatile double stored = product;
+  volatile Value stored = product;
   product = stored;
 #endif
   return product;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "edge_arithmetic.h"
+
 // An AVX2 variant of the block scorer (scorer_avx2.cpp), chosen at run time
 // where the processor has it: GCC and clang on x86-64 with ELF, as on Linux.
 // A build with -DVOREL_AVX2_VARIANT=0 keeps to the portable one.
@@ -34,21 +36,6 @@ inline LaneBits asBits(Lanes x) {
   LaneBits bits;
   std::memcpy(&bits, &x, sizeof bits);
   return bits;
-}
-
-// The product rounded on its own: as roundedProduct() does for one double,
-// the empty asm statement keeps the compiler from fusing it into an FMA.
-inline Lanes roundedProduct(Lanes m, Lanes v) {
-  Lanes product = m * v;
-#if defined(__x86_64__)
-  __asm__("" : "+x"(product));
-#elif defined(__aarch64__)
-  __asm__("" : "+w"(product));
-#else
-  volatile Lanes stored = product;
-  product = stored;
-#endif
-  return product;
 }
 
 // The sign bit set in each lane whose two codes differ: (a ^ b) is 0 for equal
