@@ -1,24 +1,32 @@
 # The analysis layer's routines under gctorture, on inputs larger than R's
 # small-vector pool so that a missing PROTECT shows. Slow: run by make
-# sanitize and make valgrind.
+# sanitize and make valgrind. The routines are called directly: R code around
+# them would only add time.
 
 test_that("the layer's routines survive a garbage collection at each allocation", {
   skip_if(Sys.getenv("VOREL_GCTORTURE") == "", "set VOREL_GCTORTURE=1 to run")
   set.seed(61)
-  t <- randomTables(45, links = 2)
-  p <- vorelPathway(t$nodes, t$edges)
-  x <- randomLogFC(p, columns = 5)
-  expected <- list(scorePathway(p, x), nodeScores(p, x[, 2, drop = FALSE]))
-  set.seed(62)
-  test <- testPathway(p, x, nperm = 9, keepNull = TRUE)
+  p <- randomPathway(45, links = 2)
+  x <- randomLogFC(p, columns = 9)
+  rows <- match(p$nodes$ID, rownames(x)) - 1L
+  rows[is.na(rows)] <- -1L
+  r <- p$resolved
+  byRank <- order(p$nodes$ID, method = "radix") - 1L
+  pool <- matrix(stats::rnorm(45 * 9), 45)
+  call <- function() {
+    set.seed(62)
+    list(
+      order = .Call(Vorel:::`_Vorel_orderNodes`, r$linkStart, r$linkTo, byRank),
+      scores = .Call(Vorel:::`_Vorel_scoreResolved`, r, x, rows, FALSE, FALSE),
+      nodes = .Call(Vorel:::`_Vorel_scoreResolved`, r, x[, 2, drop = FALSE], rows, TRUE, TRUE),
+      codes = .Call(Vorel:::`_Vorel_permutationNull`, r, pool[, 1, drop = FALSE], 9L, FALSE, FALSE, TRUE),
+      kept = .Call(Vorel:::`_Vorel_permutationNull`, r, pool, 13L, TRUE, TRUE, TRUE)
+    )
+  }
+  expected <- call()
   gctorture(TRUE)
-  q <- vorelPathway(t$nodes, t$edges)
-  scores <- scorePathway(q, x)
-  ns <- nodeScores(q, x[, 2, drop = FALSE])
-  set.seed(62)
-  again <- testPathway(q, x, nperm = 9, keepNull = TRUE)
+  tortured <- call()
   gctorture(FALSE)
-  expect_identical(q, p)
-  expect_identical(list(scores, ns), expected)
-  expect_identical(again, test)
+  expect_identical(tortured, expected)
+  expect_identical(expected$scores$score, scoreOf(p, x))
 })
