@@ -47,7 +47,7 @@ check: deps
 	  R_PROFILE_USER=$(CHECK_DIR)/offline.Rprofile $(R) CMD check --as-cran --no-manual Vorel_*.tar.gz
 	! grep -qE "^Status: .*(ERROR|WARNING|NOTE)" $(CHECK_DIR)/Vorel.Rcheck/00check.log
 
-# The test suite, the gctorture test included, against a build with
+# The test suite, the gctorture tests included, against a build with
 # AddressSanitizer and UBSan. R itself is not instrumented, so the runtime is
 # preloaded; leak checking would report R's own start-up.
 SAN_LIB := $(CURDIR)/local/sanitize-lib
@@ -66,7 +66,7 @@ valgrind: build
 	  -d "valgrind --error-exitcode=42 --track-origins=yes" \
 	  -f tools/run-tests.R
 
-# Results bit for bit identical under three builds (see tools/exact.sh).
+# Results bit for bit identical under four builds (see tools/exact.sh).
 exact: deps
 	tools/exact.sh
 

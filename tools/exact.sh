@@ -1,7 +1,8 @@
 #!/bin/sh
-# Builds the package three ways (default flags; clang++; g++ with -O3
-# -march=native -ffp-contract=fast), scores one fixed corpus with each and
-# fails on any result that differs in any bit from the default build's.
+# Builds the package four ways (default flags; clang++; g++ with -O3
+# -march=native -ffp-contract=fast; without the vector kernels), scores one
+# fixed corpus with each and fails on any result that differs in any bit
+# from the default build's.
 set -eu
 cd "$(dirname "$0")/.."
 R=${R:-R}
