@@ -4,12 +4,14 @@
 \alias{plot.vorel_test}
 \title{Plot a pathway test}
 \usage{
-\method{plot}{vorel_test}(x, sample = 1, ...)
+\method{plot}{vorel_test}(x, sample = 1, main = NULL, ...)
 }
 \arguments{
 \item{x}{A \code{"vorel_test"} result.}
 
 \item{sample}{Which column (row of \code{x}) to draw: its position or its name.}
+
+\item{main}{The title; by default the sample and its p-value.}
 
 \item{...}{Further arguments to \code{\link[graphics:plot]{graphics::plot()}}.}
 }
