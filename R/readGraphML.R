@@ -20,13 +20,8 @@
 #' @order 5
 #' @export
 readGraphML <- function(file, value = NULL, weights = NULL, order = "downstream") {
-  doc <- readXml(file, "readGraphML()")
+  root <- readXmlRoot(file, "readGraphML()", "GraphML", "graphml")
   source <- sprintf('"%s"', file)
-  root <- xml2::xml_root(doc)
-  if (xml2::xml_name(root) != "graphml") {
-    inputError(sprintf("%s is not GraphML: its root element is <%s>, not <graphml>",
-                       source, xml2::xml_name(root)))
-  }
   keys <- graphmlKeys(root, source)
   graphs <- xml2::xml_find_all(root, graphmlPath("graph"))
   if (!length(graphs)) inputError(sprintf("%s holds no <graph> element", source))

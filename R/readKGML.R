@@ -41,13 +41,8 @@
 #' @order 3
 #' @export
 readKGML <- function(file, weights = NULL, order = "downstream") {
-  doc <- readXml(file, "readKGML()")
+  root <- readXmlRoot(file, "readKGML()", "KGML", "pathway")
   source <- sprintf('"%s"', file)
-  root <- xml2::xml_root(doc)
-  if (xml2::xml_name(root) != "pathway") {
-    inputError(sprintf("%s is not KGML: its root element is <%s>, not <pathway>",
-                       source, xml2::xml_name(root)))
-  }
   entries <- kgmlEntries(root, source)
   relations <- kgmlRelations(root, entries$members, source)
   reactions <- length(xml2::xml_find_all(root, "./reaction"))

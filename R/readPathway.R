@@ -180,6 +180,20 @@ readXml <- function(file, what) {
   doc
 }
 
+# The root element of an XML file of the given format, refused unless it is
+# named `element`.
+readXmlRoot <- function(file, what, format, element) {
+  # Forced here: as a promise forced in xml2's frame, its errors would name
+  # readXml() instead of the caller's call.
+  doc <- readXml(file, what)
+  root <- xml2::xml_root(doc)
+  if (xml2::xml_name(root) != element) {
+    inputError(sprintf('"%s" is not %s: its root element is <%s>, not <%s>',
+                       file, format, xml2::xml_name(root), element))
+  }
+  root
+}
+
 # libxml2's message without its error number.
 libxmlMessage <- function(x) sub("\\s*\\[[0-9]+\\]\\s*$", "", x)
 
