@@ -33,6 +33,13 @@
 #' how much the p-value would move with another seed. More permutations
 #' shrink it as `1 / sqrt(nperm)`.
 #'
+#' `nullMean` and `nullSd` are the mean and the sample standard deviation of
+#' the null scores as [mean()] and [stats::sd()] define them, computed in
+#' double arithmetic in the order of the draws, so that they too are the
+#' same to the last bit on every platform. (`mean()` and `sd()` accumulate in
+#' long double, whose width depends on the platform, and may differ from
+#' them in the last bits.)
+#'
 #' @inheritParams scorePathway
 #' @param nperm The number of draws.
 #' @param null `"permutation"` or `"background"` (see The null distribution).
@@ -78,8 +85,12 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
                  keepNull, TRUE)
   # One background vector serves every column alike.
   columns <- length(observed$score)
-  if (ncol(drawn$null) < columns) drawn$null <- matrix(drawn$null, nperm, columns)
-  result <- testTable(observed$score, drawn$null, alternative, columnNames(data))
+  if (ncol(drawn$null) < columns) {
+    drawn$null <- matrix(drawn$null, nperm, columns)
+    drawn$mean <- rep(drawn$mean, columns)
+    drawn$sd <- rep(drawn$sd, columns)
+  }
+  result <- testTable(observed$score, drawn, alternative, columnNames(data))
   attr(result, "histogram") <- lapply(seq_len(ncol(drawn$null)), function(j) nullHistogram(drawn$null[, j]))
   attr(result, "settings") <- list(nperm = nperm, null = null, alternative = alternative)
   attr(result, "coverage") <- observed$coverage
@@ -132,11 +143,13 @@ columnNames <- function(data) {
   if (k == 1 && !is.matrix(data$values)) "logFC" else as.character(seq_len(k))
 }
 
-# One row per column: the observed score against its null scores.
-testTable <- function(score, null, alternative, samples) {
+# One row per column: the observed score against its null scores, whose mean
+# and standard deviation come from the compiled draws.
+testTable <- function(score, drawn, alternative, samples) {
+  null <- drawn$null
   nperm <- nrow(null)
-  nullMean <- colMeans(null)
-  nullSd <- apply(null, 2, stats::sd)
+  nullMean <- drawn$mean
+  nullSd <- drawn$sd
   above <- colSums(null >= rep(score, each = nperm))
   below <- colSums(null <= rep(score, each = nperm))
   greater <- (1 + above) / (nperm + 1)

@@ -6,6 +6,7 @@
 
 #include "graph_order.h"
 #include "logfc_columns.h"
+#include "moments.h"
 #include "permutation.h"
 #include "random.h"
 #include "resolved.h"
@@ -98,9 +99,17 @@ RcppExport SEXP _Vorel_permutationNull(SEXP resolved, SEXP pool, SEXP nperm, SEX
     first += permutations.run(first, null.begin(), keepDraws ? kept.begin() : nullptr, scoreDraws);
     if (step % 128 == 127) Rcpp::checkUserInterrupt();
   }
+  Rcpp::NumericVector mean(null.ncol()), sd(null.ncol());
+  for (int c = 0; c < null.ncol(); ++c) {
+    const vorel::Moments m =
+        vorel::momentsOf(null.begin() + static_cast<R_xlen_t>(c) * draws, draws);
+    mean[c] = m.mean;
+    sd[c] = m.sd;
+  }
   result = Rcpp::List::create(Rcpp::Named("null") = null,
                               Rcpp::Named("permutations") = keepDraws ? Rcpp::RObject(kept)
-                                                                       : Rcpp::RObject(R_NilValue));
+                                                                       : Rcpp::RObject(R_NilValue),
+                              Rcpp::Named("mean") = mean, Rcpp::Named("sd") = sd);
   return result;
   END_RCPP
 }

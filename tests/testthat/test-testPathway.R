@@ -112,6 +112,43 @@ test_that("the result has one row per column and prints and plots", {
   expect_gt(file.size(file), 1000)
 })
 
+# The mean refined by a second pass and the sample standard deviation, in
+# R's double arithmetic, one value after another.
+plainMoments <- function(x) {
+  n <- length(x)
+  s <- 0
+  for (v in x) s <- s + v
+  m <- s / n
+  r <- 0
+  for (v in x) r <- r + (v - m)
+  m <- m + r / n
+  q <- 0
+  for (v in x) q <- q + (v - m) * (v - m)
+  c(m, sqrt(q / (n - 1)))
+}
+
+test_that("the null's mean and sd are double sums in draw order, finite where sums overflow", {
+  f <- testFixture()
+  set.seed(8)
+  r <- testPathway(f$pathway, f$logFC, nperm = 499, keepNull = TRUE)
+  null <- attr(r, "null")
+  for (j in 1:2) {
+    expect_identical(c(r$nullMean[[j]], r$nullSd[[j]]), plainMoments(null[, j]))
+    expect_equal(c(r$nullMean[[j]], r$nullSd[[j]]), c(mean(null[, j]), sd(null[, j])))
+  }
+  # A links to B, weights near the top of the double range: A scores 2e306
+  # or 0 as the draw gives A and B one sign or two, so a plain sum of the
+  # scores, and one of their squared deviations (as in sd()), overflow.
+  huge <- vorelPathway(data.frame(ID = c("A", "B", "C"), weights = 1e306),
+                       data.frame(from = "A", to = "B", value = 1))
+  set.seed(9)
+  r <- testPathway(huge, c(A = 1, B = -1, C = 1), nperm = 999, keepNull = TRUE)
+  null <- attr(r, "null")[, 1]
+  expect_length(unique(null), 2)
+  expect_equal(c(r$nullMean, r$nullSd), c(mean(null), sd(null / 1e306) * 1e306))
+  expect_identical(testPathway(huge, c(A = 1, B = -1, C = 1), nperm = 1)$nullSd, sd(0))
+})
+
 test_that("unusable arguments are refused by name", {
   f <- testFixture()
   p <- f$pathway
