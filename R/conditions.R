@@ -58,6 +58,13 @@ checkChoice <- function(x, choices, what) {
                      paste(sprintf('"%s"', choices), collapse = " or "), shown))
 }
 
+# Numbers, or logicals (NA columns come as logical); factors are not.
+isNumberLike <- function(x) (is.numeric(x) || is.logical(x)) && !is.factor(x)
+
+checkNumber <- function(x, what) {
+  if (!isNumberLike(x)) inputError(sprintf("%s must be numeric, not %s", what, class(x)[[1]]))
+}
+
 # A suggested package that a function needs and that is not installed. The
 # error has its own class: it is about the set-up, not the caller's input.
 needPackage <- function(pkg, what) {

@@ -10,10 +10,13 @@ edgeTerms <- c(
   represses = -1, "-" = -1, "-|" = -1, "--|" = -1
 )
 
+# The table's value of each text, NA for text outside it.
+termValues <- function(x) unname(edgeTerms[tolower(trimws(as.character(x)))])
+
 # Numbers for text edge values; refuses text outside the table, naming it.
 edgeValuesFromText <- function(x, what) {
   x <- as.character(x)
-  values <- unname(edgeTerms[tolower(trimws(x))])
+  values <- termValues(x)
   unknown <- which(is.na(values) & !is.na(x))
   if (length(unknown)) {
     terms <- unique(x[unknown])
@@ -52,4 +55,14 @@ edgeMultipliers <- function(value, what) {
       what, count(length(fractional), "value"), if (length(fractional) == 1) "is" else "are"))
   }
   as.integer(whole)
+}
+
+# Values for edge text in files and graphs: the table's terms, or numbers; NA
+# for anything else, which the readers note rather than refuse.
+textEdgeValues <- function(x) {
+  x <- trimws(as.character(x))
+  value <- termValues(x)
+  number <- is.na(value) & grepl("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$", x)
+  value[number] <- as.numeric(x[number])
+  value
 }

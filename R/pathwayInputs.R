@@ -93,10 +93,7 @@ checkTable <- function(table, what, required, numeric) {
                        paste0('"', missing, '"', collapse = ", ")))
   }
   for (column in numeric) {
-    values <- table[[column]]
-    if (!(is.numeric(values) || is.logical(values)) || is.factor(values)) {
-      inputError(sprintf('%s$%s must be numeric, not %s', what, column, class(values)[[1]]))
-    }
+    checkNumber(table[[column]], paste0(what, "$", column))
   }
 }
 

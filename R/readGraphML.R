@@ -32,12 +32,7 @@ readGraphML <- function(file, value = NULL, weights = NULL, order = "downstream"
   }
   nodeEls <- xml2::xml_find_all(graph, graphmlPath("node"))
   ids <- requiredAttr(nodeEls, "id", source)
-  repeated <- which(duplicated(ids))
-  if (length(repeated)) {
-    k <- repeated[[1]]
-    inputError(sprintf("%s: %s (<node> #%d) repeats the id of an earlier node", source,
-                       elementText(nodeEls[[k]]), k))
-  }
+  refuseRepeatedIds(nodeEls, ids, source)
   if (!length(ids)) inputError(sprintf("%s: %s holds no <node>", source, elementText(graph)))
   edgeEls <- xml2::xml_find_all(graph, graphmlPath("edge"))
   sources <- requiredAttr(edgeEls, "source", source)
@@ -77,12 +72,7 @@ graphmlTypes <- c("boolean", "int", "long", "float", "double", "string")
 graphmlKeys <- function(root, source) {
   els <- xml2::xml_find_all(root, graphmlPath("key"))
   id <- requiredAttr(els, "id", source)
-  repeated <- which(duplicated(id))
-  if (length(repeated)) {
-    k <- repeated[[1]]
-    inputError(sprintf("%s: %s (<key> #%d) repeats the id of an earlier key", source,
-                       elementText(els[[k]]), k))
-  }
+  refuseRepeatedIds(els, id, source)
   attrOr <- function(attr, default) {
     x <- as.character(xml2::xml_attr(els, attr))
     default <- rep_len(default, length(x))

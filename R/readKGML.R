@@ -61,12 +61,7 @@ kgmlEntries <- function(root, source) {
   els <- xml2::xml_find_all(root, "./entry")
   id <- requiredAttr(els, "id", source)
   type <- requiredAttr(els, "type", source)
-  repeated <- which(duplicated(id))
-  if (length(repeated)) {
-    k <- repeated[[1]]
-    inputError(sprintf("%s: %s (<entry> #%d) repeats the id of an earlier entry", source,
-                       elementText(els[[k]]), k))
-  }
+  refuseRepeatedIds(els, id, source)
   ids <- lapply(strsplit(trimws(xml2::xml_attr(els, "name")), "[[:space:]]+"),
                 function(x) x[!is.na(x) & x != "undefined"])
   isNode <- type %in% kgmlNodeTypes

@@ -219,6 +219,17 @@ requiredAttr <- function(els, attr, source) {
   value
 }
 
+# Refuses the first element whose id repeats an earlier one's.
+refuseRepeatedIds <- function(els, id, source) {
+  repeated <- which(duplicated(id))
+  if (length(repeated)) {
+    k <- repeated[[1]]
+    name <- xml2::xml_name(els[[k]])
+    inputError(sprintf("%s: %s (<%s> #%d) repeats the id of an earlier %s", source,
+                       elementText(els[[k]]), name, k, name))
+  }
+}
+
 # The attribute `attr` of each parent's `child` elements, one vector per
 # parent; refuses the first child that lacks it, naming its parent.
 childAttr <- function(parents, child, attr, source) {

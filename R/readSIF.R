@@ -86,13 +86,3 @@ sifEdges <- function(fields) {
 
 # "line 4" / "lines 4, 9".
 lineList <- function(k) paste(if (length(k) == 1) "line" else "lines", listSome(k, quote = FALSE))
-
-# Values for edge text: the terms of vorelPathway()'s table, or numbers; NA
-# for anything else.
-textEdgeValues <- function(x) {
-  x <- trimws(as.character(x))
-  value <- unname(edgeTerms[tolower(x)])
-  number <- is.na(value) & grepl("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$", x)
-  value[number] <- as.numeric(x[number])
-  value
-}

@@ -88,9 +88,7 @@ pathwayData <- function(pathway, logFC) {
     if (is.data.frame(logFC)) {
       inputError("logFC must be a named numeric vector or a numeric matrix, not a data frame; use as.matrix() on its numeric columns with the node IDs as row names")
     }
-    if (!(is.numeric(logFC) || is.logical(logFC)) || is.factor(logFC)) {
-      inputError(sprintf("logFC must be numeric, not %s", class(logFC)[[1]]))
-    }
+    checkNumber(logFC, "logFC")
     if (is.matrix(logFC)) {
       keys <- rownames(logFC)
       columns <- colnames(logFC)

@@ -98,7 +98,7 @@ checkCollection <- function(pathways) {
 
 # The sample names the result rows carry, one per logFC column.
 collectionSamples <- function(logFC) {
-  if (!(is.numeric(logFC) || is.logical(logFC)) || is.factor(logFC)) {
+  if (!isNumberLike(logFC)) {
     inputError(sprintf("logFC must be a named numeric vector or a numeric matrix, not %s",
                        class(logFC)[[1]]))
   }

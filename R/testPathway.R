@@ -123,9 +123,7 @@ nullPool <- function(null, data, background, n) {
     return(pool)
   }
   if (is.null(background)) background <- data$values
-  if (!(is.numeric(background) || is.logical(background)) || is.factor(background)) {
-    inputError(sprintf("background must be numeric, not %s", class(background)[[1]]))
-  }
+  checkNumber(background, "background")
   size <- NROW(background)
   if (size < n) {
     inputError(sprintf("background has %d values, fewer than the pathway's %d nodes", size, n))

@@ -142,12 +142,6 @@ checkNodeTable <- function(nodes) {
   structure(out, class = "data.frame", row.names = .set_row_names(n))
 }
 
-checkNumber <- function(x, what) {
-  if (!(is.numeric(x) || is.logical(x)) || is.factor(x)) {
-    inputError(sprintf("%s must be numeric, not %s", what, class(x)[[1]]))
-  }
-}
-
 checkTypes <- function(type, ids) {
   if (is.factor(type)) type <- as.character(type)
   if (!is.character(type)) {

@@ -31,7 +31,7 @@ ValueMatrix valueMatrixFrom(SEXP x) {
 }
 
 ColumnSigns::ColumnSigns(const ValueMatrix& m, const int* rows, int n, bool fillZero)
-    : m_(m), fillCode_(signCode(fillZero ? 0.0 : NA_REAL)) {
+    : m_(m), fillCode_(vorel::fillCode(fillZero)) {
   for (int v = 0; v < n; ++v) {
     if (rows[v] < 0) {
       uncovered_.push_back(v);
@@ -48,15 +48,14 @@ namespace {
 // held in locals.
 template <typename Value>
 int fillFrom(const Value* column, const std::vector<std::pair<R_xlen_t, int>>& byRow,
-             signed char fillCode, signed char* sign, int stride) {
+             signed char fill, signed char* sign, int stride) {
   int covered = 0;
   const std::size_t count = byRow.size();
   const std::pair<R_xlen_t, int>* rowNode = byRow.data();
   for (std::size_t i = 0; i < count; ++i) {
     const double x = valueOf(column[rowNode[i].first]);
-    const bool missing = std::isnan(x);
-    covered += !missing;
-    sign[static_cast<std::size_t>(rowNode[i].second) * stride] = missing ? fillCode : signCode(x);
+    covered += !std::isnan(x);
+    sign[static_cast<std::size_t>(rowNode[i].second) * stride] = codeOr(x, fill);
   }
   return covered;
 }

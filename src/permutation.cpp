@@ -9,10 +9,10 @@ namespace {
 
 std::vector<signed char> poolCodes(const ValueMatrix& pool, bool fillZero) {
   std::vector<signed char> codes(static_cast<std::size_t>(pool.nrow * pool.ncol));
-  const signed char fill = signCode(fillZero ? 0.0 : NA_REAL);
+  const signed char fill = fillCode(fillZero);
   for (R_xlen_t i = 0; i < pool.nrow * pool.ncol; ++i) {
     const double x = pool.real != nullptr ? pool.real[i] : valueOf(pool.integer[i]);
-    codes[static_cast<std::size_t>(i)] = std::isnan(x) ? fill : signCode(x);
+    codes[static_cast<std::size_t>(i)] = codeOr(x, fill);
   }
   return codes;
 }

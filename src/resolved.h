@@ -45,6 +45,12 @@ inline signed char signCode(double x) {
   return static_cast<signed char>((x > 0) - (x < 0));
 }
 
+// The code of a node without a value: missing (NA), or no change (0).
+inline signed char fillCode(bool fillZero) { return signCode(fillZero ? 0.0 : NA_REAL); }
+
+// The code of a value, a missing one (NA or NaN) taking `fill`.
+inline signed char codeOr(double x, signed char fill) { return std::isnan(x) ? fill : signCode(x); }
+
 // Scores columns of sign codes (by node row) over one pathway; the scratch
 // vectors are reused from call to call.
 class PathwayScorer {
