@@ -25,7 +25,6 @@ resolvePathway <- function(nodes, edges, order, notes = character(0)) {
     explicit = match(order, ids) - 1L
   )
   graph$position <- NULL
-  types <- unique(nodes$type)
   structure(list(
     nodes = nodes,
     edges = edges$table,
@@ -37,7 +36,7 @@ resolvePathway <- function(nodes, edges, order, notes = character(0)) {
       linkValue = value[links],
       weight = nodes$weights,
       # Several types and none "miRNA" mean no microRNA, not a failure.
-      miRNACount = if (length(types) < 2) 0 else as.double(sum(nodes$type == "miRNA"))
+      miRNACount = miRNACountOf(nodes$type)
     ),
     graph = graph,
     notes = notes
