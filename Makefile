@@ -6,13 +6,15 @@ LIB     := $(CURDIR)/local/lib
 # installed copy; dependencies stay in the machine's libraries.
 WITH_LIB = R_LIBS="$(LIB)$${R_LIBS:+:$$R_LIBS}"
 
-.PHONY: deps build install demo test docs check sanitize valgrind exact fuzz bench clean-objects clean
+.PHONY: deps build install demo test docs check sanitize valgrind exact fuzz bench fresh-setup clean-objects clean
 
 # R packages the package and its tests use; xml2 builds against libxml2.
 R_DEPS = Rcpp future future.apply progressr igraph xml2 knitr markdown testthat
+# Annotation packages for identifier mapping, from Debian's packages.
+DEBIAN_R_DEPS = AnnotationDbi:r-bioc-annotationdbi org.Hs.eg.db:r-bioc-org.hs.eg.db
 deps:
 	tools/install-system.sh xml2-config:libxml2-dev pkg-config:pkg-config
-	$(RSCRIPT) tools/install-deps.R $(R_DEPS)
+	$(RSCRIPT) tools/install-deps.R $(R_DEPS) $(addprefix --debian=,$(DEBIAN_R_DEPS))
 
 # The package as the demo and the tests use it, in the project's own library.
 build: deps
@@ -24,6 +26,7 @@ build: deps
 # R sessions.
 DIST_DIR := $(CURDIR)/local/dist
 install: deps
+	$(if $(INSTALL_LIB),mkdir -p $(INSTALL_LIB))
 	rm -rf $(DIST_DIR) && mkdir -p $(DIST_DIR)
 	cd $(DIST_DIR) && $(R) CMD build $(CURDIR)
 	$(R) CMD INSTALL $(if $(INSTALL_LIB),-l $(INSTALL_LIB)) $(DIST_DIR)/Vorel_*.tar.gz
@@ -33,6 +36,18 @@ demo: build
 
 test: build
 	$(WITH_LIB) $(RSCRIPT) tools/run-tests.R
+
+# The set-up as on a new machine: `make demo` against an empty R library, with
+# every library of this machine hidden but Debian's own (R's and the
+# r-cran-* packages'), so that a missing install step fails here and not on a
+# user's machine.
+FRESH_DIR := $(CURDIR)/local/fresh
+DEBIAN_SITE_LIB ?= /usr/lib/R/site-library
+fresh-setup:
+	rm -rf $(FRESH_DIR) && mkdir -p $(FRESH_DIR)/user
+	env -u R_LIBS R_ENVIRON=/dev/null R_ENVIRON_USER=/dev/null R_PROFILE_USER=/dev/null \
+	  R_LIBS_SITE=$(DEBIAN_SITE_LIB) R_LIBS_USER=$(FRESH_DIR)/user \
+	  $(MAKE) --no-print-directory demo LIB=$(FRESH_DIR)/lib
 
 # R CMD check --as-cran without network: an empty local repository stands in
 # for the package registry, and the clock check is off.
