@@ -215,6 +215,7 @@ measuredPatterns <- function(measured) {
 # logFC's names beside a few node IDs when the names are the trouble, else
 # the columns whose values for the nodes are all missing.
 warnNoCoverage <- function(pathway, data, columns) {
+  call <- userCall()
   ids <- pathway$nodes$ID
   where <- columnsLabel(data, columns)
   named <- sum(ids %in% data$keys)
@@ -231,7 +232,7 @@ warnNoCoverage <- function(pathway, data, columns) {
   message <- sprintf("logFC covers none of the pathway's %s%s: %s",
                      count(length(ids), "node"), where, problem)
   warning(structure(class = c("vorel_no_coverage", "vorel_input_warning", "warning", "condition"),
-                    list(message = message, call = userCall())))
+                    list(message = message, call = call)))
 }
 
 # ' in column "c1"', ' in columns 2, 3', or nothing for a vector.
