@@ -150,65 +150,81 @@ scoreData <- function(pathway, data, missing, eachNode) {
 # restriction and one compiled pass.
 scoreMeasured <- function(pathway, data, eachNode) {
   n <- length(data$rows)
-  measured <- measuredNodes(data)
-  k <- ncol(measured)
-  counts <- colSums(measured)
-  patterns <- measuredPatterns(measured)
-  score <- rep(NA_real_, k)
+  patterns <- measuredPatterns(data)
+  score <- rep(NA_real_, NCOL(data$values))
   nodeScore <- if (eachNode) rep(NA_real_, n) else numeric(0)
-  single <- length(patterns$first) == 1
-  # Several patterns score submatrices of the nodes' rows; one scores in place.
-  if (!single) {
-    covered <- data$rows >= 0L
-    nodeValues <- as.matrix(data$values)[data$rows[covered] + 1L, , drop = FALSE]
-    nodeRow <- cumsum(covered) - 1L
+  groups <- length(patterns$first)
+  # Several patterns score the columns of each; a genome-wide matrix is cut
+  # to the nodes' rows first, once.
+  values <- data$values
+  rows <- data$rows
+  if (groups > 1 && NROW(values) > 8 * sum(patterns$covered)) {
+    values <- values[rows[patterns$covered] + 1L, , drop = FALSE]
+    rows <- cumsum(patterns$covered) - 1L
   }
-  for (g in seq_along(patterns$first)) {
-    keep <- measured[, patterns$first[[g]]]
+  for (g in seq_len(groups)) {
+    keep <- patterns$covered
+    keep[patterns$missing[[g]]] <- FALSE
     if (!any(keep)) next
     columns <- which(patterns$group == g)
     restricted <- restrictResolved(pathway$resolved, pathway$nodes$type, keep)
-    scored <- if (single) {
-      .Call(`_Vorel_scoreResolved`, restricted, data$values, data$rows[keep], FALSE, eachNode)
-    } else {
-      .Call(`_Vorel_scoreResolved`, restricted, nodeValues[, columns, drop = FALSE],
-            nodeRow[keep], FALSE, eachNode)
-    }
+    scored <- .Call(`_Vorel_scoreResolved`, restricted,
+                    if (groups > 1) values[, columns, drop = FALSE] else values,
+                    rows[keep], FALSE, eachNode)
     score[columns] <- scored$score
     if (eachNode) nodeScore[keep[pathway$resolved$position + 1L]] <- scored$nodeScore
   }
-  list(score = score, coverage = counts / n, measured = as.integer(counts),
+  list(score = score, coverage = patterns$measured / n, measured = patterns$measured,
        nodeScore = nodeScore)
 }
 
-# Nodes x columns: whether the column gives the node a non-missing value.
-measuredNodes <- function(data) {
-  values <- data$values
+# The columns grouped by the nodes they measure: `covered` (by node row,
+# whether logFC has a row for the node), `group` (by column), `first` (the
+# first column of each group), `missing` (by group, the covered nodes whose
+# value is missing) and `measured` (by column, the count of measured nodes).
+measuredPatterns <- function(data) {
+  k <- NCOL(data$values)
   covered <- data$rows >= 0L
-  measured <- matrix(FALSE, length(covered), NCOL(values))
-  if (any(covered)) {
-    rows <- data$rows[covered] + 1L
-    measured[covered, ] <- if (is.matrix(values)) {
-      !is.na(values[rows, , drop = FALSE])
-    } else {
-      !is.na(values[rows])
-    }
+  gaps <- missingValues(data$values, data$rows, covered)
+  perColumn <- tabulate(gaps$column, k)
+  measured <- sum(covered) - perColumn
+  one <- function(missing) list(covered = covered, group = rep(1L, k), first = 1L,
+                                missing = list(missing), measured = measured)
+  if (!length(gaps$node)) return(one(integer(0)))
+  # Gaps come column by column, each column's in row order.
+  m <- perColumn[[1]]
+  if (all(perColumn == m) && all(matrix(gaps$node, ncol = k) == gaps$node[seq_len(m)])) {
+    return(one(gaps$node[seq_len(m)]))
   }
-  measured
-}
-
-# The columns grouped by the nodes they measure: `group` by column, and the
-# first column of each group.
-measuredPatterns <- function(measured) {
-  k <- ncol(measured)
-  if (k == 1 || all(measured == measured[, 1])) return(list(group = rep(1L, k), first = 1L))
-  # A column is told by its unmeasured nodes, usually few.
-  unmeasured <- which(!measured) - 1L
-  n <- nrow(measured)
-  byColumn <- split(unmeasured %% n, factor(unmeasured %/% n + 1L, levels = seq_len(k)))
+  byColumn <- split(gaps$node, factor(gaps$column, levels = seq_len(k)))
   keys <- vapply(byColumn, paste, "", collapse = " ", USE.NAMES = FALSE)
   group <- match(keys, unique(keys))
-  list(group = group, first = match(seq_len(max(group)), group))
+  first <- match(seq_len(max(group)), group)
+  list(covered = covered, group = group, first = first, missing = unname(byColumn[first]),
+       measured = measured)
+}
+
+# Where values is missing among the nodes' rows: the node (by node row) and
+# the column of every gap. A matrix not much larger than the pathway is
+# scanned whole, which is cheaper than cutting out the nodes' rows.
+missingValues <- function(values, rows, covered) {
+  none <- list(node = integer(0), column = integer(0))
+  total <- NROW(values)
+  coveredRows <- rows[covered] + 1L
+  if (total <= 8 * length(coveredRows)) {
+    if (!anyNA(values)) return(none)
+    nodeOfRow <- integer(total)
+    nodeOfRow[coveredRows] <- which(covered)
+  } else {
+    values <- if (is.matrix(values)) values[coveredRows, , drop = FALSE] else values[coveredRows]
+    if (!anyNA(values)) return(none)
+    nodeOfRow <- which(covered)
+    total <- length(coveredRows)
+  }
+  at <- which(is.na(values)) - 1
+  node <- nodeOfRow[at %% total + 1]
+  inPathway <- node > 0L
+  list(node = node[inPathway], column = as.integer(at %/% total + 1)[inPathway])
 }
 
 # The warning that some columns cover none of the pathway's nodes: a few of

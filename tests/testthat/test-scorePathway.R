@@ -165,5 +165,5 @@ test_that("a genome-wide matrix is read in place and left unchanged", {
   before <- unserialize(serialize(x, NULL))
   scores <- scorePathway(p, x)
   expect_identical(x, before)
-  expect_identical(unname(scores[[6]]), routineScore(p, x[, 6]))
+  expect_identical(as.vector(scores), vapply(1:6, function(j) routineScore(p, x[, j]), 0))
 })
