@@ -95,7 +95,7 @@
 #'             dimnames = list(ids, c("treated", "knockdown", "rescue")))
 #' scorePathway(p, m)
 #'
-#' # A gene without a value changes nothing under the default.
+#' # A gene without a value is left out under the default; "na" negates its links.
 #' m[ids[1], "treated"] <- NA
 #' scorePathway(p, m)
 #' scorePathway(p, m, missing = "na")
