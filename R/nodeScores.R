@@ -3,22 +3,28 @@
 #' Gives the score of every node for one logFC column, in processing order,
 #' so that one can see which nodes drive the pathway score.
 #'
-#' The pathway score is the sum of the `score` column, added up in processing
-#' order from 0, times the attribute `"scale"`, `(1 - f / n) / n` for `n`
-#' nodes of which `f` count as microRNAs:
-#' `Reduce("+", ns$score, 0) * attr(ns, "scale")` equals
-#' [scorePathway()] bit for bit. (`sum()` may differ in the last bits: it
-#' adds in extended precision.)
+#' The pathway score is the sum of the scores of the scored rows, added up in
+#' processing order from 0, times the attribute `"scale"`, `(1 - f / n) / n`
+#' for `n` scored nodes of which `f` count as microRNAs. Under
+#' `missing = "drop"` the scored rows are the measured ones (the other rows
+#' stay in the table with the score `NA`, and `n` and `f` count measured
+#' nodes only); under `"na"` and `"zero"` every row is scored:
+#' `Reduce("+", ns$score[ns$measured], 0) * attr(ns, "scale")` equals
+#' [scorePathway()] bit for bit under the default. (`sum()` may differ in the
+#' last bits: it adds in extended precision.) A column that measures no node
+#' gives `NA` scores and a warning, as for [scorePathway()].
 #'
 #' @inheritParams scorePathway
 #' @param logFC As for [scorePathway()], but one column only: a named vector,
 #'   a one-column matrix, or `NULL` for the pathway's `logFC` column.
 #' @return A data frame with one row per processing position and the columns
-#'   `ID`, `type`, `weight`, `logFC` (as scored, after `missing` is applied),
-#'   `sign` (of logFC: 1, 0, -1 or `NA`), `score` (the node's score: its
-#'   weight plus what its links take in) and `share` (the node's score divided
-#'   by the sum of all node scores). Its attributes `"scale"` and
-#'   `"pathwayScore"` give the scaling and the pathway score.
+#'   `ID`, `type`, `weight`, `measured` (whether the column gives the node a
+#'   value), `logFC` (as scored, after `missing` is applied: `NA` for a
+#'   dropped node), `sign` (of logFC: 1, 0, -1 or `NA`), `score` (the node's
+#'   score: its weight plus what its links take in; `NA` for a dropped node)
+#'   and `share` (the node's score divided by the sum of the node scores).
+#'   Its attributes `"scale"` and `"pathwayScore"` give the scaling and the
+#'   pathway score.
 #' @examples
 #' p <- vorelPathway(
 #'   read.csv(system.file("extdata", "signalling-nodes.csv", package = "Vorel")),
@@ -26,11 +32,16 @@
 #' )
 #' ns <- nodeScores(p)
 #' head(ns[order(-abs(ns$score)), ])
-#' Reduce("+", ns$score, 0) * attr(ns, "scale") == scorePathway(p)
+#' Reduce("+", ns$score[ns$measured], 0) * attr(ns, "scale") == scorePathway(p)
+#'
+#' # Two genes without values: their rows stay, unscored.
+#' logFC <- setNames(p$nodes$logFC, p$nodes$ID)[-(1:2)]
+#' ns <- nodeScores(p, logFC)
+#' ns[!ns$measured, ]
 #' @export
-nodeScores <- function(pathway, logFC = NULL, missing = c("na", "zero")) {
+nodeScores <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero")) {
   checkPathway(pathway)
-  missing <- checkChoice(missing, c("na", "zero"), "missing")
+  missing <- missingChoice(missing)
   if (is.matrix(logFC) && ncol(logFC) != 1) {
     inputError(sprintf("nodeScores() takes one logFC column, not %d; pick one, e.g. logFC[, 1]",
                        ncol(logFC)))
@@ -38,18 +49,23 @@ nodeScores <- function(pathway, logFC = NULL, missing = c("na", "zero")) {
   data <- pathwayData(pathway, logFC)
   scored <- scoreData(pathway, data, missing, TRUE)
   node <- pathway$resolved$position + 1L
+  measuredRow <- !is.na(scoredLogFC(data, "na"))
+  measured <- measuredRow[node]
   value <- scoredLogFC(data, missing)[node]
-  total <- Reduce(`+`, scored$nodeScore, 0)
+  counted <- if (missing == "drop") measured else rep(TRUE, length(node))
+  total <- Reduce(`+`, scored$nodeScore[counted], 0)
   out <- data.frame(
     ID = pathway$nodes$ID[node], type = pathway$nodes$type[node],
-    weight = pathway$nodes$weights[node], logFC = value, sign = sign(value),
-    score = scored$nodeScore, share = scored$nodeScore / total,
+    weight = pathway$nodes$weights[node], measured = measured, logFC = value,
+    sign = sign(value), score = scored$nodeScore, share = scored$nodeScore / total,
     stringsAsFactors = FALSE
   )
-  structure(out, scale = scaleOf(pathway), pathwayScore = scored$score)
+  scale <- if (missing == "drop") scaleOfMeasured(pathway, measuredRow) else scaleOf(pathway)
+  structure(out, scale = scale, pathwayScore = scored$score)
 }
 
-# The logFC value each node is scored with, by node row.
+# The logFC value each node is scored with, by node row: NA for a node that
+# is not measured, unless missing = "zero" fills in 0.
 scoredLogFC <- function(data, missing) {
   rows <- data$rows
   value <- rep(NA_real_, length(rows))
@@ -61,4 +77,12 @@ scoredLogFC <- function(data, missing) {
 scaleOf <- function(pathway) {
   n <- length(pathway$resolved$position)
   (1 - pathway$resolved$miRNACount / n) / n
+}
+
+# The scale of the pathway restricted to the nodes `keep` (by node row); NA
+# when none is kept.
+scaleOfMeasured <- function(pathway, keep) {
+  n <- sum(keep)
+  if (n == 0) return(NA_real_)
+  (1 - miRNACountOf(pathway$nodes$type[keep]) / n) / n
 }

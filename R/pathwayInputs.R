@@ -8,9 +8,12 @@
 #' From a `vorel_pathway`, the arguments follow the object's processing
 #' order and its fixed order of each node's links, and the node table's logFC
 #' column holds the values the pathway is scored with (after `missing` is
-#' applied), so that
+#' applied). Under `missing = "drop"` (the default) they describe the pathway
+#' restricted to the nodes that `logFC` measures and the links between them,
+#' in the full pathway's processing order. So
 #' `do.call(computePathwayScore, pathwayInputs(pathway, logFC))` equals
-#' `scorePathway(pathway, logFC)` bit for bit wherever the routine succeeds.
+#' `scorePathway(pathway, logFC)` bit for bit, under every setting of
+#' `missing`, wherever the routine succeeds and `logFC` measures some node.
 #'
 #' From two tables, every node gets an element in both lists: the identifiers of the nodes it
 #' links to and the values of those links, in the order of the edge table, or
@@ -29,7 +32,7 @@
 #' @param order The node identifiers in processing order, or `NULL` for the
 #'   order of the rows of `nodes`. An identifier given twice is scored twice.
 #' @param logFC,missing For a `vorel_pathway`: one column of logFC values and
-#'   the handling of uncovered nodes, as for [scorePathway()].
+#'   the handling of unmeasured nodes, as for [scorePathway()].
 #' @param ... Further arguments of the methods.
 #' @return A list with the elements `nodeData` (the node table), `nodeOrder`,
 #'   `neighborIds` and `edgeValues`.
@@ -113,22 +116,26 @@ matchIds <- function(x, ids, what) {
 
 #' @rdname pathwayInputs
 #' @export
-pathwayInputs.vorel_pathway <- function(nodes, logFC = NULL, missing = c("na", "zero"), ...) {
+pathwayInputs.vorel_pathway <- function(nodes, logFC = NULL, missing = c("drop", "na", "zero"),
+                                        ...) {
   pathway <- checkPathway(nodes)
-  missing <- checkChoice(missing, c("na", "zero"), "missing")
+  missing <- missingChoice(missing)
   if (is.matrix(logFC) && ncol(logFC) != 1) {
     inputError(sprintf("pathwayInputs() takes one logFC column, not %d; pick one, e.g. logFC[, 1]",
                        ncol(logFC)))
   }
   data <- pathwayData(pathway, logFC)
-  ids <- pathway$nodes$ID
-  r <- pathway$resolved
+  measured <- !is.na(scoredLogFC(data, "na"))
+  if (!any(measured)) warnNoCoverage(pathway, data, 1L)
+  value <- scoredLogFC(data, missing)
+  keep <- if (missing == "drop") measured else rep(TRUE, length(value))
+  r <- if (all(keep)) pathway$resolved else restrictResolved(pathway$resolved, pathway$nodes$type, keep)
+  ids <- pathway$nodes$ID[keep]
   n <- length(ids)
   byNode <- factor(rep.int(seq_len(n), diff(r$linkStart)), levels = seq_len(n))
   list(
-    nodeData = data.frame(ID = ids, logFC = scoredLogFC(data, missing),
-                          weights = pathway$nodes$weights, type = pathway$nodes$type,
-                          stringsAsFactors = FALSE),
+    nodeData = data.frame(ID = ids, logFC = value[keep], weights = pathway$nodes$weights[keep],
+                          type = pathway$nodes$type[keep], stringsAsFactors = FALSE),
     nodeOrder = stats::setNames(seq_len(n), ids[r$position + 1L]),
     neighborIds = stats::setNames(split(ids[r$linkTo + 1L], byNode), ids),
     edgeValues = stats::setNames(split(as.double(r$linkValue), byNode), ids)

@@ -19,13 +19,18 @@
 #' relation from entry1 to entry2 becomes edges from entry1's nodes to
 #' entry2's, with a value from its `<subtype>` elements:
 #'
-#' | subtype | value |
-#' |---|---|
-#' | `activation`, `expression` | 1 |
-#' | `inhibition`, `repression` | -1 |
-#' | `indirect effect` | 1, unless another subtype gives the sign (`indirect effect` with `inhibition` is -1) |
-#' | `binding/association`, `dissociation`, `state change`, `missing interaction`, `compound`, `hidden compound` | none |
-#' | `phosphorylation`, `dephosphorylation`, `glycosylation`, `ubiquitination`, `methylation` | none: a modification qualifies the sign another subtype gives |
+#' \tabular{ll}{
+#'   subtype \tab value \cr
+#'   \code{activation}, \code{expression} \tab 1 \cr
+#'   \code{inhibition}, \code{repression} \tab -1 \cr
+#'   \code{indirect effect} \tab another subtype's sign, else 1 \cr
+#'   \code{binding/association}, \code{dissociation} \tab none \cr
+#'   \code{state change}, \code{missing interaction} \tab none \cr
+#'   \code{compound}, \code{hidden compound} \tab none \cr
+#'   \code{phosphorylation}, \code{dephosphorylation} \tab none; qualifies another's sign \cr
+#'   \code{glycosylation}, \code{ubiquitination} \tab none; qualifies another's sign \cr
+#'   \code{methylation} \tab none; qualifies another's sign \cr
+#' }
 #'
 #' Not used, and counted in the notes: relations whose subtypes give no sign
 #' (binding and the like), that have no subtype, or whose subtypes give both

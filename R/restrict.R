@@ -8,6 +8,7 @@
 # which the microRNA share is counted among the kept nodes as the full
 # pathway counts it (several types and none "miRNA" mean none).
 restrictResolved <- function(resolved, types, keep) {
+  checkResolved(resolved)
   n <- length(keep)
   newRow <- cumsum(keep) - 1L
   linkFrom <- rep.int(seq_len(n), diff(resolved$linkStart))
@@ -28,4 +29,12 @@ restrictResolved <- function(resolved, types, keep) {
 # when several types include no "miRNA".
 miRNACountOf <- function(types) {
   if (length(unique(types)) < 2) 0 else as.double(sum(types == "miRNA"))
+}
+
+# Stops with the compiled reader's own error unless the resolved structure is
+# consistent, before R indexes by it: the scorer checks it, over no columns.
+checkResolved <- function(resolved) {
+  .Call(`_Vorel_scoreResolved`, resolved, matrix(0, 0L, 0L), rep(-1L, length(resolved$weight)),
+        FALSE, FALSE)
+  invisible(resolved)
 }

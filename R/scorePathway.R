@@ -6,20 +6,62 @@
 #' logFC values (`do.call(computePathwayScore, pathwayInputs(pathway, logFC))`),
 #' wherever that routine succeeds.
 #'
+#' @section What the score means:
+#' Every node's score is its weight plus what its links take in: for each
+#' node it links to, the link's value (1 for activation, -1 for inhibition)
+#' times that node's score, negated when the two nodes changed in opposite
+#' directions. A link adds to the score when the data agree with it, an
+#' activation between two nodes that moved the same way or an inhibition
+#' between two that moved apart, and takes away when they contradict it
+#' (for the usual positive scores of the nodes it reaches). The pathway
+#' score is the total over the nodes, scaled by their number and the share
+#' of microRNAs.
+#'
+#' So a large positive score says that the measured changes follow the
+#' pathway's signed wiring along its chains of links: the pathway behaves as
+#' drawn. A negative score says that more of the changes go against the
+#' wiring than with it, weighted by how much lies downstream of them: the
+#' pathway as drawn does not explain the data. Only whether two nodes moved
+#' the same way enters, never which way: turning every logFC around gives
+#' the same score, so a positive score fits a pathway switched on as well as
+#' one switched off. Weights count positively even without any link, so a
+#' small positive score may mean no pattern at all; [testPathway()] says
+#' whether a score is larger than chance.
+#'
 #' @section Missing values:
-#' A node is covered when `logFC` holds a non-missing value for its
-#' identifier. Only the signs of the values enter the score, and an uncovered
-#' node gets one of two: with `missing = "na"` (the default) it is treated as
-#' a missing value, exactly like an `NA` in `logFC`; with `missing = "zero"`
-#' as a logFC of 0 (no change). `"na"` is the default because it keeps one
-#' meaning for "not measured", whether a gene is absent from the data or
-#' present with `NA`, and because a measured change of exactly 0 is then not
-#' confused with no measurement. The two differ only in how uncovered nodes
-#' compare with nodes whose logFC is exactly 0. The result's `"coverage"`
-#' attribute gives the share of the pathway's nodes that each column covers:
-#' a low coverage usually means that the identifiers of the data and of the
-#' pathway differ (gene symbols against Entrez IDs, say). No coverage at all
-#' draws a warning of class `"vorel_input_warning"`.
+#' A node is measured in a column when that column gives it a non-missing
+#' value; it is not when `logFC` has no row for its identifier or holds `NA`
+#' or `NaN` there. Only the signs of the values enter the score.
+#'
+#' With `missing = "drop"` (the default) each column is scored over the
+#' pathway restricted to its measured nodes and the links between them, in
+#' the full pathway's processing order: an unmeasured node adds no weight and
+#' changes no link's sign, and the node count and the microRNA share are
+#' counted over the measured nodes. The score is the one of the pathway
+#' rebuilt without the unmeasured nodes, bit for bit.
+#'
+#' With `missing = "na"` an unmeasured node keeps its place with the sign
+#' `NA`, and with `missing = "zero"` with the sign of 0 (no change). Either
+#' sign differs from those of the measured nodes (for `"zero"`, from every
+#' sign but that of an exact 0), so every link between an unmeasured and a
+#' measured node is negated, and the unmeasured node's weight still counts.
+#' The fewer nodes are measured, the further this moves the score, by an
+#' amount that says nothing about the data; that is why `"drop"` is the
+#' default. `"na"` and `"zero"` give what [computePathwayScore()] gives for
+#' the full pathway with the missing values left as `NA` or set to 0.
+#'
+#' The result's `"coverage"` attribute gives the share of the pathway's
+#' nodes that each column measures: a low coverage usually means that the
+#' identifiers of the data and of the pathway differ (gene symbols against
+#' Entrez IDs, say), which `mapIdentifiers()` reconciles.
+#'
+#' @section No coverage:
+#' A column that measures none of the pathway's nodes scores `NA`, under
+#' every setting of `missing`, and draws one warning of class
+#' `"vorel_no_coverage"` (a subclass of `"vorel_input_warning"`) that shows a
+#' few of the data's names beside a few node identifiers. To muffle it, catch
+#' the class:
+#' `withCallingHandlers(..., vorel_no_coverage = function(w) invokeRestart("muffleWarning"))`.
 #'
 #' @section Differences from computePathwayScore():
 #' A pathway whose nodes have two or more types, none of them `"miRNA"` (genes
@@ -32,9 +74,10 @@
 #'   whose row names are node identifiers and whose columns are samples or
 #'   contrasts, or `NULL` for the pathway's own `logFC` column. Rows for
 #'   identifiers outside the pathway are ignored, so a genome-wide matrix can
-#'   be given as it is; it is read in place, never copied.
-#' @param missing How nodes that `logFC` does not cover are scored: `"na"` or
-#'   `"zero"` (see Missing values).
+#'   be given as it is; it is read in place, never copied. A DE result table
+#'   or values under other identifiers go through `mapIdentifiers()` first.
+#' @param missing How nodes that a column does not measure are scored:
+#'   `"drop"`, `"na"` or `"zero"` (see Missing values).
 #' @return A numeric vector with one score per column of `logFC`, named by
 #'   the column names, with the attribute `"coverage"`.
 #' @seealso [nodeScores()] for each node's part of the score.
@@ -51,30 +94,180 @@
 #' m <- matrix(rnorm(3 * length(ids)), ncol = 3,
 #'             dimnames = list(ids, c("treated", "knockdown", "rescue")))
 #' scorePathway(p, m)
+#'
+#' # A gene without a value is left out under the default; "na" negates its links.
+#' m[ids[1], "treated"] <- NA
+#' scorePathway(p, m)
+#' scorePathway(p, m, missing = "na")
 #' @export
-scorePathway <- function(pathway, logFC = NULL, missing = c("na", "zero")) {
+scorePathway <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero")) {
   checkPathway(pathway)
-  missing <- checkChoice(missing, c("na", "zero"), "missing")
+  missing <- missingChoice(missing)
   data <- pathwayData(pathway, logFC)
   scored <- scoreData(pathway, data, missing, FALSE)
   structure(stats::setNames(scored$score, data$columns),
             coverage = stats::setNames(scored$coverage, data$columns))
 }
 
-# One compiled pass over every column; warns when a column covers no node.
+# The settings of `missing`. A caller's own default of several of them (as
+# c("na", "zero") once was) means its first.
+missingSettings <- c("drop", "na", "zero")
+
+missingChoice <- function(missing) {
+  if (is.character(missing) && length(missing) > 1 && !anyNA(missing) &&
+      all(missing %in% missingSettings)) {
+    return(missing[[1]])
+  }
+  checkChoice(missing, missingSettings, "missing")
+}
+
+# Every column scored in compiled code: the score, the share of the nodes
+# measured (`coverage`), their count (`measured`) and, with eachNode, each
+# node's score by processing position (NA for a dropped node). A column that
+# measures no node scores NA and draws a "vorel_no_coverage" warning.
 scoreData <- function(pathway, data, missing, eachNode) {
-  scored <- .Call(`_Vorel_scoreResolved`, pathway$resolved, data$values, data$rows,
-                  missing == "zero", eachNode)
-  if (any(scored$coverage == 0)) {
-    inputWarning(sprintf(
-      "logFC covers none of the pathway's nodes%s; check that its names are the pathway's node IDs",
-      if (length(scored$coverage) > 1) " in some columns" else ""))
+  n <- length(data$rows)
+  scored <- if (missing == "drop") {
+    scoreMeasured(pathway, data, eachNode)
+  } else {
+    scored <- .Call(`_Vorel_scoreResolved`, pathway$resolved, data$values, data$rows,
+                    missing == "zero", eachNode)
+    # coverage is count / n in double arithmetic, which round() inverts exactly.
+    scored$measured <- as.integer(round(scored$coverage * n))
+    scored
+  }
+  none <- which(scored$measured == 0L)
+  if (length(none)) {
+    scored$score[none] <- NA_real_
+    if (eachNode) scored$nodeScore[] <- NA_real_
+    warnNoCoverage(pathway, data, none)
   }
   scored
 }
 
+# Under missing = "drop": each column scored over the pathway restricted to
+# its measured nodes. Columns that measure the same nodes share one
+# restriction and one compiled pass.
+scoreMeasured <- function(pathway, data, eachNode) {
+  n <- length(data$rows)
+  patterns <- measuredPatterns(data)
+  score <- rep(NA_real_, NCOL(data$values))
+  nodeScore <- if (eachNode) rep(NA_real_, n) else numeric(0)
+  groups <- length(patterns$first)
+  # Several patterns score the columns of each; a genome-wide matrix is cut
+  # to the nodes' rows first, once.
+  values <- data$values
+  rows <- data$rows
+  if (groups > 1 && NROW(values) > 8 * sum(patterns$covered)) {
+    values <- values[rows[patterns$covered] + 1L, , drop = FALSE]
+    rows <- cumsum(patterns$covered) - 1L
+  }
+  for (g in seq_len(groups)) {
+    keep <- patterns$covered
+    keep[patterns$missing[[g]]] <- FALSE
+    if (!any(keep)) next
+    columns <- which(patterns$group == g)
+    restricted <- restrictResolved(pathway$resolved, pathway$nodes$type, keep)
+    scored <- .Call(`_Vorel_scoreResolved`, restricted,
+                    if (groups > 1) values[, columns, drop = FALSE] else values,
+                    rows[keep], FALSE, eachNode)
+    score[columns] <- scored$score
+    if (eachNode) nodeScore[keep[pathway$resolved$position + 1L]] <- scored$nodeScore
+  }
+  list(score = score, coverage = patterns$measured / n, measured = patterns$measured,
+       nodeScore = nodeScore)
+}
+
+# The columns grouped by the nodes they measure: `covered` (by node row,
+# whether logFC has a row for the node), `group` (by column), `first` (the
+# first column of each group), `missing` (by group, the covered nodes whose
+# value is missing) and `measured` (by column, the count of measured nodes).
+measuredPatterns <- function(data) {
+  k <- NCOL(data$values)
+  covered <- data$rows >= 0L
+  gaps <- missingValues(data$values, data$rows, covered)
+  perColumn <- tabulate(gaps$column, k)
+  measured <- sum(covered) - perColumn
+  one <- function(missing) list(covered = covered, group = rep(1L, k), first = 1L,
+                                missing = list(missing), measured = measured)
+  if (!length(gaps$node)) return(one(integer(0)))
+  # Gaps come column by column, each column's in row order.
+  m <- perColumn[[1]]
+  if (all(perColumn == m) && all(matrix(gaps$node, ncol = k) == gaps$node[seq_len(m)])) {
+    return(one(gaps$node[seq_len(m)]))
+  }
+  byColumn <- split(gaps$node, factor(gaps$column, levels = seq_len(k)))
+  keys <- vapply(byColumn, paste, "", collapse = " ", USE.NAMES = FALSE)
+  group <- match(keys, unique(keys))
+  first <- match(seq_len(max(group)), group)
+  list(covered = covered, group = group, first = first, missing = unname(byColumn[first]),
+       measured = measured)
+}
+
+# Where values is missing among the nodes' rows: the node (by node row) and
+# the column of every gap. A matrix not much larger than the pathway is
+# scanned whole, which is cheaper than cutting out the nodes' rows.
+missingValues <- function(values, rows, covered) {
+  none <- list(node = integer(0), column = integer(0))
+  total <- NROW(values)
+  coveredRows <- rows[covered] + 1L
+  if (total <= 8 * length(coveredRows)) {
+    if (!anyNA(values)) return(none)
+    nodeOfRow <- integer(total)
+    nodeOfRow[coveredRows] <- which(covered)
+  } else {
+    values <- if (is.matrix(values)) values[coveredRows, , drop = FALSE] else values[coveredRows]
+    if (!anyNA(values)) return(none)
+    nodeOfRow <- which(covered)
+    total <- length(coveredRows)
+  }
+  at <- which(is.na(values)) - 1
+  node <- nodeOfRow[at %% total + 1]
+  inPathway <- node > 0L
+  list(node = node[inPathway], column = as.integer(at %/% total + 1)[inPathway])
+}
+
+# The warning that some columns cover none of the pathway's nodes: a few of
+# logFC's names beside a few node IDs when the names are the trouble, else
+# the columns whose values for the nodes are all missing.
+warnNoCoverage <- function(pathway, data, columns) {
+  call <- userCall()
+  ids <- pathway$nodes$ID
+  where <- columnsLabel(data, columns)
+  named <- sum(ids %in% data$keys)
+  problem <- if (data$fromTable) {
+    "its logFC column is all missing"
+  } else if (!length(data$keys)) {
+    "logFC has no values"
+  } else if (named == 0) {
+    sprintf("its names look like %s where the nodes are %s; map them with mapIdentifiers()",
+            showFew(data$keys), showFew(ids))
+  } else {
+    sprintf("its values for the %s it names are all missing", count(named, "node"))
+  }
+  message <- sprintf("logFC covers none of the pathway's %s%s: %s",
+                     count(length(ids), "node"), where, problem)
+  warning(structure(class = c("vorel_no_coverage", "vorel_input_warning", "warning", "condition"),
+                    list(message = message, call = call)))
+}
+
+# ' in column "c1"', ' in columns 2, 3', or nothing for a vector.
+columnsLabel <- function(data, columns) {
+  if (!is.matrix(data$values)) return("")
+  names <- data$columns
+  shown <- if (is.null(names)) listSome(columns, quote = FALSE) else listSome(names[columns])
+  sprintf(" in %s %s", if (length(columns) == 1) "column" else "columns", shown)
+}
+
+# '"a", "b", "c", ...': the first few of x, quoted.
+showFew <- function(x, max = 3L) {
+  shown <- paste0('"', utils::head(x, max), '"', collapse = ", ")
+  if (length(x) > max) paste0(shown, ", ...") else shown
+}
+
 # The logFC data for a pathway: the values (read in place), each node's row
-# in them (0-based, -1 for none), and the column names.
+# in them (0-based, -1 for none), the column names, the names the values
+# carry (`keys`) and whether they are the node table's own (`fromTable`).
 pathwayData <- function(pathway, logFC) {
   ids <- pathway$nodes$ID
   if (is.null(logFC)) {
@@ -82,31 +275,52 @@ pathwayData <- function(pathway, logFC) {
     if (is.null(values)) {
       inputError("the pathway has no logFC column: give logFC as a named vector or a matrix")
     }
-    rows <- seq_along(ids) - 1L
-    columns <- NULL
-  } else {
-    if (is.data.frame(logFC)) {
-      inputError("logFC must be a named numeric vector or a numeric matrix, not a data frame; use as.matrix() on its numeric columns with the node IDs as row names")
-    }
-    checkNumber(logFC, "logFC")
-    if (is.matrix(logFC)) {
-      keys <- rownames(logFC)
-      columns <- colnames(logFC)
-      if (is.null(keys) && nrow(logFC)) inputError("logFC must have the node IDs as row names")
-    } else {
-      keys <- names(logFC)
-      columns <- NULL
-      if (is.null(keys) && length(logFC)) inputError("logFC must be named by node ID")
-    }
-    keys <- enc2utf8(as.character(keys))
-    repeated <- unique(keys[duplicated(keys) & keys %in% ids])
-    if (length(repeated)) {
-      inputError(sprintf("logFC names %s more than once: %s; keep one value per node",
-                         count(length(repeated), "pathway node"), listSome(repeated)))
-    }
-    rows <- match(ids, keys) - 1L
-    rows[is.na(rows)] <- -1L
-    values <- logFC
+    return(list(values = values, rows = seq_along(ids) - 1L, columns = NULL, keys = ids,
+                fromTable = TRUE))
   }
-  list(values = values, rows = rows, columns = columns)
+  checkLogFCType(logFC)
+  if (is.matrix(logFC)) {
+    keys <- rownames(logFC)
+    checkNotTransposed(logFC, ids)
+    if (is.null(keys) && nrow(logFC)) inputError("logFC must have the node IDs as row names")
+  } else {
+    keys <- names(logFC)
+    if (is.null(keys) && length(logFC)) inputError("logFC must be named by node ID")
+  }
+  keys <- enc2utf8(as.character(keys))
+  repeated <- unique(keys[duplicated(keys) & keys %in% ids])
+  if (length(repeated)) {
+    inputError(sprintf("logFC names %s more than once: %s; keep one value per node",
+                       count(length(repeated), "pathway node"), listSome(repeated)))
+  }
+  rows <- match(ids, keys) - 1L
+  rows[is.na(rows)] <- -1L
+  list(values = logFC, rows = rows, columns = if (is.matrix(logFC)) colnames(logFC),
+       keys = keys, fromTable = FALSE)
+}
+
+# Stops unless logFC is a numeric vector or matrix, saying what to pass
+# instead of the usual look-alikes.
+checkLogFCType <- function(logFC) {
+  if (is.data.frame(logFC)) {
+    inputError("logFC must be a named numeric vector or a numeric matrix, not a data frame; map a DE result table with mapIdentifiers(), or pass as.matrix() of its numeric columns with the node IDs as row names")
+  }
+  if (is.factor(logFC)) {
+    inputError("logFC must be numeric, not a factor, whose codes are not its values; pass setNames(as.numeric(as.character(logFC)), names(logFC))")
+  }
+  if (is.list(logFC)) {
+    inputError("logFC must be a named numeric vector or a numeric matrix, not a list; pass unlist(logFC) for a list of single numbers named by node ID")
+  }
+  checkNumber(logFC, "logFC")
+}
+
+# Stops when the node IDs are logFC's column names more than its row names:
+# samples in rows and genes in columns.
+checkNotTransposed <- function(logFC, ids) {
+  byColumn <- sum(ids %in% colnames(logFC))
+  byRow <- sum(ids %in% rownames(logFC))
+  if (byColumn > byRow) {
+    inputError(sprintf("logFC has the pathway's node IDs as column names (%d of %s) rather than row names (%d); pass t(logFC), genes in rows and samples in columns",
+                       byColumn, count(length(ids), "node"), byRow))
+  }
 }

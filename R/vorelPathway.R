@@ -20,10 +20,13 @@
 #' link (negated when the two nodes' logFC values differ in sign). Values may
 #' be numbers or text. Text is matched ignoring case and surrounding blanks:
 #'
-#' | text | value |
-#' |---|---|
-#' | `"activation"`, `"activates"`, `"activate"`, `"activating"`, `"stimulation"`, `"stimulates"`, `"+"`, `"->"`, `"-->"` | 1 |
-#' | `"inhibition"`, `"inhibits"`, `"inhibit"`, `"inhibiting"`, `"repression"`, `"represses"`, `"-"`, `"-|"`, `"--|"` | -1 |
+#' \tabular{ll}{
+#'   text \tab value \cr
+#'   \code{"activation"}, \code{"activates"}, \code{"activate"}, \code{"activating"} \tab 1 \cr
+#'   \code{"stimulation"}, \code{"stimulates"}, \code{"+"}, \code{"->"}, \code{"-->"} \tab 1 \cr
+#'   \code{"inhibition"}, \code{"inhibits"}, \code{"inhibit"}, \code{"inhibiting"} \tab -1 \cr
+#'   \code{"repression"}, \code{"represses"}, \code{"-"}, \code{"-|"}, \code{"--|"} \tab -1 \cr
+#' }
 #'
 #' Other text is refused. Numbers must be finite and whole numbers between
 #' -2147483647 and 2147483647 after truncation; values that are not whole

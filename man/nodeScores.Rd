@@ -4,7 +4,7 @@
 \alias{nodeScores}
 \title{Each node's part of a pathway score}
 \usage{
-nodeScores(pathway, logFC = NULL, missing = c("na", "zero"))
+nodeScores(pathway, logFC = NULL, missing = c("drop", "na", "zero"))
 }
 \arguments{
 \item{pathway}{A \code{\link[=vorelPathway]{vorelPathway()}} object.}
@@ -12,28 +12,34 @@ nodeScores(pathway, logFC = NULL, missing = c("na", "zero"))
 \item{logFC}{As for \code{\link[=scorePathway]{scorePathway()}}, but one column only: a named vector,
 a one-column matrix, or \code{NULL} for the pathway's \code{logFC} column.}
 
-\item{missing}{How nodes that \code{logFC} does not cover are scored: \code{"na"} or
-\code{"zero"} (see Missing values).}
+\item{missing}{How nodes that a column does not measure are scored:
+\code{"drop"}, \code{"na"} or \code{"zero"} (see Missing values).}
 }
 \value{
 A data frame with one row per processing position and the columns
-\code{ID}, \code{type}, \code{weight}, \code{logFC} (as scored, after \code{missing} is applied),
-\code{sign} (of logFC: 1, 0, -1 or \code{NA}), \code{score} (the node's score: its
-weight plus what its links take in) and \code{share} (the node's score divided
-by the sum of all node scores). Its attributes \code{"scale"} and
-\code{"pathwayScore"} give the scaling and the pathway score.
+\code{ID}, \code{type}, \code{weight}, \code{measured} (whether the column gives the node a
+value), \code{logFC} (as scored, after \code{missing} is applied: \code{NA} for a
+dropped node), \code{sign} (of logFC: 1, 0, -1 or \code{NA}), \code{score} (the node's
+score: its weight plus what its links take in; \code{NA} for a dropped node)
+and \code{share} (the node's score divided by the sum of the node scores).
+Its attributes \code{"scale"} and \code{"pathwayScore"} give the scaling and the
+pathway score.
 }
 \description{
 Gives the score of every node for one logFC column, in processing order,
 so that one can see which nodes drive the pathway score.
 }
 \details{
-The pathway score is the sum of the \code{score} column, added up in processing
-order from 0, times the attribute \code{"scale"}, \code{(1 - f / n) / n} for \code{n}
-nodes of which \code{f} count as microRNAs:
-\code{Reduce("+", ns$score, 0) * attr(ns, "scale")} equals
-\code{\link[=scorePathway]{scorePathway()}} bit for bit. (\code{sum()} may differ in the last bits: it
-adds in extended precision.)
+The pathway score is the sum of the scores of the scored rows, added up in
+processing order from 0, times the attribute \code{"scale"}, \code{(1 - f / n) / n}
+for \code{n} scored nodes of which \code{f} count as microRNAs. Under
+\code{missing = "drop"} the scored rows are the measured ones (the other rows
+stay in the table with the score \code{NA}, and \code{n} and \code{f} count measured
+nodes only); under \code{"na"} and \code{"zero"} every row is scored:
+\code{Reduce("+", ns$score[ns$measured], 0) * attr(ns, "scale")} equals
+\code{\link[=scorePathway]{scorePathway()}} bit for bit under the default. (\code{sum()} may differ in the
+last bits: it adds in extended precision.) A column that measures no node
+gives \code{NA} scores and a warning, as for \code{\link[=scorePathway]{scorePathway()}}.
 }
 \examples{
 p <- vorelPathway(
@@ -42,5 +48,10 @@ p <- vorelPathway(
 )
 ns <- nodeScores(p)
 head(ns[order(-abs(ns$score)), ])
-Reduce("+", ns$score, 0) * attr(ns, "scale") == scorePathway(p)
+Reduce("+", ns$score[ns$measured], 0) * attr(ns, "scale") == scorePathway(p)
+
+# Two genes without values: their rows stay, unscored.
+logFC <- setNames(p$nodes$logFC, p$nodes$ID)[-(1:2)]
+ns <- nodeScores(p, logFC)
+ns[!ns$measured, ]
 }

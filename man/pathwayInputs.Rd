@@ -10,7 +10,7 @@ pathwayInputs(nodes, ...)
 
 \method{pathwayInputs}{default}(nodes, edges, order = NULL, ...)
 
-\method{pathwayInputs}{vorel_pathway}(nodes, logFC = NULL, missing = c("na", "zero"), ...)
+\method{pathwayInputs}{vorel_pathway}(nodes, logFC = NULL, missing = c("drop", "na", "zero"), ...)
 }
 \arguments{
 \item{nodes}{A \code{\link[=vorelPathway]{vorelPathway()}} object, or a data frame with the columns \code{"ID"} (node identifier),
@@ -28,7 +28,7 @@ inhibition; truncated to an integer when scored).}
 order of the rows of \code{nodes}. An identifier given twice is scored twice.}
 
 \item{logFC, missing}{For a \code{vorel_pathway}: one column of logFC values and
-the handling of uncovered nodes, as for \code{\link[=scorePathway]{scorePathway()}}.}
+the handling of unmeasured nodes, as for \code{\link[=scorePathway]{scorePathway()}}.}
 }
 \value{
 A list with the elements \code{nodeData} (the node table), \code{nodeOrder},
@@ -44,9 +44,12 @@ pathway.
 From a \code{vorel_pathway}, the arguments follow the object's processing
 order and its fixed order of each node's links, and the node table's logFC
 column holds the values the pathway is scored with (after \code{missing} is
-applied), so that
+applied). Under \code{missing = "drop"} (the default) they describe the pathway
+restricted to the nodes that \code{logFC} measures and the links between them,
+in the full pathway's processing order. So
 \code{do.call(computePathwayScore, pathwayInputs(pathway, logFC))} equals
-\code{scorePathway(pathway, logFC)} bit for bit wherever the routine succeeds.
+\code{scorePathway(pathway, logFC)} bit for bit, under every setting of
+\code{missing}, wherever the routine succeeds and \code{logFC} measures some node.
 
 From two tables, every node gets an element in both lists: the identifiers of the nodes it
 links to and the values of those links, in the order of the edge table, or

@@ -99,15 +99,20 @@ An entry of type \code{group} (a complex) is no node of its own: a relation to
 or from a group is carried to each gene and compound of its components,
 just as a relation of a several-gene entry is carried to each gene. A
 relation from entry1 to entry2 becomes edges from entry1's nodes to
-entry2's, with a value from its \verb{<subtype>} elements:\tabular{ll}{
-   subtype \tab value \cr
-   \code{activation}, \code{expression} \tab 1 \cr
-   \code{inhibition}, \code{repression} \tab -1 \cr
-   \verb{indirect effect} \tab 1, unless another subtype gives the sign (\verb{indirect effect} with \code{inhibition} is -1) \cr
-   \code{binding/association}, \code{dissociation}, \verb{state change}, \verb{missing interaction}, \code{compound}, \verb{hidden compound} \tab none \cr
-   \code{phosphorylation}, \code{dephosphorylation}, \code{glycosylation}, \code{ubiquitination}, \code{methylation} \tab none: a modification qualifies the sign another subtype gives \cr
-}
+entry2's, with a value from its \verb{<subtype>} elements:
 
+\tabular{ll}{
+subtype \tab value \cr
+\code{activation}, \code{expression} \tab 1 \cr
+\code{inhibition}, \code{repression} \tab -1 \cr
+\code{indirect effect} \tab another subtype's sign, else 1 \cr
+\code{binding/association}, \code{dissociation} \tab none \cr
+\code{state change}, \code{missing interaction} \tab none \cr
+\code{compound}, \code{hidden compound} \tab none \cr
+\code{phosphorylation}, \code{dephosphorylation} \tab none; qualifies another's sign \cr
+\code{glycosylation}, \code{ubiquitination} \tab none; qualifies another's sign \cr
+\code{methylation} \tab none; qualifies another's sign \cr
+}
 
 Not used, and counted in the notes: relations whose subtypes give no sign
 (binding and the like), that have no subtype, or whose subtypes give both

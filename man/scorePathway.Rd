@@ -4,7 +4,7 @@
 \alias{scorePathway}
 \title{Score a pathway against one or many logFC columns}
 \usage{
-scorePathway(pathway, logFC = NULL, missing = c("na", "zero"))
+scorePathway(pathway, logFC = NULL, missing = c("drop", "na", "zero"))
 }
 \arguments{
 \item{pathway}{A \code{\link[=vorelPathway]{vorelPathway()}} object.}
@@ -13,10 +13,11 @@ scorePathway(pathway, logFC = NULL, missing = c("na", "zero"))
 whose row names are node identifiers and whose columns are samples or
 contrasts, or \code{NULL} for the pathway's own \code{logFC} column. Rows for
 identifiers outside the pathway are ignored, so a genome-wide matrix can
-be given as it is; it is read in place, never copied.}
+be given as it is; it is read in place, never copied. A DE result table
+or values under other identifiers go through \code{mapIdentifiers()} first.}
 
-\item{missing}{How nodes that \code{logFC} does not cover are scored: \code{"na"} or
-\code{"zero"} (see Missing values).}
+\item{missing}{How nodes that a column does not measure are scored:
+\code{"drop"}, \code{"na"} or \code{"zero"} (see Missing values).}
 }
 \value{
 A numeric vector with one score per column of \code{logFC}, named by
@@ -29,21 +30,67 @@ every column of \code{logFC} in one call. Each score equals, bit for bit, what
 logFC values (\code{do.call(computePathwayScore, pathwayInputs(pathway, logFC))}),
 wherever that routine succeeds.
 }
+\section{What the score means}{
+
+Every node's score is its weight plus what its links take in: for each
+node it links to, the link's value (1 for activation, -1 for inhibition)
+times that node's score, negated when the two nodes changed in opposite
+directions. A link adds to the score when the data agree with it, an
+activation between two nodes that moved the same way or an inhibition
+between two that moved apart, and takes away when they contradict it
+(for the usual positive scores of the nodes it reaches). The pathway
+score is the total over the nodes, scaled by their number and the share
+of microRNAs.
+
+So a large positive score says that the measured changes follow the
+pathway's signed wiring along its chains of links: the pathway behaves as
+drawn. A negative score says that more of the changes go against the
+wiring than with it, weighted by how much lies downstream of them: the
+pathway as drawn does not explain the data. Only whether two nodes moved
+the same way enters, never which way: turning every logFC around gives
+the same score, so a positive score fits a pathway switched on as well as
+one switched off. Weights count positively even without any link, so a
+small positive score may mean no pattern at all; \code{\link[=testPathway]{testPathway()}} says
+whether a score is larger than chance.
+}
+
 \section{Missing values}{
 
-A node is covered when \code{logFC} holds a non-missing value for its
-identifier. Only the signs of the values enter the score, and an uncovered
-node gets one of two: with \code{missing = "na"} (the default) it is treated as
-a missing value, exactly like an \code{NA} in \code{logFC}; with \code{missing = "zero"}
-as a logFC of 0 (no change). \code{"na"} is the default because it keeps one
-meaning for "not measured", whether a gene is absent from the data or
-present with \code{NA}, and because a measured change of exactly 0 is then not
-confused with no measurement. The two differ only in how uncovered nodes
-compare with nodes whose logFC is exactly 0. The result's \code{"coverage"}
-attribute gives the share of the pathway's nodes that each column covers:
-a low coverage usually means that the identifiers of the data and of the
-pathway differ (gene symbols against Entrez IDs, say). No coverage at all
-draws a warning of class \code{"vorel_input_warning"}.
+A node is measured in a column when that column gives it a non-missing
+value; it is not when \code{logFC} has no row for its identifier or holds \code{NA}
+or \code{NaN} there. Only the signs of the values enter the score.
+
+With \code{missing = "drop"} (the default) each column is scored over the
+pathway restricted to its measured nodes and the links between them, in
+the full pathway's processing order: an unmeasured node adds no weight and
+changes no link's sign, and the node count and the microRNA share are
+counted over the measured nodes. The score is the one of the pathway
+rebuilt without the unmeasured nodes, bit for bit.
+
+With \code{missing = "na"} an unmeasured node keeps its place with the sign
+\code{NA}, and with \code{missing = "zero"} with the sign of 0 (no change). Either
+sign differs from those of the measured nodes (for \code{"zero"}, from every
+sign but that of an exact 0), so every link between an unmeasured and a
+measured node is negated, and the unmeasured node's weight still counts.
+The fewer nodes are measured, the further this moves the score, by an
+amount that says nothing about the data; that is why \code{"drop"} is the
+default. \code{"na"} and \code{"zero"} give what \code{\link[=computePathwayScore]{computePathwayScore()}} gives for
+the full pathway with the missing values left as \code{NA} or set to 0.
+
+The result's \code{"coverage"} attribute gives the share of the pathway's
+nodes that each column measures: a low coverage usually means that the
+identifiers of the data and of the pathway differ (gene symbols against
+Entrez IDs, say), which \code{mapIdentifiers()} reconciles.
+}
+
+\section{No coverage}{
+
+A column that measures none of the pathway's nodes scores \code{NA}, under
+every setting of \code{missing}, and draws one warning of class
+\code{"vorel_no_coverage"} (a subclass of \code{"vorel_input_warning"}) that shows a
+few of the data's names beside a few node identifiers. To muffle it, catch
+the class:
+\code{withCallingHandlers(..., vorel_no_coverage = function(w) invokeRestart("muffleWarning"))}.
 }
 
 \section{Differences from computePathwayScore()}{
@@ -67,6 +114,11 @@ ids <- p$nodes$ID
 m <- matrix(rnorm(3 * length(ids)), ncol = 3,
             dimnames = list(ids, c("treated", "knockdown", "rescue")))
 scorePathway(p, m)
+
+# A gene without a value is left out under the default; "na" negates its links.
+m[ids[1], "treated"] <- NA
+scorePathway(p, m)
+scorePathway(p, m, missing = "na")
 }
 \seealso{
 \code{\link[=nodeScores]{nodeScores()}} for each node's part of the score.

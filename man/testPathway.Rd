@@ -22,7 +22,8 @@ testPathway(
 whose row names are node identifiers and whose columns are samples or
 contrasts, or \code{NULL} for the pathway's own \code{logFC} column. Rows for
 identifiers outside the pathway are ignored, so a genome-wide matrix can
-be given as it is; it is read in place, never copied.}
+be given as it is; it is read in place, never copied. A DE result table
+or values under other identifiers go through \code{mapIdentifiers()} first.}
 
 \item{nperm}{The number of draws.}
 
@@ -34,8 +35,8 @@ be given as it is; it is read in place, never copied.}
 
 \item{keepNull}{Whether to keep every null score and every draw.}
 
-\item{missing}{How nodes that \code{logFC} does not cover are scored: \code{"na"} or
-\code{"zero"} (see Missing values).}
+\item{missing}{How nodes that a column does not measure are scored:
+\code{"drop"}, \code{"na"} or \code{"zero"} (see Missing values).}
 }
 \value{
 A data frame of class \code{"vorel_test"}, one row per logFC column,
@@ -87,6 +88,13 @@ valid. The two-sided p-value is twice the smaller of the two, capped at 1.
 the one-sided value \code{q} (twice that for two-sided p-values): an estimate of
 how much the p-value would move with another seed. More permutations
 shrink it as \code{1 / sqrt(nperm)}.
+
+\code{nullMean} and \code{nullSd} are the mean and the sample standard deviation of
+the null scores as \code{\link[=mean]{mean()}} and \code{\link[stats:sd]{stats::sd()}} define them, computed in
+double arithmetic in the order of the draws, so that they too are the
+same to the last bit on every platform. (\code{mean()} and \code{sd()} accumulate in
+long double, whose width depends on the platform, and may differ from
+them in the last bits.)
 }
 
 \examples{

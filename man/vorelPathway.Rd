@@ -49,12 +49,15 @@ missing (\code{NA}), empty and repeated identifiers are refused.
 An edge from \code{from} to \code{to} means that \code{from}'s score takes in \code{to}'s: the
 value, truncated toward zero to an integer, is the multiplier of the
 link (negated when the two nodes' logFC values differ in sign). Values may
-be numbers or text. Text is matched ignoring case and surrounding blanks:\tabular{ll}{
-   text \tab value \cr
-   \code{"activation"}, \code{"activates"}, \code{"activate"}, \code{"activating"}, \code{"stimulation"}, \code{"stimulates"}, \code{"+"}, \code{"->"}, \code{"-->"} \tab 1 \cr
-   \code{"inhibition"}, \code{"inhibits"}, \code{"inhibit"}, \code{"inhibiting"}, \code{"repression"}, \code{"represses"}, \code{"-"}, `"- \tab "\verb{, }"-- \cr
-}
+be numbers or text. Text is matched ignoring case and surrounding blanks:
 
+\tabular{ll}{
+text \tab value \cr
+\code{"activation"}, \code{"activates"}, \code{"activate"}, \code{"activating"} \tab 1 \cr
+\code{"stimulation"}, \code{"stimulates"}, \code{"+"}, \code{"->"}, \code{"-->"} \tab 1 \cr
+\code{"inhibition"}, \code{"inhibits"}, \code{"inhibit"}, \code{"inhibiting"} \tab -1 \cr
+\code{"repression"}, \code{"represses"}, \code{"-"}, \code{"-|"}, \code{"--|"} \tab -1 \cr
+}
 
 Other text is refused. Numbers must be finite and whole numbers between
 -2147483647 and 2147483647 after truncation; values that are not whole

@@ -95,3 +95,34 @@ test_that("input that cannot become valid arguments is refused by name", {
     expect_identical(conditionCall(err)[[1]], quote(pathwayInputs))
   }
 })
+
+# --- from a pathway object ---------------------------------------------------
+
+test_that("from a pathway, the arguments describe what is measured, as scorePathway() scores it", {
+  # A -> B -> C, A -> C; B is not measured.
+  t <- list(nodes = data.frame(ID = c("A", "B", "C"), weights = c(1, 2, 4),
+                               type = c("miRNA", "gene", "gene")),
+            edges = data.frame(from = c("A", "B", "A"), to = c("B", "C", "C"), value = c(1, -1, 1)))
+  p <- vorelPathway(t$nodes, t$edges)
+  logFC <- c(A = 1, B = NA, C = -2)
+  expect_identical(pathwayInputs(p, logFC), list(
+    nodeData = data.frame(ID = c("A", "C"), logFC = c(1, -2), weights = c(1, 4),
+                          type = c("miRNA", "gene")),
+    nodeOrder = c(C = 1L, A = 2L),
+    neighborIds = list(A = "C", C = character(0)),
+    edgeValues = list(A = 1, C = numeric(0))
+  ))
+  # The same arguments as for the pathway rebuilt without B.
+  byHand <- vorelPathway(t$nodes[-2, ], t$edges[3, ], order = c("C", "A"))
+  expect_identical(pathwayInputs(byHand, logFC), pathwayInputs(p, logFC))
+  # Under "na" every node stays, B with logFC NA.
+  kept <- pathwayInputs(p, logFC, missing = "na")
+  expect_identical(kept$nodeData$logFC, c(1, NA, -2))
+  expect_identical(names(kept$nodeOrder), processingOrder(p))
+  for (missing in c("drop", "na", "zero")) {
+    expect_identical(do.call(computePathwayScore, pathwayInputs(p, logFC, missing = missing)),
+                     scorePathway(p, logFC, missing = missing)[[1]])
+  }
+  expect_input_warning(pathwayInputs(p, c(a = 1)),
+                       'logFC covers none of the pathway\'s 3 nodes: its names look like "a" where the nodes are "A", "B", "C"; map them with mapIdentifiers()')
+})

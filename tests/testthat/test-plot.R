@@ -65,7 +65,7 @@ test_that("colour follows logFC around 0, size the absolute node score, shape th
                     data.frame(from = c("A", "B", "B"), to = c("B", "C", "D"), value = c(-1, 1, 1)))
   logFC <- c(A = 2, B = -1, C = 0)  # D not measured
   drawn <- plotToPng(p, logFC = logFC)$drawn
-  ns <- nodeScores(p, logFC)
+  ns <- nodeScores(p, logFC, missing = "na")
   expect_identical(drawn$score, ns$score[match(drawn$ID, ns$ID)])
   rgb <- grDevices::col2rgb(drawn$colour)
   expect_true(rgb["red", 1] > rgb["blue", 1])    # up: red

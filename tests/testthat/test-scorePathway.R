@@ -1,5 +1,11 @@
 # Scores over the resolved structure equal the routine's, bit for bit.
 
+# The warning that logFC covers no node: its classes and exact message.
+expect_no_coverage <- function(expr, message) {
+  w <- expect_input_warning(expr, message)
+  expect_identical(class(w), c("vorel_no_coverage", "vorel_input_warning", "warning", "condition"))
+}
+
 test_that("scores equal computePathwayScore() on random pathways", {
   set.seed(21)
   for (i in 1:150) {
@@ -7,48 +13,98 @@ test_that("scores equal computePathwayScore() on random pathways", {
                        types = if (i %% 5 == 0) "gene" else c("gene", "miRNA"),
                        values = c(-3, -1, 0, 1, 2, 1e6))
     x <- randomValues(p)
-    for (missing in c("na", "zero")) {
-      # An occasional draw covers no node, which draws a warning.
-      expect_same_score(suppressWarnings(scoreOf(p, x, missing = missing),
-                                         classes = "vorel_input_warning"),
-                        routineScore(p, x, missing = missing))
+    for (missing in c("drop", "na", "zero")) {
+      # An occasional draw covers no node: no number then (tested below).
+      s <- suppressWarnings(scoreOf(p, x, missing = missing), classes = "vorel_no_coverage")
+      if (!is.na(s)) expect_same_score(s, routineScore(p, x, missing = missing))
     }
   }
 })
 
-test_that("every column of a matrix scores as it would alone", {
+test_that("every column of a matrix scores as it would alone, whatever it measures", {
   set.seed(22)
   for (columns in c(1, 3, 4, 9)) {
     p <- randomPathway(60, links = 3)
     x <- randomLogFC(p, columns = columns)
-    scores <- scorePathway(p, x)
-    expect_named(scores, colnames(x))
-    alone <- vapply(seq_len(columns), function(j) routineScore(p, x[, j]), 0)
-    expect_identical(as.vector(scores), alone)
-    expect_identical(scoreOf(p, x[, columns]), alone[[columns]])
+    # Some columns share the pattern of measured nodes of another, some measure all.
+    x[, seq(1, columns, by = 2)] <- x[, 1] + 0 * x[, seq(1, columns, by = 2)]
+    if (columns > 3) x[, 4] <- ifelse(is.na(x[, 4]), 1, x[, 4])
+    for (missing in c("drop", "na")) {
+      scores <- scorePathway(p, x, missing = missing)
+      expect_named(scores, colnames(x))
+      alone <- vapply(seq_len(columns), function(j) routineScore(p, x[, j], missing = missing), 0)
+      expect_identical(as.vector(scores), alone)
+      expect_identical(scoreOf(p, x[, columns], missing = missing), alone[[columns]])
+    }
+    expect_identical(attr(scores, "coverage"), colSums(!is.na(x)) / 60)
   }
   # Integer and logical matrices are read as they are.
   x <- matrix(sample(c(-2L, 0L, 3L, NA), 120, TRUE), 60, dimnames = list(p$nodes$ID, c("a", "b")))
   expect_identical(scorePathway(p, x), scorePathway(p, x + 0))
 })
 
-test_that("uncovered nodes count as NA or as zero, and coverage is reported per column", {
-  # A -> B -> C; A and B differ in sign only when B is missing and filled with 0.
+test_that("under the default, removing an unmeasured node by hand gives the same bits", {
+  set.seed(24)
+  for (i in 1:40) {
+    t <- randomTables(sample(2:40, 1), links = sample(1:4, 1), dag = i %% 2 == 0)
+    p <- vorelPathway(t$nodes, t$edges)
+    x <- randomValues(p, absent = 0.3)
+    gone <- setdiff(p$nodes$ID, names(x)[!is.na(x)])
+    if (length(gone) == nrow(t$nodes)) next
+    byHand <- vorelPathway(t$nodes[!t$nodes$ID %in% gone, ],
+                           t$edges[!t$edges$from %in% gone & !t$edges$to %in% gone, ],
+                           order = setdiff(processingOrder(p), gone))
+    expect_identical(scoreOf(byHand, x), scoreOf(p, x))
+  }
+})
+
+test_that("unmeasured nodes are dropped, or kept with the sign NA or 0", {
+  # A -> B -> C; B is not measured.
   p <- vorelPathway(data.frame(ID = c("A", "B", "C"), weights = c(1, 2, 4)),
                     data.frame(from = c("A", "B"), to = c("B", "C"), value = 1))
   x <- matrix(c(1, NA, 1, 1, 1, 1), 3, dimnames = list(c("A", "Z", "C"), c("s1", "s2")))
-  na <- scorePathway(p, x)
+  drop <- scorePathway(p, x)
+  na <- scorePathway(p, x, missing = "na")
   zero <- scorePathway(p, x, missing = "zero")
-  expect_identical(attr(na, "coverage"), c(s1 = 2 / 3, s2 = 2 / 3))
-  # Missing B: C = 4, B = 2 - 4 (NA differs from 1), A = 1 - (-2).
+  expect_identical(attr(drop, "coverage"), c(s1 = 2 / 3, s2 = 2 / 3))
+  # Dropped B: C = 4 and A = 1, over 2 nodes.
+  expect_identical(drop[["s1"]], scaled(4 + 1, 2))
+  # Kept B: C = 4, B = 2 - 4 (its sign differs from C's), A = 1 - (-2).
   expect_identical(na[["s1"]], scaled(4 - 2 + 3, 3))
   expect_identical(zero[["s1"]], na[["s1"]])
   expect_identical(routineScore(p, x[, 1], missing = "zero"), zero[["s1"]])
-  # Nothing covered: a warning, and every node scored as missing.
-  expect_input_warning(
-    s <- scorePathway(p, c(X = 1)),
-    "logFC covers none of the pathway's nodes; check that its names are the pathway's node IDs"
+  # A caller's default of several settings means its first.
+  expect_identical(scorePathway(p, x, missing = c("na", "zero")), na)
+})
+
+test_that("a column that covers no node scores NA with a warning naming both sides", {
+  p <- vorelPathway(data.frame(ID = sprintf("hsa:%d", 1029:1033), logFC = NA_real_),
+                    data.frame(from = "hsa:1029", to = "hsa:1030", value = 1))
+  ensembl <- stats::setNames(1:4 + 0, sprintf("ENSG00000%d", 1:4))
+  partial <- cbind(c("hsa:1029" = 1, "hsa:1030" = -1), NA, 2)
+  cases <- list(
+    list(ensembl, NA_real_,
+         'logFC covers none of the pathway\'s 5 nodes: its names look like "ENSG000001", "ENSG000002", "ENSG000003", ... where the nodes are "hsa:1029", "hsa:1030", "hsa:1031", ...; map them with mapIdentifiers()'),
+    list(cbind(a = ensembl[1:2], b = 1), c(a = NA_real_, b = NA_real_),
+         'logFC covers none of the pathway\'s 5 nodes in columns "a", "b": its names look like "ENSG000001", "ENSG000002" where the nodes are "hsa:1029", "hsa:1030", "hsa:1031", ...; map them with mapIdentifiers()'),
+    list(partial, c(scaled(0 + 1, 2), NA, scaled(2 + 1, 2)),
+         "logFC covers none of the pathway's 5 nodes in column 2: its values for the 2 nodes it names are all missing"),
+    list(NULL, NA_real_, "logFC covers none of the pathway's 5 nodes: its logFC column is all missing"),
+    list(numeric(0), NA_real_, "logFC covers none of the pathway's 5 nodes: logFC has no values")
   )
+  for (case in cases) {
+    for (missing in c("drop", "na", "zero")) {
+      expect_no_coverage(scorePathway(p, case[[1]], missing = missing), case[[3]])
+      s <- suppressWarnings(scorePathway(p, case[[1]], missing = missing))
+      expect_identical(is.na(as.vector(s)), is.na(unname(case[[2]])))
+    }
+    expect_identical(suppressWarnings(scoreOf(p, case[[1]])), unname(case[[2]]))
+  }
+  # The warning can be muffled by its class, and points at the caller's call.
+  expect_silent(withCallingHandlers(scorePathway(p, ensembl), vorel_no_coverage = function(w) {
+    expect_identical(conditionCall(w)[[1]], quote(scorePathway))
+    invokeRestart("muffleWarning")
+  }))
 })
 
 test_that("several types without a miRNA score with no microRNA counted", {
@@ -66,9 +122,10 @@ test_that("the node table's logFC column is the default data", {
   expect_null(names(scorePathway(p)))
 })
 
-test_that("unusable logFC is refused by name", {
+test_that("unusable logFC is refused by name, saying what to pass", {
   p <- vorelPathway(data.frame(ID = c("A", "B", "C")),
                     data.frame(from = "A", to = "B", value = 1))
+  transposed <- matrix(1:6, 2, dimnames = list(c("s1", "A"), c("A", "B", "C")))
   cases <- list(
     list(quote(scorePathway(p)),
          "the pathway has no logFC column: give logFC as a named vector or a matrix"),
@@ -77,15 +134,26 @@ test_that("unusable logFC is refused by name", {
     list(quote(scorePathway(p, matrix(1:6, 3))), "logFC must have the node IDs as row names"),
     list(quote(scorePathway(p, c(A = "up"))), "logFC must be numeric, not character"),
     list(quote(scorePathway(p, data.frame(A = 1))),
-         "logFC must be a named numeric vector or a numeric matrix, not a data frame; use as.matrix() on its numeric columns with the node IDs as row names"),
+         "logFC must be a named numeric vector or a numeric matrix, not a data frame; map a DE result table with mapIdentifiers(), or pass as.matrix() of its numeric columns with the node IDs as row names"),
+    list(quote(scorePathway(p, list(A = 1, B = 2))),
+         "logFC must be a named numeric vector or a numeric matrix, not a list; pass unlist(logFC) for a list of single numbers named by node ID"),
+    list(quote(scorePathway(p, factor(c(A = "1.5", B = "-2")))),
+         "logFC must be numeric, not a factor, whose codes are not its values; pass setNames(as.numeric(as.character(logFC)), names(logFC))"),
+    list(quote(scorePathway(p, transposed)),
+         "logFC has the pathway's node IDs as column names (3 of 3 nodes) rather than row names (1); pass t(logFC), genes in rows and samples in columns"),
+    list(quote(scorePathway(p, matrix(1:3, 1, dimnames = list(NULL, c("C", "A", "B"))))),
+         "logFC has the pathway's node IDs as column names (3 of 3 nodes) rather than row names (0); pass t(logFC), genes in rows and samples in columns"),
     list(quote(scorePathway(p, c(A = 1, A = 2, Q = 3, Q = 1))),
          'logFC names 1 pathway node more than once: "A"; keep one value per node'),
-    list(quote(scorePathway(p, c(A = 1), missing = "drop")), 'missing must be "na" or "zero", not "drop"')
+    list(quote(scorePathway(p, c(A = 1), missing = "omit")),
+         'missing must be "drop" or "na" or "zero", not "omit"')
   )
   for (case in cases) {
     err <- expect_input_error(eval(case[[1]]), case[[2]])
     expect_identical(conditionCall(err)[[1]], quote(scorePathway))
   }
+  # Row names that match more nodes than the column names are read as usual.
+  expect_identical(scoreOf(p, t(transposed))[[2]], scoreOf(p, t(transposed)[, "A"]))
 })
 
 test_that("a genome-wide matrix is read in place and left unchanged", {
@@ -93,8 +161,9 @@ test_that("a genome-wide matrix is read in place and left unchanged", {
   p <- randomPathway(50)
   genes <- c(p$nodes$ID, sprintf("other%04d", 1:2000))
   x <- matrix(stats::rnorm(length(genes) * 6), ncol = 6, dimnames = list(sample(genes), NULL))
+  x[sample(length(x), 3000)] <- NA
   before <- unserialize(serialize(x, NULL))
   scores <- scorePathway(p, x)
   expect_identical(x, before)
-  expect_identical(unname(scores[[6]]), routineScore(p, x[, 6]))
+  expect_identical(as.vector(scores), vapply(1:6, function(j) routineScore(p, x[, j]), 0))
 })

@@ -21,10 +21,10 @@ test_that("each null score is the routine's score of its permutation", {
   values <- f$logFC[match(ids, rownames(f$logFC)), , drop = FALSE]
   for (b in c(1, 2, 3, 4, 5, 49, 50)) {
     for (j in 1:2) {
-      expect_same_score(null[b, j], routineScore(f$pathway, stats::setNames(values[perms[, b], j], ids)))
+      expect_same_score(null[b, j], routineScore(f$pathway, stats::setNames(values[perms[, b], j], ids), missing = "na"))
     }
   }
-  expect_identical(r$score, scoreOf(f$pathway, f$logFC))
+  expect_identical(r$score, scoreOf(f$pathway, f$logFC, missing = "na"))
 })
 
 test_that("background draws are scored as the routine scores them", {
@@ -47,7 +47,7 @@ test_that("background draws are scored as the routine scores them", {
   perms <- attr(r, "permutations")
   expect_true(max(perms) <= nrow(genomeWide))
   expect_same_score(unname(attr(r, "null"))[5, 1],
-                    routineScore(f$pathway, stats::setNames(genomeWide[perms[, 5], 1], ids)))
+                    routineScore(f$pathway, stats::setNames(genomeWide[perms[, 5], 1], ids), missing = "na"))
 })
 
 test_that("a seed makes a run reproducible, and keeping the null changes nothing", {
