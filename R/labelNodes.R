@@ -30,7 +30,8 @@ labelNodes <- function(p, OrgDb) {
     return(lapply(p, labelOne, OrgDb))
   }
   checkPathway(p, "p")
-  labelOne(p, checkOrgDb(OrgDb, "labelNodes()"))
+  OrgDb <- checkOrgDb(OrgDb, "labelNodes()")
+  labelOne(p, OrgDb)
 }
 
 labelOne <- function(p, OrgDb) {

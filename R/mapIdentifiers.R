@@ -116,7 +116,8 @@ mapIdentifiers <- function(x, to, from = NULL, map = NULL, OrgDb = NULL, collaps
     mapPairs(input$keys, map, targets)
   } else if (!is.null(OrgDb)) {
     OrgDb <- checkOrgDb(OrgDb, "mapIdentifiers() with OrgDb")
-    orgDbPairs(input$keys, OrgDb, checkKeytype(from, OrgDb, input$keys), targets)
+    from <- checkKeytype(from, OrgDb, input$keys)
+    orgDbPairs(input$keys, OrgDb, from, targets)
   } else {
     direct <- matchNodes(input$keys, targets)
     direct$via <- rep(NA_character_, nrow(direct))
@@ -186,11 +187,12 @@ mappedResult <- function(input, pairs, targets, collapse) {
   values <- collapseValues(input$values, pairs$key, pairs$node, length(targets$ids), collapse)
   reached <- sort(unique(pairs$node))
   values <- values[reached, , drop = FALSE]
-  rownames(values) <- targets$ids[reached]
+  nodeIds <- targets$ids[reached]
+  rownames(values) <- nodeIds
   mapping <- data.frame(input = input$keys[pairs$key], node = targets$ids[pairs$node],
                         how = pairs$how, via = pairs$via, stringsAsFactors = FALSE)
   if (input$vector) {
-    values <- stats::setNames(values[, 1], rownames(values))
+    values <- stats::setNames(values[, 1], nodeIds)
     class <- "vorel_mapped"
   } else {
     class <- c("vorel_mapped", "matrix", "array")
