@@ -16,11 +16,14 @@
 #'   given is left as it is, and nothing but the labels changes.
 #' @seealso [mapIdentifiers()], [plot.vorel_pathway()].
 #' @examples
+#' # Loading org.Hs.eg.db takes a few seconds.
+#' \donttest{
 #' if (requireNamespace("org.Hs.eg.db", quietly = TRUE) &&
 #'     requireNamespace("xml2", quietly = TRUE)) {
 #'   p <- readPathway(system.file("extdata", "growth-factor.kgml", package = "Vorel"))
 #'   labelled <- labelNodes(p, org.Hs.eg.db::org.Hs.eg.db)
 #'   data.frame(ID = p$nodes$ID, read = p$nodes$label, filled = labelled$nodes$label)
+#' }
 #' }
 #' @export
 labelNodes <- function(p, OrgDb) {

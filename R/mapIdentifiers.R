@@ -90,6 +90,8 @@
 #' scorePathway(p, logFC)
 #'
 #' # A DESeq2 result table keyed by Ensembl IDs, through org.Hs.eg.db.
+#' # Loading org.Hs.eg.db takes a few seconds.
+#' \donttest{
 #' if (requireNamespace("org.Hs.eg.db", quietly = TRUE) &&
 #'     requireNamespace("xml2", quietly = TRUE)) {
 #'   p <- readPathway(system.file("extdata", "growth-factor.kgml", package = "Vorel"))
@@ -98,6 +100,7 @@
 #'   logFC <- mapIdentifiers(de, p, OrgDb = org.Hs.eg.db::org.Hs.eg.db)
 #'   summary(logFC)
 #'   scorePathway(p, logFC)
+#' }
 #' }
 #' @export
 mapIdentifiers <- function(x, to, from = NULL, map = NULL, OrgDb = NULL, collapse = "maxabs",
@@ -163,7 +166,7 @@ throughIds <- function(translated, targets, tiers, how, hint) {
   pairs <- data.frame(key = translated$key[hits$key], node = hits$node,
                       how = rep(how, nrow(hits)), via = translated$via[hits$key],
                       stringsAsFactors = FALSE)
-  pairs <- pairs[!duplicated(pairs[c("key", "node")]), , drop = FALSE]
+  pairs <- pairs[!duplicatedPairs(pairs$key, pairs$node), , drop = FALSE]
   pairs <- pairs[order(pairs$key, pairs$node, method = "radix"), , drop = FALSE]
   rownames(pairs) <- NULL
   if (!nrow(pairs)) attr(pairs, "hint") <- hint

@@ -5,11 +5,12 @@
 # inputs and of those that reached any node.
 mappingCounts <- function(keys, pairs, targets) {
   inputsPerNode <- tabulate(pairs$node, length(targets$ids))
+  keysByNode <- split(pairs$key, factor(pairs$node, seq_along(targets$ids)))
   rows <- lapply(targets$members, function(members) {
     matched <- inputsPerNode[members] > 0
     c(nodes = length(members), matched = sum(matched), unmatched = sum(!matched),
       collapsed = sum(inputsPerNode[members] > 1),
-      inputs = length(unique(pairs$key[pairs$node %in% members])))
+      inputs = length(unique(unlist(keysByNode[members[matched]], use.names = FALSE))))
   })
   counts <- data.frame(pathway = targets$names, do.call(rbind, rows), stringsAsFactors = FALSE)
   counts[-1] <- lapply(counts[-1], as.integer)

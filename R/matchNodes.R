@@ -13,17 +13,19 @@ mappingTargets <- function(to) {
     checkPathway(pathways[[i]], if (inherits(to, "vorel_pathway")) "to" else sprintf("to[[%d]]", i))
   }
   nodeIds <- lapply(pathways, function(p) p$nodes$ID)
-  ids <- unique(unlist(nodeIds, use.names = FALSE))
-  labels <- do.call(rbind, lapply(pathways, function(p) {
-    label <- p$nodes$label
-    if (is.null(label)) return(NULL)
-    label <- enc2utf8(as.character(label))
-    named <- !is.na(label) & label != ""
-    data.frame(label = label[named], node = match(p$nodes$ID[named], ids), stringsAsFactors = FALSE)
-  }))
-  if (is.null(labels)) labels <- data.frame(label = character(0), node = integer(0))
-  labels <- labels[!duplicated(labels), , drop = FALSE]
-  list(ids = ids, labels = labels, members = lapply(nodeIds, match, ids),
+  allIds <- unlist(nodeIds, use.names = FALSE)
+  ids <- unique(allIds)
+  at <- match(allIds, ids)
+  members <- unname(split(at, factor(rep(seq_along(pathways), lengths(nodeIds)), seq_along(pathways))))
+  label <- unlist(lapply(pathways, function(p) {
+    if (is.null(p$nodes$label)) rep(NA_character_, nrow(p$nodes)) else as.character(p$nodes$label)
+  }), use.names = FALSE)
+  label <- enc2utf8(label)
+  named <- !is.na(label) & label != ""
+  labels <- data.frame(label = label[named], node = at[named], stringsAsFactors = FALSE)
+  labels <- labels[!duplicatedPairs(match(labels$label, unique(labels$label)), labels$node), ,
+                   drop = FALSE]
+  list(ids = ids, labels = labels, members = members,
        names = pathwayNames(to, pathways))
 }
 
@@ -98,4 +100,10 @@ splitPrefix <- function(x) {
   rest <- x
   rest[has] <- sub(organismPrefix, "", x[has])
   list(prefix = prefix, rest = rest)
+}
+
+# Which pairs of positive whole numbers came before; duplicated() of a data
+# frame pastes its rows, far slower.
+duplicatedPairs <- function(a, b) {
+  duplicated(as.double(a) * (max(c(0, b)) + 1) + b)
 }

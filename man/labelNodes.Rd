@@ -27,11 +27,14 @@ of other identifiers) keep their label, or their identifier where they
 have none. Needs the package AnnotationDbi.
 }
 \examples{
+# Loading org.Hs.eg.db takes a few seconds.
+\donttest{
 if (requireNamespace("org.Hs.eg.db", quietly = TRUE) &&
     requireNamespace("xml2", quietly = TRUE)) {
   p <- readPathway(system.file("extdata", "growth-factor.kgml", package = "Vorel"))
   labelled <- labelNodes(p, org.Hs.eg.db::org.Hs.eg.db)
   data.frame(ID = p$nodes$ID, read = p$nodes$label, filled = labelled$nodes$label)
+}
 }
 }
 \seealso{

@@ -123,6 +123,8 @@ attr(logFC, "mapping")
 scorePathway(p, logFC)
 
 # A DESeq2 result table keyed by Ensembl IDs, through org.Hs.eg.db.
+# Loading org.Hs.eg.db takes a few seconds.
+\donttest{
 if (requireNamespace("org.Hs.eg.db", quietly = TRUE) &&
     requireNamespace("xml2", quietly = TRUE)) {
   p <- readPathway(system.file("extdata", "growth-factor.kgml", package = "Vorel"))
@@ -131,6 +133,7 @@ if (requireNamespace("org.Hs.eg.db", quietly = TRUE) &&
   logFC <- mapIdentifiers(de, p, OrgDb = org.Hs.eg.db::org.Hs.eg.db)
   summary(logFC)
   scorePathway(p, logFC)
+}
 }
 }
 \seealso{
