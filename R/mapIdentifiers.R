@@ -151,10 +151,9 @@ mapPairs <- function(keys, map, targets) {
 
 orgDbPairs <- function(keys, OrgDb, from, targets) {
   entrez <- orgDbEntrez(keys, OrgDb, from)
-  known <- length(unique(entrez$key))
   throughIds(entrez, targets, c("id", "prefix"), "OrgDb",
-             hint = sprintf('the OrgDb gives Entrez IDs for %s as from = "%s"',
-                            count(known, "of them", "of them"), from))
+             hint = sprintf('the OrgDb gives Entrez IDs for %d of them as from = "%s"',
+                            length(unique(entrez$key)), from))
 }
 
 # Pairs of keys and nodes through intermediate IDs (`translated`: key, via),
