@@ -1,0 +1,49 @@
+#' Label a pathway's genes with their symbols
+#'
+#' KGML gives a symbol for the first gene of an entry only; the further genes
+#' of the entry keep their identifiers as labels, and other formats give no
+#' labels at all. `labelNodes()` fills the `label` of every node whose
+#' identifier is an Entrez gene ID, bare (`"1029"`) or organism-prefixed
+#' (`"hsa:1029"`), with the gene's symbol from an OrgDb, so that plots and
+#' node tables show symbols. Nodes the OrgDb does not know (compounds, genes
+#' of other identifiers) keep their label, or their identifier where they
+#' have none. Needs the package AnnotationDbi.
+#'
+#' @param p A [vorelPathway()] object, or a list of them.
+#' @param OrgDb An AnnotationDbi OrgDb, such as `org.Hs.eg.db::org.Hs.eg.db`,
+#'   or the name of its package.
+#' @return The pathway (or list) with the filled `label` column; the object
+#'   given is left as it is, and nothing but the labels changes.
+#' @seealso [mapIdentifiers()], [plot.vorel_pathway()].
+#' @examples
+#' # Loading org.Hs.eg.db takes a few seconds.
+#' \donttest{
+#' if (requireNamespace("org.Hs.eg.db", quietly = TRUE) &&
+#'     requireNamespace("xml2", quietly = TRUE)) {
+#'   p <- readPathway(system.file("extdata", "growth-factor.kgml", package = "Vorel"))
+#'   labelled <- labelNodes(p, org.Hs.eg.db::org.Hs.eg.db)
+#'   data.frame(ID = p$nodes$ID, read = p$nodes$label, filled = labelled$nodes$label)
+#' }
+#' }
+#' @export
+labelNodes <- function(p, OrgDb) {
+  if (!inherits(p, "vorel_pathway") && is.list(p) && length(p)) {
+    for (i in seq_along(p)) checkPathway(p[[i]], sprintf("p[[%d]]", i))
+    OrgDb <- checkOrgDb(OrgDb, "labelNodes()")
+    return(lapply(p, labelOne, OrgDb))
+  }
+  checkPathway(p, "p")
+  OrgDb <- checkOrgDb(OrgDb, "labelNodes()")
+  labelOne(p, OrgDb)
+}
+
+labelOne <- function(p, OrgDb) {
+  ids <- p$nodes$ID
+  label <- if (is.null(p$nodes$label)) ids else as.character(p$nodes$label)
+  entrez <- grepl(keytypeShapes[["ENTREZID"]], ids)
+  symbols <- orgDbSymbols(sub(organismPrefix, "", ids[entrez]), OrgDb)
+  label[entrez] <- ifelse(is.na(symbols), label[entrez], symbols)
+  label[is.na(label)] <- ids[is.na(label)]
+  p$nodes$label <- label
+  p
+}

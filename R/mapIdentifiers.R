@@ -1,0 +1,204 @@
+#' Re-key expression values onto a pathway's node IDs
+#'
+#' DE tables and expression matrices name genes by Ensembl ID, gene symbol
+#' or bare Entrez number, pathways by their own identifiers (KEGG's
+#' `"hsa:1029"`). `mapIdentifiers()` gives the values of `x` the node IDs of
+#' `to`, so that [scorePathway()], [testPathway()] and [scorePathways()]
+#' find them.
+#'
+#' @section Matching:
+#' Without `map` or `OrgDb`, each ID of `x` is matched to the node IDs
+#' exactly; an ID that matches none is matched by KEGG's organism-prefixed
+#' forms (`"1029"`, `"hsa:1029"` and `"HSA:1029"` are one gene, but
+#' `"mmu:1029"` is another organism's); one that still matches none is
+#' matched to the nodes' `label` column (the gene symbols that readers such
+#' as [readKGML()] give). KGML gives a symbol for the first gene of an entry
+#' only, so symbols reach fewer nodes this way than through an `OrgDb`.
+#'
+#' With `map`, a data frame of two columns (x's IDs, then node IDs, as from
+#' any mapping you have), each ID of `x` becomes the IDs the map gives it,
+#' which are then matched to the nodes as above.
+#'
+#' With `OrgDb`, an AnnotationDbi OrgDb such as `org.Hs.eg.db`, the IDs of
+#' `x` are taken as the OrgDb's keytype `from` (`"ENSEMBL"`, `"SYMBOL"`,
+#' `"ENTREZID"`, `"REFSEQ"`, ...; see `AnnotationDbi::keytypes()`), mapped to
+#' Entrez IDs and these to the nodes, bare or organism-prefixed. When `from`
+#' is `NULL` it is guessed from what most IDs look like (Ensembl gene,
+#' transcript or protein IDs, Entrez numbers, RefSeq accessions, else
+#' symbols), and a message says so. Ensembl IDs with a version suffix
+#' (`"ENSG00000134057.15"`) are matched without it. This path needs the
+#' package AnnotationDbi (an error of class `"vorel_missing_package"`
+#' otherwise); the others need nothing.
+#'
+#' @section Collapsing:
+#' Several IDs of `x` that reach one node (two Ensembl genes of one Entrez
+#' gene, say) are collapsed, column by column, by `collapse`: `"maxabs"`
+#' keeps the value of largest magnitude (ties go to the one that comes first
+#' in `x`), `"first"` the first in `x`, `"mean"` their mean (the sum in the
+#' order of `x`, divided by the count). Missing values count only where a
+#' node has nothing else. One ID that reaches several nodes gives each its
+#' value.
+#'
+#' @section The result:
+#' The result holds a row (an element, for a vector `x`) for every node ID of
+#' `to` that an ID of `x` reached, in the order of the pathways' node tables,
+#' named by node ID. It prints as the plain vector or matrix it is and is used
+#' as one; it carries the attribute `"mapping"`, a data frame with a row per
+#' ID of `x` and node it reached, in the order of `x`: `input` (the ID of
+#' `x`), `node`, `how` (`"id"`, `"prefix"`, `"label"`, `"map"` or `"OrgDb"`)
+#' and `via` (the map's or the OrgDb's ID it went through, `NA` for the
+#' others). [summary()][summary.vorel_mapped] of it gives, per pathway, the
+#' nodes matched, the nodes left unmatched, the nodes that several IDs were
+#' collapsed onto and the IDs of `x` that reached the pathway; `verbose =
+#' TRUE` says the same in a message. When no ID reaches any node, a warning of
+#' class `"vorel_input_warning"` shows some of both side by side.
+#'
+#' @param x A numeric vector named by ID, a numeric matrix with IDs as row
+#'   names and samples or contrasts as columns, or a data frame such as a DE
+#'   result table (DESeq2's `results()`, limma's `topTable()`, edgeR's
+#'   `topTags()$table`) with the IDs as row names or in the column `ids`.
+#' @param to A [vorelPathway()] object or a list of them, such as the result
+#'   of [readPathways()].
+#' @param from With `OrgDb`: the OrgDb keytype of the IDs of `x`, or `NULL` to
+#'   guess it.
+#' @param map `NULL`, or a data frame whose first column holds IDs of `x` and
+#'   whose second the node IDs they stand for.
+#' @param OrgDb `NULL`, or an AnnotationDbi OrgDb (such as
+#'   `org.Hs.eg.db::org.Hs.eg.db`) or the name of its package.
+#' @param collapse `"maxabs"`, `"mean"` or `"first"` (see Collapsing).
+#' @param ids For a data frame `x`: the name of the column that holds the
+#'   IDs, or `NULL` for its row names.
+#' @param values For a data frame `x`: the names of the numeric columns to
+#'   map, or `NULL` for the first of `"log2FoldChange"` (DESeq2) and
+#'   `"logFC"` (limma, edgeR).
+#' @param verbose `TRUE` to report what was matched in a message.
+#' @return For a vector `x`, a numeric vector named by node ID; otherwise a
+#'   numeric matrix with node IDs as row names and a column per column of `x`
+#'   (per column of `values`, for a data frame). Both of class
+#'   `"vorel_mapped"`, with the attribute `"mapping"` (see The result).
+#' @seealso [labelNodes()] to give every gene node its symbol.
+#' @examples
+#' # A pathway with KEGG identifiers and symbols as labels.
+#' p <- vorelPathway(
+#'   data.frame(ID = c("hsa:1956", "hsa:2064", "hsa:5594"), label = c("EGFR", "hsa:2064", "MAPK1")),
+#'   data.frame(from = c("hsa:1956", "hsa:2064"), to = "hsa:5594", value = 1)
+#' )
+#' # Bare Entrez numbers, prefixed forms and symbols all find their nodes.
+#' logFC <- mapIdentifiers(c("1956" = 1.5, "HSA:2064" = -0.4, MAPK1 = 0.8), p)
+#' logFC
+#' attr(logFC, "mapping")
+#' scorePathway(p, logFC)
+#'
+#' # A DESeq2 result table keyed by Ensembl IDs, through org.Hs.eg.db.
+#' # Loading org.Hs.eg.db takes a few seconds.
+#' \donttest{
+#' if (requireNamespace("org.Hs.eg.db", quietly = TRUE) &&
+#'     requireNamespace("xml2", quietly = TRUE)) {
+#'   p <- readPathway(system.file("extdata", "growth-factor.kgml", package = "Vorel"))
+#'   de <- read.csv(system.file("extdata", "growth-factor-de.csv", package = "Vorel"),
+#'                  row.names = 1)
+#'   logFC <- mapIdentifiers(de, p, OrgDb = org.Hs.eg.db::org.Hs.eg.db)
+#'   summary(logFC)
+#'   scorePathway(p, logFC)
+#' }
+#' }
+#' @export
+mapIdentifiers <- function(x, to, from = NULL, map = NULL, OrgDb = NULL, collapse = "maxabs",
+                           ids = NULL, values = NULL, verbose = FALSE) {
+  collapse <- checkChoice(collapse, collapseRules, "collapse")
+  if (!(is.logical(verbose) && length(verbose) == 1 && !is.na(verbose))) {
+    inputError("verbose must be TRUE or FALSE")
+  }
+  if (!is.null(map) && !is.null(OrgDb)) inputError("give map or OrgDb, not both")
+  if (!is.null(from) && is.null(OrgDb)) {
+    inputError("from names a keytype of an OrgDb; give OrgDb too, such as org.Hs.eg.db::org.Hs.eg.db")
+  }
+  input <- mappingInput(x, ids, values)
+  targets <- mappingTargets(to)
+  pairs <- if (!is.null(map)) {
+    mapPairs(input$keys, map, targets)
+  } else if (!is.null(OrgDb)) {
+    OrgDb <- checkOrgDb(OrgDb, "mapIdentifiers() with OrgDb")
+    from <- checkKeytype(from, OrgDb, input$keys)
+    orgDbPairs(input$keys, OrgDb, from, targets)
+  } else {
+    direct <- matchNodes(input$keys, targets)
+    direct$via <- rep(NA_character_, nrow(direct))
+    direct
+  }
+  if (!nrow(pairs)) noMatchWarning(input$keys, targets$ids, attr(pairs, "hint"))
+  mapped <- mappedResult(input, pairs, targets, collapse)
+  if (verbose) message(paste(format(summary(mapped)), collapse = "\n"))
+  mapped
+}
+
+# Pairs through the caller's map: x's IDs to the map's second column, which
+# is matched to the nodes as x's IDs would be.
+mapPairs <- function(keys, map, targets) {
+  if (!is.data.frame(map) || ncol(map) != 2) {
+    inputError(sprintf("map must be a data frame of two columns, the IDs of x and the node IDs they stand for, not %s",
+                       if (is.data.frame(map)) sprintf("one of %d columns", ncol(map)) else class(map)[[1]]))
+  }
+  from <- normaliseIds(map[[1]])
+  into <- normaliseIds(map[[2]])
+  usable <- !is.na(from) & from != "" & !is.na(into) & into != ""
+  usableKeys <- which(!is.na(keys) & keys != "")
+  translated <- joinOn(usableKeys, keys[usableKeys], into[usable], from[usable])
+  throughIds(data.frame(key = translated$key, via = translated$node, stringsAsFactors = FALSE),
+             targets, c("id", "prefix", "label"), "map",
+             hint = "the first column of map must hold IDs of x and the second node IDs")
+}
+
+orgDbPairs <- function(keys, OrgDb, from, targets) {
+  entrez <- orgDbEntrez(keys, OrgDb, from)
+  throughIds(entrez, targets, c("id", "prefix"), "OrgDb",
+             hint = sprintf('the OrgDb gives Entrez IDs for %d of them as from = "%s"',
+                            length(unique(entrez$key)), from))
+}
+
+# Pairs of keys and nodes through intermediate IDs (`translated`: key, via),
+# each pair once, by the first intermediate ID that reached the node.
+throughIds <- function(translated, targets, tiers, how, hint) {
+  vias <- unique(translated$via)
+  reached <- matchNodes(vias, targets, tiers)
+  hits <- joinOn(seq_len(nrow(translated)), translated$via, reached$node, vias[reached$key])
+  pairs <- data.frame(key = translated$key[hits$key], node = hits$node,
+                      how = rep(how, nrow(hits)), via = translated$via[hits$key],
+                      stringsAsFactors = FALSE)
+  pairs <- pairs[!duplicatedPairs(pairs$key, pairs$node), , drop = FALSE]
+  pairs <- pairs[order(pairs$key, pairs$node, method = "radix"), , drop = FALSE]
+  rownames(pairs) <- NULL
+  if (!nrow(pairs)) attr(pairs, "hint") <- hint
+  pairs
+}
+
+noMatchWarning <- function(keys, nodeIds, hint) {
+  keys <- unique(keys[!is.na(keys) & keys != ""])
+  inputWarning(sprintf(
+    "no ID of x reached a node of to: x has %s, to has %s; %s",
+    listSome(keys, 3), listSome(nodeIds, 3),
+    if (is.null(hint)) {
+      "give OrgDb = an OrgDb such as org.Hs.eg.db::org.Hs.eg.db for Ensembl IDs or symbols, or map = a table from the IDs of x to node IDs"
+    } else hint
+  ))
+}
+
+# The collapsed values with a row per node reached, named by node ID, and
+# what was matched.
+mappedResult <- function(input, pairs, targets, collapse) {
+  values <- collapseValues(input$values, pairs$key, pairs$node, length(targets$ids), collapse)
+  reached <- sort(unique(pairs$node))
+  values <- values[reached, , drop = FALSE]
+  nodeIds <- targets$ids[reached]
+  rownames(values) <- nodeIds
+  mapping <- data.frame(input = input$keys[pairs$key], node = targets$ids[pairs$node],
+                        how = pairs$how, via = pairs$via, stringsAsFactors = FALSE)
+  if (input$vector) {
+    values <- stats::setNames(values[, 1], nodeIds)
+    class <- "vorel_mapped"
+  } else {
+    class <- c("vorel_mapped", "matrix", "array")
+  }
+  structure(values, mapping = mapping, counts = mappingCounts(input$keys, pairs, targets),
+            class = class)
+}
