@@ -39,8 +39,8 @@
 #' @export
 plot.vorel_pathway <- function(x, logFC = NULL, missing = c("na", "zero"), labels = NULL,
                                legend = TRUE, main = NULL, ...) {
-  needPackage("igraph", "plot() of a pathway")
   checkPathway(x, "x")
+  needPackage("igraph", "plot() of a pathway")
   missing <- match.arg(missing)
   look <- nodeLook(x, logFC, missing, labels)
   g <- igraph::graph_from_data_frame(x$edges[c("from", "to")], directed = TRUE,
