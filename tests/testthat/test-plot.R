@@ -38,7 +38,8 @@ test_that("plot() writes a PNG for 1, 30 and 100 nodes, with logFC data and with
     list(kgml, logFC = logFC, main = "KGML"),
     list(readSIF(bundledFile("signalling.sif"))),
     list(hundredNodes(), legend = FALSE),
-    list(vorelPathway(data.frame(ID = "A", logFC = 1)))
+    list(suppressWarnings(vorelPathway(data.frame(ID = "A", logFC = 1)),
+                          classes = "vorel_unsigned_pathway"))
   )
   for (case in cases) {
     out <- do.call(plotToPng, case)

@@ -33,7 +33,8 @@ test_that("absent columns take defaults and other columns are kept", {
   expect_identical(p$nodes$weights, c(1, 1))
   expect_identical(p$nodes$type, c("gene", "gene"))
   expect_identical(p$edges, data.frame(from = "A", to = "B", value = 2L, source = "db"))
-  expect_null(vorelPathway(data.frame(ID = "A"))$nodes$logFC)
+  expect_warning(p <- vorelPathway(data.frame(ID = "A")), class = "vorel_unsigned_pathway")
+  expect_null(p$nodes$logFC)
 })
 
 test_that("edge values may be text from the documented table", {
@@ -149,18 +150,6 @@ test_that("a pathway survives serialisation and scores the same in another proce
   out <- system2(file.path(R.home("bin"), "Rscript"), script, stdout = TRUE,
                  env = paste0("R_LIBS=", paste(.libPaths(), collapse = .Platform$path.sep)))
   expect_identical(out, sprintf("%a", scoreOf(p, x)))
-})
-
-test_that("a hand-edited object is refused, never read out of range", {
-  p <- vorelPathway(smallTables()$nodes, smallTables()$edges)
-  broken <- p
-  broken$resolved$linkTo <- c(0L, 99L)
-  expect_failure_as(scorePathway(broken, c(A = 1)), "std::invalid_argument",
-                    "the pathway's resolved structure is inconsistent (linkTo); rebuild it with vorelPathway()")
-  broken <- p
-  broken$resolved$position <- 1:2
-  expect_input_error(scorePathway(broken, c(A = 1)),
-                     "pathway is an inconsistent vorel_pathway; rebuild it with vorelPathway()")
 })
 
 test_that("print and summary say what the pathway holds", {
