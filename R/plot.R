@@ -41,7 +41,11 @@ plot.vorel_pathway <- function(x, logFC = NULL, missing = c("na", "zero"), label
                                legend = TRUE, main = NULL, ...) {
   checkPathway(x, "x")
   needPackage("igraph", "plot() of a pathway")
-  missing <- match.arg(missing)
+  missing <- checkChoice(missing, c("na", "zero"), "missing")
+  if (!(isTRUE(legend) || isFALSE(legend))) inputError("legend must be TRUE or FALSE")
+  if (!is.null(main) && !(is.character(main) && length(main) == 1)) {
+    inputError("main must be one text or NULL")
+  }
   look <- nodeLook(x, logFC, missing, labels)
   g <- igraph::graph_from_data_frame(x$edges[c("from", "to")], directed = TRUE,
                                      vertices = data.frame(name = x$nodes$ID))
@@ -96,6 +100,9 @@ nodeLook <- function(x, logFC, missing, labels) {
   nodes <- x$nodes
   n <- nrow(nodes)
   if (is.null(labels)) labels <- if (is.null(nodes$label)) nodes$ID else as.character(nodes$label)
+  if (!is.atomic(labels) || length(dim(labels)) > 1) {
+    inputError(sprintf("labels must be a vector of text, one per node, not %s", class(labels)[[1]]))
+  }
   if (length(labels) != n) {
     inputError(sprintf("labels must give one text per node (%d), not %d", n, length(labels)))
   }

@@ -53,12 +53,34 @@ checkPathway <- function(x, what = "pathway") {
     inputError(sprintf("%s must be a vorel_pathway (see vorelPathway()), not %s",
                        what, class(x)[[1]]))
   }
+  if (checkedBefore(x)) return(invisible(x))
   damage <- pathwayDamage(x)
   if (!is.null(damage)) {
     inputError(sprintf("%s is a damaged vorel_pathway (its %s); rebuild it with vorelPathway()",
                        what, damage))
   }
+  rememberChecked(x)
   invisible(x)
+}
+
+# The last few pathways that passed the check. One identical() to them
+# passes too: identical() takes a vector compared with itself as equal at
+# once, so an object scored many times is checked in full only once, and an
+# edited copy is compared part by part until the edit shows. They are held
+# until newer ones push them out.
+checkedPathways <- new.env(parent = emptyenv())
+checkedPathways$objects <- list()
+checkedPathways$size <- 4L
+
+checkedBefore <- function(x) {
+  for (known in checkedPathways$objects) if (identical(x, known)) return(TRUE)
+  FALSE
+}
+
+rememberChecked <- function(x) {
+  kept <- utils::head(checkedPathways$objects, checkedPathways$size - 1L)
+  checkedPathways$objects <- c(list(x), kept)
+  invisible()
 }
 
 # What is wrong with a pathway object, or NULL. Each part is checked only
@@ -141,8 +163,9 @@ edgesDamage <- function(edges, ids) {
     return(sprintf("$edges has %d rows but %s", .row_names_info(edges, 2L), count(m, "value")))
   }
   for (end in c("from", "to")) {
-    unknown <- which(is.na(match(edges[[end]], ids)))
-    if (length(unknown)) {
+    rows <- match(edges[[end]], ids)
+    if (anyNA(rows)) {
+      unknown <- which(is.na(rows))
       return(sprintf("$edges$%s names identifiers missing from $nodes$ID in %s", end,
                      rowList(unknown)))
     }
@@ -161,20 +184,23 @@ resolvedDamage <- function(r, nodes, m) {
     vectorDamage(r[["miRNACount"]], "$resolved$miRNACount", is.double, "a number", 1)
   if (!is.null(damage)) return(damage)
   position <- r[["position"]]
-  if (any(position < 0L | position >= n) || anyDuplicated(position)) {
+  inRange <- min(position) >= 0L && max(position) < n
+  if (!inRange || !all(tabulate(position + 1L, n) == 1L)) {
     return(sprintf("$resolved$position is not a permutation of the %s", count(n, "node row")))
   }
   start <- r[["linkStart"]]
   if (start[[1]] != 0L || start[[n + 1]] != m || is.unsorted(start)) {
     return(sprintf("$resolved$linkStart does not run from 0 up to the %s", count(m, "edge")))
   }
-  if (any(r[["linkTo"]] < 0L | r[["linkTo"]] >= n)) {
+  if (m && (min(r[["linkTo"]]) < 0L || max(r[["linkTo"]]) >= n)) {
     return(sprintf("$resolved$linkTo is not 0-based rows of the %s", count(n, "node")))
   }
   if (!identical(r[["weight"]], nodes[["weights"]])) {
     return("$resolved$weight differs from $nodes$weights")
   }
-  if (!identical(r[["miRNACount"]], miRNACountOf(nodes[["type"]]))) {
+  miRNAs <- sum(nodes[["type"]] == "miRNA")
+  # As miRNACountOf() counts them: none when every node is a microRNA.
+  if (!identical(r[["miRNACount"]], if (miRNAs == n) 0 else as.double(miRNAs))) {
     return("$resolved$miRNACount differs from the microRNAs in $nodes$type")
   }
   NULL
@@ -187,8 +213,8 @@ graphDamage <- function(g, n) {
     vectorDamage(g[["cyclic"]], "$graph$cyclic", is.logical, "TRUE or FALSE", n) %||%
     vectorDamage(g[["weak"]], "$graph$weak", is.integer, "integers", n)
   if (!is.null(damage)) return(damage)
-  if (any(g[["level"]] < 0L)) return("$graph$level is negative")
-  if (any(g[["component"]] < 1L) || any(g[["weak"]] < 1L)) {
+  if (min(g[["level"]]) < 0L) return("$graph$level is negative")
+  if (min(g[["component"]]) < 1L || min(g[["weak"]]) < 1L) {
     return("$graph numbers components from 0 or below")
   }
   NULL
