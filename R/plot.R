@@ -11,7 +11,8 @@
 #' dotted grey lines; microRNAs are squares, other nodes circles. Layers too
 #' wide for their labels are split into staggered rows. Without logFC data
 #' (no `logFC` and no such column in the node table) the nodes are grey and
-#' of one size. Needs the package `igraph`.
+#' of one size. Needs the package `igraph`. A damaged object is refused as
+#' by [scorePathway()], with an error of class `"vorel_input_error"`.
 #'
 #' @param x A [vorelPathway()] object.
 #' @param logFC One logFC column, as for [nodeScores()], or `NULL` for the

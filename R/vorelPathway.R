@@ -14,6 +14,16 @@
 #' word in two encodings is one node. Every node needs its own identifier:
 #' missing (`NA`), empty and repeated identifiers are refused.
 #'
+#' Identifiers may be text, factors, integers or doubles; a column wrapped in
+#' [I()] is read as the vector it wraps. Doubles must be finite and below
+#' 2^53 in magnitude, where a double holds every whole number exactly
+#' (`12345678901234567` would silently become `12345678901234568`): read
+#' longer numbers as text. Identifiers of other classes are refused, since
+#' they have no one text form that names a node the same way in every table
+#' and session: dates and times, logicals, complex numbers, raw bytes and
+#' lists. Convert them with [as.character()] to the text each node should be
+#' known by.
+#'
 #' @section Edge values:
 #' An edge from `from` to `to` means that `from`'s score takes in `to`'s: the
 #' value, truncated toward zero to an integer, is the multiplier of the
@@ -62,16 +72,34 @@
 #' or lack a column; missing, empty or repeated node identifiers; edges that
 #' name unknown identifiers; missing, infinite or out-of-range edge values and
 #' unknown edge text; weights that are not finite numbers and missing types;
-#' an explicit `order` that is not a permutation of the node identifiers.
+#' an explicit `order` that is not a permutation of the node identifiers;
+#' identifiers of a class refused above (see Identifiers). Tables the object
+#' cannot hold are refused by the column: a matrix or list column where one
+#' value per row is read (`ID`, `weights`, `type`, `logFC`, `from`, `to`,
+#' `value`), a column without a name or with the name of another, and a
+#' damaged data frame whose columns do not hold one value per row (as one
+#' built by hand with more row names than values).
 #' A type that looks like a spelling of microRNA but is not exactly `"miRNA"`
 #' (`"microRNA"`, `"mirna"`, `"miR"`) draws a warning of class
 #' `"vorel_input_warning"`: only `"miRNA"` counts as a microRNA.
+#'
+#' A pathway with no signed edge (no edges, or only values that truncate to
+#' 0) draws one warning of class `c("vorel_unsigned_pathway",
+#' "vorel_input_warning")`: no link takes anything in, so its score is the
+#' sum of its weights, scaled, whatever the logFC values. Handle it by its
+#' class where such pathways are meant, e.g.
+#' `suppressWarnings(vorelPathway(nodes), classes = "vorel_unsigned_pathway")`.
+#'
+#' A pathway object edited by hand, or read from a damaged file, is refused
+#' by every function that takes one, with an error of class
+#' `"vorel_input_error"` that names the part that is wrong and asks to
+#' rebuild the object with `vorelPathway()`.
 #'
 #' @param nodes A data frame with one row per node: `ID` (identifiers),
 #'   `weights` (finite numbers; 1 when the column is absent), `type` (text; a
 #'   node of type `"miRNA"` is a microRNA; `"gene"` when absent) and
 #'   optionally `logFC`, kept as the pathway's default data. Other columns
-#'   are kept as they are.
+#'   are kept as they are (each with one value, or one row, per node).
 #' @param edges A data frame with the columns `from`, `to` (node identifiers)
 #'   and `value` (numbers or edge text, see Edge values), or `NULL` for a
 #'   pathway without edges. Other columns are kept.
