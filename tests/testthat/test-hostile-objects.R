@@ -95,6 +95,11 @@ test_that("the compiled entries refuse a damaged matrix or resolved structure wi
     err <- expect_input_error(eval(case[[1]]), case[[2]])
     expect_identical(class(err), c("vorel_input_error", "C++Error", "error", "condition"))
   }
+  # A compact sequence (an ALTREP vector) is read like any other.
+  score <- function(position) {
+    .Call(Vorel:::`_Vorel_scoreResolved`, within(r, position <- position), c(1, 2), 0:1, FALSE, FALSE)
+  }
+  expect_identical(score(1:0), score(c(1L, 0L)))
   # The refusals leave the random-number state as it was.
   set.seed(1)
   before <- .Random.seed
@@ -131,6 +136,8 @@ test_that("an edited pathway is refused by the part that is wrong", {
     list(edited(quote(x$order <- "sideways")), '$order is not one of "downstream", "upstream", "table", "explicit"'),
     list(structure(1, class = "vorel_pathway"), "storage is double, not a list")
   )
+  # Checked once and passed, the pathway's edited copies are still refused.
+  expect_identical(scoreOf(p, c(A = 1, B = 1)), 1.5)
   for (case in cases) {
     expect_input_error(scorePathway(case[[1]], c(A = 1)), damaged(case[[2]]))
   }
