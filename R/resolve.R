@@ -70,7 +70,7 @@ checkPathway <- function(x, what = "pathway") {
 # until newer ones push them out.
 checkedPathways <- new.env(parent = emptyenv())
 checkedPathways$objects <- list()
-checkedPathways$size <- 4L
+checkedPathwaysKept <- 4L
 
 checkedBefore <- function(x) {
   for (known in checkedPathways$objects) if (identical(x, known)) return(TRUE)
@@ -78,7 +78,7 @@ checkedBefore <- function(x) {
 }
 
 rememberChecked <- function(x) {
-  kept <- utils::head(checkedPathways$objects, checkedPathways$size - 1L)
+  kept <- utils::head(checkedPathways$objects, checkedPathwaysKept - 1L)
   checkedPathways$objects <- c(list(x), kept)
   invisible()
 }
@@ -89,7 +89,7 @@ pathwayDamage <- function(x) {
   if (!is.list(x)) return(sprintf("storage is %s, not a list", typeof(x)))
   parts <- c("nodes", "edges", "order", "resolved", "graph", "notes")
   absent <- parts[!parts %in% names(x)]
-  if (length(absent)) return(sprintf("$%s %s missing", absent[[1]], "is"))
+  if (length(absent)) return(sprintf("$%s is missing", absent[[1]]))
   nodes <- x[["nodes"]]
   damage <- nodesDamage(nodes)
   if (!is.null(damage)) return(damage)
@@ -103,11 +103,11 @@ pathwayDamage <- function(x) {
 
 `%||%` <- function(a, b) if (is.null(a)) b else a
 
-# A plain vector of `type` (a predicate) and `length`, without NA where
-# `na` is FALSE; or why not.
-vectorDamage <- function(v, field, is, kind, length, na = FALSE) {
+# Why `v` is not a plain vector that passes `test` (is.integer, ...), of
+# `length` values and without NA unless `na`; or NULL.
+vectorDamage <- function(v, field, test, kind, length, na = FALSE) {
   if (is.null(v)) return(sprintf("%s is missing", field))
-  if (!is(v) || is.object(v) || !is.null(dim(v))) {
+  if (!test(v) || is.object(v) || !is.null(dim(v))) {
     return(sprintf("%s is %s, not %s", field, describe(v), kind))
   }
   if (length(v) != length) {
