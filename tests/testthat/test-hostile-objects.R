@@ -144,14 +144,34 @@ test_that("an edited pathway is refused by the part that is wrong", {
   # What every function taking a pathway says of one damaged object.
   broken <- edited(quote(x$graph$level <- NULL))
   part <- "$graph$level is missing"
-  expect_input_error(print(broken), damaged(part, "x"))
-  expect_input_error(summary(broken), damaged(part, "object"))
   expect_input_error(processingOrder(broken), damaged(part))
   expect_input_error(testPathway(broken, nperm = 10), damaged(part))
   expect_input_error(pathwayInputs(broken), damaged(part))
   skip_if_not_installed("igraph")
-  expect_input_error(plot(broken), damaged(part, "x"))
   expect_input_error(igraph::as.igraph(broken), damaged(part, "x"))
+})
+
+test_that("print, summary and plot of a damaged pathway say it is damaged", {
+  p <- twoNodes()
+  edited <- function(change) {
+    x <- p
+    eval(change)
+    x
+  }
+  cases <- list(
+    list(edited(quote(x$graph <- "a graph")), "$graph is of class character, not a list"),
+    list(edited(quote(x$graph$cyclic <- c(TRUE, NA))), "$graph$cyclic has NA in row 2"),
+    list(edited(quote(x$nodes$type <- NULL)), "$nodes$type is missing"),
+    list(edited(quote(x$resolved$linkStart <- c(0L, 1L))), "$resolved$linkStart has 2 values where it needs 3"),
+    list(edited(quote(x$notes <- c("one", NA))), "$notes is not text")
+  )
+  for (case in cases) {
+    expect_input_error(print(case[[1]]), damaged(case[[2]], "x"))
+    expect_input_error(summary(case[[1]]), damaged(case[[2]], "object"))
+    if (requireNamespace("igraph", quietly = TRUE)) {
+      expect_input_error(plot(case[[1]]), damaged(case[[2]], "x"))
+    }
+  }
 })
 
 test_that("a summary edited by hand is refused when printed", {
