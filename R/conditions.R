@@ -2,15 +2,17 @@
 # package function that the caller called (the outermost of the package's own
 # frames at the top of the stack), so the message points at the user's code.
 
-inputError <- function(message) {
+# `subclass` goes before the package's class, so that callers can handle one
+# kind of condition by its own class.
+inputError <- function(message, subclass = NULL) {
   call <- userCall()
-  stop(structure(class = c("vorel_input_error", "error", "condition"),
+  stop(structure(class = c(subclass, "vorel_input_error", "error", "condition"),
                  list(message = message, call = call)))
 }
 
-inputWarning <- function(message) {
+inputWarning <- function(message, subclass = NULL) {
   call <- userCall()
-  warning(structure(class = c("vorel_input_warning", "warning", "condition"),
+  warning(structure(class = c(subclass, "vorel_input_warning", "warning", "condition"),
                     list(message = message, call = call)))
 }
 
@@ -63,6 +65,27 @@ isNumberLike <- function(x) (is.numeric(x) || is.logical(x)) && !is.factor(x)
 
 checkNumber <- function(x, what) {
   if (!isNumberLike(x)) inputError(sprintf("%s must be numeric, not %s", what, class(x)[[1]]))
+  checkDim(x, what)
+}
+
+# Stops unless x's dim, if it has one, describes exactly the values it holds:
+# an edited or damaged file can claim more cells than there are, which
+# compiled code would read past the end.
+checkDim <- function(x, what) {
+  d <- attr(x, "dim", exact = TRUE)
+  if (is.null(d)) return(invisible(x))
+  counts <- is.integer(d) && length(d) >= 1 && !anyNA(d) && all(d >= 0)
+  if (!counts) {
+    inputError(sprintf("%s is a damaged matrix: its dim attribute (%s) is not non-negative whole counts; rebuild it from its values with matrix()",
+                       what, paste(as.character(unlist(d)), collapse = " x ")))
+  }
+  cells <- prod(as.double(d))
+  if (cells != length(x)) {
+    inputError(sprintf("%s is a damaged matrix: its dim attribute says %s = %s values but it holds %s; rebuild it from its values with matrix()",
+                       what, paste(d, collapse = " x "), format(cells, scientific = FALSE),
+                       format(length(x), scientific = FALSE)))
+  }
+  invisible(x)
 }
 
 # A suggested package that a function needs and that is not installed. The

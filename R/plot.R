@@ -11,7 +11,8 @@
 #' dotted grey lines; microRNAs are squares, other nodes circles. Layers too
 #' wide for their labels are split into staggered rows. Without logFC data
 #' (no `logFC` and no such column in the node table) the nodes are grey and
-#' of one size. Needs the package `igraph`.
+#' of one size. Needs the package `igraph`. A damaged object is refused as
+#' by [scorePathway()], with an error of class `"vorel_input_error"`.
 #'
 #' @param x A [vorelPathway()] object.
 #' @param logFC One logFC column, as for [nodeScores()], or `NULL` for the
@@ -39,9 +40,13 @@
 #' @export
 plot.vorel_pathway <- function(x, logFC = NULL, missing = c("na", "zero"), labels = NULL,
                                legend = TRUE, main = NULL, ...) {
-  needPackage("igraph", "plot() of a pathway")
   checkPathway(x, "x")
-  missing <- match.arg(missing)
+  needPackage("igraph", "plot() of a pathway")
+  missing <- checkChoice(missing, c("na", "zero"), "missing")
+  if (!(isTRUE(legend) || isFALSE(legend))) inputError("legend must be TRUE or FALSE")
+  if (!is.null(main) && !(is.character(main) && length(main) == 1)) {
+    inputError("main must be one text or NULL")
+  }
   look <- nodeLook(x, logFC, missing, labels)
   g <- igraph::graph_from_data_frame(x$edges[c("from", "to")], directed = TRUE,
                                      vertices = data.frame(name = x$nodes$ID))
@@ -96,6 +101,9 @@ nodeLook <- function(x, logFC, missing, labels) {
   nodes <- x$nodes
   n <- nrow(nodes)
   if (is.null(labels)) labels <- if (is.null(nodes$label)) nodes$ID else as.character(nodes$label)
+  if (!is.atomic(labels) || length(dim(labels)) > 1) {
+    inputError(sprintf("labels must be a vector of text, one per node, not %s", class(labels)[[1]]))
+  }
   if (length(labels) != n) {
     inputError(sprintf("labels must give one text per node (%d), not %d", n, length(labels)))
   }

@@ -3,7 +3,9 @@
 #' `print()` gives a short account of what a [vorelPathway()] holds;
 #' `summary()` returns the counts behind it (nodes by type, edges by sign,
 #' connected components, cycles, levels, the order and what a reader could
-#' not use), which print in more detail.
+#' not use), which print in more detail. A damaged object (edited by hand,
+#' or read from a damaged file) is refused with an error of class
+#' `"vorel_input_error"` that names the part that is wrong.
 #'
 #' @param x,object A `vorel_pathway`, or its summary.
 #' @param ... Unused.
@@ -51,6 +53,7 @@ summary.vorel_pathway <- function(object, ...) {
 #' @rdname pathway-summary
 #' @export
 print.vorel_pathway <- function(x, ...) {
+  checkPathway(x, "x")
   s <- summary(x)
   cat(pathwayHeadline(s), "\n", sep = "")
   cat("  types:  ", typeLine(s), "\n", sep = "")
@@ -64,6 +67,7 @@ print.vorel_pathway <- function(x, ...) {
 #' @rdname pathway-summary
 #' @export
 print.summary.vorel_pathway <- function(x, ...) {
+  checkSummary(x)
   cat(pathwayHeadline(x), "\n", sep = "")
   cat("  types:  ", typeLine(x), "\n", sep = "")
   cat(sprintf("  edges:  %d activating, %d inhibiting, %d of value 0; %d self-links, %d repeated\n",
@@ -77,6 +81,23 @@ print.summary.vorel_pathway <- function(x, ...) {
   cat("  logFC:  ", if (is.na(x$logFC)) "none in the node table"
       else sprintf("node table column (%d of %d nodes)", x$logFC, x$nodes), "\n", sep = "")
   for (note in x$notes) cat("  note:   ", note, "\n", sep = "")
+  invisible(x)
+}
+
+# A summary is a plain list of counts; one edited by hand is refused by name
+# rather than failing halfway through the print.
+checkSummary <- function(x) {
+  counts <- c("nodes", "miRNAs", "edges", "activating", "inhibiting", "zero", "selfLinks",
+              "repeated", "components", "cycles", "cycleNodes", "largestCycle", "levels")
+  fits <- is.list(x) && all(vapply(counts, function(k) {
+    v <- x[[k]]
+    is.numeric(v) && length(v) == 1 && !is.na(v)
+  }, TRUE)) && is.table(x$types) && is.character(x$order) && length(x$order) == 1 &&
+    x$order %in% c(orderMethods, "explicit") && is.character(x$notes) &&
+    length(x$logFC) == 1 && (is.na(x$logFC) || is.numeric(x$logFC))
+  if (!fits) {
+    inputError("x is a damaged summary of a vorel_pathway; make it again with summary() of the pathway")
+  }
   invisible(x)
 }
 

@@ -14,6 +14,16 @@
 #' word in two encodings is one node. Every node needs its own identifier:
 #' missing (`NA`), empty and repeated identifiers are refused.
 #'
+#' Identifiers may be text, factors, integers or doubles; a column wrapped in
+#' [I()] is read as the vector it wraps. Doubles must be finite and below
+#' 2^53 in magnitude, where a double holds every whole number exactly
+#' (`12345678901234567` would silently become `12345678901234568`): read
+#' longer numbers as text. Identifiers of other classes are refused, since
+#' they have no one text form that names a node the same way in every table
+#' and session: dates and times, logicals, complex numbers, raw bytes and
+#' lists. Convert them with [as.character()] to the text each node should be
+#' known by.
+#'
 #' @section Edge values:
 #' An edge from `from` to `to` means that `from`'s score takes in `to`'s: the
 #' value, truncated toward zero to an integer, is the multiplier of the
@@ -65,16 +75,34 @@
 #' or lack a column; missing, empty or repeated node identifiers; edges that
 #' name unknown identifiers; missing, infinite or out-of-range edge values and
 #' unknown edge text; weights that are not finite numbers and missing types;
-#' an explicit `order` that is not a permutation of the node identifiers.
+#' an explicit `order` that is not a permutation of the node identifiers;
+#' identifiers of a class refused above (see Identifiers). Tables the object
+#' cannot hold are refused by the column: a matrix or list column where one
+#' value per row is read (`ID`, `weights`, `type`, `logFC`, `from`, `to`,
+#' `value`), a column without a name or with the name of another, and a
+#' damaged data frame whose columns do not hold one value per row (as one
+#' built by hand with more row names than values).
 #' A type that looks like a spelling of microRNA but is not exactly `"miRNA"`
 #' (`"microRNA"`, `"mirna"`, `"miR"`) draws a warning of class
 #' `"vorel_input_warning"`: only `"miRNA"` counts as a microRNA.
+#'
+#' A pathway with no signed edge (no edges, or only values that truncate to
+#' 0) draws one warning of class `c("vorel_unsigned_pathway",
+#' "vorel_input_warning")`: no link takes anything in, so its score is the
+#' sum of its weights, scaled, whatever the logFC values. Handle it by its
+#' class where such pathways are meant, e.g.
+#' `suppressWarnings(vorelPathway(nodes), classes = "vorel_unsigned_pathway")`.
+#'
+#' A pathway object edited by hand, or read from a damaged file, is refused
+#' by every function that takes one, with an error of class
+#' `"vorel_input_error"` that names the part that is wrong and asks to
+#' rebuild the object with `vorelPathway()`.
 #'
 #' @param nodes A data frame with one row per node: `ID` (identifiers),
 #'   `weights` (finite numbers; 1 when the column is absent), `type` (text; a
 #'   node of type `"miRNA"` is a microRNA; `"gene"` when absent) and
 #'   optionally `logFC`, kept as the pathway's default data. Other columns
-#'   are kept as they are.
+#'   are kept as they are (each with one value, or one row, per node).
 #' @param edges A data frame with the columns `from`, `to` (node identifiers)
 #'   and `value` (numbers or edge text, see Edge values), or `NULL` for a
 #'   pathway without edges. Other columns are kept.
@@ -107,7 +135,78 @@ vorelPathway <- function(nodes, edges = NULL, order = "downstream") {
   nodes <- checkNodeTable(nodes)
   edges <- checkEdgeTable(edges, nodes$ID)
   order <- checkOrder(order, nodes$ID)
+  warnUnsigned(edges$table$value)
   resolvePathway(nodes, edges, order)
+}
+
+# Without a signed edge no link takes anything in, so the logFC values change
+# nothing: likely edge values that were lost or not meant as numbers.
+warnUnsigned <- function(value) {
+  if (any(value != 0L)) return(invisible())
+  why <- if (length(value)) {
+    sprintf("all %s truncate to 0", count(length(value), "edge value"))
+  } else {
+    "it has no edges"
+  }
+  inputWarning(sprintf(
+    "the pathway has no signed edge (%s): its score is the sum of its weights, scaled, whatever the logFC values; give edges 1 (activation) or -1 (inhibition) for the links that should count",
+    why), subclass = "vorel_unsigned_pathway")
+}
+
+# --- the shape of a table ----------------------------------------------------
+
+# Stops unless every column of `table` has a name of its own and as many
+# values as the table has rows; returns the row count.
+checkTableShape <- function(table, what) {
+  columns <- names(table)
+  unnamed <- which(is.na(columns) | columns == "")
+  if (length(unnamed)) {
+    inputError(sprintf("%s has a column without a name (%s %s); name every column, e.g. names(%s)[%d] <- \"x\"",
+                       what, if (length(unnamed) == 1) "column" else "columns",
+                       listSome(unnamed, quote = FALSE), what, unnamed[[1]]))
+  }
+  repeated <- unique(columns[duplicated(columns)])
+  if (length(repeated)) {
+    inputError(sprintf("%s has several columns named %s; give each column its own name",
+                       what, listSome(repeated)))
+  }
+  n <- .row_names_info(table, 2L)
+  rows <- vapply(table, NROW, 1L, USE.NAMES = FALSE)
+  wrong <- which(rows != n)
+  if (length(wrong)) {
+    inputError(sprintf(
+      "%s is a damaged data frame: it has %s but its column %s has %s; rebuild it with data.frame()",
+      what, count(n, "row"), listSome(columns[wrong[[1]]]), count(rows[[wrong[[1]]]], "value")))
+  }
+  n
+}
+
+# An identifier column, checked and normalised. Each step is evaluated on its
+# own line: an error raised while a base function forces an argument would
+# carry that function's frame instead of the caller's call.
+idColumn <- function(table, column, what) {
+  ids <- plainColumn(table[[column]], what)
+  ids <- checkIdForm(ids, what)
+  normaliseIds(ids)
+}
+
+# A column that the object reads holds one plain value per row: a matrix or
+# list column would be flattened or read in pieces. A one-dimensional array
+# (as tapply() gives) loses its dim.
+plainColumn <- function(x, what) {
+  if (is.list(x)) {
+    classes <- setdiff(class(x), c("AsIs", "list"))
+    kind <- if (is.data.frame(x)) "data frame" else if (length(classes)) classes[[1]] else "list"
+    inputError(sprintf("%s is a %s column; give one value per row as a plain vector (unlist() it if each element holds one value)",
+                       what, kind))
+  }
+  d <- dim(x)
+  if (length(d) >= 2) {
+    inputError(sprintf("%s is a matrix column (%s); give one value per row, e.g. %s[, 1]",
+                       what, paste(d, collapse = " x "), what))
+  }
+  if (length(d)) x <- as.vector(x)
+  x
 }
 
 # --- the node table ----------------------------------------------------------
@@ -118,13 +217,17 @@ checkNodeTable <- function(nodes) {
   }
   if (!"ID" %in% names(nodes)) inputError('nodes lacks the column "ID"')
   nodes <- as.data.frame(nodes, stringsAsFactors = FALSE)
-  n <- nrow(nodes)
+  n <- checkTableShape(nodes, "nodes")
   if (n == 0) inputError("nodes has no rows: a pathway needs at least one node")
-  ids <- normaliseIds(nodes[["ID"]])
+  ids <- idColumn(nodes, "ID", "nodes$ID")
   problem <- idProblems(ids, "nodes$ID")
   if (!is.null(problem)) inputError(problem)
 
-  weights <- if ("weights" %in% names(nodes)) nodes[["weights"]] else rep(1, n)
+  weights <- if ("weights" %in% names(nodes)) {
+    plainColumn(nodes[["weights"]], "nodes$weights")
+  } else {
+    rep(1, n)
+  }
   checkNumber(weights, "nodes$weights")
   weights <- as.double(weights)
   bad <- which(!is.finite(weights))
@@ -133,12 +236,14 @@ checkNodeTable <- function(nodes) {
                        listSome(unique(as.character(weights[bad])), quote = FALSE),
                        count(length(bad), "node"), listSome(ids[bad])))
   }
-  type <- checkTypes(if ("type" %in% names(nodes)) nodes[["type"]] else rep("gene", n), ids)
+  type <- if ("type" %in% names(nodes)) plainColumn(nodes[["type"]], "nodes$type") else rep("gene", n)
+  type <- checkTypes(type, ids)
 
   out <- list(ID = ids, weights = weights, type = type)
   if ("logFC" %in% names(nodes)) {
-    checkNumber(nodes[["logFC"]], "nodes$logFC")
-    out$logFC <- as.double(nodes[["logFC"]])
+    logFC <- plainColumn(nodes[["logFC"]], "nodes$logFC")
+    checkNumber(logFC, "nodes$logFC")
+    out$logFC <- as.double(logFC)
   }
   others <- setdiff(names(nodes), c(names(out), "ID", "weights", "type", "logFC"))
   out <- c(out, as.list(nodes[others]))
@@ -190,11 +295,13 @@ checkEdgeTable <- function(edges, ids) {
                        listSome(missing, max = 3L)))
   }
   edges <- as.data.frame(edges, stringsAsFactors = FALSE)
-  from <- normaliseIds(edges[["from"]])
-  to <- normaliseIds(edges[["to"]])
+  checkTableShape(edges, "edges")
+  from <- idColumn(edges, "from", "edges$from")
+  to <- idColumn(edges, "to", "edges$to")
   fromRow <- nodeRows(from, ids, "edges$from")
   toRow <- nodeRows(to, ids, "edges$to")
-  value <- edgeMultipliers(edges[["value"]], "edges$value")
+  value <- plainColumn(edges[["value"]], "edges$value")
+  value <- edgeMultipliers(value, "edges$value")
   others <- setdiff(names(edges), c("from", "to", "value"))
   table <- c(list(from = from, to = to, value = value), as.list(edges[others]))
   list(table = structure(table, class = "data.frame", row.names = .set_row_names(length(from))),
@@ -227,6 +334,7 @@ checkOrder <- function(order, ids) {
     inputError(sprintf('order must be "downstream", "upstream", "table" or the node identifiers, not %s',
                        class(order)[[1]]))
   }
+  order <- checkIdForm(order, "order")
   order <- normaliseIds(order)
   shown <- function(x) ifelse(is.na(x), "NA", x)
   problems <- c(

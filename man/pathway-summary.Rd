@@ -26,7 +26,9 @@
 \code{print()} gives a short account of what a \code{\link[=vorelPathway]{vorelPathway()}} holds;
 \code{summary()} returns the counts behind it (nodes by type, edges by sign,
 connected components, cycles, levels, the order and what a reader could
-not use), which print in more detail.
+not use), which print in more detail. A damaged object (edited by hand,
+or read from a damaged file) is refused with an error of class
+\code{"vorel_input_error"} that names the part that is wrong.
 }
 \examples{
 p <- vorelPathway(

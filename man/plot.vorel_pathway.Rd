@@ -51,7 +51,8 @@ green arrows, inhibition edges dashed purple ones, edges of value 0
 dotted grey lines; microRNAs are squares, other nodes circles. Layers too
 wide for their labels are split into staggered rows. Without logFC data
 (no \code{logFC} and no such column in the node table) the nodes are grey and
-of one size. Needs the package \code{igraph}.
+of one size. Needs the package \code{igraph}. A damaged object is refused as
+by \code{\link[=scorePathway]{scorePathway()}}, with an error of class \code{"vorel_input_error"}.
 }
 \examples{
 if (requireNamespace("igraph", quietly = TRUE)) {

@@ -11,7 +11,7 @@ vorelPathway(nodes, edges = NULL, order = "downstream")
 \code{weights} (finite numbers; 1 when the column is absent), \code{type} (text; a
 node of type \code{"miRNA"} is a microRNA; \code{"gene"} when absent) and
 optionally \code{logFC}, kept as the pathway's default data. Other columns
-are kept as they are.}
+are kept as they are (each with one value, or one row, per node).}
 
 \item{edges}{A data frame with the columns \code{from}, \code{to} (node identifiers)
 and \code{value} (numbers or edge text, see Edge values), or \code{NULL} for a
@@ -42,6 +42,16 @@ are written out in full (\code{100000} and \code{100000L} are the one identifier
 \code{"100000"}, never \code{"1e+05"}), and text is re-encoded as UTF-8, so that one
 word in two encodings is one node. Every node needs its own identifier:
 missing (\code{NA}), empty and repeated identifiers are refused.
+
+Identifiers may be text, factors, integers or doubles; a column wrapped in
+\code{\link[=I]{I()}} is read as the vector it wraps. Doubles must be finite and below
+2^53 in magnitude, where a double holds every whole number exactly
+(\code{12345678901234567} would silently become \code{12345678901234568}): read
+longer numbers as text. Identifiers of other classes are refused, since
+they have no one text form that names a node the same way in every table
+and session: dates and times, logicals, complex numbers, raw bytes and
+lists. Convert them with \code{\link[=as.character]{as.character()}} to the text each node should be
+known by.
 }
 
 \section{Edge values}{
@@ -101,10 +111,27 @@ identifiers (the first five and a count): tables that are not data frames
 or lack a column; missing, empty or repeated node identifiers; edges that
 name unknown identifiers; missing, infinite or out-of-range edge values and
 unknown edge text; weights that are not finite numbers and missing types;
-an explicit \code{order} that is not a permutation of the node identifiers.
+an explicit \code{order} that is not a permutation of the node identifiers;
+identifiers of a class refused above (see Identifiers). Tables the object
+cannot hold are refused by the column: a matrix or list column where one
+value per row is read (\code{ID}, \code{weights}, \code{type}, \code{logFC}, \code{from}, \code{to},
+\code{value}), a column without a name or with the name of another, and a
+damaged data frame whose columns do not hold one value per row (as one
+built by hand with more row names than values).
 A type that looks like a spelling of microRNA but is not exactly \code{"miRNA"}
 (\code{"microRNA"}, \code{"mirna"}, \code{"miR"}) draws a warning of class
 \code{"vorel_input_warning"}: only \code{"miRNA"} counts as a microRNA.
+
+A pathway with no signed edge (no edges, or only values that truncate to
+0) draws one warning of class \code{c("vorel_unsigned_pathway", "vorel_input_warning")}: no link takes anything in, so its score is the
+sum of its weights, scaled, whatever the logFC values. Handle it by its
+class where such pathways are meant, e.g.
+\code{suppressWarnings(vorelPathway(nodes), classes = "vorel_unsigned_pathway")}.
+
+A pathway object edited by hand, or read from a damaged file, is refused
+by every function that takes one, with an error of class
+\code{"vorel_input_error"} that names the part that is wrong and asks to
+rebuild the object with \code{vorelPathway()}.
 }
 
 \examples{

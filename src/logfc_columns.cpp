@@ -2,30 +2,66 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
+#include <string>
 
+#include "input_error.h"
+#include "readable.h"
 #include "resolved.h"
 
 namespace vorel {
 
+namespace {
+
+// The values the scorer reads: logFC in a score, the pool of a permutation
+// test (background, or logFC itself).
+const char* const valuesName = "logFC (or background)";
+
+[[noreturn]] void refuseValues(const std::string& why) {
+  throw vorel_input_error(std::string(valuesName) + " " + why);
+}
+
+// A dim must describe exactly the values there are: the scorer reads
+// nrow * ncol of them.
+void checkDim(SEXP dim, R_xlen_t length, ValueMatrix& m) {
+  if (TYPEOF(dim) != INTSXP || Rf_xlength(dim) != 2) {
+    refuseValues("must be a vector or a matrix: its dim attribute is not two whole numbers");
+  }
+  const int* d = readableIntegers(dim, std::string(valuesName) + "'s dim");
+  if (d[0] < 0 || d[1] < 0) {  // NA is negative too
+    refuseValues("is a damaged matrix: its dim attribute must be two non-negative counts; rebuild it with matrix()");
+  }
+  m.nrow = d[0];
+  m.ncol = d[1];
+  // Both are below 2^31, so the product fits.
+  if (m.nrow * m.ncol != length) {
+    refuseValues("is a damaged matrix: its dim attribute says " + std::to_string(m.nrow) + " x " +
+                 std::to_string(m.ncol) + " = " + std::to_string(m.nrow * m.ncol) +
+                 " values but it holds " + std::to_string(length) +
+                 "; rebuild it from its values with matrix()");
+  }
+}
+
+}  // namespace
+
 ValueMatrix valueMatrixFrom(SEXP x) {
   ValueMatrix m;
-  switch (TYPEOF(x)) {
-    case REALSXP: m.real = REAL_RO(x); break;
-    case INTSXP: m.integer = INTEGER_RO(x); break;
-    case LGLSXP: m.integer = LOGICAL_RO(x); break;
-    default: throw std::invalid_argument("logFC must be numeric");
+  const int type = TYPEOF(x);
+  if (type != REALSXP && type != INTSXP && type != LGLSXP) {
+    refuseValues(std::string("must be numeric, not of type ") + Rf_type2char(type));
   }
+  const R_xlen_t length = Rf_xlength(x);
   SEXP dim = Rf_getAttrib(x, R_DimSymbol);
   if (Rf_isNull(dim)) {
-    m.nrow = Rf_xlength(x);
+    m.nrow = length;
     m.ncol = 1;
   } else {
-    if (TYPEOF(dim) != INTSXP || Rf_xlength(dim) != 2) {
-      throw std::invalid_argument("logFC must be a matrix");
-    }
-    m.nrow = INTEGER_RO(dim)[0];
-    m.ncol = INTEGER_RO(dim)[1];
+    checkDim(dim, length, m);
+  }
+  const void* data = readableData(x, valuesName);
+  if (type == REALSXP) {
+    m.real = static_cast<const double*>(data);
+  } else {
+    m.integer = static_cast<const int*>(data);
   }
   return m;
 }
@@ -70,10 +106,17 @@ int ColumnSigns::fill(R_xlen_t col, signed char* sign, int stride) const {
 }
 
 const int* checkedRows(SEXP rows, int n, R_xlen_t nrow) {
-  if (TYPEOF(rows) != INTSXP || Rf_xlength(rows) != n) throw std::invalid_argument("rows");
-  const int* r = INTEGER_RO(rows);
+  if (TYPEOF(rows) != INTSXP || Rf_xlength(rows) != n) {
+    throw vorel_input_error("the nodes' rows in logFC must be one integer per node (" +
+                            std::to_string(n) + ")");
+  }
+  const int* r = readableIntegers(rows, "the nodes' rows in logFC");
   for (int v = 0; v < n; ++v) {
-    if (r[v] < -1 || r[v] >= nrow) throw std::invalid_argument("rows out of range");
+    if (r[v] < -1 || r[v] >= nrow) {
+      throw vorel_input_error("the nodes' rows in logFC must be -1 (no value) or one of the " +
+                              std::to_string(nrow) + " rows of logFC, not " +
+                              std::to_string(r[v]) + " (node " + std::to_string(v + 1) + ")");
+    }
   }
   return r;
 }

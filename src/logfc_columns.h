@@ -20,7 +20,8 @@ struct ValueMatrix {
 inline double valueOf(double x) { return x; }
 inline double valueOf(int x) { return x == NA_INTEGER ? NA_REAL : static_cast<double>(x); }
 
-// Throws std::invalid_argument unless x is a numeric vector or matrix.
+// Throws vorel_input_error unless x is a numeric vector, or a matrix whose dim
+// fits its length.
 ValueMatrix valueMatrixFrom(SEXP x);
 
 // Each node's sign code in one column. rows[v] is node v's row, or -1 for a
@@ -42,7 +43,7 @@ class ColumnSigns {
   signed char fillCode_;
 };
 
-// Throws std::invalid_argument unless rows holds n rows below nrow, or -1.
+// Throws vorel_input_error unless rows holds n rows below nrow, or -1.
 const int* checkedRows(SEXP rows, int n, R_xlen_t nrow);
 
 }  // namespace vorel

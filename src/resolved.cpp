@@ -1,72 +1,106 @@
 #include "resolved.h"
 
-#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "edge_arithmetic.h"
+#include "input_error.h"
+#include "readable.h"
 
 namespace vorel {
 
 namespace {
 
-[[noreturn]] void corrupt(const std::string& what) {
-  throw std::invalid_argument("the pathway's resolved structure is inconsistent (" + what +
-                              "); rebuild it with vorelPathway()");
+// Every field is checked before the scorer reads it: an object edited by
+// hand (or a saved one from a damaged file) must be refused, not read out of
+// range.
+[[noreturn]] void corrupt(const std::string& field, const std::string& why) {
+  throw vorel_input_error("resolved$" + field + " " + why +
+                          "; rebuild the pathway with vorelPathway()");
 }
 
 SEXP element(SEXP list, const char* name) {
-  if (TYPEOF(list) != VECSXP) corrupt("not a list");
-  SEXP names = Rf_getAttrib(list, R_NamesSymbol);
-  for (R_xlen_t i = 0; i < Rf_xlength(names); ++i) {
-    if (std::string(CHAR(STRING_ELT(names, i))) == name) return VECTOR_ELT(list, i);
+  if (TYPEOF(list) != VECSXP) {
+    throw vorel_input_error("resolved must be a list; rebuild the pathway with vorelPathway()");
   }
-  corrupt(std::string("no ") + name);
+  SEXP names = Rf_getAttrib(list, R_NamesSymbol);
+  if (TYPEOF(names) == STRSXP) {
+    for (R_xlen_t i = 0; i < Rf_xlength(names); ++i) {
+      if (std::string(CHAR(STRING_ELT(names, i))) == name) return VECTOR_ELT(list, i);
+    }
+  }
+  corrupt(name, "is missing");
 }
 
+std::string rows(R_xlen_t n) { return std::to_string(n) + (n == 1 ? " node row" : " node rows"); }
+
 const int* integers(SEXP x, R_xlen_t length, const char* name) {
-  if (TYPEOF(x) != INTSXP || Rf_xlength(x) != length) corrupt(name);
-  return INTEGER_RO(x);
+  if (TYPEOF(x) != INTSXP || Rf_xlength(x) != length) {
+    corrupt(name, "must be " + std::to_string(length) + " integers");
+  }
+  return readableIntegers(x, std::string("resolved$") + name);
+}
+
+// Whether `position` names each of the n node rows once, so that no node is
+// scored twice and none is left out.
+bool isPermutation(const int* position, R_xlen_t n) {
+  std::vector<char> seen(static_cast<std::size_t>(n), 0);
+  for (R_xlen_t i = 0; i < n; ++i) {
+    const int v = position[i];
+    if (v < 0 || v >= n || seen[static_cast<std::size_t>(v)]) return false;
+    seen[static_cast<std::size_t>(v)] = 1;
+  }
+  return true;
 }
 
 }  // namespace
 
 Adjacency adjacencyFrom(SEXP linkStart, SEXP linkTo, R_xlen_t n) {
-  if (n < 0 || n > INT_MAX - 1) corrupt("node count");
+  if (n < 0 || n > INT_MAX - 1) {
+    throw vorel_input_error("resolved$linkStart must hold one offset per node and one more");
+  }
   Adjacency g;
   g.n = static_cast<int>(n);
   g.start = integers(linkStart, n + 1, "linkStart");
-  if (TYPEOF(linkTo) != INTSXP) corrupt("linkTo");
+  if (TYPEOF(linkTo) != INTSXP) corrupt("linkTo", "must be integers");
   const R_xlen_t links = Rf_xlength(linkTo);
-  g.to = INTEGER_RO(linkTo);
-  if (g.start[0] != 0 || g.start[n] != links) corrupt("linkStart");
+  g.to = readableIntegers(linkTo, "resolved$linkTo");
+  if (g.start[0] != 0 || g.start[n] != links) {
+    corrupt("linkStart", "must run from 0 to the " + std::to_string(links) + " links");
+  }
   for (R_xlen_t v = 0; v < n; ++v) {
-    if (g.start[v + 1] < g.start[v]) corrupt("linkStart");
+    if (g.start[v + 1] < g.start[v]) corrupt("linkStart", "must not decrease");
   }
   for (R_xlen_t j = 0; j < links; ++j) {
-    if (g.to[j] < 0 || g.to[j] >= n) corrupt("linkTo");
+    if (g.to[j] < 0 || g.to[j] >= n) {
+      corrupt("linkTo", "must hold 0-based rows of the " + rows(n) + ", not " +
+                            std::to_string(g.to[j]) + " (link " + std::to_string(j + 1) + ")");
+    }
   }
   return g;
 }
 
 ResolvedPathway resolvedFrom(SEXP resolved) {
+  // Every R object is fetched before the permutation check, whose scratch
+  // vector must not be alive while R is called.
   SEXP weight = element(resolved, "weight");
-  if (TYPEOF(weight) != REALSXP) corrupt("weight");
+  if (TYPEOF(weight) != REALSXP) corrupt("weight", "must be numbers (doubles)");
   const R_xlen_t n = Rf_xlength(weight);
   ResolvedPathway p;
   p.links = adjacencyFrom(element(resolved, "linkStart"), element(resolved, "linkTo"), n);
-  p.weight = REAL_RO(weight);
+  p.weight = readableDoubles(weight, "resolved$weight");
   p.multiplier = integers(element(resolved, "linkValue"), p.links.start[n], "linkValue");
-  // The scorer negates multipliers as doubles, which INT_MIN would not survive.
-  for (R_xlen_t j = 0; j < p.links.start[n]; ++j) {
-    if (p.multiplier[j] == INT_MIN) corrupt("linkValue");
-  }
   p.position = integers(element(resolved, "position"), n, "position");
-  for (R_xlen_t i = 0; i < n; ++i) {
-    if (p.position[i] < 0 || p.position[i] >= n) corrupt("position");
-  }
   SEXP miRNA = element(resolved, "miRNACount");
-  if (TYPEOF(miRNA) != REALSXP || Rf_xlength(miRNA) != 1) corrupt("miRNACount");
-  p.miRNACount = REAL_RO(miRNA)[0];
+  if (TYPEOF(miRNA) != REALSXP || Rf_xlength(miRNA) != 1) corrupt("miRNACount", "must be one number");
+  p.miRNACount = readableDoubles(miRNA, "resolved$miRNACount")[0];
+  // The scorer negates multipliers as doubles, which INT_MIN (NA) would not survive.
+  for (R_xlen_t j = 0; j < p.links.start[n]; ++j) {
+    if (p.multiplier[j] == INT_MIN) {
+      corrupt("linkValue", "must not be NA (link " + std::to_string(j + 1) + ")");
+    }
+  }
+  if (!isPermutation(p.position, n)) corrupt("position", "is not a permutation of the " + rows(n));
   return p;
 }
 

@@ -22,7 +22,7 @@ struct Adjacency {
   const int* to = nullptr;
 };
 
-// Checks and views the two vectors; throws std::invalid_argument when they do
+// Checks and views the two vectors; throws vorel_input_error when they do
 // not describe links among n nodes.
 Adjacency adjacencyFrom(SEXP linkStart, SEXP linkTo, R_xlen_t n);
 
@@ -34,7 +34,7 @@ struct ResolvedPathway {
   double miRNACount = 0.0;
 };
 
-// Views the list made by the R side; throws std::invalid_argument when it is
+// Views the list made by the R side; throws vorel_input_error when it is
 // inconsistent (a hand-edited object), so that no read can go out of range.
 ResolvedPathway resolvedFrom(SEXP resolved);
 

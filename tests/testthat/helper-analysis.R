@@ -26,9 +26,10 @@ randomTables <- function(n, links = 2, dag = FALSE, types = c("gene", "gene", "m
   )
 }
 
+# A draw may have no edges, or only edges of value 0, which draws a warning.
 randomPathway <- function(...) {
   t <- randomTables(...)
-  vorelPathway(t$nodes, t$edges)
+  suppressWarnings(vorelPathway(t$nodes, t$edges), classes = "vorel_unsigned_pathway")
 }
 
 # Random logFC values for the pathway's nodes, some missing, some absent.

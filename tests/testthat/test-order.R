@@ -29,7 +29,8 @@ test_that("cycles are condensed: a component comes after every component it link
 })
 
 test_that("ties go by identifier in byte order", {
-  p <- vorelPathway(data.frame(ID = c("b", "a", "B", "_", "A")))
+  expect_warning(p <- vorelPathway(data.frame(ID = c("b", "a", "B", "_", "A"))),
+                 class = "vorel_unsigned_pathway")
   expect_identical(processingOrder(p), c("A", "B", "_", "a", "b"))
 })
 

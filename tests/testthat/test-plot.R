@@ -38,7 +38,8 @@ test_that("plot() writes a PNG for 1, 30 and 100 nodes, with logFC data and with
     list(kgml, logFC = logFC, main = "KGML"),
     list(readSIF(bundledFile("signalling.sif"))),
     list(hundredNodes(), legend = FALSE),
-    list(vorelPathway(data.frame(ID = "A", logFC = 1)))
+    list(suppressWarnings(vorelPathway(data.frame(ID = "A", logFC = 1)),
+                          classes = "vorel_unsigned_pathway"))
   )
   for (case in cases) {
     out <- do.call(plotToPng, case)
@@ -88,5 +89,12 @@ test_that("plot() leaves the graphics settings as they were and checks its label
   kept <- setdiff(names(before), c("usr", "xaxp", "yaxp"))
   expect_identical(after[kept], before[kept])
   expect_identical(drawn$label, c("first", "second"))
-  expect_input_error(plot(p, labels = "one"), "labels must give one text per node (2), not 1")
+  cases <- list(
+    list(quote(plot(p, labels = "one")), "labels must give one text per node (2), not 1"),
+    list(quote(plot(p, labels = list("a", "b"))), "labels must be a vector of text, one per node, not list"),
+    list(quote(plot(p, missing = "drop_all")), 'missing must be "na" or "zero", not "drop_all"'),
+    list(quote(plot(p, legend = "yes")), "legend must be TRUE or FALSE"),
+    list(quote(plot(p, main = c("a", "b"))), "main must be one text or NULL")
+  )
+  for (case in cases) expect_input_error(eval(case[[1]]), case[[2]])
 })

@@ -26,6 +26,19 @@ test_that("identifiers in any form name one node each", {
   expect_identical(p$edges$to, "caf\u00e9")
 })
 
+test_that("identifier columns wrapped in I(), one-dimensional arrays and all-NA columns read as plain vectors", {
+  weights <- tapply(c(1, 2), c("A", "B"), sum)  # a one-dimensional array
+  p <- vorelPathway(data.frame(ID = I(c("A", "B")), weights = weights),
+                    data.frame(from = I(factor("A")), to = "B", value = 1))
+  expect_identical(p$nodes$ID, c("A", "B"))
+  expect_identical(p$nodes$weights, c(1, 2))
+  expect_identical(p$edges$from, "A")
+  largest <- vorelPathway(data.frame(ID = c(2^53 - 1, 7)), data.frame(from = 7, to = 2^53 - 1, value = 1))
+  expect_identical(largest$nodes$ID, c("9007199254740991", "7"))
+  expect_input_error(vorelPathway(data.frame(ID = c(NA, NA))),
+                     "nodes$ID must give each node its own identifier: NA in rows 1, 2")
+})
+
 test_that("absent columns take defaults and other columns are kept", {
   p <- vorelPathway(data.frame(ID = c("A", "B"), label = c("a", "b")),
                     data.frame(from = "A", to = "B", value = 2, source = "db"))
@@ -33,7 +46,8 @@ test_that("absent columns take defaults and other columns are kept", {
   expect_identical(p$nodes$weights, c(1, 1))
   expect_identical(p$nodes$type, c("gene", "gene"))
   expect_identical(p$edges, data.frame(from = "A", to = "B", value = 2L, source = "db"))
-  expect_null(vorelPathway(data.frame(ID = "A"))$nodes$logFC)
+  expect_warning(p <- vorelPathway(data.frame(ID = "A")), class = "vorel_unsigned_pathway")
+  expect_null(p$nodes$logFC)
 })
 
 test_that("edge values may be text from the documented table", {
@@ -58,6 +72,33 @@ test_that("fractional edge values are truncated as the score truncates them, wit
   expect_identical(scorePathway(p), suppressWarnings(
     do.call(computePathwayScore, pathwayInputs(t$nodes, t$edges, order = processingOrder(p)))
   ), ignore_attr = TRUE)
+})
+
+test_that("a pathway without a signed edge draws one warning of its own class", {
+  t <- smallTables()
+  unsigned <- function(why) {
+    sprintf("the pathway has no signed edge (%s): its score is the sum of its weights, scaled, whatever the logFC values; give edges 1 (activation) or -1 (inhibition) for the links that should count", why)
+  }
+  cases <- list(
+    list(quote(vorelPathway(t$nodes)), "it has no edges"),
+    list(quote(vorelPathway(t$nodes, t$edges[0, ])), "it has no edges"),
+    list(quote(vorelPathway(t$nodes, within(t$edges, value <- 0))), "all 2 edge values truncate to 0")
+  )
+  for (case in cases) {
+    w <- expect_input_warning(eval(case[[1]]), unsigned(case[[2]]))
+    expect_s3_class(w, "vorel_unsigned_pathway")
+  }
+  # With fractions that truncate to 0: their own warning, then this one, once.
+  caught <- list()
+  p <- withCallingHandlers(vorelPathway(t$nodes, within(t$edges, value <- c(0.5, -0.5))),
+                           warning = function(w) {
+                             caught[[length(caught) + 1L]] <<- class(w)[[1]]
+                             invokeRestart("muffleWarning")
+                           })
+  expect_identical(unlist(caught), c("vorel_input_warning", "vorel_unsigned_pathway"))
+  # Its score is the sum of its weights, scaled.
+  expect_identical(scoreOf(p, c(A = 1, B = -1, C = 1)), 7 * (1 - 1 / 3) / 3)
+  expect_silent(vorelPathway(t$nodes, within(t$edges, value <- c(0, -1))))
 })
 
 test_that("types that look like microRNA but are not \"miRNA\" draw a warning", {
@@ -149,18 +190,6 @@ test_that("a pathway survives serialisation and scores the same in another proce
   out <- system2(file.path(R.home("bin"), "Rscript"), script, stdout = TRUE,
                  env = paste0("R_LIBS=", paste(.libPaths(), collapse = .Platform$path.sep)))
   expect_identical(out, sprintf("%a", scoreOf(p, x)))
-})
-
-test_that("a hand-edited object is refused, never read out of range", {
-  p <- vorelPathway(smallTables()$nodes, smallTables()$edges)
-  broken <- p
-  broken$resolved$linkTo <- c(0L, 99L)
-  expect_failure_as(scorePathway(broken, c(A = 1)), "std::invalid_argument",
-                    "the pathway's resolved structure is inconsistent (linkTo); rebuild it with vorelPathway()")
-  broken <- p
-  broken$resolved$position <- 1:2
-  expect_input_error(scorePathway(broken, c(A = 1)),
-                     "pathway is an inconsistent vorel_pathway; rebuild it with vorelPathway()")
 })
 
 test_that("print and summary say what the pathway holds", {

@@ -1,0 +1,24 @@
+// The compiled layer's refusal of input it cannot read soundly: a hand-built
+// or edited object, a matrix whose dim does not fit its values. Rcpp's
+// END_RCPP turns any std::exception into an R condition whose first class is
+// the exception's demangled name, so this one reaches R as a condition of
+// class c("vorel_input_error", "C++Error", "error", "condition"), the class
+// the R side gives its own input errors, with what() as its message.
+#ifndef VOREL_INPUT_ERROR_H
+#define VOREL_INPUT_ERROR_H
+
+#include <exception>
+#include <string>
+#include <utility>
+
+// In the global namespace: the class name is the R class.
+class vorel_input_error : public std::exception {
+ public:
+  explicit vorel_input_error(std::string message) : message_(std::move(message)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+
+ private:
+  std::string message_;
+};
+
+#endif

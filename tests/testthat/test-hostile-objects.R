@@ -1,0 +1,234 @@
+# Objects edited by hand or read from damaged files: every one is refused with
+# a classed error naming the part that is wrong, never read out of range. Run
+# under AddressSanitizer by `make sanitize`, where a read past a vector's end
+# fails the suite.
+
+# m with its dim replaced in the serialised bytes, as an edited RDS file
+# gives it: R's own dim<- would refuse such a dim.
+withDim <- function(m, dims) {
+  text <- strsplit(rawToChar(serialize(m, NULL, ascii = TRUE)), "\n")[[1]]
+  at <- which(text == "dim")
+  text[at + 3:4] <- dims
+  unserialize(charToRaw(paste0(paste(text, collapse = "\n"), "\n")))
+}
+
+twoNodes <- function() {
+  vorelPathway(data.frame(ID = c("A", "B"), logFC = c(1, -1)),
+               data.frame(from = "A", to = "B", value = 1))
+}
+
+logFCMatrix <- function() matrix(c(1, -1), 2, 1, dimnames = list(c("A", "B"), "x"))
+
+damagedDim <- function(what, dims, cells) {
+  sprintf("%s is a damaged matrix: its dim attribute says %s = %s values but it holds 2; rebuild it from its values with matrix()",
+          what, dims, cells)
+}
+
+damaged <- function(part, what = "pathway") {
+  sprintf("%s is a damaged vorel_pathway (its %s); rebuild it with vorelPathway()", what, part)
+}
+
+test_that("a matrix whose dim claims more or fewer cells than it holds is refused", {
+  p <- twoNodes()
+  huge <- withDim(logFCMatrix(), c("2", "100000000"))
+  wide <- withDim(logFCMatrix(), c("2", "3"))
+  tall <- withDim(logFCMatrix(), c("100000000", "1"))
+  saved <- p
+  saved$nodes$logFC <- huge
+  file <- tempfile(fileext = ".rds")
+  saveRDS(saved, file)
+  cases <- list(
+    list(quote(scorePathway(p, huge)), damagedDim("logFC", "2 x 100000000", "200000000")),
+    list(quote(scorePathway(p, wide)), damagedDim("logFC", "2 x 3", "6")),
+    list(quote(nodeScores(p, tall)), damagedDim("logFC", "100000000 x 1", "100000000")),
+    list(quote(testPathway(p, huge, nperm = 10)), damagedDim("logFC", "2 x 100000000", "200000000")),
+    list(quote(testPathway(p, logFCMatrix(), nperm = 10, null = "background", background = huge)),
+         damagedDim("background", "2 x 100000000", "200000000")),
+    list(quote(scorePathway(readRDS(file))), damaged("$nodes$logFC is a 2 x 100000000 array, not numbers")),
+    list(quote(nodeScores(readRDS(file))), damaged("$nodes$logFC is a 2 x 100000000 array, not numbers")),
+    list(quote(testPathway(readRDS(file), nperm = 10)),
+         damaged("$nodes$logFC is a 2 x 100000000 array, not numbers")),
+    list(quote(scorePathway(p, withDim(logFCMatrix(), c("NA", "1")))),
+         "logFC is a damaged matrix: its dim attribute (NA x 1) is not non-negative whole counts; rebuild it from its values with matrix()"),
+    list(quote(scorePathway(p, withDim(logFCMatrix(), c("-2", "-1")))),
+         "logFC is a damaged matrix: its dim attribute (-2 x -1) is not non-negative whole counts; rebuild it from its values with matrix()")
+  )
+  for (case in cases) expect_input_error(eval(case[[1]]), case[[2]])
+  # A collection reports a pathway it cannot score in its rows.
+  rows <- scorePathways(list(a = p, b = readRDS(file)), huge)
+  expect_identical(rows$error, c(damagedDim("logFC", "2 x 100000000", "200000000"),
+                                 damaged("$nodes$logFC is a 2 x 100000000 array, not numbers")))
+  expect_identical(rows$score, c(NA_real_, NA_real_))
+})
+
+test_that("the compiled entries refuse a damaged matrix or resolved structure with a classed error", {
+  p <- twoNodes()
+  r <- p$resolved
+  huge <- withDim(logFCMatrix(), c("2", "100000000"))
+  values <- "logFC (or background) is a damaged matrix: its dim attribute says 2 x 100000000 = 200000000 values but it holds 2; rebuild it from its values with matrix()"
+  twice <- within(r, position <- c(0L, 0L))
+  cases <- list(
+    list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, r, huge, 0:1, FALSE, FALSE)), values),
+    list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, r, withDim(logFCMatrix(), c("2", "3")), 0:1, FALSE, FALSE)),
+         "logFC (or background) is a damaged matrix: its dim attribute says 2 x 3 = 6 values but it holds 2; rebuild it from its values with matrix()"),
+    list(quote(.Call(Vorel:::`_Vorel_permutationNull`, r, huge, 10L, FALSE, FALSE, TRUE)), values),
+    list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, r, "a", 0:1, FALSE, FALSE)),
+         "logFC (or background) must be numeric, not of type character"),
+    list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, r, c(1, 2), c(0L, 5L), FALSE, FALSE)),
+         "the nodes' rows in logFC must be -1 (no value) or one of the 2 rows of logFC, not 5 (node 2)"),
+    list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, twice, c(1, 2), 0:1, FALSE, FALSE)),
+         "resolved$position is not a permutation of the 2 node rows; rebuild the pathway with vorelPathway()"),
+    list(quote(.Call(Vorel:::`_Vorel_permutationNull`, twice, c(1, 2), 10L, FALSE, FALSE, TRUE)),
+         "resolved$position is not a permutation of the 2 node rows; rebuild the pathway with vorelPathway()"),
+    list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, within(r, linkTo <- 7L), c(1, 2), 0:1, FALSE, FALSE)),
+         "resolved$linkTo must hold 0-based rows of the 2 node rows, not 7 (link 1); rebuild the pathway with vorelPathway()"),
+    list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, within(r, linkValue <- NA_integer_), c(1, 2), 0:1, FALSE, FALSE)),
+         "resolved$linkValue must not be NA (link 1); rebuild the pathway with vorelPathway()"),
+    list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, r[names(r) != "weight"], c(1, 2), 0:1, FALSE, FALSE)),
+         "resolved$weight is missing; rebuild the pathway with vorelPathway()"),
+    list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, unname(r), c(1, 2), 0:1, FALSE, FALSE)),
+         "resolved$weight is missing; rebuild the pathway with vorelPathway()"),
+    list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, 1, c(1, 2), 0:1, FALSE, FALSE)),
+         "resolved must be a list; rebuild the pathway with vorelPathway()")
+  )
+  for (case in cases) {
+    err <- expect_input_error(eval(case[[1]]), case[[2]])
+    expect_identical(class(err), c("vorel_input_error", "C++Error", "error", "condition"))
+  }
+  # A compact sequence (an ALTREP vector) is read like any other.
+  score <- function(position) {
+    .Call(Vorel:::`_Vorel_scoreResolved`, within(r, position <- position), c(1, 2), 0:1, FALSE, FALSE)
+  }
+  expect_identical(score(1:0), score(c(1L, 0L)))
+  # The refusals leave the random-number state as it was.
+  set.seed(1)
+  before <- .Random.seed
+  try(.Call(Vorel:::`_Vorel_permutationNull`, r, huge, 10L, FALSE, FALSE, TRUE), silent = TRUE)
+  expect_identical(.Random.seed, before)
+})
+
+test_that("an edited pathway is refused by the part that is wrong", {
+  p <- twoNodes()
+  edited <- function(change) {
+    x <- p
+    eval(change)
+    x
+  }
+  cases <- list(
+    list(edited(quote(x$resolved$position <- c(1L, 1L))),
+         "$resolved$position is not a permutation of the 2 node rows"),
+    list(edited(quote(x$resolved$position <- 0L)), "$resolved$position has 1 value where it needs 2"),
+    list(edited(quote(x$resolved$position <- c(0, 1))), "$resolved$position is of class numeric, not integers"),
+    list(edited(quote(x$resolved$linkTo <- 5L)), "$resolved$linkTo is not 0-based rows of the 2 nodes"),
+    list(edited(quote(x$resolved$linkStart <- c(0L, 2L, 1L))),
+         "$resolved$linkStart does not run from 0 up to the 1 edge"),
+    list(edited(quote(x$resolved$weight <- c(1, 5))), "$resolved$weight differs from $nodes$weights"),
+    list(edited(quote(x$resolved$miRNACount <- 1)), "$resolved$miRNACount differs from the microRNAs in $nodes$type"),
+    list(edited(quote(x$resolved <- NULL)), "$resolved is missing"),
+    list(edited(quote(x$graph$level <- c("a", "b"))), "$graph$level is of class character, not integers"),
+    list(edited(quote(x$graph <- list())), "$graph$component is missing"),
+    list(edited(quote(x$nodes <- as.list(x$nodes))), "$nodes is of class list, not a data frame"),
+    list(edited(quote(x$nodes$ID <- c("A", "A"))), '$nodes$ID repeats "A"'),
+    list(edited(quote(x$nodes$weights <- c(1, NA))), "$nodes$weights has NA in row 2"),
+    list(edited(quote(x$edges$to <- "Z")), "$edges$to names identifiers missing from $nodes$ID in row 1"),
+    list(edited(quote(x$edges$value <- 1.5)), "$edges$value is of class numeric, not integers"),
+    list(edited(quote(x$notes <- list(1))), "$notes is not text"),
+    list(edited(quote(x$order <- "sideways")), '$order is not one of "downstream", "upstream", "table", "explicit"'),
+    list(structure(1, class = "vorel_pathway"), "storage is double, not a list")
+  )
+  # Checked once and passed, the pathway's edited copies are still refused.
+  expect_identical(scoreOf(p, c(A = 1, B = 1)), 1.5)
+  for (case in cases) {
+    expect_input_error(scorePathway(case[[1]], c(A = 1)), damaged(case[[2]]))
+  }
+  # What every function taking a pathway says of one damaged object.
+  broken <- edited(quote(x$graph$level <- NULL))
+  part <- "$graph$level is missing"
+  expect_input_error(processingOrder(broken), damaged(part))
+  expect_input_error(testPathway(broken, nperm = 10), damaged(part))
+  expect_input_error(pathwayInputs(broken), damaged(part))
+  skip_if_not_installed("igraph")
+  expect_input_error(igraph::as.igraph(broken), damaged(part, "x"))
+})
+
+test_that("print, summary and plot of a damaged pathway say it is damaged", {
+  p <- twoNodes()
+  edited <- function(change) {
+    x <- p
+    eval(change)
+    x
+  }
+  cases <- list(
+    list(edited(quote(x$graph <- "a graph")), "$graph is of class character, not a list"),
+    list(edited(quote(x$graph$cyclic <- c(TRUE, NA))), "$graph$cyclic has NA in row 2"),
+    list(edited(quote(x$nodes$type <- NULL)), "$nodes$type is missing"),
+    list(edited(quote(x$resolved$linkStart <- c(0L, 1L))), "$resolved$linkStart has 2 values where it needs 3"),
+    list(edited(quote(x$notes <- c("one", NA))), "$notes is not text")
+  )
+  for (case in cases) {
+    expect_input_error(print(case[[1]]), damaged(case[[2]], "x"))
+    expect_input_error(summary(case[[1]]), damaged(case[[2]], "object"))
+    if (requireNamespace("igraph", quietly = TRUE)) {
+      expect_input_error(plot(case[[1]]), damaged(case[[2]], "x"))
+    }
+  }
+})
+
+test_that("a summary edited by hand is refused when printed", {
+  s <- summary(twoNodes())
+  s$edges <- "many"
+  expect_input_error(print(s),
+                     "x is a damaged summary of a vorel_pathway; make it again with summary() of the pathway")
+})
+
+test_that("tables the object cannot represent are refused by the column", {
+  nodes <- data.frame(ID = c("A", "B"))
+  edges <- data.frame(from = "A", to = "B", value = 1)
+  col <- function(table, name, value) {
+    table[[name]] <- value
+    table
+  }
+  unnamed <- data.frame(ID = c("A", "B"), x = 1)
+  names(unnamed)[2] <- ""
+  missingName <- unnamed
+  names(missingName)[2] <- NA
+  twice <- data.frame(ID = c("A", "B"), ID = c("C", "D"), check.names = FALSE)
+  longRows <- structure(list(ID = c("A", "B")), class = "data.frame", row.names = 1:5)
+  cases <- list(
+    list(quote(vorelPathway(data.frame(ID = I(matrix(c("A", "B", "C", "D"), 2))))),
+         "nodes$ID is a matrix column (2 x 2); give one value per row, e.g. nodes$ID[, 1]"),
+    list(quote(vorelPathway(col(nodes, "weights", matrix(1:4, 2)), edges)),
+         "nodes$weights is a matrix column (2 x 2); give one value per row, e.g. nodes$weights[, 1]"),
+    list(quote(vorelPathway(col(nodes, "logFC", matrix(1:4, 2)), edges)),
+         "nodes$logFC is a matrix column (2 x 2); give one value per row, e.g. nodes$logFC[, 1]"),
+    list(quote(vorelPathway(col(nodes, "ID", list("A", "B")), edges)),
+         "nodes$ID is a list column; give one value per row as a plain vector (unlist() it if each element holds one value)"),
+    list(quote(vorelPathway(nodes, col(edges, "value", matrix(c(1, -1), 1)))),
+         "edges$value is a matrix column (1 x 2); give one value per row, e.g. edges$value[, 1]"),
+    list(quote(vorelPathway(nodes, col(edges, "to", I(list("B"))))),
+         "edges$to is a list column; give one value per row as a plain vector (unlist() it if each element holds one value)"),
+    list(quote(vorelPathway(longRows)),
+         'nodes is a damaged data frame: it has 5 rows but its column "ID" has 2 values; rebuild it with data.frame()'),
+    list(quote(vorelPathway(data.frame(ID = as.Date(c("2020-01-01", "2020-01-02"))))),
+         "nodes$ID must be text, a factor or whole numbers, not Date; convert it with as.character() to the text each node should be known by"),
+    list(quote(vorelPathway(data.frame(ID = as.POSIXct(c(0, 60), origin = "1970-01-01", tz = "UTC")))),
+         "nodes$ID must be text, a factor or whole numbers, not POSIXct; convert it with as.character() to the text each node should be known by"),
+    list(quote(vorelPathway(data.frame(ID = c(1i, 2i)))),
+         "nodes$ID must be text, a factor or whole numbers, not complex; convert it with as.character() to the text each node should be known by"),
+    list(quote(vorelPathway(data.frame(ID = c(TRUE, FALSE)))),
+         "nodes$ID must be text, a factor or whole numbers, not logical; convert it with as.character() to the text each node should be known by"),
+    list(quote(vorelPathway(data.frame(ID = c(12345678901234567, 1)))),
+         'nodes$ID has numbers that cannot name a node exactly: 12345678901234568 in row 1 (beyond 2^53 a double cannot hold every whole number); read the identifiers as text, e.g. read.csv(..., colClasses = "character")'),
+    list(quote(vorelPathway(nodes, data.frame(from = as.Date("2020-01-01"), to = "B", value = 1))),
+         "edges$from must be text, a factor or whole numbers, not Date; convert it with as.character() to the text each node should be known by"),
+    list(quote(vorelPathway(unnamed)),
+         'nodes has a column without a name (column 2); name every column, e.g. names(nodes)[2] <- "x"'),
+    list(quote(vorelPathway(missingName)),
+         'nodes has a column without a name (column 2); name every column, e.g. names(nodes)[2] <- "x"'),
+    list(quote(vorelPathway(twice)), 'nodes has several columns named "ID"; give each column its own name')
+  )
+  for (case in cases) {
+    err <- expect_input_error(eval(case[[1]]), case[[2]])
+    expect_identical(conditionCall(err)[[1]], quote(vorelPathway))
+  }
+})
