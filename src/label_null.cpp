@@ -36,7 +36,7 @@ GroupDifferences::GroupDifferences(const ValueMatrix& expr, const int* rows, int
   const int samples = static_cast<int>(expr.ncol);
   // The padding genes are zeros, computed and never read.
   values_.assign(static_cast<std::size_t>(stride_) * samples, 0.0);
-  for (int j = 0; j < samples; ++j) {
+  for (int j = 0; j < samples && genes_ > 0; ++j) {
     double* column = values_.data() + static_cast<std::size_t>(j) * stride_;
     for (int g = 0; g < genes_; ++g) column[g] = valueAt(expr, rows[node_[g]] + j * expr.nrow);
   }

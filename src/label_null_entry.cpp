@@ -16,7 +16,9 @@
 
 namespace {
 
-// The result list and pointers into its vectors; trivially destructible.
+// What the entry asks of R, and where the results go: the result list and
+// pointers into its vectors, and the stream seeded from R's generator for
+// drawn assignments. Trivially destructible.
 struct Outputs {
   R_xlen_t nodes;
   int samples, count;
@@ -26,9 +28,15 @@ struct Outputs {
   double* mean;
   double* sd;
   int* kept;
+  std::optional<vorel::RandomStream> random;
 };
 
-SEXP allocateOutputs(void* data) {
+// Allocates the results and seeds the stream, under Rcpp::unwindProtect: an
+// R error here (memory, or a damaged .Random.seed) unwinds the C++ frames.
+// The random-number scope closes before the call returns, so nothing of it
+// is left open while the draws run; an enumeration leaves R's generator as
+// it was.
+SEXP prepareOutputs(void* data) {
   Outputs& o = *static_cast<Outputs*>(data);
   const char* names[] = {"logFC", "null", "mean", "sd", "exact", "permutations", ""};
   SEXP list = PROTECT(Rf_mkNamed(VECSXP, names));
@@ -43,16 +51,12 @@ SEXP allocateOutputs(void* data) {
   o.mean = REAL(VECTOR_ELT(list, 2));
   o.sd = REAL(VECTOR_ELT(list, 3));
   o.kept = o.keep ? INTEGER(VECTOR_ELT(list, 5)) : nullptr;
+  if (!o.exact) {
+    Rcpp::RNGScope scope;
+    o.random.emplace(vorel::RandomStream::fromR());
+  }
   UNPROTECT(1);
   return list;
-}
-
-// The random-number scope opens and closes here, so that the jump of an
-// error in R's generator state leaves nothing behind it.
-SEXP seedStream(void* data) {
-  Rcpp::RNGScope scope;
-  static_cast<std::optional<vorel::RandomStream>*>(data)->emplace(vorel::RandomStream::fromR());
-  return R_NilValue;
 }
 
 int scalarInteger(SEXP x, const char* what) {
@@ -111,12 +115,11 @@ RcppExport SEXP _Vorel_sampleLabelNull(SEXP resolved, SEXP expr, SEXP rows, SEXP
   outputs.count = outputs.exact ? static_cast<int>(assignments) : draws;
   outputs.nodes = p.links.n;
   outputs.samples = samples;
-  Rcpp::Shield<SEXP> result(Rcpp::unwindProtect(allocateOutputs, &outputs));
-  std::optional<vorel::RandomStream> random;
-  if (!outputs.exact) Rcpp::unwindProtect(seedStream, &random);
-  // Enumeration draws nothing, and leaves R's generator as it was.
+  // Nothing with a destructor exists before this call; afterwards R is only
+  // asked about interrupts, which cannot jump.
+  Rcpp::Shield<SEXP> result(Rcpp::unwindProtect(prepareOutputs, &outputs));
   vorel::LabelNull null(p, values, row, labels, zero, outputs.count, outputs.exact,
-                        random ? &*random : nullptr);
+                        outputs.random ? &*outputs.random : nullptr);
   null.observed(outputs.logFC);
   for (int first = 0, step = 0; first < outputs.count; ++step) {
     first += null.run(first, outputs.null, outputs.kept);

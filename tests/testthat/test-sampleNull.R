@@ -70,7 +70,10 @@ test_that("the observed logFC is the documented mean difference, and its score t
 
 test_that("4 against 4 samples enumerate the 70 assignments that combn() lists", {
   f <- labelFixture(group = rep(c("a", "b"), 4))
+  seed <- .Random.seed
   r <- Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 70, "na", TRUE)
+  # An enumeration draws no random numbers.
+  expect_identical(.Random.seed, seed)
   second <- utils::combn(8, 4)
   labels <- apply(second, 2, function(s) replace(rep(1L, 8), s, 2L))
   scores <- apply(labels, 2, function(codes) {
