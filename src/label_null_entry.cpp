@@ -1,9 +1,17 @@
-// The entry of the sample-label null. Its R caller (R/sampleNull.R) has
-// checked the arguments; the checks here only make sure that no input can
-// read out of range. Every R API call that can raise is made before any C++
-// object with a destructor exists, or under Rcpp::unwindProtect.
-#include <Rcpp.h>
+// The entry of the sample-label null, on R's C API alone (Rcpp's headers would
+// add most of an object's size). Its R caller (R/sampleNull.R) has checked
+// the arguments; the checks here only make sure that no input can read out of
+// range. Every R API call that can raise (allocation, R's generator state) is
+// made before any C++ object with a destructor exists; while the draws run,
+// R is only asked about interrupts, inside R_ToplevelExec, and C++ failures
+// and interrupts reach R after everything has been released.
+#include "r_api.h"
 
+#include <R_ext/Random.h>
+#include <R_ext/Utils.h>
+
+#include <cstdio>
+#include <exception>
 #include <optional>
 #include <stdexcept>
 
@@ -12,52 +20,31 @@
 #include "moments.h"
 #include "random.h"
 #include "resolved.h"
-#include "routines.h"
+
+extern "C" void Rf_onintr(void);
 
 namespace {
 
-// What the entry asks of R, and where the results go: the result list and
-// pointers into its vectors, and the stream seeded from R's generator for
-// drawn assignments. Trivially destructible.
-struct Outputs {
-  R_xlen_t nodes;
+// The checked arguments and, once allocated, where the results go; trivially
+// destructible, so that an R error may jump over it.
+struct Request {
+  vorel::ResolvedPathway pathway;
+  vorel::ValueMatrix expr;
+  const int* rows;
+  const int* group;
   int samples, count;
-  bool exact, keep;
+  bool exact, keep, fillZero;
+  std::optional<vorel::RandomStream> random;
   double* logFC;
   double* null;
   double* mean;
   double* sd;
   int* kept;
-  std::optional<vorel::RandomStream> random;
 };
 
-// Allocates the results and seeds the stream, under Rcpp::unwindProtect: an
-// R error here (memory, or a damaged .Random.seed) unwinds the C++ frames.
-// The random-number scope closes before the call returns, so nothing of it
-// is left open while the draws run; an enumeration leaves R's generator as
-// it was.
-SEXP prepareOutputs(void* data) {
-  Outputs& o = *static_cast<Outputs*>(data);
-  const char* names[] = {"logFC", "null", "mean", "sd", "exact", "permutations", ""};
-  SEXP list = PROTECT(Rf_mkNamed(VECSXP, names));
-  SET_VECTOR_ELT(list, 0, Rf_allocVector(REALSXP, o.nodes));
-  SET_VECTOR_ELT(list, 1, Rf_allocMatrix(REALSXP, o.count, 1));
-  SET_VECTOR_ELT(list, 2, Rf_allocVector(REALSXP, 1));
-  SET_VECTOR_ELT(list, 3, Rf_allocVector(REALSXP, 1));
-  SET_VECTOR_ELT(list, 4, Rf_ScalarLogical(o.exact));
-  if (o.keep) SET_VECTOR_ELT(list, 5, Rf_allocMatrix(INTSXP, o.samples, o.count));
-  o.logFC = REAL(VECTOR_ELT(list, 0));
-  o.null = REAL(VECTOR_ELT(list, 1));
-  o.mean = REAL(VECTOR_ELT(list, 2));
-  o.sd = REAL(VECTOR_ELT(list, 3));
-  o.kept = o.keep ? INTEGER(VECTOR_ELT(list, 5)) : nullptr;
-  if (!o.exact) {
-    Rcpp::RNGScope scope;
-    o.random.emplace(vorel::RandomStream::fromR());
-  }
-  UNPROTECT(1);
-  return list;
-}
+struct Message {
+  char text[256];
+};
 
 int scalarInteger(SEXP x, const char* what) {
   if (TYPEOF(x) != INTSXP || Rf_xlength(x) != 1 || INTEGER_RO(x)[0] == NA_INTEGER) {
@@ -86,48 +73,104 @@ const int* checkedGroup(SEXP group, R_xlen_t samples) {
   return g;
 }
 
-}  // namespace
-
-RcppExport SEXP _Vorel_sampleLabelNull(SEXP resolved, SEXP expr, SEXP rows, SEXP group,
-                                       SEXP nperm, SEXP enumerateUpTo, SEXP fillZero,
-                                       SEXP keep) {
-  BEGIN_RCPP
+void readRequest(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP nperm,
+                 SEXP enumerateUpTo, SEXP fillZero, SEXP keep, Request& r) {
   const int draws = scalarInteger(nperm, "nperm");
   if (draws < 1) throw std::invalid_argument("nperm");
-  Outputs outputs{};
-  outputs.keep = scalarFlag(keep, "keep");
-  const bool zero = scalarFlag(fillZero, "fillZero");
-  const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
-  const vorel::ValueMatrix values = vorel::valueMatrixFrom(expr);
-  if (values.ncol < 2 || values.ncol > INT_MAX || values.nrow > INT_MAX) {
-    throw std::invalid_argument("expr size");
-  }
-  const int* row = vorel::checkedRows(rows, p.links.n, values.nrow);
-  const int* labels = checkedGroup(group, values.ncol);
-  const int samples = static_cast<int>(values.ncol);
-  int second = 0;
-  for (int j = 0; j < samples; ++j) second += labels[j] == 2;
   // Every assignment is scored once where there are no more than
   // enumerateUpTo (nperm for the test; 0 draws always, which times the draws).
   const int limit = scalarInteger(enumerateUpTo, "enumerateUpTo");
-  const std::int64_t assignments = vorel::assignmentsUpTo(samples, second, limit);
-  outputs.exact = assignments <= limit;
-  outputs.count = outputs.exact ? static_cast<int>(assignments) : draws;
-  outputs.nodes = p.links.n;
-  outputs.samples = samples;
-  // Nothing with a destructor exists before this call; afterwards R is only
-  // asked about interrupts, which cannot jump.
-  Rcpp::Shield<SEXP> result(Rcpp::unwindProtect(prepareOutputs, &outputs));
-  vorel::LabelNull null(p, values, row, labels, zero, outputs.count, outputs.exact,
-                        outputs.random ? &*outputs.random : nullptr);
-  null.observed(outputs.logFC);
-  for (int first = 0, step = 0; first < outputs.count; ++step) {
-    first += null.run(first, outputs.null, outputs.kept);
-    if (step % 128 == 127) Rcpp::checkUserInterrupt();
+  r.keep = scalarFlag(keep, "keep");
+  r.fillZero = scalarFlag(fillZero, "fillZero");
+  r.pathway = vorel::resolvedFrom(resolved);
+  r.expr = vorel::valueMatrixFrom(expr);
+  if (r.expr.ncol < 2 || r.expr.ncol > INT_MAX || r.expr.nrow > INT_MAX) {
+    throw std::invalid_argument("expr size");
   }
-  const vorel::Moments m = vorel::momentsOf(outputs.null, outputs.count);
-  *outputs.mean = m.mean;
-  *outputs.sd = m.sd;
+  r.rows = vorel::checkedRows(rows, r.pathway.links.n, r.expr.nrow);
+  r.group = checkedGroup(group, r.expr.ncol);
+  r.samples = static_cast<int>(r.expr.ncol);
+  int second = 0;
+  for (int j = 0; j < r.samples; ++j) second += r.group[j] == 2;
+  const std::int64_t assignments = vorel::assignmentsUpTo(r.samples, second, limit);
+  r.exact = assignments <= limit;
+  r.count = r.exact ? static_cast<int>(assignments) : draws;
+}
+
+bool failed(const std::exception& e, Message& message) {
+  std::snprintf(message.text, sizeof message.text, "%s", e.what());
+  return true;
+}
+
+SEXP allocateOutputs(Request& r) {
+  const char* names[] = {"logFC", "null", "mean", "sd", "exact", "permutations", ""};
+  SEXP list = PROTECT(Rf_mkNamed(VECSXP, names));
+  SET_VECTOR_ELT(list, 0, Rf_allocVector(REALSXP, r.pathway.links.n));
+  SET_VECTOR_ELT(list, 1, Rf_allocMatrix(REALSXP, r.count, 1));
+  SET_VECTOR_ELT(list, 2, Rf_allocVector(REALSXP, 1));
+  SET_VECTOR_ELT(list, 3, Rf_allocVector(REALSXP, 1));
+  SET_VECTOR_ELT(list, 4, Rf_ScalarLogical(r.exact));
+  if (r.keep) SET_VECTOR_ELT(list, 5, Rf_allocMatrix(INTSXP, r.samples, r.count));
+  r.logFC = REAL(VECTOR_ELT(list, 0));
+  r.null = REAL(VECTOR_ELT(list, 1));
+  r.mean = REAL(VECTOR_ELT(list, 2));
+  r.sd = REAL(VECTOR_ELT(list, 3));
+  r.kept = r.keep ? INTEGER(VECTOR_ELT(list, 5)) : nullptr;
+  UNPROTECT(1);
+  return list;
+}
+
+void checkInterrupt(void*) { R_CheckUserInterrupt(); }
+
+enum class Outcome { done, failed, interrupted };
+
+// The C++ part: every object with a destructor lives here, and nothing here
+// can make R jump.
+Outcome runNull(Request& r, Message& message) noexcept {
+  try {
+    vorel::LabelNull null(r.pathway, r.expr, r.rows, r.group, r.fillZero, r.count, r.exact,
+                          r.random ? &*r.random : nullptr);
+    null.observed(r.logFC);
+    for (int first = 0, step = 0; first < r.count; ++step) {
+      first += null.run(first, r.null, r.kept);
+      if (step % 128 == 127 && !R_ToplevelExec(checkInterrupt, nullptr)) {
+        return Outcome::interrupted;
+      }
+    }
+    const vorel::Moments m = vorel::momentsOf(r.null, r.count);
+    *r.mean = m.mean;
+    *r.sd = m.sd;
+    return Outcome::done;
+  } catch (const std::exception& e) {
+    failed(e, message);
+    return Outcome::failed;
+  }
+}
+
+}  // namespace
+
+extern "C" SEXP _Vorel_sampleLabelNull(SEXP resolved, SEXP expr, SEXP rows, SEXP group,
+                                       SEXP nperm, SEXP enumerateUpTo, SEXP fillZero,
+                                       SEXP keep) {
+  Request request{};
+  Message message{};
+  bool refused = false;
+  try {
+    readRequest(resolved, expr, rows, group, nperm, enumerateUpTo, fillZero, keep, request);
+  } catch (const std::exception& e) {
+    refused = failed(e, message);
+  }
+  if (refused) Rf_error("%s", message.text);
+  SEXP result = PROTECT(allocateOutputs(request));
+  // Enumeration draws nothing, and leaves R's generator as it was.
+  if (!request.exact) {
+    GetRNGstate();
+    request.random.emplace(vorel::RandomStream::fromR());
+    PutRNGstate();
+  }
+  const Outcome outcome = runNull(request, message);
+  UNPROTECT(1);
+  if (outcome == Outcome::failed) Rf_error("%s", message.text);
+  if (outcome == Outcome::interrupted) Rf_onintr();
   return result;
-  END_RCPP
 }
