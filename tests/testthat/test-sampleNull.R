@@ -108,7 +108,7 @@ test_that("drawn assignments keep the group sizes and their scores recompute", {
   expect_identical(again[c("null", "mean", "sd")], r[c("null", "mean", "sd")])
 })
 
-test_that("draws are uniform over the assignments, whichever group is the smaller", {
+test_that("draws are uniform and independent, whichever group is the smaller", {
   p <- vorelPathway(data.frame(ID = c("A", "B")), data.frame(from = "A", to = "B", value = 1))
   expr <- matrix(stats::rnorm(10), 2, dimnames = list(c("A", "B"), NULL))
   for (codes in list(c(1L, 2L, 1L, 2L, 1L), c(2L, 2L, 1L, 2L, 1L))) {
@@ -119,6 +119,9 @@ test_that("draws are uniform over the assignments, whichever group is the smalle
     keys <- colSums(r$permutations * 2^(0:4))
     expect_length(unique(keys), 10)
     expect_gt(stats::chisq.test(table(keys))$p.value, 0.001)
+    # Each draw starts from the last one's shuffle: consecutive draws must
+    # still be independent.
+    expect_gt(stats::chisq.test(table(keys[-20000], keys[-1]))$p.value, 0.001)
   }
 })
 
