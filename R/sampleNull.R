@@ -4,10 +4,14 @@
 # across genes (their correlation) is kept; the null tests that the labels
 # are exchangeable, self-contained for the pathway.
 #
-# A node is measured when `expr` has a row named by its ID and that row has no
-# NA; the measured nodes are then the same under every assignment, and the
-# others are scored as `missing` says ("drop": the pathway restricted to its
-# measured nodes; "na" or "zero": scored with an NA or a 0). The observed logFC
+# `expr` is a genes x samples numeric matrix of log-scale expression whose row
+# names are node IDs (rows of other IDs are ignored; a node ID on two rows is
+# refused); `group` a two-level factor, or what as.factor() makes one of, with
+# one entry per column. A node is measured when `expr` has a row named by its
+# ID and that row has no NA; the measured nodes are then the same under every
+# assignment, and the others are scored as `missing` says ("drop": the
+# pathway restricted to its measured nodes; "na" or "zero": scored with an NA
+# or a 0). Infinite values are refused. The observed logFC
 # of a measured node is the mean of the second level's samples minus the mean
 # of the first level's, each mean the sum of the samples' values in column
 # order (starting from 0, one rounding per addition) divided by the group's
@@ -19,7 +23,7 @@
 # When choose(samples, group size) is at most nperm, every assignment is
 # scored once (the observed one included) and `exact` is TRUE; otherwise
 # nperm assignments are drawn uniformly from xoshiro256++ seeded from R's
-# generator.
+# generator (an enumeration leaves R's generator untouched).
 #
 # Returns list(logFC (named by node ID, NA where unmeasured), null (a matrix
 # with one column, a row per assignment), mean and sd of the null (as
