@@ -70,6 +70,9 @@ checkExpression <- function(expr) {
 # The group of each column as a code, 1 for the first level and 2 for the
 # second.
 groupCodes <- function(group, samples) {
+  if (!is.atomic(group) || is.null(group)) {
+    inputError(sprintf("group must be a factor or a vector of group labels, not %s", class(group)[[1]]))
+  }
   if (length(group) != samples) {
     inputError(sprintf("group has %d entries for the %d columns of expr; give one group per sample (column)",
                        length(group), samples))

@@ -154,6 +154,7 @@ test_that("unusable expression matrices and groups are refused with the way out"
   rownames(outside) <- paste0("x", rownames(outside))
   infinite <- f$expr
   infinite[ids[f$measured][1:2], 1] <- c(Inf, -Inf)
+  noneMeasured <- "expr measures none of the pathway's nodes (a row named by a node ID, without NA); check that its row names are the pathway's node IDs"
   cases <- list(
     list(as.data.frame(f$expr), f$group,
          "expr must be a numeric matrix of genes x samples, not a data frame; use as.matrix() on its numeric columns with the node IDs as row names"),
@@ -164,6 +165,7 @@ test_that("unusable expression matrices and groups are refused with the way out"
     list(twice, f$group,
          sprintf('expr has more than one row for 1 pathway node: "%s"; keep one row per node',
                  rownames(f$expr)[1])),
+    list(f$expr, as.list(f$group), "group must be a factor or a vector of group labels, not list"),
     list(f$expr, f$group[-1],
          "group has 7 entries for the 8 columns of expr; give one group per sample (column)"),
     list(f$expr, replace(f$group, c(2, 5), NA),
@@ -174,8 +176,7 @@ test_that("unusable expression matrices and groups are refused with the way out"
          'group has 4 levels ("a", "b", "c", "d"); the test compares two groups: give two, or droplevels() an unused one'),
     list(f$expr, factor(rep("ctrl", 8), levels = c("ctrl", "trt")),
          'group level "trt" has no samples; each of the two groups needs at least one'),
-    list(outside, f$group,
-         "expr measures none of the pathway's nodes (a row named by a node ID, without NA); check that its row names are the pathway's node IDs"),
+    list(outside, f$group, noneMeasured),
     list(infinite, f$group,
          sprintf('expr has infinite values for 2 pathway nodes: "%s", "%s"; log-scale expression is finite (an NA leaves a node unmeasured)',
                  ids[f$measured][1], ids[f$measured][2]))
@@ -188,7 +189,7 @@ test_that("unusable expression matrices and groups are refused with the way out"
   allMissing <- f$expr
   allMissing[rownames(allMissing) %in% ids, ] <- NA
   expect_input_error(Vorel:::sampleLabelNull(f$pathway, allMissing, f$group, 10, "na", FALSE),
-                     cases[[11]][[3]])
+                     noneMeasured)
 })
 
 test_that("the routine survives a garbage collection at each allocation", {
