@@ -167,6 +167,63 @@ report("| plan(sequential) | %s |", fmt(sequential$seconds))
 report("| plan(multisession, workers = 4) | %s (%sx; identical results) |", fmt(multisession$seconds),
        fmt(sequential$seconds / multisession$seconds))
 report("")
+# --- the sample-label null against the gene-permutation null ----------------
+# The same pathway and nperm; 12 samples, 6 against 6. Each label draw
+# recomputes 1 000 genes' two group means (12 000 values read); with 12
+# samples there are only 924 assignments, which the test enumerates, so the
+# draws are forced through the routine's enumeration limit (0) to time them.
+t <- benchTables(1000, seed = 8)
+pathway <- vorelPathway(t$nodes, t$edges)
+links <- nrow(t$edges)
+set.seed(9)
+samples <- 12
+expr <- matrix(stats::rnorm(1000 * samples, 6), ncol = samples,
+               dimnames = list(t$nodes$ID, sprintf("s%02d", seq_len(samples))))
+group <- factor(rep(c("control", "treated"), each = samples / 2))
+x <- stats::setNames(stats::rnorm(1000), t$nodes$ID)
+pool <- matrix(x[pathway$nodes$ID], ncol = 1)
+rows <- match(pathway$nodes$ID, rownames(expr)) - 1L
+codes <- as.integer(group)
+nperm <- 10000
+drawLabels <- function() {
+  .Call(Vorel:::`_Vorel_sampleLabelNull`, pathway$resolved, expr, rows, codes, as.integer(nperm),
+        0L, FALSE, FALSE)
+}
+drawGenes <- function() {
+  .Call(Vorel:::`_Vorel_permutationNull`, pathway$resolved, pool, as.integer(nperm), FALSE,
+        FALSE, TRUE)
+}
+compiled <- sideBySide(drawLabels, drawGenes)
+layerTimes <- sideBySide(function() {
+  set.seed(10)
+  Vorel:::sampleLabelNull(pathway, expr, group, nperm, "na", FALSE)
+}, function() {
+  set.seed(10)
+  testPathway(pathway, x, nperm = nperm, null = "permutation")
+})
+drawn <- drawLabels()
+stopifnot(!drawn$exact, nrow(drawn$null) == nperm)
+exact <- Vorel:::sampleLabelNull(pathway, expr, group, nperm, "na", FALSE)
+stopifnot(exact$exact, nrow(exact$null) == choose(samples, samples / 2))
+# The R side's share: the whole call less its routine, on the enumerated test.
+enumerated <- bestOf(function() {
+  .Call(Vorel:::`_Vorel_sampleLabelNull`, pathway$resolved, expr, rows, codes, as.integer(nperm),
+        as.integer(nperm), FALSE, FALSE)
+})
+forced <- compiled[[1]] + max(0, layerTimes[[1]] - enumerated)
+report("| sample-label null, 1 000 nodes, %s links, %d samples (6 + 6) | seconds | vs the gene-permutation null | ns per gene and assignment |",
+       format(links, big.mark = " "), samples)
+report("|---|---:|---:|---:|")
+report("| routines alone, %s drawn assignments against %s gene permutations | %s | %sx (%s s) | %s |",
+       format(nperm, big.mark = " "), format(nperm, big.mark = " "), fmt(compiled[[1]]),
+       fmt(compiled[[1]] / compiled[[2]]), fmt(compiled[[2]]), fmt(1e9 * compiled[[1]] / (1000 * nperm)))
+report("| sampleLabelNull(), %s drawn (routine and R side) against testPathway(null = \"permutation\") | %s | %sx (%s s) | %s |",
+       format(nperm, big.mark = " "), fmt(forced), fmt(forced / layerTimes[[2]]), fmt(layerTimes[[2]]),
+       fmt(1e9 * forced / (1000 * nperm)))
+report("| sampleLabelNull(), nperm = %s: all %s assignments enumerated | %s | %sx | %s |",
+       format(nperm, big.mark = " "), format(nrow(exact$null), big.mark = " "), fmt(layerTimes[[1]]),
+       fmt(layerTimes[[1]] / layerTimes[[2]]), fmt(1e9 * layerTimes[[1]] / (1000 * nrow(exact$null))))
+report("")
 report("Best of several repetitions; R %s on %s, %s.", getRversion(), utils::sessionInfo()$running,
        format(Sys.Date()))
 writeLines(lines, file.path(here, "layer.md"))

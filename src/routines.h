@@ -10,5 +10,8 @@ RcppExport SEXP _Vorel_scoreResolved(SEXP resolved, SEXP logFC, SEXP rows, SEXP 
                                      SEXP perNode);
 RcppExport SEXP _Vorel_permutationNull(SEXP resolved, SEXP pool, SEXP nperm, SEXP fillZero,
                                        SEXP keep, SEXP score);
+RcppExport SEXP _Vorel_sampleLabelNull(SEXP resolved, SEXP expr, SEXP rows, SEXP group,
+                                       SEXP nperm, SEXP enumerateUpTo, SEXP fillZero,
+                                       SEXP keep);
 
 #endif

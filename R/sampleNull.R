@@ -1,0 +1,124 @@
+# The sample-label null: the pathway's score under re-assignments of the two
+# groups' labels to the samples of an expression matrix, the group sizes kept.
+# The genes keep their values in every sample, so whatever the samples share
+# across genes (their correlation) is kept; the null tests that the labels
+# are exchangeable, self-contained for the pathway.
+#
+# `expr` is a genes x samples numeric matrix of log-scale expression whose row
+# names are node IDs (rows of other IDs are ignored; a node ID on two rows is
+# refused); `group` a two-level factor, or what as.factor() makes one of, with
+# one entry per column. A node is measured when `expr` has a row named by its
+# ID and that row has no NA; the measured nodes are then the same under every
+# assignment, and the others are scored as `missing` says ("drop": the
+# pathway restricted to its measured nodes; "na" or "zero": scored with an NA
+# or a 0). Infinite values are refused. The observed logFC
+# of a measured node is the mean of the second level's samples minus the mean
+# of the first level's, each mean the sum of the samples' values in column
+# order (starting from 0, one rounding per addition) divided by the group's
+# size: in R, `s <- 0; for (j in which(group == level)) s <- s + expr[, j]`,
+# then `s / length(which(group == level))`. The null's assignments use the
+# same compiled arithmetic, so the observed assignment scores the observed
+# logFC to the last bit.
+#
+# When choose(samples, group size) is at most nperm, every assignment is
+# scored once (the observed one included) and `exact` is TRUE; otherwise
+# nperm assignments are drawn uniformly from xoshiro256++ seeded from R's
+# generator (an enumeration leaves R's generator untouched).
+#
+# Returns list(logFC (named by node ID, NA where unmeasured), null (a matrix
+# with one column, a row per assignment), mean and sd of the null (as
+# testPathway() reports them), exact, permutations (with keepNull, each
+# assignment's labels as 1/2 codes, samples x assignments; else NULL)).
+sampleLabelNull <- function(pathway, expr, group, nperm, missing, keepNull) {
+  checkPathway(pathway)
+  missing <- checkChoice(missing, c("drop", "na", "zero"), "missing")
+  checkExpression(expr)
+  codes <- groupCodes(group, ncol(expr))
+  rows <- measuredRows(pathway, expr)
+  measured <- rows >= 0L
+  ids <- pathway$nodes$ID
+  if (missing == "drop") {
+    resolved <- restrictResolved(pathway$resolved, pathway$nodes$type, measured)
+    rows <- rows[measured]
+  } else {
+    resolved <- pathway$resolved
+  }
+  nperm <- as.integer(nperm)
+  drawn <- .Call(`_Vorel_sampleLabelNull`, resolved, expr, rows, codes, nperm, nperm,
+                 missing == "zero", isTRUE(keepNull))
+  logFC <- stats::setNames(rep(NA_real_, length(ids)), ids)
+  logFC[measured] <- if (missing == "drop") drawn$logFC else drawn$logFC[measured]
+  drawn$logFC <- logFC
+  drawn
+}
+
+# A genes x samples numeric matrix with row names, at least two samples.
+checkExpression <- function(expr) {
+  if (is.data.frame(expr)) {
+    inputError("expr must be a numeric matrix of genes x samples, not a data frame; use as.matrix() on its numeric columns with the node IDs as row names")
+  }
+  if (!is.matrix(expr) || !is.numeric(expr)) {
+    inputError(sprintf("expr must be a numeric matrix of genes x samples, not %s",
+                       if (is.matrix(expr)) paste(typeof(expr), "matrix") else class(expr)[[1]]))
+  }
+  if (is.null(rownames(expr))) {
+    inputError("expr must have the node IDs as row names")
+  }
+  invisible(expr)
+}
+
+# The group of each column as a code, 1 for the first level and 2 for the
+# second.
+groupCodes <- function(group, samples) {
+  if (!is.atomic(group) || is.null(group)) {
+    inputError(sprintf("group must be a factor or a vector of group labels, not %s", class(group)[[1]]))
+  }
+  if (length(group) != samples) {
+    inputError(sprintf("group has %d entries for the %d columns of expr; give one group per sample (column)",
+                       length(group), samples))
+  }
+  group <- as.factor(group)
+  unassigned <- which(is.na(group))
+  if (length(unassigned)) {
+    inputError(sprintf("group is missing for column%s %s of expr; give every sample a group",
+                       if (length(unassigned) == 1) "" else "s", listSome(unassigned, quote = FALSE)))
+  }
+  levels <- levels(group)
+  if (length(levels) != 2) {
+    inputError(sprintf("group has %s (%s); the test compares two groups%s",
+                       count(length(levels), "level"), listSome(levels),
+                       if (length(levels) > 2) ": give two, or droplevels() an unused one" else ""))
+  }
+  sizes <- tabulate(group, 2)
+  if (any(sizes == 0)) {
+    inputError(sprintf('group level "%s" has no samples; each of the two groups needs at least one',
+                       levels[sizes == 0][[1]]))
+  }
+  as.integer(group)
+}
+
+# Each node's row in expr (0-based), or -1 where the node is not measured:
+# no row of that name, or NA in its row.
+measuredRows <- function(pathway, expr) {
+  ids <- pathway$nodes$ID
+  keys <- enc2utf8(as.character(rownames(expr)))
+  repeated <- unique(keys[duplicated(keys) & keys %in% ids])
+  if (length(repeated)) {
+    inputError(sprintf("expr has more than one row for %s: %s; keep one row per node",
+                       count(length(repeated), "pathway node"), listSome(repeated)))
+  }
+  rows <- match(ids, keys)
+  present <- !is.na(rows)
+  values <- expr[rows[present], , drop = FALSE]
+  infinite <- ids[present][rowSums(is.infinite(values)) > 0]
+  if (length(infinite)) {
+    inputError(sprintf("expr has infinite values for %s: %s; log-scale expression is finite (an NA leaves a node unmeasured)",
+                       count(length(infinite), "pathway node"), listSome(infinite)))
+  }
+  rows[present][rowSums(is.na(values)) > 0] <- NA
+  if (all(is.na(rows))) {
+    inputError("expr measures none of the pathway's nodes (a row named by a node ID, without NA); check that its row names are the pathway's node IDs")
+  }
+  rows[is.na(rows)] <- 0L
+  rows - 1L
+}

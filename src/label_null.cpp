@@ -1,0 +1,200 @@
+#include "label_null.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "lanes.h"
+
+namespace vorel {
+
+namespace {
+
+// Genes are taken four at a time, in two vectors of two lanes.
+constexpr int genesPerStep = 4;
+
+Lanes loadLanes(const double* x) {
+  Lanes l;
+  std::memcpy(&l, x, sizeof l);
+  return l;
+}
+
+void storeLanes(double* x, Lanes l) { std::memcpy(x, &l, sizeof l); }
+
+double valueAt(const ValueMatrix& m, R_xlen_t i) {
+  return m.real != nullptr ? m.real[i] : valueOf(m.integer[i]);
+}
+
+}  // namespace
+
+GroupDifferences::GroupDifferences(const ValueMatrix& expr, const int* rows, int n) {
+  for (int v = 0; v < n; ++v) {
+    if (rows[v] >= 0) node_.push_back(v);
+  }
+  genes_ = static_cast<int>(node_.size());
+  stride_ = (genes_ + genesPerStep - 1) / genesPerStep * genesPerStep;
+  const int samples = static_cast<int>(expr.ncol);
+  // The padding genes are zeros, computed and never read.
+  values_.assign(static_cast<std::size_t>(stride_) * samples, 0.0);
+  for (int j = 0; j < samples && genes_ > 0; ++j) {
+    double* column = values_.data() + static_cast<std::size_t>(j) * stride_;
+    for (int g = 0; g < genes_; ++g) column[g] = valueAt(expr, rows[node_[g]] + j * expr.nrow);
+  }
+}
+
+void GroupDifferences::compute(const int* first, int firstSize, const int* second,
+                               int secondSize, double* difference) const {
+  const double* values = values_.data();
+  const std::size_t stride = static_cast<std::size_t>(stride_);
+  const Lanes firstCount = {static_cast<double>(firstSize), static_cast<double>(firstSize)};
+  const Lanes secondCount = {static_cast<double>(secondSize), static_cast<double>(secondSize)};
+  for (int g = 0; g < stride_; g += genesPerStep) {
+    // Each lane adds its gene's values one sample at a time, in column order,
+    // exactly as a scalar sum would.
+    Lanes a0 = {0.0, 0.0}, a1 = {0.0, 0.0}, b0 = {0.0, 0.0}, b1 = {0.0, 0.0};
+    for (int t = 0; t < firstSize; ++t) {
+      const double* column = values + first[t] * stride + g;
+      a0 = a0 + loadLanes(column);
+      a1 = a1 + loadLanes(column + 2);
+    }
+    for (int t = 0; t < secondSize; ++t) {
+      const double* column = values + second[t] * stride + g;
+      b0 = b0 + loadLanes(column);
+      b1 = b1 + loadLanes(column + 2);
+    }
+    storeLanes(difference + g, b0 / secondCount - a0 / firstCount);
+    storeLanes(difference + g + 2, b1 / secondCount - a1 / firstCount);
+  }
+}
+
+Assignments::Assignments(const int* group, int samples, bool enumerate, RandomStream* random)
+    : samples_(samples),
+      secondSize_(static_cast<int>(std::count(group, group + samples, 2))),
+      enumerate_(enumerate),
+      random_(random),
+      order_(static_cast<std::size_t>(samples)) {
+  for (int j = 0; j < samples; ++j) order_[static_cast<std::size_t>(j)] = j;
+  const bool secondSmaller = secondSize_ <= samples - secondSize_;
+  drawnSize_ = secondSmaller ? secondSize_ : samples - secondSize_;
+  drawnLabel_ = secondSmaller ? 2 : 1;
+}
+
+void Assignments::next(int* label) {
+  if (enumerate_) {
+    enumerateNext(label);
+  } else {
+    drawNext(label);
+  }
+}
+
+void Assignments::drawNext(int* label) {
+  int* order = order_.data();
+  for (int i = 0; i < drawnSize_; ++i) {
+    const int j = i + static_cast<int>(random_->below(static_cast<std::uint32_t>(samples_ - i)));
+    std::swap(order[i], order[j]);
+  }
+  std::fill(label, label + samples_, 3 - drawnLabel_);
+  for (int i = 0; i < drawnSize_; ++i) label[order[i]] = drawnLabel_;
+}
+
+// order_[0 .. k - 1] holds the second group; the first assignment is the
+// first k samples, and after the last one the sequence starts again.
+void Assignments::enumerateNext(int* label) {
+  const int k = secondSize_;
+  int* chosen = order_.data();
+  if (started_) {
+    int i = k - 1;
+    while (i >= 0 && chosen[i] == samples_ - k + i) --i;
+    if (i < 0) {
+      for (int t = 0; t < k; ++t) chosen[t] = t;
+    } else {
+      ++chosen[i];
+      for (int t = i + 1; t < k; ++t) chosen[t] = chosen[t - 1] + 1;
+    }
+  }
+  started_ = true;
+  std::fill(label, label + samples_, 1);
+  for (int t = 0; t < k; ++t) label[chosen[t]] = 2;
+}
+
+std::int64_t assignmentsUpTo(int n, int k, std::int64_t limit) {
+  k = std::min(k, n - k);
+  // After step i, c is choose(n - k + i, i), which grows with i.
+  std::int64_t c = 1;
+  for (int i = 1; i <= k; ++i) {
+    c = c * (n - k + i) / i;
+    if (c > limit) return limit + 1;
+  }
+  return c;
+}
+
+LabelNull::LabelNull(const ResolvedPathway& p, const ValueMatrix& expr, const int* rows,
+                     const int* group, bool fillZero, int count, bool enumerate,
+                     RandomStream* random)
+    : n_(p.links.n),
+      samples_(static_cast<int>(expr.ncol)),
+      count_(count),
+      group_(group),
+      fill_(fillCode(fillZero)),
+      differences_(expr, rows, p.links.n),
+      assignments_(group, static_cast<int>(expr.ncol), enumerate, random),
+      scorer_(p),
+      // Unmeasured nodes keep the fill code in every lane.
+      sign_(static_cast<std::size_t>(p.links.n) * block, fill_),
+      second_(static_cast<std::size_t>(p.links.n) * block, fill_),
+      labels_(static_cast<std::size_t>(expr.ncol)),
+      difference_(static_cast<std::size_t>(differences_.genes() + genesPerStep)) {
+  first_.reserve(static_cast<std::size_t>(samples_));
+  secondGroup_.reserve(static_cast<std::size_t>(samples_));
+}
+
+void LabelNull::differencesFor(const int* label) {
+  first_.clear();
+  secondGroup_.clear();
+  for (int j = 0; j < samples_; ++j) (label[j] == 2 ? secondGroup_ : first_).push_back(j);
+  differences_.compute(first_.data(), static_cast<int>(first_.size()), secondGroup_.data(),
+                       static_cast<int>(secondGroup_.size()), difference_.data());
+}
+
+void LabelNull::observed(double* logFC) {
+  differencesFor(group_);
+  std::fill(logFC, logFC + n_, NA_REAL);
+  const std::vector<int>& nodes = differences_.nodes();
+  for (std::size_t g = 0; g < nodes.size(); ++g) logFC[nodes[g]] = difference_[g];
+}
+
+void LabelNull::fillLane(signed char* sign, int lane, int* label) {
+  assignments_.next(label);
+  differencesFor(label);
+  const std::vector<int>& nodes = differences_.nodes();
+  const signed char fill = fill_;
+  for (std::size_t g = 0; g < nodes.size(); ++g) {
+    sign[static_cast<std::size_t>(nodes[g]) * block + lane] = codeOr(difference_[g], fill);
+  }
+}
+
+int LabelNull::run(int first, double* null, int* kept) {
+  const bool two = first + block < count_;
+  const int blocks = two ? 2 : 1;
+  // The lanes of a last, short block keep codes of earlier assignments,
+  // scored and not stored.
+  for (int b = 0; b < blocks; ++b) {
+    signed char* sign = b == 0 ? sign_.data() : second_.data();
+    for (int lane = 0; lane < block; ++lane) {
+      const int draw = first + b * block + lane;
+      if (draw >= count_) break;
+      int* label = kept != nullptr ? kept + static_cast<std::size_t>(draw) * samples_ : labels_.data();
+      fillLane(sign, lane, label);
+    }
+  }
+  double totals[2 * block];
+  if (two) {
+    scorer_.scoreTwoBlocks(sign_.data(), second_.data(), totals);
+  } else {
+    scorer_.scoreBlock(sign_.data(), totals);
+  }
+  for (int k = 0; k < blocks * block && first + k < count_; ++k) null[first + k] = totals[k];
+  return blocks * block;
+}
+
+}  // namespace vorel

@@ -1,0 +1,112 @@
+// Null scores by re-assigning two groups' labels to the samples of an
+// expression matrix, the group sizes kept: each assignment gives every
+// measured node the difference of its two group means, whose signs are
+// scored, four assignments side by side. Sample-to-sample structure shared
+// by the genes (their correlation) stays as it is in every assignment.
+#ifndef VOREL_LABEL_NULL_H
+#define VOREL_LABEL_NULL_H
+
+#include <cstdint>
+#include <vector>
+
+#include "logfc_columns.h"
+#include "random.h"
+#include "resolved.h"
+
+namespace vorel {
+
+// The measured nodes' rows of the matrix, copied sample by sample into one
+// contiguous block, and each one's difference of group means under an
+// assignment of the samples to the two groups.
+class GroupDifferences {
+ public:
+  // rows[v] is node v's row in expr, or -1 for a node left unmeasured.
+  GroupDifferences(const ValueMatrix& expr, const int* rows, int n);
+
+  int genes() const { return genes_; }
+  // The node of each measured gene, in node order.
+  const std::vector<int>& nodes() const { return node_; }
+
+  // difference[g] = second group's mean - first group's mean of gene g, each
+  // mean the sum over its samples in column order, starting from 0, divided
+  // by the group's size: the arithmetic of the observed logFC, so that the
+  // observed assignment reproduces it bit for bit. first and second list the
+  // groups' samples in increasing order.
+  void compute(const int* first, int firstSize, const int* second, int secondSize,
+               double* difference) const;
+
+ private:
+  int genes_ = 0;
+  int stride_ = 0;              // genes rounded up to whole lanes
+  std::vector<double> values_;  // sample j's values at j * stride_
+  std::vector<int> node_;
+};
+
+// Assignments of the samples to groups 1 and 2, the sizes of `group` kept:
+// uniformly random ones (a partial Fisher-Yates shuffle of the samples
+// chooses the smaller group, continuing from where the last draw left it,
+// which keeps every draw uniform), or every assignment once, the second
+// group's sample sets in lexicographic order.
+class Assignments {
+ public:
+  // random is read only when drawing, and may be null when enumerating.
+  Assignments(const int* group, int samples, bool enumerate, RandomStream* random);
+
+  // Writes the next assignment's labels (1 or 2) for every sample.
+  void next(int* label);
+
+ private:
+  void drawNext(int* label);
+  void enumerateNext(int* label);
+
+  int samples_, secondSize_;
+  bool enumerate_, started_ = false;
+  RandomStream* random_;
+  std::vector<int> order_;   // the shuffled samples, or the current second group
+  int drawnSize_;            // the size of the group that the shuffle chooses
+  int drawnLabel_;           // and its label
+};
+
+// The number of distinct assignments of k of n samples to one group, or
+// limit + 1 when there are more than limit.
+std::int64_t assignmentsUpTo(int n, int k, std::int64_t limit);
+
+// The observed logFC and the null scores of `count` assignments, written
+// into null, and each assignment's labels into kept (samples x count) when
+// it is given. Runs a block or two at a time, so that the caller can check
+// for interrupts between calls of run().
+class LabelNull {
+ public:
+  static constexpr int block = PathwayScorer::block;
+
+  LabelNull(const ResolvedPathway& p, const ValueMatrix& expr, const int* rows, const int* group,
+            bool fillZero, int count, bool enumerate, RandomStream* random);
+
+  // The observed logFC by node; NA for the unmeasured ones.
+  void observed(double* logFC);
+
+  // Scores assignments [first, first + block), or two blocks where count
+  // leaves room; returns how many it scored.
+  int run(int first, double* null, int* kept);
+
+ private:
+  // The differences of one assignment's group means into difference_.
+  void differencesFor(const int* label);
+  // Draws the next assignment into label and writes its codes into lane.
+  void fillLane(signed char* sign, int lane, int* label);
+
+  int n_, samples_, count_;
+  const int* group_;
+  signed char fill_;
+  GroupDifferences differences_;
+  Assignments assignments_;
+  PathwayScorer scorer_;
+  std::vector<signed char> sign_, second_;  // two blocks of codes, node by node
+  std::vector<int> labels_;                 // an assignment's labels, when not kept
+  std::vector<int> first_, secondGroup_;    // and its two groups' samples
+  std::vector<double> difference_;          // by measured gene
+};
+
+}  // namespace vorel
+
+#endif

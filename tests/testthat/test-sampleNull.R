@@ -1,0 +1,208 @@
+# The sample-label null: the observed logFC and its score reproduced in R,
+# exact enumeration against a literal one, kept draws that recompute, uniform
+# draws, calibrated p-values under correlated noise, and its input errors.
+
+# A pathway and an expression matrix whose rows are in another order, with
+# three nodes absent, two with an NA, five genes outside the pathway, and
+# groups interleaved over the columns.
+labelFixture <- function(samples = 8, group = rep_len(c("ctrl", "trt", "trt"), samples),
+                         seed = 71) {
+  set.seed(seed)
+  p <- randomPathway(30, links = 2)
+  ids <- p$nodes$ID
+  present <- sample(ids, 27)
+  rows <- c(present, sprintf("other%d", 1:5))
+  expr <- matrix(stats::rnorm(length(rows) * samples, 6, 2), ncol = samples,
+                 dimnames = list(rows, sprintf("s%d", seq_len(samples))))
+  expr[present[1:2], 3] <- NA
+  measured <- ids %in% present[-(1:2)]
+  list(pathway = p, expr = expr, group = factor(group), measured = measured)
+}
+
+# Each node's logFC as the documented arithmetic gives it: each group's sum
+# over its columns in column order, divided by its size; NA where unmeasured.
+meanDifference <- function(pathway, expr, codes, measured) {
+  sumOf <- function(columns) {
+    s <- 0
+    for (j in columns) s <- s + expr[, j]
+    s
+  }
+  first <- which(codes == 1)
+  second <- which(codes == 2)
+  d <- sumOf(second) / length(second) - sumOf(first) / length(first)
+  ids <- pathway$nodes$ID
+  stats::setNames(ifelse(measured, d[match(ids, rownames(expr))], NA_real_), ids)
+}
+
+# The pathway restricted to its measured nodes, in the full one's order.
+measuredPart <- function(pathway, measured) {
+  ids <- pathway$nodes$ID[measured]
+  e <- pathway$edges
+  order <- processingOrder(pathway)
+  vorelPathway(pathway$nodes[measured, ], e[e$from %in% ids & e$to %in% ids, ],
+               order = order[order %in% ids])
+}
+
+test_that("the observed logFC is the documented mean difference, and its score the observed assignment's", {
+  f <- labelFixture()
+  codes <- as.integer(f$group)
+  expected <- meanDifference(f$pathway, f$expr, codes, f$measured)
+  for (missing in c("na", "zero", "drop")) {
+    # 3 against 5 samples: 56 assignments, all enumerated, the observed among them.
+    r <- Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 1000, missing, TRUE)
+    expect_identical(r$logFC, expected)
+    expect_true(r$exact)
+    observed <- which(apply(r$permutations, 2, identical, codes))
+    expect_length(observed, 1)
+    reference <- if (missing == "drop") {
+      scoreOf(measuredPart(f$pathway, f$measured), r$logFC[f$measured])
+    } else {
+      scoreOf(f$pathway, r$logFC, missing = missing)
+    }
+    expect_identical(r$null[observed, 1], reference)
+  }
+  # An integer matrix is read as its values.
+  integers <- round(f$expr * 100)
+  storage.mode(integers) <- "integer"
+  r <- Vorel:::sampleLabelNull(f$pathway, integers, f$group, 10, "na", FALSE)
+  expect_identical(r$logFC, meanDifference(f$pathway, integers, codes, f$measured))
+})
+
+test_that("4 against 4 samples enumerate the 70 assignments that combn() lists", {
+  f <- labelFixture(group = rep(c("a", "b"), 4))
+  seed <- .Random.seed
+  r <- Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 70, "na", TRUE)
+  # An enumeration draws no random numbers.
+  expect_identical(.Random.seed, seed)
+  second <- utils::combn(8, 4)
+  labels <- apply(second, 2, function(s) replace(rep(1L, 8), s, 2L))
+  scores <- apply(labels, 2, function(codes) {
+    scoreOf(f$pathway, meanDifference(f$pathway, f$expr, codes, f$measured))
+  })
+  expect_true(r$exact)
+  expect_identical(r$permutations, labels)
+  expect_identical(r$null, matrix(scores, ncol = 1))
+  expect_equal(c(r$mean, r$sd), c(mean(scores), stats::sd(scores)))
+  # One draw fewer than the assignments: drawn, not enumerated.
+  set.seed(1)
+  drawn <- Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 69, "na", FALSE)
+  expect_false(drawn$exact)
+  expect_identical(dim(drawn$null), c(69L, 1L))
+  expect_null(drawn$permutations)
+})
+
+test_that("drawn assignments keep the group sizes and their scores recompute", {
+  f <- labelFixture(samples = 10)
+  codes <- as.integer(f$group)
+  set.seed(2)
+  r <- Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 41, "zero", TRUE)
+  expect_false(r$exact)
+  expect_identical(dim(r$permutations), c(10L, 41L))
+  expect_true(all(colSums(r$permutations == 2L) == sum(codes == 2)))
+  for (b in c(1, 2, 5, 8, 9, 40, 41)) {
+    logFC <- meanDifference(f$pathway, f$expr, r$permutations[, b], f$measured)
+    expect_identical(r$null[b, 1], scoreOf(f$pathway, logFC, missing = "zero"))
+  }
+  set.seed(2)
+  again <- Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 41, "zero", FALSE)
+  expect_identical(again[c("null", "mean", "sd")], r[c("null", "mean", "sd")])
+})
+
+test_that("draws are uniform and independent, whichever group is the smaller", {
+  p <- vorelPathway(data.frame(ID = c("A", "B")), data.frame(from = "A", to = "B", value = 1))
+  expr <- matrix(stats::rnorm(10), 2, dimnames = list(c("A", "B"), NULL))
+  for (codes in list(c(1L, 2L, 1L, 2L, 1L), c(2L, 2L, 1L, 2L, 1L))) {
+    set.seed(3)
+    # An enumeration limit of 0 draws even these ten assignments.
+    r <- .Call(Vorel:::`_Vorel_sampleLabelNull`, p$resolved, expr, 0:1, codes, 20000L, 0L,
+               FALSE, TRUE)
+    keys <- colSums(r$permutations * 2^(0:4))
+    expect_length(unique(keys), 10)
+    expect_gt(stats::chisq.test(table(keys))$p.value, 0.001)
+    # Each draw starts from the last one's shuffle: consecutive draws must
+    # still be independent.
+    expect_gt(stats::chisq.test(table(keys[-20000], keys[-1]))$p.value, 0.001)
+  }
+})
+
+test_that("p-values are uniform under correlated noise without a group effect", {
+  set.seed(4)
+  p <- randomPathway(40, links = 2)
+  ids <- p$nodes$ID
+  group <- factor(rep(c("a", "b"), each = 5))
+  loading <- stats::rnorm(40, sd = 2)
+  pValues <- vapply(1:300, function(i) {
+    # One random factor per sample, shared by all genes: strongly correlated genes.
+    expr <- outer(loading, stats::rnorm(10)) + matrix(stats::rnorm(400), 40)
+    rownames(expr) <- ids
+    r <- Vorel:::sampleLabelNull(p, expr, group, 199, "na", FALSE)
+    observed <- scoreOf(p, r$logFC)
+    (1 + sum(r$null >= observed)) / (nrow(r$null) + 1)
+  }, 0)
+  # The p-values lie on a grid of 1/200, twenty points to each tenth.
+  expect_gt(stats::chisq.test(tabulate(ceiling(pValues * 10), 10))$p.value, 0.01)
+  for (alpha in c(0.05, 0.2, 0.5)) {
+    expect_lt(abs(mean(pValues <= alpha) - alpha), 3 * sqrt(alpha * (1 - alpha) / 300))
+  }
+})
+
+test_that("unusable expression matrices and groups are refused with the way out", {
+  f <- labelFixture()
+  ids <- f$pathway$nodes$ID
+  twice <- f$expr[c(1, 1:nrow(f$expr)), ]
+  outside <- f$expr
+  rownames(outside) <- paste0("x", rownames(outside))
+  infinite <- f$expr
+  infinite[ids[f$measured][1:2], 1] <- c(Inf, -Inf)
+  noneMeasured <- "expr measures none of the pathway's nodes (a row named by a node ID, without NA); check that its row names are the pathway's node IDs"
+  cases <- list(
+    list(as.data.frame(f$expr), f$group,
+         "expr must be a numeric matrix of genes x samples, not a data frame; use as.matrix() on its numeric columns with the node IDs as row names"),
+    list(matrix("1", 2, 8, dimnames = list(ids[1:2], NULL)), f$group,
+         "expr must be a numeric matrix of genes x samples, not character matrix"),
+    list(f$expr[, 1], f$group, "expr must be a numeric matrix of genes x samples, not numeric"),
+    list(unname(f$expr), f$group, "expr must have the node IDs as row names"),
+    list(twice, f$group,
+         sprintf('expr has more than one row for 1 pathway node: "%s"; keep one row per node',
+                 rownames(f$expr)[1])),
+    list(f$expr, as.list(f$group), "group must be a factor or a vector of group labels, not list"),
+    list(f$expr, f$group[-1],
+         "group has 7 entries for the 8 columns of expr; give one group per sample (column)"),
+    list(f$expr, replace(f$group, c(2, 5), NA),
+         "group is missing for columns 2, 5 of expr; give every sample a group"),
+    list(f$expr, rep("ctrl", 8),
+         'group has 1 level ("ctrl"); the test compares two groups'),
+    list(f$expr, rep(c("a", "b", "c", "d"), 2),
+         'group has 4 levels ("a", "b", "c", "d"); the test compares two groups: give two, or droplevels() an unused one'),
+    list(f$expr, factor(rep("ctrl", 8), levels = c("ctrl", "trt")),
+         'group level "trt" has no samples; each of the two groups needs at least one'),
+    list(outside, f$group, noneMeasured),
+    list(infinite, f$group,
+         sprintf('expr has infinite values for 2 pathway nodes: "%s", "%s"; log-scale expression is finite (an NA leaves a node unmeasured)',
+                 ids[f$measured][1], ids[f$measured][2]))
+  )
+  for (case in cases) {
+    expect_input_error(Vorel:::sampleLabelNull(f$pathway, case[[1]], case[[2]], 10, "na", FALSE),
+                       case[[3]])
+  }
+  # A row of NA alone leaves its node unmeasured rather than failing.
+  allMissing <- f$expr
+  allMissing[rownames(allMissing) %in% ids, ] <- NA
+  expect_input_error(Vorel:::sampleLabelNull(f$pathway, allMissing, f$group, 10, "na", FALSE),
+                     noneMeasured)
+})
+
+test_that("the routine survives a garbage collection at each allocation", {
+  skip_if(Sys.getenv("VOREL_GCTORTURE") == "", "set VOREL_GCTORTURE=1 to run")
+  f <- labelFixture(samples = 10)
+  call <- function() {
+    set.seed(5)
+    list(drawn = Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 13, "na", TRUE),
+         exact = Vorel:::sampleLabelNull(f$pathway, f$expr[, 1:5], f$group[1:5], 100, "drop", TRUE))
+  }
+  expected <- call()
+  gctorture(TRUE)
+  tortured <- call()
+  gctorture(FALSE)
+  expect_identical(tortured, expected)
+})
