@@ -47,13 +47,16 @@ test_that("under the default, removing an unmeasured node by hand gives the same
   set.seed(24)
   for (i in 1:40) {
     t <- randomTables(sample(2:40, 1), links = sample(1:4, 1), dag = i %% 2 == 0)
-    p <- vorelPathway(t$nodes, t$edges)
+    p <- suppressWarnings(vorelPathway(t$nodes, t$edges), classes = "vorel_unsigned_pathway")
     x <- randomValues(p, absent = 0.3)
     gone <- setdiff(p$nodes$ID, names(x)[!is.na(x)])
     if (length(gone) == nrow(t$nodes)) next
-    byHand <- vorelPathway(t$nodes[!t$nodes$ID %in% gone, ],
-                           t$edges[!t$edges$from %in% gone & !t$edges$to %in% gone, ],
-                           order = setdiff(processingOrder(p), gone))
+    # Removing nodes may leave no signed edge.
+    byHand <- suppressWarnings(
+      vorelPathway(t$nodes[!t$nodes$ID %in% gone, ],
+                   t$edges[!t$edges$from %in% gone & !t$edges$to %in% gone, ],
+                   order = setdiff(processingOrder(p), gone)),
+      classes = "vorel_unsigned_pathway")
     expect_identical(scoreOf(byHand, x), scoreOf(p, x))
   }
 })
