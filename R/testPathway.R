@@ -69,36 +69,82 @@
 #' plot(result)
 #' @export
 testPathway <- function(pathway, logFC = NULL, nperm = 10000,
-                        null = c("permutation", "background"), background = NULL,
+                        null = c("permutation", "background", "samples"), background = NULL,
                         alternative = c("two.sided", "greater", "less"), keepNull = FALSE,
-                        missing = c("na", "zero")) {
+                        missing = c("drop", "na", "zero"), strata = "type",
+                        expr = NULL, group = NULL) {
   checkPathway(pathway)
-  null <- checkChoice(null, c("permutation", "background"), "null")
-  alternative <- checkChoice(alternative, c("two.sided", "greater", "less"), "alternative")
-  missing <- checkChoice(missing, c("na", "zero"), "missing")
-  nperm <- checkCount(nperm, "nperm")
-  if (!(isTRUE(keepNull) || isFALSE(keepNull))) inputError("keepNull must be TRUE or FALSE")
-  data <- pathwayData(pathway, logFC)
-  observed <- scoreData(pathway, data, missing, FALSE)
-  pool <- nullPool(null, data, background, length(pathway$nodes$ID))
-  drawn <- .Call(`_Vorel_permutationNull`, pathway$resolved, pool, nperm, missing == "zero",
-                 keepNull, TRUE)
-  # One background vector serves every column alike.
-  columns <- length(observed$score)
-  if (ncol(drawn$null) < columns) {
-    drawn$null <- matrix(drawn$null, nperm, columns)
-    drawn$mean <- rep(drawn$mean, columns)
-    drawn$sd <- rep(drawn$sd, columns)
+  settings <- checkTestSettings(null, alternative, missing, strata, nperm, keepNull)
+  checkNullInputs(settings$null, logFC, background, expr, group)
+  null <- settings$null
+  missing <- settings$missing
+  nperm <- settings$nperm
+  if (null == "samples") {
+    drawn <- sampleLabelNull(pathway, expr, group, nperm, missing, keepNull)
+    data <- pathwayData(pathway, drawn$logFC)
+    observed <- observedScores(pathway, data, missing)
+    nulls <- if (observed$measured > 0) {
+      list(list(null = drawn$null[, 1], mean = drawn$mean, sd = drawn$sd,
+                exact = isTRUE(drawn$exact), permutations = drawn$permutations, draws = 1L))
+    } else {
+      list(NULL)
+    }
+  } else {
+    data <- pathwayData(pathway, logFC)
+    observed <- observedScores(pathway, data, missing)
+    pools <- if (null == "background") {
+      backgroundPools(background, data, ncol(observed$values), settings$strata)
+    }
+    nulls <- geneNulls(pathway, observed, null, pools, nperm, missing, settings$strata, keepNull)
   }
-  result <- testTable(observed$score, drawn, alternative, columnNames(data))
-  attr(result, "histogram") <- lapply(seq_len(ncol(drawn$null)), function(j) nullHistogram(drawn$null[, j]))
-  attr(result, "settings") <- list(nperm = nperm, null = null, alternative = alternative)
+  result <- testTable(observed$score, nulls, settings$alternative, columnNames(data))
+  warnConstantNull(result)
+  attr(result, "histogram") <- lapply(nulls, function(x) if (!is.null(x)) nullHistogram(x$null))
+  attr(result, "settings") <- list(nperm = nperm, null = null, alternative = settings$alternative,
+                                   missing = missing, strata = settings$strata)
   attr(result, "coverage") <- observed$coverage
+  attr(result, "measured") <- observed$measured
   if (keepNull) {
-    attr(result, "null") <- structure(drawn$null, dimnames = list(NULL, result$sample))
-    attr(result, "permutations") <- drawn$permutations
+    attr(result, "null") <- keptNull(nulls, result$sample)
+    attr(result, "permutations") <- keptPermutations(nulls, result$sample)
   }
   result
+}
+
+# The settings of a test, checked and with the defaults filled in; shared
+# with scorePathways(), which checks them before any pathway runs.
+checkTestSettings <- function(null, alternative, missing, strata, nperm, keepNull = FALSE) {
+  null <- checkChoice(null, c("permutation", "background", "samples"), "null")
+  if (null == "samples" && !exists("sampleLabelNull", mode = "function")) {
+    inputError('null = "samples" is not available in this build of Vorel; use "permutation" or "background"')
+  }
+  if (!is.null(strata) && !identical(strata, "type")) {
+    inputError(sprintf('strata must be "type" (permute within node type) or NULL (pool all nodes), not %s',
+                       if (is.character(strata)) paste0('"', strata[[1]], '"') else class(strata)[[1]]))
+  }
+  if (!(isTRUE(keepNull) || isFALSE(keepNull))) inputError("keepNull must be TRUE or FALSE")
+  list(null = null,
+       alternative = checkChoice(alternative, c("two.sided", "greater", "less"), "alternative"),
+       missing = checkChoice(missing, c("drop", "na", "zero"), "missing"),
+       strata = strata, nperm = checkCount(nperm, "nperm"))
+}
+
+# Which inputs each null takes.
+checkNullInputs <- function(null, logFC, background, expr, group) {
+  if (null != "background" && !is.null(background)) {
+    inputError('background is used only with null = "background"')
+  }
+  if (null == "samples") {
+    if (is.null(expr) || is.null(group)) {
+      inputError('null = "samples" needs expr (genes x samples) and group (the two groups)')
+    }
+    if (!is.null(logFC)) {
+      inputError('null = "samples" computes the logFC from expr and group; leave logFC NULL')
+    }
+  } else if (!is.null(expr) || !is.null(group)) {
+    inputError('expr and group are used only with null = "samples"')
+  }
+  invisible(TRUE)
 }
 
 # A whole number >= 1 that fits an R integer.
@@ -111,28 +157,23 @@ checkCount <- function(x, what) {
   as.integer(x)
 }
 
-# What the draws take values from: the nodes' own values (one row per node,
-# in node table order) or a background of at least as many values.
-nullPool <- function(null, data, background, n) {
-  if (null == "permutation") {
-    if (!is.null(background)) inputError('background is used only with null = "background"')
-    values <- as.matrix(data$values)
-    pool <- matrix(NA_real_, n, ncol(values))
-    covered <- data$rows >= 0L
-    pool[covered, ] <- as.double(values[data$rows[covered] + 1L, , drop = FALSE])
-    return(pool)
+# The null scores as kept: a matrix (draws x columns) when every column has
+# as many, otherwise a list named by column; NULL for an uncovered column.
+keptNull <- function(nulls, samples) {
+  scores <- lapply(nulls, function(x) x$null)
+  sizes <- unique(lengths(scores))
+  if (length(sizes) == 1 && sizes > 0) {
+    return(matrix(unlist(scores), ncol = length(scores), dimnames = list(NULL, samples)))
   }
-  if (is.null(background)) background <- data$values
-  checkNumber(background, "background")
-  size <- NROW(background)
-  if (size < n) {
-    inputError(sprintf("background has %d values, fewer than the pathway's %d nodes", size, n))
-  }
-  if (is.matrix(background) && ncol(background) != NCOL(data$values)) {
-    inputError(sprintf("background has %d columns; give one per logFC column (%d) or a vector",
-                       ncol(background), NCOL(data$values)))
-  }
-  background
+  stats::setNames(scores, samples)
+}
+
+# The draws as kept: one matrix when every column has the same draws,
+# otherwise a list named by column.
+keptPermutations <- function(nulls, samples) {
+  draws <- vapply(nulls, function(x) if (is.null(x)) NA_integer_ else x$draws, 0L)
+  if (length(unique(draws)) == 1 && !is.na(draws[[1]])) return(nulls[[1]]$permutations)
+  stats::setNames(lapply(nulls, function(x) x$permutations), samples)
 }
 
 columnNames <- function(data) {
@@ -142,27 +183,48 @@ columnNames <- function(data) {
 }
 
 # One row per column: the observed score against its null scores, whose mean
-# and standard deviation come from the compiled draws.
-testTable <- function(score, drawn, alternative, samples) {
-  null <- drawn$null
-  nperm <- nrow(null)
-  nullMean <- drawn$mean
-  nullSd <- drawn$sd
-  above <- colSums(null >= rep(score, each = nperm))
-  below <- colSums(null <= rep(score, each = nperm))
-  greater <- (1 + above) / (nperm + 1)
-  less <- (1 + below) / (nperm + 1)
-  tail <- switch(alternative, greater = greater, less = less, two.sided = pmin(greater, less))
-  factor <- if (alternative == "two.sided") 2 else 1
-  out <- data.frame(
-    sample = samples, score = score, nullMean = nullMean, nullSd = nullSd,
-    z = (score - nullMean) / nullSd,
-    p = pmin(1, factor * tail),
-    pSE = factor * sqrt(tail * (1 - tail) / nperm),
-    stringsAsFactors = FALSE
-  )
+# and standard deviation come from the compiled code. A Monte Carlo p is
+# (1 + b) / (m + 1), an exact one b / m, with the observed arrangement among
+# the m; an uncovered column (no null) has NA throughout.
+testTable <- function(score, nulls, alternative, samples) {
+  rows <- lapply(seq_along(score), function(j) testRow(score[[j]], nulls[[j]], alternative))
+  out <- data.frame(sample = samples, score = score, do.call(rbind, rows),
+                    stringsAsFactors = FALSE)
   class(out) <- c("vorel_test", "data.frame")
   out
+}
+
+testRow <- function(score, drawn, alternative) {
+  if (is.null(drawn)) {
+    return(data.frame(nullMean = NA_real_, nullSd = NA_real_, z = NA_real_, p = NA_real_,
+                      pSE = NA_real_, exceed = NA_integer_, nperm = NA_integer_, exact = NA))
+  }
+  m <- length(drawn$null)
+  above <- sum(drawn$null >= score)
+  below <- sum(drawn$null <= score)
+  shift <- if (drawn$exact) 0 else 1
+  greater <- (shift + above) / (m + shift)
+  less <- (shift + below) / (m + shift)
+  tail <- switch(alternative, greater = greater, less = less, two.sided = min(greater, less))
+  exceed <- switch(alternative, greater = above, less = below, two.sided = min(above, below))
+  factor <- if (alternative == "two.sided") 2 else 1
+  data.frame(
+    nullMean = drawn$mean, nullSd = drawn$sd,
+    z = if (isTRUE(drawn$sd == 0)) NA_real_ else (score - drawn$mean) / drawn$sd,
+    p = min(1, factor * tail),
+    pSE = if (drawn$exact) 0 else factor * sqrt(tail * (1 - tail) / m),
+    exceed = as.integer(exceed), nperm = as.integer(m), exact = drawn$exact
+  )
+}
+
+# A null that scores every draw alike cannot scale the score.
+warnConstantNull <- function(result) {
+  constant <- which(result$nullSd %in% 0)
+  if (length(constant)) {
+    inputWarning(sprintf(
+      "the null scores of %s are all equal (sd 0), so z is NA: no arrangement of the measured values changes the score",
+      listSome(result$sample[constant])))
+  }
 }
 
 nullHistogram <- function(x) {
@@ -175,10 +237,26 @@ nullHistogram <- function(x) {
 #' @export
 print.vorel_test <- function(x, ...) {
   s <- attr(x, "settings")
-  cat(sprintf("Vorel pathway test: %s null, %s draws, %s\n", s$null,
-              format(s$nperm, big.mark = " "), s$alternative))
+  exact <- x$exact %in% TRUE
+  draws <- if (all(exact)) {
+    "every arrangement (exact)"
+  } else {
+    sprintf("%s draws%s", format(s$nperm, big.mark = " "), if (any(exact)) ", exact where countable" else "")
+  }
+  cat(sprintf("Vorel pathway test: %s null, %s, %s\n", s$null, draws, s$alternative))
+  cat(sprintf("  tests: %s\n", nullHypothesis(s$null, s$strata)))
   print(structure(x, class = "data.frame"), row.names = FALSE, ...)
   invisible(x)
+}
+
+# What each null tests, in one line.
+nullHypothesis <- function(null, strata = "type") {
+  within <- if (is.null(strata)) "" else " within node type"
+  switch(null,
+    permutation = sprintf("the arrangement of the measured values on the graph does not matter (values permuted%s)", within),
+    background = sprintf("the measured nodes are no more coordinated than values drawn from the background%s", within),
+    samples = "the group labels are exchangeable (self-contained; labels permuted)"
+  )
 }
 
 #' Plot a pathway test

@@ -4,7 +4,9 @@
 
 #include <stdexcept>
 
+#include "exact.h"
 #include "graph_order.h"
+#include "interrupt.h"
 #include "logfc_columns.h"
 #include "moments.h"
 #include "permutation.h"
@@ -73,32 +75,11 @@ RcppExport SEXP _Vorel_scoreResolved(SEXP resolved, SEXP logFC, SEXP rows, SEXP 
   END_RCPP
 }
 
-// With score FALSE the draws are made and laid out but not scored, which
-// times the draws on their own.
-RcppExport SEXP _Vorel_permutationNull(SEXP resolved, SEXP pool, SEXP nperm, SEXP fillZero,
-                                       SEXP keep, SEXP score) {
-  BEGIN_RCPP
-  // Declared before the scope, so that the result stays protected while the
-  // scope's closing writes .Random.seed.
-  Rcpp::RObject result;
-  Rcpp::RNGScope scope;
-  const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
-  const vorel::ValueMatrix values = vorel::valueMatrixFrom(pool);
-  const int n = p.links.n;
-  const int draws = Rcpp::as<int>(nperm);
-  if (values.nrow < n || values.nrow > INT_MAX) throw std::invalid_argument("pool size");
-  if (draws < 1) throw std::invalid_argument("nperm");
-  const bool keepDraws = Rcpp::as<bool>(keep);
-  const bool scoreDraws = Rcpp::as<bool>(score);
-  Rcpp::NumericMatrix null(draws, static_cast<int>(values.ncol));
-  Rcpp::IntegerMatrix kept(keepDraws ? n : 0, keepDraws ? draws : 0);
-  vorel::RandomStream random = vorel::RandomStream::fromR();
-  vorel::PermutationNull permutations(p, values, Rcpp::as<bool>(fillZero), draws, keepDraws,
-                                      random);
-  for (int first = 0, step = 0; first < draws; ++step) {
-    first += permutations.run(first, null.begin(), keepDraws ? kept.begin() : nullptr, scoreDraws);
-    if (step % 128 == 127) Rcpp::checkUserInterrupt();
-  }
+namespace {
+
+// Each column's mean and sd, in draw order.
+Rcpp::List withMoments(Rcpp::NumericMatrix null, Rcpp::RObject permutations) {
+  const int draws = null.nrow();
   Rcpp::NumericVector mean(null.ncol()), sd(null.ncol());
   for (int c = 0; c < null.ncol(); ++c) {
     const vorel::Moments m =
@@ -106,10 +87,88 @@ RcppExport SEXP _Vorel_permutationNull(SEXP resolved, SEXP pool, SEXP nperm, SEX
     mean[c] = m.mean;
     sd[c] = m.sd;
   }
-  result = Rcpp::List::create(Rcpp::Named("null") = null,
-                              Rcpp::Named("permutations") = keepDraws ? Rcpp::RObject(kept)
-                                                                       : Rcpp::RObject(R_NilValue),
-                              Rcpp::Named("mean") = mean, Rcpp::Named("sd") = sd);
+  return Rcpp::List::create(Rcpp::Named("null") = null,
+                            Rcpp::Named("permutations") = permutations,
+                            Rcpp::Named("mean") = mean, Rcpp::Named("sd") = sd);
+}
+
+}  // namespace
+
+// strata is list(pools, sizes): pools holds each stratum's values (a vector,
+// or a matrix with a column per logFC column), sizes how many node rows draw
+// from it, stratum by stratum from row 0; the rows after them are not drawn.
+// With score FALSE the draws are made and laid out but not scored, which
+// times the draws on their own.
+RcppExport SEXP _Vorel_permutationNull(SEXP resolved, SEXP strata, SEXP nperm, SEXP fillZero,
+                                       SEXP keep, SEXP score) {
+  BEGIN_RCPP
+  // Declared before the scope, so that the result stays protected while the
+  // scope's closing writes .Random.seed.
+  Rcpp::RObject result;
+  Rcpp::RNGScope scope;
+  const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
+  const Rcpp::List parts(strata);
+  if (parts.size() != 2) throw std::invalid_argument("strata");
+  const Rcpp::List poolList(parts[0]);
+  const Rcpp::IntegerVector nodes(parts[1]);
+  if (poolList.size() != nodes.size() || poolList.size() < 1) throw std::invalid_argument("strata");
+  std::vector<vorel::Stratum> pools;
+  int drawn = 0;
+  for (R_xlen_t s = 0; s < poolList.size(); ++s) {
+    pools.push_back({nodes[s], vorel::valueMatrixFrom(poolList[s])});
+    if (nodes[s] < 1 || nodes[s] > p.links.n - drawn) throw std::invalid_argument("strata");
+    drawn += nodes[s];
+  }
+  const int draws = Rcpp::as<int>(nperm);
+  if (draws < 1) throw std::invalid_argument("nperm");
+  const bool keepDraws = Rcpp::as<bool>(keep);
+  const bool scoreDraws = Rcpp::as<bool>(score);
+  Rcpp::NumericMatrix null(draws, static_cast<int>(pools.front().pool.ncol));
+  Rcpp::IntegerMatrix kept(keepDraws ? drawn : 0, keepDraws ? draws : 0);
+  vorel::RandomStream random = vorel::RandomStream::fromR();
+  vorel::PermutationNull permutations(p, pools, Rcpp::as<bool>(fillZero), draws, keepDraws,
+                                      random);
+  for (int first = 0, step = 0; first < draws; ++step) {
+    first += permutations.run(first, null.begin(), keepDraws ? kept.begin() : nullptr, scoreDraws);
+    if (step % 128 == 127) vorel::checkInterrupt();
+  }
+  result = withMoments(null, keepDraws ? Rcpp::RObject(kept) : Rcpp::RObject(R_NilValue));
   return result;
+  END_RCPP
+}
+
+// strata holds one column's values of each stratum's nodes, laid out as for
+// _Vorel_permutationNull; total is the number of distinct arrangements.
+RcppExport SEXP _Vorel_exactNull(SEXP resolved, SEXP strata, SEXP total, SEXP fillZero,
+                                 SEXP keep) {
+  BEGIN_RCPP
+  const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
+  const Rcpp::List values(strata);
+  const bool fill = Rcpp::as<bool>(fillZero);
+  std::vector<std::vector<signed char>> codes;
+  int drawn = 0;
+  for (R_xlen_t s = 0; s < values.size(); ++s) {
+    const vorel::ValueMatrix m = vorel::valueMatrixFrom(values[s]);
+    std::vector<signed char> stratum(static_cast<std::size_t>(m.nrow));
+    for (R_xlen_t i = 0; i < m.nrow; ++i) {
+      const double x = m.real != nullptr ? m.real[i] : vorel::valueOf(m.integer[i]);
+      stratum[static_cast<std::size_t>(i)] = vorel::codeOr(x, vorel::fillCode(fill));
+    }
+    drawn += static_cast<int>(m.nrow);
+    codes.push_back(std::move(stratum));
+  }
+  const int count = Rcpp::as<int>(total);
+  if (count < 1) throw std::invalid_argument("total");
+  const bool keepDraws = Rcpp::as<bool>(keep);
+  Rcpp::NumericMatrix null(count, 1);
+  Rcpp::IntegerMatrix kept(keepDraws ? drawn : 0, keepDraws ? count : 0);
+  vorel::ExactNull arrangements(p, std::move(codes), fill);
+  int first = 0;
+  while (!arrangements.done()) {
+    first += arrangements.run(first, count, 128, null.begin(), keepDraws ? kept.begin() : nullptr);
+    vorel::checkInterrupt();
+  }
+  if (first != count) throw std::invalid_argument("arrangement count");
+  return withMoments(null, keepDraws ? Rcpp::RObject(kept) : Rcpp::RObject(R_NilValue));
   END_RCPP
 }
