@@ -98,12 +98,13 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
     nulls <- geneNulls(pathway, observed, null, pools, nperm, missing, settings$strata, keepNull)
   }
   result <- testTable(observed$score, nulls, settings$alternative, columnNames(data))
-  warnConstantNull(result)
+  warnConstantNull(result, nulls)
   attr(result, "histogram") <- lapply(nulls, function(x) if (!is.null(x)) nullHistogram(x$null))
   attr(result, "settings") <- list(nperm = nperm, null = null, alternative = settings$alternative,
                                    missing = missing, strata = settings$strata)
   attr(result, "coverage") <- observed$coverage
   attr(result, "measured") <- observed$measured
+  if (null == "samples") attr(result, "logFC") <- drawn$logFC
   if (keepNull) {
     attr(result, "null") <- keptNull(nulls, result$sample)
     attr(result, "permutations") <- keptPermutations(nulls, result$sample)
@@ -172,7 +173,8 @@ keptNull <- function(nulls, samples) {
 # otherwise a list named by column.
 keptPermutations <- function(nulls, samples) {
   draws <- vapply(nulls, function(x) if (is.null(x)) NA_integer_ else x$draws, 0L)
-  if (length(unique(draws)) == 1 && !is.na(draws[[1]])) return(nulls[[1]]$permutations)
+  shared <- length(unique(draws)) == 1 && !is.na(draws[[1]])
+  if (length(nulls) == 1 || shared) return(nulls[[1]]$permutations)
   stats::setNames(lapply(nulls, function(x) x$permutations), samples)
 }
 
@@ -210,19 +212,24 @@ testRow <- function(score, drawn, alternative) {
   factor <- if (alternative == "two.sided") 2 else 1
   data.frame(
     nullMean = drawn$mean, nullSd = drawn$sd,
-    z = if (isTRUE(drawn$sd == 0)) NA_real_ else (score - drawn$mean) / drawn$sd,
+    z = if (constantNull(drawn)) NA_real_ else (score - drawn$mean) / drawn$sd,
     p = min(1, factor * tail),
     pSE = if (drawn$exact) 0 else factor * sqrt(tail * (1 - tail) / m),
     exceed = as.integer(exceed), nperm = as.integer(m), exact = drawn$exact
   )
 }
 
-# A null that scores every draw alike cannot scale the score.
-warnConstantNull <- function(result) {
-  constant <- which(result$nullSd %in% 0)
+# A null that scores every draw alike (sd 0, or a single arrangement)
+# cannot scale the score.
+constantNull <- function(drawn) {
+  (drawn$exact || length(drawn$null) > 1) && all(drawn$null == drawn$null[[1]])
+}
+
+warnConstantNull <- function(result, nulls) {
+  constant <- which(vapply(nulls, function(x) !is.null(x) && isTRUE(constantNull(x)), NA))
   if (length(constant)) {
     inputWarning(sprintf(
-      "the null scores of %s are all equal (sd 0), so z is NA: no arrangement of the measured values changes the score",
+      "the null scores of %s are all equal, so z is NA: no arrangement of the measured values changes the score",
       listSome(result$sample[constant])))
   }
 }
