@@ -11,11 +11,13 @@
 #' [future::plan()]. The default, sequential plan scores in the session;
 #' `plan(multisession, workers = 4)` uses four local processes,
 #' `plan(cluster, workers = ...)` several machines, and scheduler back ends
-#' of the future framework a cluster's queue. Each pathway draws its
-#' permutations from its own parallel-safe random stream (L'Ecuyer-CMRG, set
-#' up by future from the session's seed), so that after [set.seed()] the
-#' results are the same, bit for bit, under every plan, every number of
-#' workers and every chunking.
+#' of the future framework a cluster's queue. `future.chunk.size` and
+#' `future.scheduling` decide how the pathways are cut into chunks, as for
+#' `future_lapply()`. Each pathway draws its permutations from its own
+#' parallel-safe random stream (L'Ecuyer-CMRG, set up by future from the
+#' session's seed and tied to the pathway's place in the list), so that
+#' after [set.seed()] the results are the same, bit for bit, under every
+#' plan, every number of workers and every chunking.
 #'
 #' @section Progress:
 #' Progress is signalled through progressr, one step per pathway, and shown
@@ -23,27 +25,37 @@
 #' `progressr::with_progress(scorePathways(...))` or
 #' `progressr::handlers(global = TRUE)`.
 #'
-#' @section Failures:
-#' A pathway that cannot be scored (say, a logFC that covers none of it when
-#' it has no other trouble, or a malformed object) does not stop the run: its
-#' rows carry `NA` scores and the error message in `error`. Warnings, such as
-#' no coverage, are kept in the `error` column only when they prevent a
-#' score; otherwise they are raised as usual.
+#' @section Failures and filters:
+#' Every argument is checked before any pathway runs: a bad one is an error
+#' of class `"vorel_input_error"`. A pathway that cannot be scored (say, a
+#' malformed object, or a background too small for it) does not stop the
+#' run: its rows carry `NA` scores and the error message in `error`. A
+#' column that covers none of a pathway's nodes, and a pathway whose measured
+#' nodes number fewer than `minSize` or more than `maxSize` in a column (as
+#' fgsea filters gene sets), give rows with `NA` `score`, `z`, `p` and `fdr`
+#' and the reason in `error`; those rows stay out of the Benjamini-Hochberg
+#' correction. Other warnings are raised as usual.
 #'
 #' @param pathways A named list of [vorelPathway()] objects, such as
 #'   [vorelCollection].
 #' @param logFC A numeric vector named by node identifier, or a matrix of
 #'   genes x samples with the identifiers as row names, as for
-#'   [scorePathway()]. Pathways read the rows they need.
+#'   [scorePathway()]. Pathways read the rows they need. `NULL` under
+#'   `null = "samples"`.
 #' @param nperm The number of permutations per pathway; 0 for scores only.
-#' @param ... Further arguments to [testPathway()] (`null`, `background`,
-#'   `alternative`) and [scorePathway()] (`missing`).
+#' @param null,background,alternative,missing,strata,expr,group As for
+#'   [testPathway()]; `missing` applies to the scores too.
+#' @param minSize,maxSize The fewest and the most measured nodes a pathway
+#'   must have in a column to be scored and tested there.
+#' @param future.chunk.size,future.scheduling Passed to
+#'   [future.apply::future_lapply()].
 #' @return A data frame with one row per pathway and column and the columns
-#'   `pathway`, `sample`, `score`, `nodes` (the pathway's node count),
-#'   `miRNAs`, `coverage` (the share of nodes the column covers), with
+#'   `pathway`, `title` (when the pathways have a `title`), `sample`,
+#'   `score`, `nodes` (the pathway's node count), `miRNAs`, `measured` (the
+#'   number of nodes the column measures), `coverage` (their share), with
 #'   `nperm > 0` also `z`, `p` and `fdr` (Benjamini-Hochberg over the
-#'   pathways, within each sample), and `error` (`NA`, or why the pathway
-#'   could not be scored).
+#'   pathways tested, within each sample), and `error` (`NA`, or why the row
+#'   has no result).
 #' @examples
 #' set.seed(1)
 #' result <- scorePathways(vorelCollection, vorelContrasts, nperm = 500)

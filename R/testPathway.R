@@ -1,20 +1,69 @@
 #' Is a pathway score larger than chance?
 #'
 #' Compares each observed pathway score with the scores of the same pathway
-#' under random reassignments of logFC values to its nodes. The draws and the
-#' scoring run in compiled code over the resolved pathway, four draws side by
-#' side; no R code runs per permutation.
+#' under a null distribution: random rearrangements of the measured values
+#' over the measured nodes, values drawn from a background, or random
+#' reassignments of the sample labels. The draws and the scoring run in
+#' compiled code over the resolved pathway, four draws side by side; no R
+#' code runs per permutation.
 #'
-#' @section The null distribution:
-#' With `null = "permutation"` each draw reassigns the pathway's own logFC
-#' values to its nodes uniformly at random (the node labels are permuted).
-#' With `null = "background"` each draw gives the nodes values drawn without
-#' replacement from `background`, for instance every measured gene, which
-#' keeps the genome-wide balance of up and down: `background` is a numeric
-#' vector (one background for every column), a matrix with one column per
-#' logFC column, or `NULL` for all of `logFC`'s values. The same draws serve
-#' every column, so the columns' tests are comparable. Missing values in the
-#' pool are scored as `missing` says, like uncovered nodes.
+#' @section The nulls and what they test:
+#' - `null = "permutation"` tests that the arrangement of the measured values
+#'   on the graph does not matter: each draw permutes the pathway's own
+#'   measured values over its measured nodes. Prefer it to ask whether the
+#'   graph's wiring, not the values themselves, makes the score.
+#' - `null = "background"` is competitive gene sampling: it tests that the
+#'   pathway's measured genes are no more coordinated than genes drawn from
+#'   the background. Each draw gives the measured nodes values drawn without
+#'   replacement from `background`, for instance every measured gene, which
+#'   keeps the genome-wide balance of up and down. Prefer it to compare a
+#'   pathway with the rest of the genome.
+#' - `null = "samples"` is self-contained: it tests that the group labels are
+#'   exchangeable. Each draw reassigns the labels of `expr`'s samples
+#'   (keeping the group sizes) and recomputes every logFC, which keeps the
+#'   genes' correlation that both gene-level nulls break. Prefer it when you
+#'   have the samples, enough of them, and ask whether the pathway responds
+#'   at all.
+#'
+#' @section What the draws keep fixed:
+#' Which nodes are measured stays as observed under every `missing`
+#' setting: only measured values move, and only over measured nodes. An
+#' unmeasured node keeps what the observed score gave it: its NA or 0 code
+#' under `"na"` and `"zero"`, its absence under `"drop"` (the null of the
+#' pathway restricted to its measured nodes). With `strata = "type"` (the
+#' default) values move only within node type: the measured miRNAs exchange
+#' values among themselves, as do the measured genes, so an assay-wide
+#' shift of one type is not taken for coordination; `strata = NULL` pools
+#' all measured nodes. Under the background null each type draws from its
+#' own values when `background` is a list named by type; a plain vector or
+#' matrix serves every type.
+#'
+#' `background` is a numeric vector (one background for every column), a
+#' matrix with one column per logFC column, a list of those named by node
+#' type, or `NULL` for all of `logFC`'s values. Missing values in a
+#' background are left out of its pool, with a warning that counts them
+#' (silently for the default, where a missing logFC is only a gene not
+#' measured); a pool with fewer values than the measured nodes that draw
+#' from it is refused.
+#'
+#' Columns with the same measured nodes (and, under a background matrix,
+#' the same missing background values) share their draws, so their tests
+#' are comparable. Columns with different measured patterns each get their
+#' own draws, taken one pattern after another in the order in which the
+#' patterns first appear among the columns: a column's draws then depend on
+#' its pattern and on the patterns of the columns before it.
+#'
+#' @section Exact tests:
+#' Only the signs of the values enter the score. When the distinct
+#' arrangements of the measured sign codes within the strata (per stratum,
+#' `n!` over the product of the factorials of the codes' counts) number at
+#' most `nperm`, the permutation null enumerates every one of them in
+#' compiled code instead of drawing. Each distinct arrangement is equally
+#' likely, so `p` is the share of arrangements at least as extreme as the
+#' observed one (the observed included), `pSE` is 0, `nperm` their number
+#' and `exact` is `TRUE`. The background null always draws. Under
+#' `"samples"` the label assignments are enumerated in the same way where
+#' they can be counted.
 #'
 #' @section Random numbers and reproducibility:
 #' The draws come from a xoshiro256++ generator seeded from R's random number
@@ -26,36 +75,61 @@
 #' @section P-values:
 #' With `b` the number of null scores at least as extreme as the observed one
 #' (at least as large for `"greater"`, at most as large for `"less"`), the
-#' p-value is `(1 + b) / (nperm + 1)`, which is never 0 and keeps the test
-#' valid. The two-sided p-value is twice the smaller of the two, capped at 1.
-#' `pSE` is its Monte Carlo standard error, `sqrt(q * (1 - q) / nperm)` for
-#' the one-sided value `q` (twice that for two-sided p-values): an estimate of
-#' how much the p-value would move with another seed. More permutations
-#' shrink it as `1 / sqrt(nperm)`.
+#' Monte Carlo p-value is `(1 + b) / (nperm + 1)`, which is never 0 and keeps
+#' the test valid. The two-sided p-value is twice the smaller of the two,
+#' capped at 1, and `exceed` is then the smaller tail's `b`: with `nperm`,
+#' the count to pool runs by. `pSE` is the Monte Carlo standard error,
+#' `sqrt(q * (1 - q) / nperm)` for the one-sided value `q` (twice that for
+#' two-sided p-values): an estimate of how much the p-value would move with
+#' another seed. More permutations shrink it as `1 / sqrt(nperm)`.
 #'
 #' `nullMean` and `nullSd` are the mean and the sample standard deviation of
 #' the null scores as [mean()] and [stats::sd()] define them, computed in
 #' double arithmetic in the order of the draws, so that they too are the
 #' same to the last bit on every platform. (`mean()` and `sd()` accumulate in
 #' long double, whose width depends on the platform, and may differ from
-#' them in the last bits.)
+#' them in the last bits.) A null whose scores are all equal draws a
+#' warning of class `"vorel_input_warning"` and gives `z` `NA`.
+#'
+#' A column that covers none of the pathway's nodes has `NA` in every
+#' column of its row and draws a warning of class `"vorel_no_coverage"` (a
+#' `"vorel_input_warning"`).
 #'
 #' @inheritParams scorePathway
-#' @param nperm The number of draws.
-#' @param null `"permutation"` or `"background"` (see The null distribution).
+#' @param logFC As for [scorePathway()]; `NULL` under `null = "samples"`,
+#'   which computes it from `expr` and `group`.
+#' @param nperm The number of draws (and the most arrangements an exact
+#'   test enumerates).
+#' @param null `"permutation"`, `"background"` or `"samples"` (see The nulls
+#'   and what they test).
 #' @param background For `null = "background"`: the values to draw from.
 #' @param alternative `"two.sided"`, `"greater"` or `"less"`.
 #' @param keepNull Whether to keep every null score and every draw.
+#' @param missing How nodes that `logFC` does not cover are scored:
+#'   `"drop"` (the default: the pathway restricted to its measured nodes),
+#'   `"na"` or `"zero"`, as for [scorePathway()].
+#' @param strata `"type"` to permute (or draw) within node type, `NULL` to
+#'   pool all measured nodes.
+#' @param expr,group For `null = "samples"`: a genes x samples matrix of
+#'   log-scale expression with node IDs as row names, and a two-level factor
+#'   of the samples' groups. The logFC is the mean of the second level minus
+#'   the mean of the first.
 #' @return A data frame of class `"vorel_test"`, one row per logFC column,
 #'   with the columns `sample`, `score` (bit-identical to [scorePathway()]),
-#'   `nullMean`, `nullSd`, `z` (`(score - nullMean) / nullSd`), `p` and `pSE`,
-#'   and the attribute `"coverage"` as [scorePathway()] gives it.
-#'   With `keepNull = TRUE` it has the attributes `"null"`, an `nperm` x
-#'   columns matrix of null scores, and `"permutations"`, an integer matrix
-#'   with one column per draw: for each node, in the order of the pathway's
-#'   node table, the index of the value it was given (a row of the node table
-#'   for `"permutation"`, a position in `background` for `"background"`), so
-#'   that any null score can be recomputed with [computePathwayScore()].
+#'   `nullMean`, `nullSd`, `z` (`(score - nullMean) / nullSd`), `p`, `pSE`,
+#'   `exceed` (the count `b` behind `p`), `nperm` (the draws, or the
+#'   arrangements of an exact test) and `exact`, and the attributes
+#'   `"coverage"` and `"measured"` (each column's share and count of measured
+#'   nodes). With `keepNull = TRUE` it has the attributes `"null"`, a matrix
+#'   of null scores with a column per logFC column (a list by column when
+#'   their numbers differ), and `"permutations"`, an integer matrix with one
+#'   column per draw (a list by column when the columns' draws differ): for
+#'   each node, in the order of the pathway's node table, the index of the
+#'   value it was given (a row of the node table for `"permutation"`, where
+#'   an unmeasured node keeps its own row; a position in `background`, or in
+#'   its element for the node's type, for `"background"`, where an
+#'   unmeasured node has `NA`), so that any null score can be recomputed
+#'   with [computePathwayScore()].
 #' @seealso [scorePathways()] for a whole collection; `plot()` of the result
 #'   shows the observed score against its null distribution.
 #' @examples
