@@ -263,34 +263,31 @@ columnNames <- function(data) {
 # (1 + b) / (m + 1), an exact one b / m, with the observed arrangement among
 # the m; an uncovered column (no null) has NA throughout.
 testTable <- function(score, nulls, alternative, samples) {
-  rows <- lapply(seq_along(score), function(j) testRow(score[[j]], nulls[[j]], alternative))
-  out <- data.frame(sample = samples, score = score, do.call(rbind, rows),
-                    stringsAsFactors = FALSE)
-  class(out) <- c("vorel_test", "data.frame")
-  out
-}
-
-testRow <- function(score, drawn, alternative) {
-  if (is.null(drawn)) {
-    return(data.frame(nullMean = NA_real_, nullSd = NA_real_, z = NA_real_, p = NA_real_,
-                      pSE = NA_real_, exceed = NA_integer_, nperm = NA_integer_, exact = NA))
-  }
-  m <- length(drawn$null)
-  above <- sum(drawn$null >= score)
-  below <- sum(drawn$null <= score)
-  shift <- if (drawn$exact) 0 else 1
+  covered <- !vapply(nulls, is.null, NA)
+  pick <- function(what, na) vapply(nulls, function(x) if (is.null(x)) na else x[[what]], na)
+  m <- vapply(nulls, function(x) length(x$null), 0L)
+  above <- vapply(seq_along(nulls), function(j) sum(nulls[[j]]$null >= score[[j]]), 0L)
+  below <- vapply(seq_along(nulls), function(j) sum(nulls[[j]]$null <= score[[j]]), 0L)
+  exact <- pick("exact", NA)
+  shift <- ifelse(exact, 0, 1)
   greater <- (shift + above) / (m + shift)
   less <- (shift + below) / (m + shift)
-  tail <- switch(alternative, greater = greater, less = less, two.sided = min(greater, less))
-  exceed <- switch(alternative, greater = above, less = below, two.sided = min(above, below))
+  tail <- switch(alternative, greater = greater, less = less, two.sided = pmin(greater, less))
+  exceed <- switch(alternative, greater = above, less = below, two.sided = pmin(above, below))
   factor <- if (alternative == "two.sided") 2 else 1
-  data.frame(
-    nullMean = drawn$mean, nullSd = drawn$sd,
-    z = if (constantNull(drawn)) NA_real_ else (score - drawn$mean) / drawn$sd,
-    p = min(1, factor * tail),
-    pSE = if (drawn$exact) 0 else factor * sqrt(tail * (1 - tail) / m),
-    exceed = as.integer(exceed), nperm = as.integer(m), exact = drawn$exact
+  nullMean <- pick("mean", NA_real_)
+  nullSd <- pick("sd", NA_real_)
+  constant <- vapply(nulls, function(x) !is.null(x) && constantNull(x), NA)
+  out <- data.frame(
+    sample = samples, score = score, nullMean = nullMean, nullSd = nullSd,
+    z = ifelse(constant, NA_real_, (score - nullMean) / nullSd),
+    p = ifelse(covered, pmin(1, factor * tail), NA_real_),
+    pSE = ifelse(exact, 0, factor * sqrt(tail * (1 - tail) / m)),
+    exceed = ifelse(covered, exceed, NA_integer_), nperm = ifelse(covered, m, NA_integer_),
+    exact = exact, stringsAsFactors = FALSE
   )
+  class(out) <- c("vorel_test", "data.frame")
+  out
 }
 
 # A null that scores every draw alike (sd 0, or a single arrangement)
@@ -300,7 +297,7 @@ constantNull <- function(drawn) {
 }
 
 warnConstantNull <- function(result, nulls) {
-  constant <- which(vapply(nulls, function(x) !is.null(x) && isTRUE(constantNull(x)), NA))
+  constant <- which(vapply(nulls, function(x) !is.null(x) && constantNull(x), NA))
   if (length(constant)) {
     inputWarning(sprintf(
       "the null scores of %s are all equal, so z is NA: no arrangement of the measured values changes the score",
@@ -308,11 +305,15 @@ warnConstantNull <- function(result, nulls) {
   }
 }
 
+# hist()'s bins (40 or so, right-closed, the lowest closed too), without
+# its per-call checks: one histogram per column adds up over many columns.
 nullHistogram <- function(x) {
   x <- x[is.finite(x)]
   if (!length(x)) return(NULL)
-  h <- graphics::hist(x, breaks = 40, plot = FALSE)
-  list(breaks = h$breaks, counts = h$counts)
+  breaks <- pretty(range(x), n = 40, min.n = 1)
+  if (length(breaks) < 2) breaks <- c(breaks - 0.5, breaks + 0.5)
+  bins <- findInterval(x, breaks, left.open = TRUE, rightmost.closed = TRUE)
+  list(breaks = breaks, counts = tabulate(bins, length(breaks) - 1L))
 }
 
 #' @export

@@ -400,7 +400,7 @@ test_that("a time limit during the draws reaches the caller as R's error, not an
   x <- stats::setNames(stats::rnorm(1000), p$nodes$ID)
   setTimeLimit(elapsed = 0.3, transient = TRUE)
   on.exit(setTimeLimit())
-  got <- tryCatch(testPathway(p, x, nperm = 2e8), interrupt = function(e) "interrupt",
+  got <- tryCatch(testPathway(p, x, nperm = 2e6), interrupt = function(e) "interrupt",
                   error = function(e) conditionMessage(e))
   setTimeLimit()
   expect_identical(got, "reached elapsed time limit")
