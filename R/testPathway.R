@@ -216,6 +216,15 @@ checkNullInputs <- function(null, logFC, background, expr, group) {
     if (!is.null(logFC)) {
       inputError('null = "samples" computes the logFC from expr and group; leave logFC NULL')
     }
+    if (!is.matrix(expr) || !isNumberLike(expr) || is.null(rownames(expr))) {
+      inputError("expr must be a numeric matrix of genes x samples with the node IDs as row names")
+    }
+    levels <- if (is.factor(group)) levels(droplevels(group)) else unique(group[!is.na(group)])
+    if (length(group) != ncol(expr) || anyNA(group) || length(levels) != 2) {
+      inputError(sprintf(
+        "group must give each of expr's %d samples one of two groups (a factor of two levels); it has %d values and %d distinct groups",
+        ncol(expr), length(group), length(levels)))
+    }
   } else if (!is.null(expr) || !is.null(group)) {
     inputError('expr and group are used only with null = "samples"')
   }

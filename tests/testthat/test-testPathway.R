@@ -188,6 +188,8 @@ test_that("small nulls are enumerated exactly, and match a literal enumeration",
     expect_true(r$exact)
     expect_identical(sort(attr(r, "null")[, 1]), sort(null))
   }
+  expect_output(print(r), "Vorel pathway test: permutation null, every arrangement (exact), two.sided",
+                fixed = TRUE)
   # The kept arrangements are node-table rows of the same type, and recompute.
   perms <- attr(r, "permutations")
   expect_identical(p$nodes$type[perms], rep(p$nodes$type, 6))
@@ -374,7 +376,8 @@ test_that("noise is not flagged where unmeasured nodes or node types would bias 
 test_that("per-pathway false-positive rates spread as binomial chance gives, for both nulls", {
   # 20 random pathways of 30 nodes with a fixed set of 6 never measured,
   # 300 noise columns each: the spread of the rates at 0.05 across
-  # pathways is what 300 binomial trials give.
+  # pathways is what 300 binomial trials give, plus the Monte Carlo error
+  # of the 499 draws that a pathway's columns share.
   set.seed(13)
   columns <- 300
   background <- stats::rnorm(5000)
@@ -387,7 +390,7 @@ test_that("per-pathway false-positive rates spread as binomial chance gives, for
                        background = if (null == "background") background)
       mean(r$p <= 0.05)
     }, 0)
-    chance <- sqrt(0.05 * 0.95 / columns)
+    chance <- sqrt(0.05 * 0.95 / columns + 0.05 * 0.95 / 499)
     expect_lt(abs(mean(rates) - 0.05), 3 * chance / sqrt(20))
     # The sample sd of 20 rates: a chi-square bound at 0.999.
     expect_lt(sd(rates), chance * sqrt(stats::qchisq(0.999, 19) / 19))
@@ -459,8 +462,17 @@ test_that("the sample-label null scores the logFC of its groups and reports its 
                        'null = "samples" is not available in this build of Vorel; use "permutation" or "background"')
   }
   skip_if_not(hasSamples)
-  expect_input_error(testPathway(f$pathway, null = "samples", expr = expr),
-                     'null = "samples" needs expr (genes x samples) and group (the two groups)')
+  cases <- list(
+    list(quote(testPathway(f$pathway, null = "samples", expr = expr)),
+         'null = "samples" needs expr (genes x samples) and group (the two groups)'),
+    list(quote(testPathway(f$pathway, f$logFC, null = "samples", expr = expr, group = group)),
+         'null = "samples" computes the logFC from expr and group; leave logFC NULL'),
+    list(quote(testPathway(f$pathway, null = "samples", expr = unname(expr), group = group)),
+         "expr must be a numeric matrix of genes x samples with the node IDs as row names"),
+    list(quote(testPathway(f$pathway, null = "samples", expr = expr, group = group[-1])),
+         "group must give each of expr's 8 samples one of two groups (a factor of two levels); it has 7 values and 2 distinct groups")
+  )
+  for (case in cases) expect_input_error(eval(case[[1]]), case[[2]])
   set.seed(15)
   r <- testPathway(f$pathway, null = "samples", expr = expr, group = group, nperm = 100)
   logFC <- attr(r, "logFC")
