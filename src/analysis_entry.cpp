@@ -6,13 +6,13 @@
 
 #include "exact.h"
 #include "graph_order.h"
-#include "interrupt.h"
 #include "logfc_columns.h"
 #include "moments.h"
 #include "permutation.h"
 #include "random.h"
 #include "resolved.h"
 #include "routines.h"
+#include "unwind.h"
 
 RcppExport SEXP _Vorel_orderNodes(SEXP linkStart, SEXP linkTo, SEXP byRank) {
   BEGIN_RCPP
@@ -102,6 +102,11 @@ Rcpp::List withMoments(Rcpp::NumericMatrix null, Rcpp::RObject permutations) {
 RcppExport SEXP _Vorel_permutationNull(SEXP resolved, SEXP strata, SEXP nperm, SEXP fillZero,
                                        SEXP keep, SEXP score) {
   BEGIN_RCPP
+  const int draws = Rcpp::as<int>(nperm);
+  const bool keepDraws = Rcpp::as<bool>(keep);
+  const bool scoreDraws = Rcpp::as<bool>(score);
+  const bool fill = Rcpp::as<bool>(fillZero);
+  if (draws < 1) throw std::invalid_argument("nperm");
   // Declared before the scope, so that the result stays protected while the
   // scope's closing writes .Random.seed.
   Rcpp::RObject result;
@@ -119,20 +124,21 @@ RcppExport SEXP _Vorel_permutationNull(SEXP resolved, SEXP strata, SEXP nperm, S
     if (nodes[s] < 1 || nodes[s] > p.links.n - drawn) throw std::invalid_argument("strata");
     drawn += nodes[s];
   }
-  const int draws = Rcpp::as<int>(nperm);
-  if (draws < 1) throw std::invalid_argument("nperm");
-  const bool keepDraws = Rcpp::as<bool>(keep);
-  const bool scoreDraws = Rcpp::as<bool>(score);
-  Rcpp::NumericMatrix null(draws, static_cast<int>(pools.front().pool.ncol));
-  Rcpp::IntegerMatrix kept(keepDraws ? drawn : 0, keepDraws ? draws : 0);
+  Rcpp::NumericMatrix null;
+  Rcpp::IntegerMatrix kept;
+  vorel::unwinding([&] {
+    null = Rcpp::NumericMatrix(draws, static_cast<int>(pools.front().pool.ncol));
+    kept = Rcpp::IntegerMatrix(keepDraws ? drawn : 0, keepDraws ? draws : 0);
+  });
   vorel::RandomStream random = vorel::RandomStream::fromR();
-  vorel::PermutationNull permutations(p, pools, Rcpp::as<bool>(fillZero), draws, keepDraws,
-                                      random);
+  vorel::PermutationNull permutations(p, pools, fill, draws, keepDraws, random);
   for (int first = 0, step = 0; first < draws; ++step) {
     first += permutations.run(first, null.begin(), keepDraws ? kept.begin() : nullptr, scoreDraws);
     if (step % 128 == 127) vorel::checkInterrupt();
   }
-  result = withMoments(null, keepDraws ? Rcpp::RObject(kept) : Rcpp::RObject(R_NilValue));
+  vorel::unwinding([&] {
+    result = withMoments(null, keepDraws ? Rcpp::RObject(kept) : Rcpp::RObject(R_NilValue));
+  });
   return result;
   END_RCPP
 }
@@ -142,9 +148,13 @@ RcppExport SEXP _Vorel_permutationNull(SEXP resolved, SEXP strata, SEXP nperm, S
 RcppExport SEXP _Vorel_exactNull(SEXP resolved, SEXP strata, SEXP total, SEXP fillZero,
                                  SEXP keep) {
   BEGIN_RCPP
+  const int count = Rcpp::as<int>(total);
+  const bool fill = Rcpp::as<bool>(fillZero);
+  const bool keepDraws = Rcpp::as<bool>(keep);
+  if (count < 1) throw std::invalid_argument("total");
+  Rcpp::RObject result;
   const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
   const Rcpp::List values(strata);
-  const bool fill = Rcpp::as<bool>(fillZero);
   std::vector<std::vector<signed char>> codes;
   int drawn = 0;
   for (R_xlen_t s = 0; s < values.size(); ++s) {
@@ -157,11 +167,12 @@ RcppExport SEXP _Vorel_exactNull(SEXP resolved, SEXP strata, SEXP total, SEXP fi
     drawn += static_cast<int>(m.nrow);
     codes.push_back(std::move(stratum));
   }
-  const int count = Rcpp::as<int>(total);
-  if (count < 1) throw std::invalid_argument("total");
-  const bool keepDraws = Rcpp::as<bool>(keep);
-  Rcpp::NumericMatrix null(count, 1);
-  Rcpp::IntegerMatrix kept(keepDraws ? drawn : 0, keepDraws ? count : 0);
+  Rcpp::NumericMatrix null;
+  Rcpp::IntegerMatrix kept;
+  vorel::unwinding([&] {
+    null = Rcpp::NumericMatrix(count, 1);
+    kept = Rcpp::IntegerMatrix(keepDraws ? drawn : 0, keepDraws ? count : 0);
+  });
   vorel::ExactNull arrangements(p, std::move(codes), fill);
   int first = 0;
   while (!arrangements.done()) {
@@ -169,6 +180,9 @@ RcppExport SEXP _Vorel_exactNull(SEXP resolved, SEXP strata, SEXP total, SEXP fi
     vorel::checkInterrupt();
   }
   if (first != count) throw std::invalid_argument("arrangement count");
-  return withMoments(null, keepDraws ? Rcpp::RObject(kept) : Rcpp::RObject(R_NilValue));
+  vorel::unwinding([&] {
+    result = withMoments(null, keepDraws ? Rcpp::RObject(kept) : Rcpp::RObject(R_NilValue));
+  });
+  return result;
   END_RCPP
 }
