@@ -154,6 +154,9 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
   missing <- settings$missing
   nperm <- settings$nperm
   if (null == "samples") {
+    # Looked up when called: a build without the sample-label null refuses
+    # null = "samples" in checkTestSettings().
+    sampleLabelNull <- get0("sampleLabelNull", mode = "function")
     drawn <- sampleLabelNull(pathway, expr, group, nperm, missing, keepNull)
     data <- pathwayData(pathway, drawn$logFC)
     observed <- observedScores(pathway, data, missing)

@@ -77,19 +77,32 @@ RcppExport SEXP _Vorel_scoreResolved(SEXP resolved, SEXP logFC, SEXP rows, SEXP 
 
 namespace {
 
-// Each column's mean and sd, in draw order.
-Rcpp::List withMoments(Rcpp::NumericMatrix null, Rcpp::RObject permutations) {
-  const int draws = null.nrow();
-  Rcpp::NumericVector mean(null.ncol()), sd(null.ncol());
-  for (int c = 0; c < null.ncol(); ++c) {
-    const vorel::Moments m =
-        vorel::momentsOf(null.begin() + static_cast<R_xlen_t>(c) * draws, draws);
-    mean[c] = m.mean;
-    sd[c] = m.sd;
+// list(null, permutations, mean, sd): each column's mean and sd, in draw
+// order. Calls the R API: run it under unwinding().
+SEXP withMoments(SEXP null, SEXP permutations) {
+  const int draws = Rf_nrows(null), columns = Rf_ncols(null);
+  SEXP mean = PROTECT(Rf_allocVector(REALSXP, columns));
+  SEXP sd = PROTECT(Rf_allocVector(REALSXP, columns));
+  for (int c = 0; c < columns; ++c) {
+    const vorel::Moments m = vorel::momentsOf(REAL(null) + static_cast<R_xlen_t>(c) * draws, draws);
+    REAL(mean)[c] = m.mean;
+    REAL(sd)[c] = m.sd;
   }
-  return Rcpp::List::create(Rcpp::Named("null") = null,
-                            Rcpp::Named("permutations") = permutations,
-                            Rcpp::Named("mean") = mean, Rcpp::Named("sd") = sd);
+  const char* names[] = {"null", "permutations", "mean", "sd", ""};
+  SEXP out = PROTECT(Rf_mkNamed(VECSXP, names));
+  SET_VECTOR_ELT(out, 0, null);
+  SET_VECTOR_ELT(out, 1, permutations);
+  SET_VECTOR_ELT(out, 2, mean);
+  SET_VECTOR_ELT(out, 3, sd);
+  UNPROTECT(3);
+  return out;
+}
+
+// The element of a list the R side built, or an error before anything reads
+// out of range.
+SEXP listElement(SEXP list, R_xlen_t i) {
+  if (TYPEOF(list) != VECSXP || i >= Rf_xlength(list)) throw std::invalid_argument("strata");
+  return VECTOR_ELT(list, i);
 }
 
 }  // namespace
@@ -109,36 +122,33 @@ RcppExport SEXP _Vorel_permutationNull(SEXP resolved, SEXP strata, SEXP nperm, S
   if (draws < 1) throw std::invalid_argument("nperm");
   // Declared before the scope, so that the result stays protected while the
   // scope's closing writes .Random.seed.
-  Rcpp::RObject result;
+  Rcpp::RObject result, null, kept;
   Rcpp::RNGScope scope;
   const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
-  const Rcpp::List parts(strata);
-  if (parts.size() != 2) throw std::invalid_argument("strata");
-  const Rcpp::List poolList(parts[0]);
-  const Rcpp::IntegerVector nodes(parts[1]);
-  if (poolList.size() != nodes.size() || poolList.size() < 1) throw std::invalid_argument("strata");
+  SEXP poolList = listElement(strata, 0), sizes = listElement(strata, 1);
+  const R_xlen_t count = Rf_xlength(poolList);
+  if (TYPEOF(sizes) != INTSXP || Rf_xlength(sizes) != count || count < 1) {
+    throw std::invalid_argument("strata");
+  }
   std::vector<vorel::Stratum> pools;
   int drawn = 0;
-  for (R_xlen_t s = 0; s < poolList.size(); ++s) {
-    pools.push_back({nodes[s], vorel::valueMatrixFrom(poolList[s])});
-    if (nodes[s] < 1 || nodes[s] > p.links.n - drawn) throw std::invalid_argument("strata");
-    drawn += nodes[s];
+  for (R_xlen_t s = 0; s < count; ++s) {
+    const int nodes = INTEGER(sizes)[s];
+    if (nodes < 1 || nodes > p.links.n - drawn) throw std::invalid_argument("strata");
+    pools.push_back({nodes, vorel::valueMatrixFrom(listElement(poolList, s))});
+    drawn += nodes;
   }
-  Rcpp::NumericMatrix null;
-  Rcpp::IntegerMatrix kept;
   vorel::unwinding([&] {
-    null = Rcpp::NumericMatrix(draws, static_cast<int>(pools.front().pool.ncol));
-    kept = Rcpp::IntegerMatrix(keepDraws ? drawn : 0, keepDraws ? draws : 0);
+    null = Rf_allocMatrix(REALSXP, draws, static_cast<int>(pools.front().pool.ncol));
+    kept = keepDraws ? Rf_allocMatrix(INTSXP, drawn, draws) : R_NilValue;
   });
   vorel::RandomStream random = vorel::RandomStream::fromR();
   vorel::PermutationNull permutations(p, pools, fill, draws, keepDraws, random);
   for (int first = 0, step = 0; first < draws; ++step) {
-    first += permutations.run(first, null.begin(), keepDraws ? kept.begin() : nullptr, scoreDraws);
+    first += permutations.run(first, REAL(null), keepDraws ? INTEGER(kept) : nullptr, scoreDraws);
     if (step % 128 == 127) vorel::checkInterrupt();
   }
-  vorel::unwinding([&] {
-    result = withMoments(null, keepDraws ? Rcpp::RObject(kept) : Rcpp::RObject(R_NilValue));
-  });
+  vorel::unwinding([&] { result = withMoments(null, kept); });
   return result;
   END_RCPP
 }
@@ -152,13 +162,13 @@ RcppExport SEXP _Vorel_exactNull(SEXP resolved, SEXP strata, SEXP total, SEXP fi
   const bool fill = Rcpp::as<bool>(fillZero);
   const bool keepDraws = Rcpp::as<bool>(keep);
   if (count < 1) throw std::invalid_argument("total");
-  Rcpp::RObject result;
+  Rcpp::RObject result, null, kept;
   const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
-  const Rcpp::List values(strata);
+  if (TYPEOF(strata) != VECSXP) throw std::invalid_argument("strata");
   std::vector<std::vector<signed char>> codes;
   int drawn = 0;
-  for (R_xlen_t s = 0; s < values.size(); ++s) {
-    const vorel::ValueMatrix m = vorel::valueMatrixFrom(values[s]);
+  for (R_xlen_t s = 0; s < Rf_xlength(strata); ++s) {
+    const vorel::ValueMatrix m = vorel::valueMatrixFrom(VECTOR_ELT(strata, s));
     std::vector<signed char> stratum(static_cast<std::size_t>(m.nrow));
     for (R_xlen_t i = 0; i < m.nrow; ++i) {
       const double x = m.real != nullptr ? m.real[i] : vorel::valueOf(m.integer[i]);
@@ -167,22 +177,18 @@ RcppExport SEXP _Vorel_exactNull(SEXP resolved, SEXP strata, SEXP total, SEXP fi
     drawn += static_cast<int>(m.nrow);
     codes.push_back(std::move(stratum));
   }
-  Rcpp::NumericMatrix null;
-  Rcpp::IntegerMatrix kept;
   vorel::unwinding([&] {
-    null = Rcpp::NumericMatrix(count, 1);
-    kept = Rcpp::IntegerMatrix(keepDraws ? drawn : 0, keepDraws ? count : 0);
+    null = Rf_allocMatrix(REALSXP, count, 1);
+    kept = keepDraws ? Rf_allocMatrix(INTSXP, drawn, count) : R_NilValue;
   });
   vorel::ExactNull arrangements(p, std::move(codes), fill);
   int first = 0;
   while (!arrangements.done()) {
-    first += arrangements.run(first, count, 128, null.begin(), keepDraws ? kept.begin() : nullptr);
+    first += arrangements.run(first, count, 128, REAL(null), keepDraws ? INTEGER(kept) : nullptr);
     vorel::checkInterrupt();
   }
   if (first != count) throw std::invalid_argument("arrangement count");
-  vorel::unwinding([&] {
-    result = withMoments(null, keepDraws ? Rcpp::RObject(kept) : Rcpp::RObject(R_NilValue));
-  });
+  vorel::unwinding([&] { result = withMoments(null, kept); });
   return result;
   END_RCPP
 }
