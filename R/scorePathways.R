@@ -11,11 +11,13 @@
 #' [future::plan()]. The default, sequential plan scores in the session;
 #' `plan(multisession, workers = 4)` uses four local processes,
 #' `plan(cluster, workers = ...)` several machines, and scheduler back ends
-#' of the future framework a cluster's queue. Each pathway draws its
-#' permutations from its own parallel-safe random stream (L'Ecuyer-CMRG, set
-#' up by future from the session's seed), so that after [set.seed()] the
-#' results are the same, bit for bit, under every plan, every number of
-#' workers and every chunking.
+#' of the future framework a cluster's queue. `future.chunk.size` and
+#' `future.scheduling` decide how the pathways are cut into chunks, as for
+#' `future_lapply()`. Each pathway draws its permutations from its own
+#' parallel-safe random stream (L'Ecuyer-CMRG, set up by future from the
+#' session's seed and tied to the pathway's place in the list), so that
+#' after [set.seed()] the results are the same, bit for bit, under every
+#' plan, every number of workers and every chunking.
 #'
 #' @section Progress:
 #' Progress is signalled through progressr, one step per pathway, and shown
@@ -23,27 +25,37 @@
 #' `progressr::with_progress(scorePathways(...))` or
 #' `progressr::handlers(global = TRUE)`.
 #'
-#' @section Failures:
-#' A pathway that cannot be scored (say, a logFC that covers none of it when
-#' it has no other trouble, or a malformed object) does not stop the run: its
-#' rows carry `NA` scores and the error message in `error`. Warnings, such as
-#' no coverage, are kept in the `error` column only when they prevent a
-#' score; otherwise they are raised as usual.
+#' @section Failures and filters:
+#' Every argument is checked before any pathway runs: a bad one is an error
+#' of class `"vorel_input_error"`. A pathway that cannot be scored (say, a
+#' malformed object, or a background too small for it) does not stop the
+#' run: its rows carry `NA` scores and the error message in `error`. A
+#' column that covers none of a pathway's nodes, and a pathway whose measured
+#' nodes number fewer than `minSize` or more than `maxSize` in a column (as
+#' fgsea filters gene sets), give rows with `NA` `score`, `z`, `p` and `fdr`
+#' and the reason in `error`; those rows stay out of the Benjamini-Hochberg
+#' correction. Other warnings are raised as usual.
 #'
 #' @param pathways A named list of [vorelPathway()] objects, such as
 #'   [vorelCollection].
 #' @param logFC A numeric vector named by node identifier, or a matrix of
 #'   genes x samples with the identifiers as row names, as for
-#'   [scorePathway()]. Pathways read the rows they need.
+#'   [scorePathway()]. Pathways read the rows they need. `NULL` under
+#'   `null = "samples"`.
 #' @param nperm The number of permutations per pathway; 0 for scores only.
-#' @param ... Further arguments to [testPathway()] (`null`, `background`,
-#'   `alternative`) and [scorePathway()] (`missing`).
+#' @param null,background,alternative,missing,strata,expr,group As for
+#'   [testPathway()]; `missing` applies to the scores too.
+#' @param minSize,maxSize The fewest and the most measured nodes a pathway
+#'   must have in a column to be scored and tested there.
+#' @param future.chunk.size,future.scheduling Passed to
+#'   [future.apply::future_lapply()].
 #' @return A data frame with one row per pathway and column and the columns
-#'   `pathway`, `sample`, `score`, `nodes` (the pathway's node count),
-#'   `miRNAs`, `coverage` (the share of nodes the column covers), with
+#'   `pathway`, `title` (when the pathways have a `title`), `sample`,
+#'   `score`, `nodes` (the pathway's node count), `miRNAs`, `measured` (the
+#'   number of nodes the column measures), `coverage` (their share), with
 #'   `nperm > 0` also `z`, `p` and `fdr` (Benjamini-Hochberg over the
-#'   pathways, within each sample), and `error` (`NA`, or why the pathway
-#'   could not be scored).
+#'   pathways tested, within each sample), and `error` (`NA`, or why the row
+#'   has no result).
 #' @examples
 #' set.seed(1)
 #' result <- scorePathways(vorelCollection, vorelContrasts, nperm = 500)
@@ -57,26 +69,102 @@
 #' future::plan(future::sequential)
 #' }
 #' @export
-scorePathways <- function(pathways, logFC, nperm = 0, ...) {
-  checkCollection(pathways)
-  if (!identical(nperm, 0) && !identical(nperm, 0L)) nperm <- checkCount(nperm, "nperm")
-  samples <- collectionSamples(logFC)
+scorePathways <- function(pathways, logFC = NULL, nperm = 0,
+                          null = c("permutation", "background", "samples"), background = NULL,
+                          alternative = c("two.sided", "greater", "less"),
+                          missing = c("drop", "na", "zero"), strata = "type",
+                          minSize = 1, maxSize = Inf, expr = NULL, group = NULL,
+                          future.chunk.size = NULL, future.scheduling = 1) {
+  args <- checkCollectionArguments(pathways, logFC, nperm, null, background, alternative, missing,
+                                   strata, minSize, maxSize, expr, group, future.chunk.size,
+                                   future.scheduling)
   progress <- progressr::progressor(along = pathways)
   rows <- future.apply::future_lapply(
     seq_along(pathways),
     function(i) {
       on.exit(progress())
-      scoreOne(pathways[[i]], names(pathways)[[i]], logFC, samples, nperm, ...)
+      scoreOne(pathways[[i]], names(pathways)[[i]], args)
     },
-    future.seed = if (nperm > 0) TRUE else NULL
+    # Each pathway's stream is tied to its place in the list, so results are
+    # the same under every plan and chunking.
+    future.seed = if (args$nperm > 0) TRUE else NULL,
+    future.chunk.size = future.chunk.size,
+    future.scheduling = future.scheduling
   )
   result <- do.call(rbind, rows)
-  if (nperm > 0) {
+  if (!is.null(titlesOf(pathways))) {
+    result$title <- rep(titlesOf(pathways), each = length(args$samples))
+    result <- result[c("pathway", "title", setdiff(names(result), c("pathway", "title")))]
+  }
+  if (args$nperm > 0) {
+    # Rows without a p (filtered, uncovered, failed) stay out of the correction.
     result$fdr <- stats::ave(result$p, result$sample, FUN = function(p) stats::p.adjust(p, "BH"))
     result <- result[c(setdiff(names(result), "error"), "error")]
   }
   rownames(result) <- NULL
   result
+}
+
+# Every argument of scorePathways(), checked before any pathway runs, with
+# the defaults filled in.
+checkCollectionArguments <- function(pathways, logFC, nperm, null, background, alternative,
+                                     missing, strata, minSize, maxSize, expr, group,
+                                     chunkSize, scheduling) {
+  checkCollection(pathways)
+  tests <- !identical(nperm, 0) && !identical(nperm, 0L)
+  settings <- checkTestSettings(null, alternative, missing, strata, if (tests) nperm else 1)
+  if (!tests) settings$nperm <- 0L
+  if (settings$null == "samples" && !tests) {
+    inputError('null = "samples" tests only: give nperm > 0, or a logFC to score')
+  }
+  checkNullInputs(settings$null, logFC, background, expr, group)
+  if (settings$null != "samples") {
+    if (is.null(logFC)) inputError("logFC is missing: give a named numeric vector or a numeric matrix")
+    settings$samples <- collectionSamples(logFC)
+  } else {
+    settings$samples <- "logFC"
+  }
+  if (settings$null == "background" && tests) {
+    # Once here rather than once per pathway.
+    backgroundPools(background, list(values = logFC), length(settings$samples), settings$strata)
+  }
+  checkSizes(minSize, maxSize)
+  if (!is.null(chunkSize) && !(is.numeric(chunkSize) && length(chunkSize) == 1 &&
+                               !is.na(chunkSize) && chunkSize > 0)) {
+    inputError("future.chunk.size must be NULL or one positive number of pathways per chunk")
+  }
+  if (!(is.logical(scheduling) || is.numeric(scheduling)) || length(scheduling) != 1 ||
+      is.na(scheduling)) {
+    inputError("future.scheduling must be one number (chunks per worker) or TRUE or FALSE")
+  }
+  c(settings, list(logFC = logFC, background = background, minSize = minSize,
+                   maxSize = maxSize, expr = expr, group = group))
+}
+
+checkSizes <- function(minSize, maxSize) {
+  for (what in c("minSize", "maxSize")) {
+    x <- get(what)
+    if (!is.numeric(x) || length(x) != 1 || is.na(x) || x < 0 ||
+        (is.finite(x) && x != trunc(x))) {
+      inputError(sprintf("%s must be one whole number of at least 0 (or Inf for maxSize), not %s",
+                         what, paste(format(x), collapse = ", ")))
+    }
+  }
+  if (is.infinite(minSize)) inputError("minSize must be finite")
+  if (minSize > maxSize) {
+    inputError(sprintf("minSize (%s) is above maxSize (%s): no pathway could be tested",
+                       format(minSize), format(maxSize)))
+  }
+  invisible(TRUE)
+}
+
+# The pathways' titles, or NULL when none has one.
+titlesOf <- function(pathways) {
+  titles <- vapply(pathways, function(p) {
+    title <- if (is.list(p)) p$title
+    if (is.character(title) && length(title) == 1) title else NA_character_
+  }, "", USE.NAMES = FALSE)
+  if (all(is.na(titles))) NULL else titles
 }
 
 checkCollection <- function(pathways) {
@@ -105,30 +193,50 @@ collectionSamples <- function(logFC) {
   columnNames(list(values = logFC, columns = if (is.matrix(logFC)) colnames(logFC)))
 }
 
-# The rows of one pathway: its scores and tests, or its error. A warning that
-# logFC covers none of the pathway is told by its coverage column instead.
-scoreOne <- function(pathway, name, logFC, samples, nperm, missing = "na", ...) {
+# The rows of one pathway: its scores and tests, or its error. Columns that
+# cover no node, or whose measured nodes are outside minSize and maxSize,
+# have NA results and the reason in `error`; the no-coverage warning is told
+# by those rows instead.
+scoreOne <- function(pathway, name, args) {
+  samples <- args$samples
   rows <- data.frame(pathway = name, sample = samples, score = NA_real_, nodes = NA_integer_,
-                     miRNAs = NA_integer_, coverage = NA_real_, stringsAsFactors = FALSE)
-  if (nperm > 0) rows[c("z", "p")] <- NA_real_
+                     miRNAs = NA_integer_, measured = NA_integer_, coverage = NA_real_,
+                     stringsAsFactors = FALSE)
+  tests <- args$nperm > 0
+  if (tests) rows[c("z", "p")] <- NA_real_
   rows$error <- NA_character_
   tryCatch(withCallingHandlers({
     checkPathway(pathway)
     rows$nodes <- nrow(pathway$nodes)
     rows$miRNAs <- sum(pathway$nodes$type == "miRNA")
-    if (nperm > 0) {
-      test <- testPathway(pathway, logFC, nperm = nperm, missing = missing, ...)
+    if (tests) {
+      test <- testPathway(pathway, args$logFC, nperm = args$nperm, null = args$null,
+                          background = args$background, alternative = args$alternative,
+                          missing = args$missing, strata = args$strata, expr = args$expr,
+                          group = args$group)
       rows[c("score", "z", "p")] <- test[c("score", "z", "p")]
-      rows$coverage <- attr(test, "coverage")
+      measured <- attr(test, "measured")
+      coverage <- attr(test, "coverage")
     } else {
-      scores <- scorePathway(pathway, logFC, missing = missing)
-      rows$score <- as.vector(scores)
-      rows$coverage <- as.vector(attr(scores, "coverage"))
+      data <- pathwayData(pathway, args$logFC)
+      observed <- observedScores(pathway, data, args$missing)
+      rows$score <- observed$score
+      measured <- observed$measured
+      coverage <- observed$coverage
     }
+    rows$measured <- measured
+    rows$coverage <- coverage
+    outside <- measured < args$minSize | measured > args$maxSize
+    rows$error[outside] <- sprintf("%d measured node%s, outside minSize = %s and maxSize = %s",
+                                   measured[outside], ifelse(measured[outside] == 1, "", "s"),
+                                   format(args$minSize), format(args$maxSize))
+    rows$error[measured == 0] <- "logFC covers none of the pathway's nodes"
+    blank <- intersect(c("score", "z", "p"), names(rows))
+    rows[outside | measured == 0, blank] <- NA_real_
     rows
-  }, vorel_input_warning = function(w) {
-    if (grepl("covers none", conditionMessage(w), fixed = TRUE)) invokeRestart("muffleWarning")
-  }), error = function(e) {
+  }, vorel_no_coverage = function(w) invokeRestart("muffleWarning"),
+     vorel_background_na = function(w) invokeRestart("muffleWarning")),
+  error = function(e) {
     rows$error <- conditionMessage(e)
     rows
   })

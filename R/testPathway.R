@@ -1,20 +1,69 @@
 #' Is a pathway score larger than chance?
 #'
 #' Compares each observed pathway score with the scores of the same pathway
-#' under random reassignments of logFC values to its nodes. The draws and the
-#' scoring run in compiled code over the resolved pathway, four draws side by
-#' side; no R code runs per permutation.
+#' under a null distribution: random rearrangements of the measured values
+#' over the measured nodes, values drawn from a background, or random
+#' reassignments of the sample labels. The draws and the scoring run in
+#' compiled code over the resolved pathway, four draws side by side; no R
+#' code runs per permutation.
 #'
-#' @section The null distribution:
-#' With `null = "permutation"` each draw reassigns the pathway's own logFC
-#' values to its nodes uniformly at random (the node labels are permuted).
-#' With `null = "background"` each draw gives the nodes values drawn without
-#' replacement from `background`, for instance every measured gene, which
-#' keeps the genome-wide balance of up and down: `background` is a numeric
-#' vector (one background for every column), a matrix with one column per
-#' logFC column, or `NULL` for all of `logFC`'s values. The same draws serve
-#' every column, so the columns' tests are comparable. Missing values in the
-#' pool are scored as `missing` says, like uncovered nodes.
+#' @section The nulls and what they test:
+#' - `null = "permutation"` tests that the arrangement of the measured values
+#'   on the graph does not matter: each draw permutes the pathway's own
+#'   measured values over its measured nodes. Prefer it to ask whether the
+#'   graph's wiring, not the values themselves, makes the score.
+#' - `null = "background"` is competitive gene sampling: it tests that the
+#'   pathway's measured genes are no more coordinated than genes drawn from
+#'   the background. Each draw gives the measured nodes values drawn without
+#'   replacement from `background`, for instance every measured gene, which
+#'   keeps the genome-wide balance of up and down. Prefer it to compare a
+#'   pathway with the rest of the genome.
+#' - `null = "samples"` is self-contained: it tests that the group labels are
+#'   exchangeable. Each draw reassigns the labels of `expr`'s samples
+#'   (keeping the group sizes) and recomputes every logFC, which keeps the
+#'   genes' correlation that both gene-level nulls break. Prefer it when you
+#'   have the samples, enough of them, and ask whether the pathway responds
+#'   at all.
+#'
+#' @section What the draws keep fixed:
+#' Which nodes are measured stays as observed under every `missing`
+#' setting: only measured values move, and only over measured nodes. An
+#' unmeasured node keeps what the observed score gave it: its NA or 0 code
+#' under `"na"` and `"zero"`, its absence under `"drop"` (the null of the
+#' pathway restricted to its measured nodes). With `strata = "type"` (the
+#' default) values move only within node type: the measured miRNAs exchange
+#' values among themselves, as do the measured genes, so an assay-wide
+#' shift of one type is not taken for coordination; `strata = NULL` pools
+#' all measured nodes. Under the background null each type draws from its
+#' own values when `background` is a list named by type; a plain vector or
+#' matrix serves every type.
+#'
+#' `background` is a numeric vector (one background for every column), a
+#' matrix with one column per logFC column, a list of those named by node
+#' type, or `NULL` for all of `logFC`'s values. Missing values in a
+#' background are left out of its pool, with a warning that counts them
+#' (silently for the default, where a missing logFC is only a gene not
+#' measured); a pool with fewer values than the measured nodes that draw
+#' from it is refused.
+#'
+#' Columns with the same measured nodes (and, under a background matrix,
+#' the same missing background values) share their draws, so their tests
+#' are comparable. Columns with different measured patterns each get their
+#' own draws, taken one pattern after another in the order in which the
+#' patterns first appear among the columns: a column's draws then depend on
+#' its pattern and on the patterns of the columns before it.
+#'
+#' @section Exact tests:
+#' Only the signs of the values enter the score. When the distinct
+#' arrangements of the measured sign codes within the strata (per stratum,
+#' `n!` over the product of the factorials of the codes' counts) number at
+#' most `nperm`, the permutation null enumerates every one of them in
+#' compiled code instead of drawing. Each distinct arrangement is equally
+#' likely, so `p` is the share of arrangements at least as extreme as the
+#' observed one (the observed included), `pSE` is 0, `nperm` their number
+#' and `exact` is `TRUE`. The background null always draws. Under
+#' `"samples"` the label assignments are enumerated in the same way where
+#' they can be counted.
 #'
 #' @section Random numbers and reproducibility:
 #' The draws come from a xoshiro256++ generator seeded from R's random number
@@ -26,36 +75,61 @@
 #' @section P-values:
 #' With `b` the number of null scores at least as extreme as the observed one
 #' (at least as large for `"greater"`, at most as large for `"less"`), the
-#' p-value is `(1 + b) / (nperm + 1)`, which is never 0 and keeps the test
-#' valid. The two-sided p-value is twice the smaller of the two, capped at 1.
-#' `pSE` is its Monte Carlo standard error, `sqrt(q * (1 - q) / nperm)` for
-#' the one-sided value `q` (twice that for two-sided p-values): an estimate of
-#' how much the p-value would move with another seed. More permutations
-#' shrink it as `1 / sqrt(nperm)`.
+#' Monte Carlo p-value is `(1 + b) / (nperm + 1)`, which is never 0 and keeps
+#' the test valid. The two-sided p-value is twice the smaller of the two,
+#' capped at 1, and `exceed` is then the smaller tail's `b`: with `nperm`,
+#' the count to pool runs by. `pSE` is the Monte Carlo standard error,
+#' `sqrt(q * (1 - q) / nperm)` for the one-sided value `q` (twice that for
+#' two-sided p-values): an estimate of how much the p-value would move with
+#' another seed. More permutations shrink it as `1 / sqrt(nperm)`.
 #'
 #' `nullMean` and `nullSd` are the mean and the sample standard deviation of
 #' the null scores as [mean()] and [stats::sd()] define them, computed in
 #' double arithmetic in the order of the draws, so that they too are the
 #' same to the last bit on every platform. (`mean()` and `sd()` accumulate in
 #' long double, whose width depends on the platform, and may differ from
-#' them in the last bits.)
+#' them in the last bits.) A null whose scores are all equal draws a
+#' warning of class `"vorel_input_warning"` and gives `z` `NA`.
+#'
+#' A column that covers none of the pathway's nodes has `NA` in every
+#' column of its row and draws a warning of class `"vorel_no_coverage"` (a
+#' `"vorel_input_warning"`).
 #'
 #' @inheritParams scorePathway
-#' @param nperm The number of draws.
-#' @param null `"permutation"` or `"background"` (see The null distribution).
+#' @param logFC As for [scorePathway()]; `NULL` under `null = "samples"`,
+#'   which computes it from `expr` and `group`.
+#' @param nperm The number of draws (and the most arrangements an exact
+#'   test enumerates).
+#' @param null `"permutation"`, `"background"` or `"samples"` (see The nulls
+#'   and what they test).
 #' @param background For `null = "background"`: the values to draw from.
 #' @param alternative `"two.sided"`, `"greater"` or `"less"`.
 #' @param keepNull Whether to keep every null score and every draw.
+#' @param missing How nodes that `logFC` does not cover are scored:
+#'   `"drop"` (the default: the pathway restricted to its measured nodes),
+#'   `"na"` or `"zero"`, as for [scorePathway()].
+#' @param strata `"type"` to permute (or draw) within node type, `NULL` to
+#'   pool all measured nodes.
+#' @param expr,group For `null = "samples"`: a genes x samples matrix of
+#'   log-scale expression with node IDs as row names, and a two-level factor
+#'   of the samples' groups. The logFC is the mean of the second level minus
+#'   the mean of the first.
 #' @return A data frame of class `"vorel_test"`, one row per logFC column,
 #'   with the columns `sample`, `score` (bit-identical to [scorePathway()]),
-#'   `nullMean`, `nullSd`, `z` (`(score - nullMean) / nullSd`), `p` and `pSE`,
-#'   and the attribute `"coverage"` as [scorePathway()] gives it.
-#'   With `keepNull = TRUE` it has the attributes `"null"`, an `nperm` x
-#'   columns matrix of null scores, and `"permutations"`, an integer matrix
-#'   with one column per draw: for each node, in the order of the pathway's
-#'   node table, the index of the value it was given (a row of the node table
-#'   for `"permutation"`, a position in `background` for `"background"`), so
-#'   that any null score can be recomputed with [computePathwayScore()].
+#'   `nullMean`, `nullSd`, `z` (`(score - nullMean) / nullSd`), `p`, `pSE`,
+#'   `exceed` (the count `b` behind `p`), `nperm` (the draws, or the
+#'   arrangements of an exact test) and `exact`, and the attributes
+#'   `"coverage"` and `"measured"` (each column's share and count of measured
+#'   nodes). With `keepNull = TRUE` it has the attributes `"null"`, a matrix
+#'   of null scores with a column per logFC column (a list by column when
+#'   their numbers differ), and `"permutations"`, an integer matrix with one
+#'   column per draw (a list by column when the columns' draws differ): for
+#'   each node, in the order of the pathway's node table, the index of the
+#'   value it was given (a row of the node table for `"permutation"`, where
+#'   an unmeasured node keeps its own row; a position in `background`, or in
+#'   its element for the node's type, for `"background"`, where an
+#'   unmeasured node has `NA`), so that any null score can be recomputed
+#'   with [computePathwayScore()].
 #' @seealso [scorePathways()] for a whole collection; `plot()` of the result
 #'   shows the observed score against its null distribution.
 #' @examples
@@ -69,36 +143,95 @@
 #' plot(result)
 #' @export
 testPathway <- function(pathway, logFC = NULL, nperm = 10000,
-                        null = c("permutation", "background"), background = NULL,
+                        null = c("permutation", "background", "samples"), background = NULL,
                         alternative = c("two.sided", "greater", "less"), keepNull = FALSE,
-                        missing = c("na", "zero")) {
+                        missing = c("drop", "na", "zero"), strata = "type",
+                        expr = NULL, group = NULL) {
   checkPathway(pathway)
-  null <- checkChoice(null, c("permutation", "background"), "null")
-  alternative <- checkChoice(alternative, c("two.sided", "greater", "less"), "alternative")
-  missing <- checkChoice(missing, c("na", "zero"), "missing")
-  nperm <- checkCount(nperm, "nperm")
-  if (!(isTRUE(keepNull) || isFALSE(keepNull))) inputError("keepNull must be TRUE or FALSE")
-  data <- pathwayData(pathway, logFC)
-  observed <- scoreData(pathway, data, missing, FALSE)
-  pool <- nullPool(null, data, background, length(pathway$nodes$ID))
-  drawn <- .Call(`_Vorel_permutationNull`, pathway$resolved, pool, nperm, missing == "zero",
-                 keepNull, TRUE)
-  # One background vector serves every column alike.
-  columns <- length(observed$score)
-  if (ncol(drawn$null) < columns) {
-    drawn$null <- matrix(drawn$null, nperm, columns)
-    drawn$mean <- rep(drawn$mean, columns)
-    drawn$sd <- rep(drawn$sd, columns)
+  settings <- checkTestSettings(null, alternative, missing, strata, nperm, keepNull)
+  checkNullInputs(settings$null, logFC, background, expr, group)
+  null <- settings$null
+  missing <- settings$missing
+  nperm <- settings$nperm
+  if (null == "samples") {
+    # Looked up when called: a build without the sample-label null refuses
+    # null = "samples" in checkTestSettings().
+    sampleLabelNull <- get0("sampleLabelNull", mode = "function")
+    drawn <- sampleLabelNull(pathway, expr, group, nperm, missing, keepNull)
+    data <- pathwayData(pathway, drawn$logFC)
+    observed <- observedScores(pathway, data, missing)
+    nulls <- if (observed$measured > 0) {
+      list(list(null = drawn$null[, 1], mean = drawn$mean, sd = drawn$sd,
+                exact = isTRUE(drawn$exact), permutations = drawn$permutations, draws = 1L))
+    } else {
+      list(NULL)
+    }
+  } else {
+    data <- pathwayData(pathway, logFC)
+    observed <- observedScores(pathway, data, missing)
+    pools <- if (null == "background") {
+      backgroundPools(background, data, ncol(observed$values), settings$strata)
+    }
+    nulls <- geneNulls(pathway, observed, null, pools, nperm, missing, settings$strata, keepNull)
   }
-  result <- testTable(observed$score, drawn, alternative, columnNames(data))
-  attr(result, "histogram") <- lapply(seq_len(ncol(drawn$null)), function(j) nullHistogram(drawn$null[, j]))
-  attr(result, "settings") <- list(nperm = nperm, null = null, alternative = alternative)
+  result <- testTable(observed$score, nulls, settings$alternative, columnNames(data))
+  warnConstantNull(result, nulls)
+  attr(result, "histogram") <- lapply(nulls, function(x) if (!is.null(x)) nullHistogram(x$null))
+  attr(result, "settings") <- list(nperm = nperm, null = null, alternative = settings$alternative,
+                                   missing = missing, strata = settings$strata)
   attr(result, "coverage") <- observed$coverage
+  attr(result, "measured") <- observed$measured
+  if (null == "samples") attr(result, "logFC") <- drawn$logFC
   if (keepNull) {
-    attr(result, "null") <- structure(drawn$null, dimnames = list(NULL, result$sample))
-    attr(result, "permutations") <- drawn$permutations
+    attr(result, "null") <- keptNull(nulls, result$sample)
+    attr(result, "permutations") <- keptPermutations(nulls, result$sample)
   }
   result
+}
+
+# The settings of a test, checked and with the defaults filled in; shared
+# with scorePathways(), which checks them before any pathway runs.
+checkTestSettings <- function(null, alternative, missing, strata, nperm, keepNull = FALSE) {
+  null <- checkChoice(null, c("permutation", "background", "samples"), "null")
+  if (null == "samples" && !exists("sampleLabelNull", mode = "function")) {
+    inputError('null = "samples" is not available in this build of Vorel; use "permutation" or "background"')
+  }
+  if (!is.null(strata) && !identical(strata, "type")) {
+    inputError(sprintf('strata must be "type" (permute within node type) or NULL (pool all nodes), not %s',
+                       if (is.character(strata)) paste0('"', strata[[1]], '"') else class(strata)[[1]]))
+  }
+  if (!(isTRUE(keepNull) || isFALSE(keepNull))) inputError("keepNull must be TRUE or FALSE")
+  list(null = null,
+       alternative = checkChoice(alternative, c("two.sided", "greater", "less"), "alternative"),
+       missing = checkChoice(missing, c("drop", "na", "zero"), "missing"),
+       strata = strata, nperm = checkCount(nperm, "nperm"))
+}
+
+# Which inputs each null takes.
+checkNullInputs <- function(null, logFC, background, expr, group) {
+  if (null != "background" && !is.null(background)) {
+    inputError('background is used only with null = "background"')
+  }
+  if (null == "samples") {
+    if (is.null(expr) || is.null(group)) {
+      inputError('null = "samples" needs expr (genes x samples) and group (the two groups)')
+    }
+    if (!is.null(logFC)) {
+      inputError('null = "samples" computes the logFC from expr and group; leave logFC NULL')
+    }
+    if (!is.matrix(expr) || !isNumberLike(expr) || is.null(rownames(expr))) {
+      inputError("expr must be a numeric matrix of genes x samples with the node IDs as row names")
+    }
+    levels <- if (is.factor(group)) levels(droplevels(group)) else unique(group[!is.na(group)])
+    if (length(group) != ncol(expr) || anyNA(group) || length(levels) != 2) {
+      inputError(sprintf(
+        "group must give each of expr's %d samples one of two groups (a factor of two levels); it has %d values and %d distinct groups",
+        ncol(expr), length(group), length(levels)))
+    }
+  } else if (!is.null(expr) || !is.null(group)) {
+    inputError('expr and group are used only with null = "samples"')
+  }
+  invisible(TRUE)
 }
 
 # A whole number >= 1 that fits an R integer.
@@ -111,28 +244,24 @@ checkCount <- function(x, what) {
   as.integer(x)
 }
 
-# What the draws take values from: the nodes' own values (one row per node,
-# in node table order) or a background of at least as many values.
-nullPool <- function(null, data, background, n) {
-  if (null == "permutation") {
-    if (!is.null(background)) inputError('background is used only with null = "background"')
-    values <- as.matrix(data$values)
-    pool <- matrix(NA_real_, n, ncol(values))
-    covered <- data$rows >= 0L
-    pool[covered, ] <- as.double(values[data$rows[covered] + 1L, , drop = FALSE])
-    return(pool)
+# The null scores as kept: a matrix (draws x columns) when every column has
+# as many, otherwise a list named by column; NULL for an uncovered column.
+keptNull <- function(nulls, samples) {
+  scores <- lapply(nulls, function(x) x$null)
+  sizes <- unique(lengths(scores))
+  if (length(sizes) == 1 && sizes > 0) {
+    return(matrix(unlist(scores), ncol = length(scores), dimnames = list(NULL, samples)))
   }
-  if (is.null(background)) background <- data$values
-  checkNumber(background, "background")
-  size <- NROW(background)
-  if (size < n) {
-    inputError(sprintf("background has %d values, fewer than the pathway's %d nodes", size, n))
-  }
-  if (is.matrix(background) && ncol(background) != NCOL(data$values)) {
-    inputError(sprintf("background has %d columns; give one per logFC column (%d) or a vector",
-                       ncol(background), NCOL(data$values)))
-  }
-  background
+  stats::setNames(scores, samples)
+}
+
+# The draws as kept: one matrix when every column has the same draws,
+# otherwise a list named by column.
+keptPermutations <- function(nulls, samples) {
+  draws <- vapply(nulls, function(x) if (is.null(x)) NA_integer_ else x$draws, 0L)
+  shared <- length(unique(draws)) == 1 && !is.na(draws[[1]])
+  if (length(nulls) == 1 || shared) return(nulls[[1]]$permutations)
+  stats::setNames(lapply(nulls, function(x) x$permutations), samples)
 }
 
 columnNames <- function(data) {
@@ -142,43 +271,86 @@ columnNames <- function(data) {
 }
 
 # One row per column: the observed score against its null scores, whose mean
-# and standard deviation come from the compiled draws.
-testTable <- function(score, drawn, alternative, samples) {
-  null <- drawn$null
-  nperm <- nrow(null)
-  nullMean <- drawn$mean
-  nullSd <- drawn$sd
-  above <- colSums(null >= rep(score, each = nperm))
-  below <- colSums(null <= rep(score, each = nperm))
-  greater <- (1 + above) / (nperm + 1)
-  less <- (1 + below) / (nperm + 1)
+# and standard deviation come from the compiled code. A Monte Carlo p is
+# (1 + b) / (m + 1), an exact one b / m, with the observed arrangement among
+# the m; an uncovered column (no null) has NA throughout.
+testTable <- function(score, nulls, alternative, samples) {
+  covered <- !vapply(nulls, is.null, NA)
+  pick <- function(what, na) vapply(nulls, function(x) if (is.null(x)) na else x[[what]], na)
+  m <- vapply(nulls, function(x) length(x$null), 0L)
+  above <- vapply(seq_along(nulls), function(j) sum(nulls[[j]]$null >= score[[j]]), 0L)
+  below <- vapply(seq_along(nulls), function(j) sum(nulls[[j]]$null <= score[[j]]), 0L)
+  exact <- pick("exact", NA)
+  shift <- ifelse(exact, 0, 1)
+  greater <- (shift + above) / (m + shift)
+  less <- (shift + below) / (m + shift)
   tail <- switch(alternative, greater = greater, less = less, two.sided = pmin(greater, less))
+  exceed <- switch(alternative, greater = above, less = below, two.sided = pmin(above, below))
   factor <- if (alternative == "two.sided") 2 else 1
+  nullMean <- pick("mean", NA_real_)
+  nullSd <- pick("sd", NA_real_)
+  constant <- vapply(nulls, function(x) !is.null(x) && constantNull(x), NA)
   out <- data.frame(
     sample = samples, score = score, nullMean = nullMean, nullSd = nullSd,
-    z = (score - nullMean) / nullSd,
-    p = pmin(1, factor * tail),
-    pSE = factor * sqrt(tail * (1 - tail) / nperm),
-    stringsAsFactors = FALSE
+    z = ifelse(constant, NA_real_, (score - nullMean) / nullSd),
+    p = ifelse(covered, pmin(1, factor * tail), NA_real_),
+    pSE = ifelse(exact, 0, factor * sqrt(tail * (1 - tail) / m)),
+    exceed = ifelse(covered, exceed, NA_integer_), nperm = ifelse(covered, m, NA_integer_),
+    exact = exact, stringsAsFactors = FALSE
   )
   class(out) <- c("vorel_test", "data.frame")
   out
 }
 
+# A null that scores every draw alike (sd 0, or a single arrangement)
+# cannot scale the score.
+constantNull <- function(drawn) {
+  (drawn$exact || length(drawn$null) > 1) && all(drawn$null == drawn$null[[1]])
+}
+
+warnConstantNull <- function(result, nulls) {
+  constant <- which(vapply(nulls, function(x) !is.null(x) && constantNull(x), NA))
+  if (length(constant)) {
+    inputWarning(sprintf(
+      "the null scores of %s are all equal, so z is NA: no arrangement of the measured values changes the score",
+      listSome(result$sample[constant])))
+  }
+}
+
+# hist()'s bins (40 or so, right-closed, the lowest closed too), without
+# its per-call checks: one histogram per column adds up over many columns.
 nullHistogram <- function(x) {
   x <- x[is.finite(x)]
   if (!length(x)) return(NULL)
-  h <- graphics::hist(x, breaks = 40, plot = FALSE)
-  list(breaks = h$breaks, counts = h$counts)
+  breaks <- pretty(range(x), n = 40, min.n = 1)
+  if (length(breaks) < 2) breaks <- c(breaks - 0.5, breaks + 0.5)
+  bins <- findInterval(x, breaks, left.open = TRUE, rightmost.closed = TRUE)
+  list(breaks = breaks, counts = tabulate(bins, length(breaks) - 1L))
 }
 
 #' @export
 print.vorel_test <- function(x, ...) {
   s <- attr(x, "settings")
-  cat(sprintf("Vorel pathway test: %s null, %s draws, %s\n", s$null,
-              format(s$nperm, big.mark = " "), s$alternative))
+  exact <- x$exact %in% TRUE
+  draws <- if (all(exact)) {
+    "every arrangement (exact)"
+  } else {
+    sprintf("%s draws%s", format(s$nperm, big.mark = " "), if (any(exact)) ", exact where countable" else "")
+  }
+  cat(sprintf("Vorel pathway test: %s null, %s, %s\n", s$null, draws, s$alternative))
+  cat(sprintf("  tests: %s\n", nullHypothesis(s$null, s$strata)))
   print(structure(x, class = "data.frame"), row.names = FALSE, ...)
   invisible(x)
+}
+
+# What each null tests, in one line.
+nullHypothesis <- function(null, strata = "type") {
+  within <- if (is.null(strata)) "" else " within node type"
+  switch(null,
+    permutation = sprintf("the arrangement of the measured values on the graph does not matter (values permuted%s)", within),
+    background = sprintf("the measured nodes are no more coordinated than values drawn from the background%s", within),
+    samples = "the group labels are exchangeable (self-contained; labels permuted)"
+  )
 }
 
 #' Plot a pathway test

@@ -118,11 +118,11 @@ for (b in c(1, 2, iterations)) {
   stopifnot(identical(computePathwayScore(frame, args$nodeOrder, args$neighborIds, args$edgeValues),
                       unname(attr(kept, "null")[b, 1])))
 }
-pool <- matrix(x[pathway$nodes$ID], ncol = 1)
+strata <- list(list(matrix(x[pathway$nodes$ID], ncol = 1)), length(x))
 times <- sideBySide(function() {
-  .Call(Vorel:::`_Vorel_permutationNull`, pathway$resolved, pool, nperm, FALSE, FALSE, FALSE)
+  .Call(Vorel:::`_Vorel_permutationNull`, pathway$resolved, strata, nperm, FALSE, FALSE, FALSE)
 }, function() {
-  .Call(Vorel:::`_Vorel_permutationNull`, pathway$resolved, pool, nperm, FALSE, FALSE, TRUE)
+  .Call(Vorel:::`_Vorel_permutationNull`, pathway$resolved, strata, nperm, FALSE, FALSE, TRUE)
 })
 drawOnly <- times[[1]]
 drawAndScore <- times[[2]]
@@ -132,6 +132,31 @@ report("| testPathway(), 1 000 nodes, %s links, nperm = %s | %s s | %s s (%d ite
        format(links, big.mark = " "), format(nperm, big.mark = " "), fmt(test), fmt(loop),
        iterations, fmt(loop / test), fmt(1e9 * test / (links * nperm)),
        fmt(100 * drawOnly / drawAndScore, 2))
+report("")
+
+# --- the fixed measured pattern and the strata, against pooled draws --------
+# The same pathway and values: every node measured and one pool (the draws
+# as they were before strata and patterns), against draws within the node
+# types, and within the types with a tenth of the nodes unmeasured (kept at
+# their code under "na"), timed in turns.
+set.seed(8)
+typed <- pathway
+typed$nodes$type <- sample(c("gene", "gene", "gene", "miRNA"), nrow(typed$nodes), TRUE)
+unmeasured <- x
+unmeasured[sample(length(x), length(x) %/% 10)] <- NA
+pooled <- function() testPathway(typed, x, nperm = nperm, strata = NULL)
+variants <- list(
+  "within type" = function() testPathway(typed, x, nperm = nperm),
+  "within type, 10% unmeasured (\"na\")" = function() testPathway(typed, unmeasured, nperm = nperm, missing = "na"),
+  "within type, 10% unmeasured (\"drop\")" = function() testPathway(typed, unmeasured, nperm = nperm)
+)
+report("| testPathway(), 1 000 nodes, nperm = %s | s | pooled, all measured, s | ratio |",
+       format(nperm, big.mark = " "))
+report("|---|---:|---:|---:|")
+for (name in names(variants)) {
+  times <- sideBySide(variants[[name]], pooled)
+  report("| %s | %s | %s | %s |", name, fmt(times[[1]]), fmt(times[[2]]), fmt(times[[1]] / times[[2]]))
+}
 report("")
 
 # --- scorePathways() over a collection on one and on four workers ------------

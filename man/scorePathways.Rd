@@ -4,7 +4,22 @@
 \alias{scorePathways}
 \title{Score a whole collection of pathways}
 \usage{
-scorePathways(pathways, logFC, nperm = 0, ...)
+scorePathways(
+  pathways,
+  logFC = NULL,
+  nperm = 0,
+  null = c("permutation", "background", "samples"),
+  background = NULL,
+  alternative = c("two.sided", "greater", "less"),
+  missing = c("drop", "na", "zero"),
+  strata = "type",
+  minSize = 1,
+  maxSize = Inf,
+  expr = NULL,
+  group = NULL,
+  future.chunk.size = NULL,
+  future.scheduling = 1
+)
 }
 \arguments{
 \item{pathways}{A named list of \code{\link[=vorelPathway]{vorelPathway()}} objects, such as
@@ -12,20 +27,28 @@ scorePathways(pathways, logFC, nperm = 0, ...)
 
 \item{logFC}{A numeric vector named by node identifier, or a matrix of
 genes x samples with the identifiers as row names, as for
-\code{\link[=scorePathway]{scorePathway()}}. Pathways read the rows they need.}
+\code{\link[=scorePathway]{scorePathway()}}. Pathways read the rows they need. \code{NULL} under
+\code{null = "samples"}.}
 
 \item{nperm}{The number of permutations per pathway; 0 for scores only.}
 
-\item{...}{Further arguments to \code{\link[=testPathway]{testPathway()}} (\code{null}, \code{background},
-\code{alternative}) and \code{\link[=scorePathway]{scorePathway()}} (\code{missing}).}
+\item{null, background, alternative, missing, strata, expr, group}{As for
+\code{\link[=testPathway]{testPathway()}}; \code{missing} applies to the scores too.}
+
+\item{minSize, maxSize}{The fewest and the most measured nodes a pathway
+must have in a column to be scored and tested there.}
+
+\item{future.chunk.size, future.scheduling}{Passed to
+\code{\link[future.apply:future_lapply]{future.apply::future_lapply()}}.}
 }
 \value{
 A data frame with one row per pathway and column and the columns
-\code{pathway}, \code{sample}, \code{score}, \code{nodes} (the pathway's node count),
-\code{miRNAs}, \code{coverage} (the share of nodes the column covers), with
+\code{pathway}, \code{title} (when the pathways have a \code{title}), \code{sample},
+\code{score}, \code{nodes} (the pathway's node count), \code{miRNAs}, \code{measured} (the
+number of nodes the column measures), \code{coverage} (their share), with
 \code{nperm > 0} also \code{z}, \code{p} and \code{fdr} (Benjamini-Hochberg over the
-pathways, within each sample), and \code{error} (\code{NA}, or why the pathway
-could not be scored).
+pathways tested, within each sample), and \code{error} (\code{NA}, or why the row
+has no result).
 }
 \description{
 Scores every pathway of a collection against every logFC column and, with
@@ -40,11 +63,13 @@ The pathways are spread over the workers of the future framework with
 \code{\link[future:plan]{future::plan()}}. The default, sequential plan scores in the session;
 \code{plan(multisession, workers = 4)} uses four local processes,
 \code{plan(cluster, workers = ...)} several machines, and scheduler back ends
-of the future framework a cluster's queue. Each pathway draws its
-permutations from its own parallel-safe random stream (L'Ecuyer-CMRG, set
-up by future from the session's seed), so that after \code{\link[=set.seed]{set.seed()}} the
-results are the same, bit for bit, under every plan, every number of
-workers and every chunking.
+of the future framework a cluster's queue. \code{future.chunk.size} and
+\code{future.scheduling} decide how the pathways are cut into chunks, as for
+\code{future_lapply()}. Each pathway draws its permutations from its own
+parallel-safe random stream (L'Ecuyer-CMRG, set up by future from the
+session's seed and tied to the pathway's place in the list), so that
+after \code{\link[=set.seed]{set.seed()}} the results are the same, bit for bit, under every
+plan, every number of workers and every chunking.
 }
 
 \section{Progress}{
@@ -55,13 +80,17 @@ only when you ask for it, for example with
 \code{progressr::handlers(global = TRUE)}.
 }
 
-\section{Failures}{
+\section{Failures and filters}{
 
-A pathway that cannot be scored (say, a logFC that covers none of it when
-it has no other trouble, or a malformed object) does not stop the run: its
-rows carry \code{NA} scores and the error message in \code{error}. Warnings, such as
-no coverage, are kept in the \code{error} column only when they prevent a
-score; otherwise they are raised as usual.
+Every argument is checked before any pathway runs: a bad one is an error
+of class \code{"vorel_input_error"}. A pathway that cannot be scored (say, a
+malformed object, or a background too small for it) does not stop the
+run: its rows carry \code{NA} scores and the error message in \code{error}. A
+column that covers none of a pathway's nodes, and a pathway whose measured
+nodes number fewer than \code{minSize} or more than \code{maxSize} in a column (as
+fgsea filters gene sets), give rows with \code{NA} \code{score}, \code{z}, \code{p} and \code{fdr}
+and the reason in \code{error}; those rows stay out of the Benjamini-Hochberg
+correction. Other warnings are raised as usual.
 }
 
 \examples{

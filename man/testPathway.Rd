@@ -8,26 +8,27 @@ testPathway(
   pathway,
   logFC = NULL,
   nperm = 10000,
-  null = c("permutation", "background"),
+  null = c("permutation", "background", "samples"),
   background = NULL,
   alternative = c("two.sided", "greater", "less"),
   keepNull = FALSE,
-  missing = c("na", "zero")
+  missing = c("drop", "na", "zero"),
+  strata = "type",
+  expr = NULL,
+  group = NULL
 )
 }
 \arguments{
 \item{pathway}{A \code{\link[=vorelPathway]{vorelPathway()}} object.}
 
-\item{logFC}{A numeric vector named by node identifier, a numeric matrix
-whose row names are node identifiers and whose columns are samples or
-contrasts, or \code{NULL} for the pathway's own \code{logFC} column. Rows for
-identifiers outside the pathway are ignored, so a genome-wide matrix can
-be given as it is; it is read in place, never copied. A DE result table
-or values under other identifiers go through \code{mapIdentifiers()} first.}
+\item{logFC}{As for \code{\link[=scorePathway]{scorePathway()}}; \code{NULL} under \code{null = "samples"},
+which computes it from \code{expr} and \code{group}.}
 
-\item{nperm}{The number of draws.}
+\item{nperm}{The number of draws (and the most arrangements an exact
+test enumerates).}
 
-\item{null}{\code{"permutation"} or \code{"background"} (see The null distribution).}
+\item{null}{\code{"permutation"}, \code{"background"} or \code{"samples"} (see The nulls
+and what they test).}
 
 \item{background}{For \code{null = "background"}: the values to draw from.}
 
@@ -35,38 +36,108 @@ or values under other identifiers go through \code{mapIdentifiers()} first.}
 
 \item{keepNull}{Whether to keep every null score and every draw.}
 
-\item{missing}{How nodes that a column does not measure are scored:
-\code{"drop"}, \code{"na"} or \code{"zero"} (see Missing values).}
+\item{missing}{How nodes that \code{logFC} does not cover are scored:
+\code{"drop"} (the default: the pathway restricted to its measured nodes),
+\code{"na"} or \code{"zero"}, as for \code{\link[=scorePathway]{scorePathway()}}.}
+
+\item{strata}{\code{"type"} to permute (or draw) within node type, \code{NULL} to
+pool all measured nodes.}
+
+\item{expr, group}{For \code{null = "samples"}: a genes x samples matrix of
+log-scale expression with node IDs as row names, and a two-level factor
+of the samples' groups. The logFC is the mean of the second level minus
+the mean of the first.}
 }
 \value{
 A data frame of class \code{"vorel_test"}, one row per logFC column,
 with the columns \code{sample}, \code{score} (bit-identical to \code{\link[=scorePathway]{scorePathway()}}),
-\code{nullMean}, \code{nullSd}, \code{z} (\code{(score - nullMean) / nullSd}), \code{p} and \code{pSE},
-and the attribute \code{"coverage"} as \code{\link[=scorePathway]{scorePathway()}} gives it.
-With \code{keepNull = TRUE} it has the attributes \code{"null"}, an \code{nperm} x
-columns matrix of null scores, and \code{"permutations"}, an integer matrix
-with one column per draw: for each node, in the order of the pathway's
-node table, the index of the value it was given (a row of the node table
-for \code{"permutation"}, a position in \code{background} for \code{"background"}), so
-that any null score can be recomputed with \code{\link[=computePathwayScore]{computePathwayScore()}}.
+\code{nullMean}, \code{nullSd}, \code{z} (\code{(score - nullMean) / nullSd}), \code{p}, \code{pSE},
+\code{exceed} (the count \code{b} behind \code{p}), \code{nperm} (the draws, or the
+arrangements of an exact test) and \code{exact}, and the attributes
+\code{"coverage"} and \code{"measured"} (each column's share and count of measured
+nodes). With \code{keepNull = TRUE} it has the attributes \code{"null"}, a matrix
+of null scores with a column per logFC column (a list by column when
+their numbers differ), and \code{"permutations"}, an integer matrix with one
+column per draw (a list by column when the columns' draws differ): for
+each node, in the order of the pathway's node table, the index of the
+value it was given (a row of the node table for \code{"permutation"}, where
+an unmeasured node keeps its own row; a position in \code{background}, or in
+its element for the node's type, for \code{"background"}, where an
+unmeasured node has \code{NA}), so that any null score can be recomputed
+with \code{\link[=computePathwayScore]{computePathwayScore()}}.
 }
 \description{
 Compares each observed pathway score with the scores of the same pathway
-under random reassignments of logFC values to its nodes. The draws and the
-scoring run in compiled code over the resolved pathway, four draws side by
-side; no R code runs per permutation.
+under a null distribution: random rearrangements of the measured values
+over the measured nodes, values drawn from a background, or random
+reassignments of the sample labels. The draws and the scoring run in
+compiled code over the resolved pathway, four draws side by side; no R
+code runs per permutation.
 }
-\section{The null distribution}{
+\section{The nulls and what they test}{
 
-With \code{null = "permutation"} each draw reassigns the pathway's own logFC
-values to its nodes uniformly at random (the node labels are permuted).
-With \code{null = "background"} each draw gives the nodes values drawn without
+\itemize{
+\item \code{null = "permutation"} tests that the arrangement of the measured values
+on the graph does not matter: each draw permutes the pathway's own
+measured values over its measured nodes. Prefer it to ask whether the
+graph's wiring, not the values themselves, makes the score.
+\item \code{null = "background"} is competitive gene sampling: it tests that the
+pathway's measured genes are no more coordinated than genes drawn from
+the background. Each draw gives the measured nodes values drawn without
 replacement from \code{background}, for instance every measured gene, which
-keeps the genome-wide balance of up and down: \code{background} is a numeric
-vector (one background for every column), a matrix with one column per
-logFC column, or \code{NULL} for all of \code{logFC}'s values. The same draws serve
-every column, so the columns' tests are comparable. Missing values in the
-pool are scored as \code{missing} says, like uncovered nodes.
+keeps the genome-wide balance of up and down. Prefer it to compare a
+pathway with the rest of the genome.
+\item \code{null = "samples"} is self-contained: it tests that the group labels are
+exchangeable. Each draw reassigns the labels of \code{expr}'s samples
+(keeping the group sizes) and recomputes every logFC, which keeps the
+genes' correlation that both gene-level nulls break. Prefer it when you
+have the samples, enough of them, and ask whether the pathway responds
+at all.
+}
+}
+
+\section{What the draws keep fixed}{
+
+Which nodes are measured stays as observed under every \code{missing}
+setting: only measured values move, and only over measured nodes. An
+unmeasured node keeps what the observed score gave it: its NA or 0 code
+under \code{"na"} and \code{"zero"}, its absence under \code{"drop"} (the null of the
+pathway restricted to its measured nodes). With \code{strata = "type"} (the
+default) values move only within node type: the measured miRNAs exchange
+values among themselves, as do the measured genes, so an assay-wide
+shift of one type is not taken for coordination; \code{strata = NULL} pools
+all measured nodes. Under the background null each type draws from its
+own values when \code{background} is a list named by type; a plain vector or
+matrix serves every type.
+
+\code{background} is a numeric vector (one background for every column), a
+matrix with one column per logFC column, a list of those named by node
+type, or \code{NULL} for all of \code{logFC}'s values. Missing values in a
+background are left out of its pool, with a warning that counts them
+(silently for the default, where a missing logFC is only a gene not
+measured); a pool with fewer values than the measured nodes that draw
+from it is refused.
+
+Columns with the same measured nodes (and, under a background matrix,
+the same missing background values) share their draws, so their tests
+are comparable. Columns with different measured patterns each get their
+own draws, taken one pattern after another in the order in which the
+patterns first appear among the columns: a column's draws then depend on
+its pattern and on the patterns of the columns before it.
+}
+
+\section{Exact tests}{
+
+Only the signs of the values enter the score. When the distinct
+arrangements of the measured sign codes within the strata (per stratum,
+\verb{n!} over the product of the factorials of the codes' counts) number at
+most \code{nperm}, the permutation null enumerates every one of them in
+compiled code instead of drawing. Each distinct arrangement is equally
+likely, so \code{p} is the share of arrangements at least as extreme as the
+observed one (the observed included), \code{pSE} is 0, \code{nperm} their number
+and \code{exact} is \code{TRUE}. The background null always draws. Under
+\code{"samples"} the label assignments are enumerated in the same way where
+they can be counted.
 }
 
 \section{Random numbers and reproducibility}{
@@ -82,19 +153,25 @@ which redraws rather than taking a remainder).
 
 With \code{b} the number of null scores at least as extreme as the observed one
 (at least as large for \code{"greater"}, at most as large for \code{"less"}), the
-p-value is \code{(1 + b) / (nperm + 1)}, which is never 0 and keeps the test
-valid. The two-sided p-value is twice the smaller of the two, capped at 1.
-\code{pSE} is its Monte Carlo standard error, \code{sqrt(q * (1 - q) / nperm)} for
-the one-sided value \code{q} (twice that for two-sided p-values): an estimate of
-how much the p-value would move with another seed. More permutations
-shrink it as \code{1 / sqrt(nperm)}.
+Monte Carlo p-value is \code{(1 + b) / (nperm + 1)}, which is never 0 and keeps
+the test valid. The two-sided p-value is twice the smaller of the two,
+capped at 1, and \code{exceed} is then the smaller tail's \code{b}: with \code{nperm},
+the count to pool runs by. \code{pSE} is the Monte Carlo standard error,
+\code{sqrt(q * (1 - q) / nperm)} for the one-sided value \code{q} (twice that for
+two-sided p-values): an estimate of how much the p-value would move with
+another seed. More permutations shrink it as \code{1 / sqrt(nperm)}.
 
 \code{nullMean} and \code{nullSd} are the mean and the sample standard deviation of
 the null scores as \code{\link[=mean]{mean()}} and \code{\link[stats:sd]{stats::sd()}} define them, computed in
 double arithmetic in the order of the draws, so that they too are the
 same to the last bit on every platform. (\code{mean()} and \code{sd()} accumulate in
 long double, whose width depends on the platform, and may differ from
-them in the last bits.)
+them in the last bits.) A null whose scores are all equal draws a
+warning of class \code{"vorel_input_warning"} and gives \code{z} \code{NA}.
+
+A column that covers none of the pathway's nodes has \code{NA} in every
+column of its row and draws a warning of class \code{"vorel_no_coverage"} (a
+\code{"vorel_input_warning"}).
 }
 
 \examples{

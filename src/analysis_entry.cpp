@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "exact.h"
 #include "graph_order.h"
 #include "logfc_columns.h"
 #include "moments.h"
@@ -11,6 +12,7 @@
 #include "random.h"
 #include "resolved.h"
 #include "routines.h"
+#include "unwind.h"
 
 RcppExport SEXP _Vorel_orderNodes(SEXP linkStart, SEXP linkTo, SEXP byRank) {
   BEGIN_RCPP
@@ -73,43 +75,120 @@ RcppExport SEXP _Vorel_scoreResolved(SEXP resolved, SEXP logFC, SEXP rows, SEXP 
   END_RCPP
 }
 
+namespace {
+
+// list(null, permutations, mean, sd): each column's mean and sd, in draw
+// order. Calls the R API: run it under unwinding().
+SEXP withMoments(SEXP null, SEXP permutations) {
+  const int draws = Rf_nrows(null), columns = Rf_ncols(null);
+  SEXP mean = PROTECT(Rf_allocVector(REALSXP, columns));
+  SEXP sd = PROTECT(Rf_allocVector(REALSXP, columns));
+  for (int c = 0; c < columns; ++c) {
+    const vorel::Moments m = vorel::momentsOf(REAL(null) + static_cast<R_xlen_t>(c) * draws, draws);
+    REAL(mean)[c] = m.mean;
+    REAL(sd)[c] = m.sd;
+  }
+  const char* names[] = {"null", "permutations", "mean", "sd", ""};
+  SEXP out = PROTECT(Rf_mkNamed(VECSXP, names));
+  SET_VECTOR_ELT(out, 0, null);
+  SET_VECTOR_ELT(out, 1, permutations);
+  SET_VECTOR_ELT(out, 2, mean);
+  SET_VECTOR_ELT(out, 3, sd);
+  UNPROTECT(3);
+  return out;
+}
+
+// The element of a list the R side built, or an error before anything reads
+// out of range.
+SEXP listElement(SEXP list, R_xlen_t i) {
+  if (TYPEOF(list) != VECSXP || i >= Rf_xlength(list)) throw std::invalid_argument("strata");
+  return VECTOR_ELT(list, i);
+}
+
+}  // namespace
+
+// strata is list(pools, sizes): pools holds each stratum's values (a vector,
+// or a matrix with a column per logFC column), sizes how many node rows draw
+// from it, stratum by stratum from row 0; the rows after them are not drawn.
 // With score FALSE the draws are made and laid out but not scored, which
 // times the draws on their own.
-RcppExport SEXP _Vorel_permutationNull(SEXP resolved, SEXP pool, SEXP nperm, SEXP fillZero,
+RcppExport SEXP _Vorel_permutationNull(SEXP resolved, SEXP strata, SEXP nperm, SEXP fillZero,
                                        SEXP keep, SEXP score) {
   BEGIN_RCPP
-  // Declared before the scope, so that the result stays protected while the
-  // scope's closing writes .Random.seed.
-  Rcpp::RObject result;
-  Rcpp::RNGScope scope;
-  const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
-  const vorel::ValueMatrix values = vorel::valueMatrixFrom(pool);
-  const int n = p.links.n;
   const int draws = Rcpp::as<int>(nperm);
-  if (values.nrow < n || values.nrow > INT_MAX) throw std::invalid_argument("pool size");
-  if (draws < 1) throw std::invalid_argument("nperm");
   const bool keepDraws = Rcpp::as<bool>(keep);
   const bool scoreDraws = Rcpp::as<bool>(score);
-  Rcpp::NumericMatrix null(draws, static_cast<int>(values.ncol));
-  Rcpp::IntegerMatrix kept(keepDraws ? n : 0, keepDraws ? draws : 0);
+  const bool fill = Rcpp::as<bool>(fillZero);
+  if (draws < 1) throw std::invalid_argument("nperm");
+  // Declared before the scope, so that the result stays protected while the
+  // scope's closing writes .Random.seed.
+  Rcpp::RObject result, null, kept;
+  Rcpp::RNGScope scope;
+  const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
+  SEXP poolList = listElement(strata, 0), sizes = listElement(strata, 1);
+  const R_xlen_t count = Rf_xlength(poolList);
+  if (TYPEOF(sizes) != INTSXP || Rf_xlength(sizes) != count || count < 1) {
+    throw std::invalid_argument("strata");
+  }
+  std::vector<vorel::Stratum> pools;
+  int drawn = 0;
+  for (R_xlen_t s = 0; s < count; ++s) {
+    const int nodes = INTEGER(sizes)[s];
+    if (nodes < 1 || nodes > p.links.n - drawn) throw std::invalid_argument("strata");
+    pools.push_back({nodes, vorel::valueMatrixFrom(listElement(poolList, s))});
+    drawn += nodes;
+  }
+  vorel::unwinding([&] {
+    null = Rf_allocMatrix(REALSXP, draws, static_cast<int>(pools.front().pool.ncol));
+    kept = keepDraws ? Rf_allocMatrix(INTSXP, drawn, draws) : R_NilValue;
+  });
   vorel::RandomStream random = vorel::RandomStream::fromR();
-  vorel::PermutationNull permutations(p, values, Rcpp::as<bool>(fillZero), draws, keepDraws,
-                                      random);
+  vorel::PermutationNull permutations(p, pools, fill, draws, keepDraws, random);
   for (int first = 0, step = 0; first < draws; ++step) {
-    first += permutations.run(first, null.begin(), keepDraws ? kept.begin() : nullptr, scoreDraws);
-    if (step % 128 == 127) Rcpp::checkUserInterrupt();
+    first += permutations.run(first, REAL(null), keepDraws ? INTEGER(kept) : nullptr, scoreDraws);
+    if (step % 128 == 127) vorel::checkInterrupt();
   }
-  Rcpp::NumericVector mean(null.ncol()), sd(null.ncol());
-  for (int c = 0; c < null.ncol(); ++c) {
-    const vorel::Moments m =
-        vorel::momentsOf(null.begin() + static_cast<R_xlen_t>(c) * draws, draws);
-    mean[c] = m.mean;
-    sd[c] = m.sd;
+  vorel::unwinding([&] { result = withMoments(null, kept); });
+  return result;
+  END_RCPP
+}
+
+// strata holds one column's values of each stratum's nodes, laid out as for
+// _Vorel_permutationNull; total is the number of distinct arrangements.
+RcppExport SEXP _Vorel_exactNull(SEXP resolved, SEXP strata, SEXP total, SEXP fillZero,
+                                 SEXP keep) {
+  BEGIN_RCPP
+  const int count = Rcpp::as<int>(total);
+  const bool fill = Rcpp::as<bool>(fillZero);
+  const bool keepDraws = Rcpp::as<bool>(keep);
+  if (count < 1) throw std::invalid_argument("total");
+  Rcpp::RObject result, null, kept;
+  const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
+  if (TYPEOF(strata) != VECSXP) throw std::invalid_argument("strata");
+  std::vector<std::vector<signed char>> codes;
+  int drawn = 0;
+  for (R_xlen_t s = 0; s < Rf_xlength(strata); ++s) {
+    const vorel::ValueMatrix m = vorel::valueMatrixFrom(VECTOR_ELT(strata, s));
+    std::vector<signed char> stratum(static_cast<std::size_t>(m.nrow));
+    for (R_xlen_t i = 0; i < m.nrow; ++i) {
+      const double x = m.real != nullptr ? m.real[i] : vorel::valueOf(m.integer[i]);
+      stratum[static_cast<std::size_t>(i)] = vorel::codeOr(x, vorel::fillCode(fill));
+    }
+    drawn += static_cast<int>(m.nrow);
+    codes.push_back(std::move(stratum));
   }
-  result = Rcpp::List::create(Rcpp::Named("null") = null,
-                              Rcpp::Named("permutations") = keepDraws ? Rcpp::RObject(kept)
-                                                                       : Rcpp::RObject(R_NilValue),
-                              Rcpp::Named("mean") = mean, Rcpp::Named("sd") = sd);
+  vorel::unwinding([&] {
+    null = Rf_allocMatrix(REALSXP, count, 1);
+    kept = keepDraws ? Rf_allocMatrix(INTSXP, drawn, count) : R_NilValue;
+  });
+  vorel::ExactNull arrangements(p, std::move(codes), fill);
+  int first = 0;
+  while (!arrangements.done()) {
+    first += arrangements.run(first, count, 128, REAL(null), keepDraws ? INTEGER(kept) : nullptr);
+    vorel::checkInterrupt();
+  }
+  if (first != count) throw std::invalid_argument("arrangement count");
+  vorel::unwinding([&] { result = withMoments(null, kept); });
   return result;
   END_RCPP
 }

@@ -41,6 +41,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_scoreResolved", (DL_FUNC)&_Vorel_scoreResolved, 5},
     {"_Vorel_permutationNull", (DL_FUNC)&_Vorel_permutationNull, 6},
     {"_Vorel_sampleLabelNull", (DL_FUNC)&_Vorel_sampleLabelNull, 8},
+    {"_Vorel_exactNull", (DL_FUNC)&_Vorel_exactNull, 5},
     {NULL, NULL, 0}};
 
 RcppExport void R_init_Vorel(DllInfo* dll) {

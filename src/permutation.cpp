@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 namespace vorel {
 
@@ -19,26 +20,65 @@ std::vector<signed char> poolCodes(const ValueMatrix& pool, bool fillZero) {
 
 }  // namespace
 
-PermutationNull::PermutationNull(const ResolvedPathway& p, const ValueMatrix& pool, bool fillZero,
-                                 int nperm, bool keep, RandomStream& random)
+PermutationNull::PermutationNull(const ResolvedPathway& p, const std::vector<Stratum>& strata,
+                                 bool fillZero, int nperm, bool keep, RandomStream& random)
     : n_(p.links.n),
+      drawn_(0),
       nperm_(nperm),
-      columns_(pool.ncol),
-      poolSize_(static_cast<std::size_t>(pool.nrow)),
-      codes_(poolCodes(pool, fillZero)),
+      columns_(strata.empty() ? 1 : strata.front().pool.ncol),
       random_(random),
-      shuffleCodes_(pool.ncol == 1 && !keep),
+      shuffleCodes_(columns_ == 1 && !keep),
       scorer_(p),
-      sign_(static_cast<std::size_t>(p.links.n) * block),
-      second_(static_cast<std::size_t>(p.links.n) * block),
-      positions_(static_cast<std::size_t>(p.links.n) * block) {
-  const int size = static_cast<int>(pool.nrow);
-  if (shuffleCodes_) {
-    codeDraws_.reset(new BlockDraws<signed char>(n_, codes_.data(), size));
-  } else {
-    std::vector<int> positions(poolSize_);
-    for (int i = 0; i < size; ++i) positions[static_cast<std::size_t>(i)] = i;
-    positionDraws_.reset(new BlockDraws<int>(n_, positions.data(), size));
+      // Rows that are not drawn keep the code of a node without a value.
+      sign_(static_cast<std::size_t>(p.links.n) * block, fillCode(fillZero)),
+      second_(static_cast<std::size_t>(p.links.n) * block, fillCode(fillZero)),
+      positions_(static_cast<std::size_t>(p.links.n) * block),
+      next_(static_cast<std::size_t>(p.links.n) * block) {
+  for (const Stratum& s : strata) {
+    if (s.nodes < 1 || s.pool.nrow < s.nodes || s.pool.nrow > INT_MAX ||
+        s.pool.ncol != columns_ || s.nodes > n_ - drawn_) {
+      throw std::invalid_argument("strata");
+    }
+    Pool pool;
+    pool.offset = drawn_;
+    pool.nodes = s.nodes;
+    pool.size = static_cast<std::size_t>(s.pool.nrow);
+    pool.codes = poolCodes(s.pool, fillZero);
+    const int size = static_cast<int>(s.pool.nrow);
+    if (shuffleCodes_) {
+      pool.codeDraws.reset(new BlockDraws<signed char>(s.nodes, pool.codes.data(), size));
+    } else {
+      std::vector<int> positions(pool.size);
+      for (int i = 0; i < size; ++i) positions[static_cast<std::size_t>(i)] = i;
+      pool.positionDraws.reset(new BlockDraws<int>(s.nodes, positions.data(), size));
+    }
+    drawn_ += s.nodes;
+    pools_.push_back(std::move(pool));
+  }
+}
+
+// One block of draws, each stratum's into its rows.
+void PermutationNull::drawCodes(signed char* sign) {
+  for (Pool& pool : pools_) {
+    const signed char* drawn = pool.codeDraws->next(random_);
+    std::copy(drawn, drawn + static_cast<std::size_t>(pool.nodes) * block,
+              sign + static_cast<std::size_t>(pool.offset) * block);
+  }
+}
+
+void PermutationNull::drawPositions(int* positions) {
+  for (Pool& pool : pools_) {
+    const int* drawn = pool.positionDraws->next(random_);
+    std::copy(drawn, drawn + static_cast<std::size_t>(pool.nodes) * block,
+              positions + static_cast<std::size_t>(pool.offset) * block);
+  }
+}
+
+void PermutationNull::keepDraws(const int* positions, int from, int* kept) const {
+  if (kept == nullptr) return;
+  for (int k = 0; k < block && from + k < nperm_; ++k) {
+    int* into = kept + static_cast<std::size_t>(from + k) * drawn_;
+    for (int v = 0; v < drawn_; ++v) into[v] = positions[static_cast<std::size_t>(v) * block + k] + 1;
   }
 }
 
@@ -46,56 +86,43 @@ int PermutationNull::run(int first, double* null, int* kept, bool score) {
   // A last, short block draws all its lanes too, so that the first draws do
   // not depend on nperm.
   const bool two = first + block < nperm_;
-  const std::size_t entries = static_cast<std::size_t>(n_) * block;
-  auto keep = [&](const int* drawn, int from) {
-    if (kept == nullptr) return;
-    for (int k = 0; k < block && from + k < nperm_; ++k) {
-      int* into = kept + static_cast<std::size_t>(from + k) * n_;
-      for (int v = 0; v < n_; ++v) into[v] = drawn[static_cast<std::size_t>(v) * block + k] + 1;
-    }
-  };
-  auto store = [&](const double* totals, R_xlen_t column, int count) {
-    for (int k = 0; k < count && first + k < nperm_; ++k) null[first + k + column * nperm_] = totals[k];
-  };
+  const int count = two ? 2 * block : block;
   double totals[2 * block];
-  if (shuffleCodes_) {
-    // The first block's codes move out of the pool before the second draw.
-    const signed char* drawn = codeDraws_->next(random_);
-    std::copy(drawn, drawn + entries, sign_.begin());
-    if (two) drawn = codeDraws_->next(random_);
-    if (score) {
-      if (two) {
-        scorer_.scoreTwoBlocks(sign_.data(), drawn, totals);
-      } else {
-        scorer_.scoreBlock(sign_.data(), totals);
-      }
-      store(totals, 0, two ? 2 * block : block);
-    }
-    return two ? 2 * block : block;
-  }
-  const int* drawn = positionDraws_->next(random_);
-  keep(drawn, first);
-  std::copy(drawn, drawn + entries, positions_.begin());
-  const int* next = nullptr;
-  if (two) {
-    next = positionDraws_->next(random_);
-    keep(next, first + block);
-  }
-  for (R_xlen_t c = 0; c < columns_; ++c) {
-    const signed char* code = codes_.data() + c * poolSize_;
-    for (std::size_t i = 0; i < entries; ++i) sign_[i] = code[positions_[i]];
-    if (two) {
-      for (std::size_t i = 0; i < entries; ++i) second_[i] = code[next[i]];
-    }
-    if (!score) continue;
+  auto scoreAndStore = [&](R_xlen_t column) {
     if (two) {
       scorer_.scoreTwoBlocks(sign_.data(), second_.data(), totals);
     } else {
       scorer_.scoreBlock(sign_.data(), totals);
     }
-    store(totals, c, two ? 2 * block : block);
+    for (int k = 0; k < count && first + k < nperm_; ++k) {
+      null[first + k + column * nperm_] = totals[k];
+    }
+  };
+  if (shuffleCodes_) {
+    drawCodes(sign_.data());
+    if (two) drawCodes(second_.data());
+    if (score) scoreAndStore(0);
+    return count;
   }
-  return two ? 2 * block : block;
+  drawPositions(positions_.data());
+  keepDraws(positions_.data(), first, kept);
+  if (two) {
+    drawPositions(next_.data());
+    keepDraws(next_.data(), first + block, kept);
+  }
+  for (R_xlen_t c = 0; c < columns_; ++c) {
+    for (const Pool& pool : pools_) {
+      const signed char* code = pool.codes.data() + c * pool.size;
+      const std::size_t from = static_cast<std::size_t>(pool.offset) * block;
+      const std::size_t to = from + static_cast<std::size_t>(pool.nodes) * block;
+      for (std::size_t i = from; i < to; ++i) sign_[i] = code[positions_[i]];
+      if (two) {
+        for (std::size_t i = from; i < to; ++i) second_[i] = code[next_[i]];
+      }
+    }
+    if (score) scoreAndStore(c);
+  }
+  return count;
 }
 
 }  // namespace vorel

@@ -4,6 +4,7 @@
 #ifndef VOREL_PERMUTATION_H
 #define VOREL_PERMUTATION_H
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -62,16 +63,26 @@ class BlockDraws {
   std::vector<Entry> pool_;
 };
 
+// The values one group of nodes draws from: `nodes` nodes take values from
+// the rows of `pool` (one column per logFC column).
+struct Stratum {
+  int nodes;
+  ValueMatrix pool;
+};
+
 // The null scores of nperm draws, written into null (nperm x columns, column
 // major) and, when kept is given, each draw's 1-based pool positions into
-// kept (n x nperm). Runs block by block, so that the caller can check for
-// interrupts between calls of run().
+// kept (drawn nodes x nperm). The pathway's node rows are laid out stratum by
+// stratum: the first strata[0].nodes rows draw from the first pool, and so
+// on; the rows after the last stratum's are not drawn and keep the code of a
+// node without a value. Runs block by block, so that the caller can check
+// for interrupts between calls of run().
 class PermutationNull {
  public:
   static constexpr int block = PathwayScorer::block;
 
-  PermutationNull(const ResolvedPathway& p, const ValueMatrix& pool, bool fillZero, int nperm,
-                  bool keep, RandomStream& random);
+  PermutationNull(const ResolvedPathway& p, const std::vector<Stratum>& strata, bool fillZero,
+                  int nperm, bool keep, RandomStream& random);
 
   // Draws [first, first + block), or two blocks where nperm leaves room,
   // and scores those below nperm; returns how many it drew. With score
@@ -80,19 +91,29 @@ class PermutationNull {
   int run(int first, double* null, int* kept, bool score);
 
  private:
-  int n_, nperm_;
+  // One stratum's pool codes (column by column) and its draws.
+  struct Pool {
+    int offset, nodes;
+    std::size_t size;
+    std::vector<signed char> codes;
+    std::unique_ptr<BlockDraws<signed char>> codeDraws;
+    std::unique_ptr<BlockDraws<int>> positionDraws;
+  };
+
+  void drawCodes(signed char* sign);
+  void drawPositions(int* positions);
+  void keepDraws(const int* positions, int from, int* kept) const;
+
+  int n_, drawn_, nperm_;
   R_xlen_t columns_;
-  std::size_t poolSize_;
-  std::vector<signed char> codes_;  // each pool value's code, column by column
+  std::vector<Pool> pools_;
   RandomStream& random_;
   // One column without kept draws shuffles its codes; otherwise the pool
   // positions are shuffled and each column's codes gathered.
   bool shuffleCodes_;
-  std::unique_ptr<BlockDraws<signed char>> codeDraws_;
-  std::unique_ptr<BlockDraws<int>> positionDraws_;
   PathwayScorer scorer_;
-  std::vector<signed char> sign_, second_;   // one block's codes, and another's
-  std::vector<int> positions_;               // the first block's pool positions
+  std::vector<signed char> sign_, second_;  // one block's codes, and another's
+  std::vector<int> positions_, next_;       // the two blocks' pool positions
 };
 
 }  // namespace vorel

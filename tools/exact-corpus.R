@@ -55,7 +55,7 @@ layerOne <- function(i) {
   x <- matrix(sample(c(stats::rnorm(6), 0, NA), n * 6, TRUE), n, dimnames = list(ids, NULL))
   test <- testPathway(p, x[, 1:5, drop = FALSE], nperm = 7 + i %% 5, keepNull = TRUE)
   paste(c(hex(scorePathway(p, x)), hex(nodeScores(p, x[, 6, drop = FALSE])$score),
-          hex(attr(test, "null")), hex(test$nullMean), hex(test$nullSd)), collapse = " ")
+          hex(unlist(attr(test, "null"))), hex(test$nullMean), hex(test$nullSd)), collapse = " ")
 }
 
 writeLines(c(vapply(seq_len(3000), function(i) scoreOne(), ""),

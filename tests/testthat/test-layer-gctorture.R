@@ -19,8 +19,11 @@ test_that("the layer's routines survive a garbage collection at each allocation"
       order = .Call(Vorel:::`_Vorel_orderNodes`, r$linkStart, r$linkTo, byRank),
       scores = .Call(Vorel:::`_Vorel_scoreResolved`, r, x, rows, FALSE, FALSE),
       nodes = .Call(Vorel:::`_Vorel_scoreResolved`, r, x[, 2, drop = FALSE], rows, TRUE, TRUE),
-      codes = .Call(Vorel:::`_Vorel_permutationNull`, r, pool[, 1, drop = FALSE], 9L, FALSE, FALSE, TRUE),
-      kept = .Call(Vorel:::`_Vorel_permutationNull`, r, pool, 13L, TRUE, TRUE, TRUE)
+      codes = .Call(Vorel:::`_Vorel_permutationNull`, r, list(list(pool[, 1, drop = FALSE]), 45L),
+                    9L, FALSE, FALSE, TRUE),
+      kept = .Call(Vorel:::`_Vorel_permutationNull`, r, list(list(pool[1:30, ], pool), c(30L, 10L)),
+                   13L, TRUE, TRUE, TRUE),
+      exact = .Call(Vorel:::`_Vorel_exactNull`, r, list(c(1, -1, 1), c(0, 2)), 6, FALSE, TRUE)
     )
   }
   expected <- call()

@@ -9,14 +9,15 @@ test_that("the bundled collection matches what the constructor builds today", {
 test_that("scores and tests agree with the single-pathway functions", {
   set.seed(51)
   result <- scorePathways(vorelCollection, vorelContrasts, nperm = 200)
-  expect_named(result, c("pathway", "sample", "score", "nodes", "miRNAs", "coverage", "z", "p",
-                         "fdr", "error"))
+  expect_named(result, c("pathway", "sample", "score", "nodes", "miRNAs", "measured", "coverage",
+                         "z", "p", "fdr", "error"))
   expect_identical(nrow(result), length(vorelCollection) * ncol(vorelContrasts))
   for (name in names(vorelCollection)) {
     rows <- result[result$pathway == name, ]
     expect_identical(rows$score, scoreOf(vorelCollection[[name]], vorelContrasts))
     expect_identical(rows$sample, colnames(vorelContrasts))
     expect_identical(rows$nodes, rep(nrow(vorelCollection[[name]]$nodes), 3))
+    expect_identical(rows$measured, as.integer(round(rows$coverage * rows$nodes)))
   }
   for (sample in colnames(vorelContrasts)) {
     rows <- result[result$sample == sample, ]
@@ -24,19 +25,24 @@ test_that("scores and tests agree with the single-pathway functions", {
   }
   expect_true(all(is.na(result$error)))
   plain <- scorePathways(vorelCollection, vorelContrasts[, 1])
-  expect_named(plain, c("pathway", "sample", "score", "nodes", "miRNAs", "coverage", "error"))
+  expect_named(plain, c("pathway", "sample", "score", "nodes", "miRNAs", "measured", "coverage",
+                        "error"))
   expect_identical(unique(plain$sample), "logFC")
 })
 
-test_that("the same seed gives the same results on any plan", {
+test_that("the same seed gives the same results on any plan and chunking", {
   oldPlan <- future::plan(future::sequential)
   on.exit(future::plan(oldPlan))
-  set.seed(52)
-  sequential <- scorePathways(vorelCollection, vorelContrasts, nperm = 300)
+  run <- function(...) {
+    set.seed(52)
+    scorePathways(vorelCollection, vorelContrasts, nperm = 300, null = "background", ...)
+  }
+  sequential <- run()
+  expect_identical(run(future.chunk.size = 2), sequential)
   future::plan(future::multisession, workers = 2)
-  set.seed(52)
-  parallel <- scorePathways(vorelCollection, vorelContrasts, nperm = 300)
-  expect_identical(parallel, sequential)
+  expect_identical(run(), sequential)
+  expect_identical(run(future.chunk.size = 1), sequential)
+  expect_identical(run(future.scheduling = FALSE), sequential)
 })
 
 test_that("a pathway that cannot be scored gives rows with its error", {
@@ -50,10 +56,58 @@ test_that("a pathway that cannot be scored gives rows with its error", {
     nrow(collection[[2]]$nodes)), 2))
   expect_true(all(is.na(broken$score)))
   expect_false(anyNA(result$score[result$pathway != names(collection)[[2]]]))
-  # No coverage is told by the coverage column, not by a warning per pathway.
-  unrelated <- matrix(1, 2, 1, dimnames = list(c("X", "Y"), "s"))
-  expect_silent(none <- scorePathways(collection[-2], unrelated))
-  expect_identical(none$coverage, c(0, 0))
+})
+
+test_that("uncovered columns and pathways outside the size filters have NA results and a reason", {
+  collection <- vorelCollection[1:4]
+  sizes <- vapply(collection, function(p) nrow(p$nodes), 0L)
+  x <- cbind(vorelContrasts[, 1:2], none = NA)
+  # Under the default "drop", the first two columns measure every node.
+  small <- sort(sizes)[[2]]
+  for (nperm in c(0, 50)) {
+    set.seed(53)
+    expect_silent(result <- scorePathways(collection, x, nperm = nperm, minSize = small + 1))
+    none <- result$sample == "none"
+    filtered <- !none & result$measured <= small
+    expect_identical(result$measured, as.integer(ifelse(none, 0, rep(sizes, each = 3))))
+    expect_true(all(result$error[none] == "logFC covers none of the pathway's nodes"))
+    expect_identical(result$error[filtered], sprintf(
+      "%d measured nodes, outside minSize = %d and maxSize = Inf", result$measured[filtered],
+      small + 1))
+    expect_true(all(is.na(result$error[!none & !filtered])))
+    blank <- intersect(c("score", "z", "p", "fdr"), names(result))
+    expect_true(all(is.na(unlist(result[none | filtered, blank]))))
+    expect_false(anyNA(unlist(result[!none & !filtered, blank])))
+    if (nperm > 0) {
+      # Only the tested rows enter the correction.
+      for (sample in colnames(x)[1:2]) {
+        kept <- result$sample == sample & !filtered
+        expect_identical(result$fdr[kept], stats::p.adjust(result$p[kept], "BH"))
+      }
+    }
+  }
+  result <- scorePathways(collection, x[, 1:2], maxSize = small)
+  expect_identical(!is.na(result$score), unname(rep(sizes <= small, each = 2)))
+})
+
+test_that("a title column appears when the pathways have titles", {
+  collection <- vorelCollection[1:2]
+  collection[[1]]$title <- "Growth factor signalling"
+  result <- scorePathways(collection, vorelContrasts[, 1])
+  expect_identical(names(result)[1:3], c("pathway", "title", "sample"))
+  expect_identical(result$title, c("Growth factor signalling", NA))
+  expect_false("title" %in% names(scorePathways(vorelCollection[1:2], vorelContrasts[, 1])))
+})
+
+test_that("the sample-label null runs over a collection when it is available", {
+  skip_if_not(exists("sampleLabelNull", envir = asNamespace("Vorel"), mode = "function"))
+  set.seed(54)
+  ids <- unique(unlist(lapply(vorelCollection, function(p) p$nodes$ID)))
+  expr <- matrix(stats::rnorm(length(ids) * 8), ncol = 8, dimnames = list(ids, NULL))
+  group <- factor(rep(c("a", "b"), each = 4))
+  result <- scorePathways(vorelCollection, nperm = 50, null = "samples", expr = expr, group = group)
+  expect_identical(nrow(result), length(vorelCollection))
+  expect_false(anyNA(result$p))
 })
 
 test_that("progress is reported once per pathway when asked for, and is silent otherwise", {
@@ -67,19 +121,62 @@ test_that("progress is reported once per pathway when asked for, and is silent o
   expect_silent(scorePathways(vorelCollection, vorelContrasts))
 })
 
-test_that("an unusable collection is refused by name", {
+test_that("unusable arguments are refused before any pathway runs", {
+  x <- vorelContrasts
   cases <- list(
-    list(quote(scorePathways(vorelCollection[[1]], vorelContrasts)),
+    list(quote(scorePathways(vorelCollection[[1]], x)),
          "pathways must be a named list of vorel_pathway objects (see vorelPathway())"),
-    list(quote(scorePathways(unname(vorelCollection), vorelContrasts)),
+    list(quote(scorePathways(unname(vorelCollection), x)),
          "pathways must be named: every pathway needs a name for the result table"),
-    list(quote(scorePathways(vorelCollection[c(1, 1)], vorelContrasts)),
+    list(quote(scorePathways(vorelCollection[c(1, 1)], x)),
          'pathways has 1 repeated name: "growth-factor-MAPK"'),
-    list(quote(scorePathways(list(), vorelContrasts)), "pathways is empty"),
+    list(quote(scorePathways(list(), x)), "pathways is empty"),
     list(quote(scorePathways(vorelCollection, "A")),
          "logFC must be a named numeric vector or a numeric matrix, not character"),
-    list(quote(scorePathways(vorelCollection, vorelContrasts, nperm = -1)),
-         "nperm must be one whole number of at least 1, not -1")
+    list(quote(scorePathways(vorelCollection)),
+         "logFC is missing: give a named numeric vector or a numeric matrix"),
+    list(quote(scorePathways(vorelCollection, x, nperm = -1)),
+         "nperm must be one whole number of at least 1, not -1"),
+    list(quote(scorePathways(vorelCollection, x, nperm = 100, null = "backgroud")),
+         'null must be "permutation" or "background" or "samples", not "backgroud"'),
+    list(quote(scorePathways(vorelCollection, x, missing = "omit")),
+         'missing must be "drop" or "na" or "zero", not "omit"'),
+    list(quote(scorePathways(vorelCollection, x, nperm = 10, alternative = "up")),
+         'alternative must be "two.sided" or "greater" or "less", not "up"'),
+    list(quote(scorePathways(vorelCollection, x, strata = "weight")),
+         'strata must be "type" (permute within node type) or NULL (pool all nodes), not "weight"'),
+    list(quote(scorePathways(vorelCollection, x, nperm = 10, background = 1:10)),
+         'background is used only with null = "background"'),
+    list(quote(scorePathways(vorelCollection, x, nperm = 10, null = "background", background = letters)),
+         "background must be numeric, not character"),
+    list(quote(scorePathways(vorelCollection, x, nperm = 10, null = "background",
+                             background = matrix(0, 9, 2))),
+         "background has 2 columns; give one per logFC column (3) or a vector"),
+    list(quote(scorePathways(vorelCollection, x, expr = x)),
+         'expr and group are used only with null = "samples"'),
+    list(quote(scorePathways(vorelCollection, x, minSize = -1)),
+         "minSize must be one whole number of at least 0 (or Inf for maxSize), not -1"),
+    list(quote(scorePathways(vorelCollection, x, maxSize = 2.5)),
+         "maxSize must be one whole number of at least 0 (or Inf for maxSize), not 2.5"),
+    list(quote(scorePathways(vorelCollection, x, minSize = 10, maxSize = 5)),
+         "minSize (10) is above maxSize (5): no pathway could be tested"),
+    list(quote(scorePathways(vorelCollection, x, future.chunk.size = "a")),
+         "future.chunk.size must be NULL or one positive number of pathways per chunk"),
+    list(quote(scorePathways(vorelCollection, x, future.scheduling = NA)),
+         "future.scheduling must be one number (chunks per worker) or TRUE or FALSE")
   )
-  for (case in cases) expect_input_error(eval(case[[1]]), case[[2]])
+  for (case in cases) {
+    err <- expect_input_error(eval(case[[1]]), case[[2]])
+    expect_identical(conditionCall(err)[[1]], quote(scorePathways))
+  }
+  # A background's missing values are told once, not once per pathway.
+  warnings <- 0
+  withCallingHandlers(
+    scorePathways(vorelCollection, x[, 1], nperm = 10, null = "background",
+                  background = c(stats::rnorm(100), NA)),
+    vorel_input_warning = function(w) {
+      warnings <<- warnings + 1
+      invokeRestart("muffleWarning")
+    })
+  expect_identical(warnings, 1)
 })

@@ -1,84 +1,222 @@
-# Permutation tests: null scores that the routine reproduces, exact and
-# uniform p-values, reproducible draws.
+# Permutation tests: null scores that the routine reproduces, the measured
+# pattern held fixed, draws within node type, exact enumeration where it can
+# be counted, and p-values that are calibrated.
 
-# A pathway with every kind of link, and two columns of logFC.
+# A pathway with every kind of link, and two columns of logFC whose measured
+# patterns differ (some nodes absent, some NA in one column only).
 testFixture <- function(n = 25) {
   set.seed(41)
   p <- randomPathway(n, links = 2)
   list(pathway = p, logFC = randomLogFC(p, columns = 2))
 }
 
-test_that("each null score is the routine's score of its permutation", {
+# The values of the node table's rows, NA where logFC has none.
+valuesByNode <- function(pathway, logFC) {
+  logFC[match(pathway$nodes$ID, rownames(logFC)), , drop = FALSE]
+}
+
+# The pathway restricted by hand to the nodes with a value, in the full
+# pathway's processing order: what missing = "drop" scores.
+droppedPathway <- function(pathway, keep) {
+  ids <- pathway$nodes$ID[keep]
+  edges <- pathway$edges[pathway$edges$from %in% ids & pathway$edges$to %in% ids, ]
+  order <- processingOrder(pathway)
+  vorelPathway(pathway$nodes[keep, ], edges, order = order[order %in% ids])
+}
+
+# The routine's score of the draw `perm` (node-table rows or background
+# positions, by node) of one column, under a missing setting.
+drawScore <- function(pathway, values, perm, missing) {
+  y <- stats::setNames(values[perm], pathway$nodes$ID)
+  if (missing != "drop") return(routineScore(pathway, y, missing = missing))
+  keep <- !is.na(y)
+  routineScore(droppedPathway(pathway, keep), y[keep])
+}
+
+test_that("each null score is the routine's score of its draw, with the measured pattern fixed", {
   f <- testFixture()
-  ids <- f$pathway$nodes$ID
-  set.seed(1)
-  r <- testPathway(f$pathway, f$logFC, nperm = 50, keepNull = TRUE)
-  perms <- attr(r, "permutations")
-  null <- unname(attr(r, "null"))
-  expect_identical(dim(perms), c(length(ids), 50L))
-  # Each draw is a permutation of the node table's rows.
-  expect_true(all(apply(perms, 2, function(x) identical(sort(x), seq_along(ids)))))
-  values <- f$logFC[match(ids, rownames(f$logFC)), , drop = FALSE]
-  for (b in c(1, 2, 3, 4, 5, 49, 50)) {
+  p <- f$pathway
+  values <- valuesByNode(p, f$logFC)
+  for (missing in c("drop", "na", "zero")) {
+    set.seed(1)
+    r <- testPathway(p, f$logFC, nperm = 50, keepNull = TRUE, missing = missing)
+    perms <- attr(r, "permutations")
+    null <- unname(attr(r, "null"))
+    # Two measured patterns: each column has its own draws.
+    expect_named(perms, colnames(f$logFC))
     for (j in 1:2) {
-      expect_same_score(null[b, j], routineScore(f$pathway, stats::setNames(values[perms[, b], j], ids), missing = "na"))
+      measured <- which(!is.na(values[, j]))
+      expect_identical(dim(perms[[j]]), c(nrow(p$nodes), 50L))
+      # Unmeasured nodes keep their own row; measured ones take measured
+      # values of their own type, each once.
+      expect_identical(perms[[j]][-measured, ], matrix(seq_len(nrow(p$nodes))[-measured],
+                                                       nrow(p$nodes) - length(measured), 50))
+      for (b in c(1, 2, 5, 50)) {
+        drawn <- perms[[j]][measured, b]
+        expect_setequal(drawn, measured)
+        expect_identical(p$nodes$type[drawn], p$nodes$type[measured])
+      }
+      for (b in c(1, 2, 3, 4, 5, 49, 50)) {
+        expect_same_score(null[b, j], drawScore(p, values[, j], perms[[j]][, b], missing))
+      }
     }
+    observed <- if (missing == "drop") {
+      vapply(1:2, function(j) drawScore(p, values[, j], seq_len(nrow(p$nodes)), "drop"), 0)
+    } else {
+      scoreOf(p, f$logFC, missing = missing)
+    }
+    expect_identical(r$score, observed)
   }
-  expect_identical(r$score, scoreOf(f$pathway, f$logFC, missing = "na"))
+  # Columns with one pattern share their draws; strata = NULL pools the types.
+  shared <- f$logFC[, c(1, 1)] + c(0, 1)
+  colnames(shared) <- c("a", "b")
+  set.seed(2)
+  r <- testPathway(p, shared, nperm = 20, keepNull = TRUE, strata = NULL)
+  perms <- attr(r, "permutations")
+  expect_true(is.matrix(perms))
+  measured <- which(!is.na(valuesByNode(p, shared)[, 1]))
+  mixed <- apply(perms[measured, ], 2, function(x) any(p$nodes$type[x] != p$nodes$type[measured]))
+  expect_true(any(mixed))
 })
 
-test_that("background draws are scored as the routine scores them", {
+test_that("draws within a stratum are uniform", {
+  # Twelve measured genes of three codes (34650 arrangements, more than the
+  # draws) and a fixed unmeasured miRNA: each gene's value comes from every
+  # measured row equally often, and so does each ordered pair.
+  ids <- c(sprintf("g%02d", 1:12), "m")
+  p <- vorelPathway(data.frame(ID = ids, type = c(rep("gene", 12), "miRNA")),
+                    data.frame(from = c("g01", "g02", "m"), to = c("g02", "g03", "g01"), value = 1))
+  x <- stats::setNames(rep(c(-1, 0, 1), 4), ids[1:12])
+  set.seed(3)
+  r <- testPathway(p, x, nperm = 12000, keepNull = TRUE, missing = "na")
+  perms <- attr(r, "permutations")
+  expect_false(r$exact)
+  expect_true(all(perms[13, ] == 13L))
+  first <- tabulate(perms[1, ], 12)
+  expect_gt(stats::chisq.test(first)$p.value, 0.001)
+  pairs <- table(factor(12 * (perms[1, ] - 1) + perms[2, ], setdiff(1:144, 13 * (0:11) + 1)))
+  expect_gt(stats::chisq.test(as.vector(pairs))$p.value, 0.001)
+})
+
+test_that("background draws give measured nodes values of their type's pool, leaving NA out", {
   f <- testFixture()
-  ids <- f$pathway$nodes$ID
+  p <- f$pathway
+  ids <- p$nodes$ID
+  values <- valuesByNode(p, f$logFC)
   set.seed(2)
   background <- c(stats::rnorm(200), rep(0, 20), NA)
-  r <- testPathway(f$pathway, f$logFC, nperm = 9, null = "background", background = background,
-                   keepNull = TRUE, missing = "zero")
-  perms <- attr(r, "permutations")
-  expect_true(all(perms >= 1 & perms <= length(background)))
-  expect_false(any(apply(perms, 2, anyDuplicated)))
-  for (b in c(1, 9)) {
-    y <- stats::setNames(background[perms[, b]], ids)
-    expect_same_score(unname(attr(r, "null"))[b, 2], routineScore(f$pathway, y, missing = "zero"))
+  run <- function() {
+    set.seed(2)
+    testPathway(p, f$logFC, nperm = 9, null = "background", background = background,
+                keepNull = TRUE, missing = "zero")
   }
+  expect_input_warning(run(), "background has 1 missing value, left out of the pool")
+  r <- suppressWarnings(run())
+  for (j in 1:2) {
+    perms <- attr(r, "permutations")[[j]]
+    measured <- !is.na(values[, j])
+    expect_true(all(is.na(perms[!measured, ])))
+    drawn <- perms[measured, ]
+    expect_true(all(drawn >= 1 & drawn < length(background)))
+    for (b in c(1, 9)) {
+      expect_same_score(unname(attr(r, "null"))[b, j],
+                        drawScore(p, background, perms[, b], "zero"))
+    }
+  }
+  # A list named by type: each type draws from its own values.
+  pools <- list(gene = stats::rnorm(60), miRNA = stats::rnorm(40) - 5)
+  r <- testPathway(p, f$logFC[, 1], nperm = 7, null = "background", background = pools,
+                   keepNull = TRUE)
+  perms <- attr(r, "permutations")
+  for (type in names(pools)) {
+    rows <- which(p$nodes$type == type & !is.na(values[, 1]))
+    expect_true(all(perms[rows, ] <= length(pools[[type]])))
+    expect_false(any(apply(perms[rows, ], 2, anyDuplicated)))
+  }
+  genes <- p$nodes$type == "gene"
+  y <- ifelse(genes, pools$gene[perms[, 3]], pools$miRNA[perms[, 3]])
+  expect_same_score(unname(attr(r, "null"))[3, 1], drawScore(p, y, seq_along(y), "drop"))
   # With no background given, the draws come from all of logFC's values.
   genomeWide <- rbind(f$logFC, matrix(stats::rnorm(400), 200, dimnames = list(sprintf("o%d", 1:200), NULL)))
-  r <- testPathway(f$pathway, genomeWide, nperm = 5, null = "background", keepNull = TRUE)
-  perms <- attr(r, "permutations")
-  expect_true(max(perms) <= nrow(genomeWide))
+  r <- testPathway(p, genomeWide, nperm = 5, null = "background", keepNull = TRUE, strata = NULL)
+  perms <- attr(r, "permutations")[[1]]
+  expect_true(max(perms, na.rm = TRUE) <= nrow(genomeWide))
   expect_same_score(unname(attr(r, "null"))[5, 1],
-                    routineScore(f$pathway, stats::setNames(genomeWide[perms[, 5], 1], ids), missing = "na"))
+                    drawScore(p, genomeWide[, 1], perms[, 5], "drop"))
 })
 
-test_that("a seed makes a run reproducible, and keeping the null changes nothing", {
-  f <- testFixture()
-  set.seed(3)
-  a <- testPathway(f$pathway, f$logFC, nperm = 103, keepNull = TRUE)
-  set.seed(3)
-  b <- testPathway(f$pathway, f$logFC, nperm = 103)
-  expect_identical(as.data.frame(unclass(b)), as.data.frame(unclass(a))[names(b)])
-  expect_identical(attr(b, "histogram"), attr(a, "histogram"))
-  set.seed(4)
-  expect_false(identical(testPathway(f$pathway, f$logFC, nperm = 103)$p, a$p))
-})
-
-test_that("p-values converge on the exact value of a fully enumerated null", {
-  # Four nodes: all 24 permutations of the logFC values can be listed.
-  p <- vorelPathway(data.frame(ID = c("A", "B", "C", "D"), weights = c(1, 2, 3, 0.5)),
-                    data.frame(from = c("A", "B", "C", "A"), to = c("B", "C", "D", "D"),
-                               value = c(1, -1, 2, 1)))
-  x <- c(A = 1.2, B = -0.4, C = 0.7, D = -2)
-  observed <- scoreOf(p, x)
-  perms <- as.matrix(expand.grid(1:4, 1:4, 1:4, 1:4))
-  perms <- perms[apply(perms, 1, function(r) length(unique(r)) == 4), ]
-  null <- apply(perms, 1, function(r) routineScore(p, stats::setNames(x[r], names(x))))
-  exact <- c(greater = mean(null >= observed), less = mean(null <= observed))
-  exact[["two.sided"]] <- min(1, 2 * min(exact))
-  set.seed(5)
-  for (alternative in names(exact)) {
-    r <- testPathway(p, x, nperm = 20000, alternative = alternative)
-    expect_lt(abs(r$p - exact[[alternative]]), 4 * r$pSE + 1 / 20001)
+# Every distinct arrangement of the measured codes within the strata, by
+# hand: permutations of the rows within each stratum, duplicates removed.
+literalNull <- function(pathway, x) {
+  permsOf <- function(v) {
+    if (length(v) <= 1) return(list(v))
+    do.call(c, lapply(seq_along(v), function(i) lapply(permsOf(v[-i]), function(r) c(v[i], r))))
   }
+  codes <- matrix(sign(x), 1)
+  for (rows in split(seq_along(x), pathway$nodes$type)) {
+    codes <- unique(do.call(rbind, lapply(permsOf(rows), function(o) {
+      y <- codes
+      y[, rows] <- codes[, o]
+      y
+    })))
+  }
+  apply(codes, 1, function(y) routineScore(pathway, stats::setNames(y, names(x))))
+}
+
+test_that("small nulls are enumerated exactly, and match a literal enumeration", {
+  # Five nodes, three genes (codes +, +, -) and two miRNAs (-, 0): 3 * 2 = 6
+  # distinct arrangements.
+  p <- vorelPathway(
+    data.frame(ID = c("A", "B", "C", "D", "E"), weights = c(1, 2, 3, 0.5, 1.5),
+               type = c("gene", "miRNA", "gene", "gene", "miRNA")),
+    data.frame(from = c("A", "B", "C", "A", "E", "D"), to = c("B", "C", "D", "D", "A", "E"),
+               value = c(1, -1, 2, 1, -1, 1)))
+  x <- c(A = 1.2, B = -0.4, C = 0.7, D = -2, E = 0)
+  null <- literalNull(p, x)
+  expect_length(null, 6)
+  observed <- scoreOf(p, x)
+  for (alternative in c("greater", "less", "two.sided")) {
+    r <- testPathway(p, x, nperm = 6, alternative = alternative, keepNull = TRUE)
+    above <- sum(null >= observed)
+    below <- sum(null <= observed)
+    expected <- switch(alternative, greater = above / 6, less = below / 6,
+                       two.sided = min(1, 2 * min(above, below) / 6))
+    exceed <- switch(alternative, greater = above, less = below, two.sided = min(above, below))
+    expect_identical(r$p, expected)
+    expect_identical(r$exceed, as.integer(exceed))
+    expect_identical(c(r$nperm, r$pSE), c(6, 0))
+    expect_true(r$exact)
+    expect_identical(sort(attr(r, "null")[, 1]), sort(null))
+  }
+  expect_output(print(r), "Vorel pathway test: permutation null, every arrangement (exact), two.sided",
+                fixed = TRUE)
+  # The kept arrangements are node-table rows of the same type, and recompute.
+  perms <- attr(r, "permutations")
+  expect_identical(p$nodes$type[perms], rep(p$nodes$type, 6))
+  for (b in 1:6) {
+    expect_same_score(unname(attr(r, "null"))[b, 1], drawScore(p, x, perms[, b], "drop"))
+  }
+  # Pooled, 5! / (2! 2! 1!) = 30 arrangements; one draw fewer is Monte Carlo.
+  expect_identical(testPathway(p, x, nperm = 30, strata = NULL)$nperm, 30L)
+  set.seed(5)
+  r <- testPathway(p, x, nperm = 29, strata = NULL)
+  expect_false(r$exact)
+  expect_gt(r$pSE, 0)
+  # The background null draws even where arrangements could be counted.
+  expect_false(testPathway(p, x, nperm = 100, null = "background", background = rnorm(20))$exact)
+})
+
+test_that("p-values converge on the exact value where the null is drawn", {
+  # Twenty nodes of one type, ten up and ten down: 20! / (10! 10!) = 184756
+  # arrangements, enumerated, and drawn 20000 times.
+  set.seed(6)
+  p <- randomPathway(20, links = 2, types = "gene")
+  x <- stats::setNames(rep(c(1, -1), 10), p$nodes$ID)
+  exact <- testPathway(p, x, nperm = 184756, alternative = "greater")
+  expect_true(exact$exact)
+  r <- testPathway(p, x, nperm = 20000, alternative = "greater")
+  expect_false(r$exact)
+  expect_lt(abs(r$p - exact$p), 4 * r$pSE + 1 / 20001)
 })
 
 test_that("under a true null the p-values are close to uniform", {
@@ -88,28 +226,75 @@ test_that("under a true null the p-values are close to uniform", {
   r <- testPathway(p, x, nperm = 199, alternative = "greater")
   for (alpha in c(0.1, 0.25, 0.5)) {
     share <- mean(r$p <= alpha)
-    # Permutation p-values are valid: at most alpha, up to sampling error, and
-    # not far below it for a pathway with this many sign patterns.
     expect_lt(share, alpha + 3 * sqrt(alpha * (1 - alpha) / 400))
     expect_gt(share, alpha - 5 * sqrt(alpha * (1 - alpha) / 400))
   }
 })
 
-test_that("the result has one row per column and prints and plots", {
+test_that("a seed makes a run reproducible, and keeping the null changes nothing", {
+  f <- testFixture()
+  for (null in c("permutation", "background")) {
+    set.seed(3)
+    a <- testPathway(f$pathway, f$logFC, nperm = 103, keepNull = TRUE, null = null)
+    set.seed(3)
+    b <- testPathway(f$pathway, f$logFC, nperm = 103, null = null)
+    expect_identical(as.data.frame(unclass(b)), as.data.frame(unclass(a))[names(b)])
+    expect_identical(attr(b, "histogram"), attr(a, "histogram"))
+    set.seed(4)
+    expect_false(identical(testPathway(f$pathway, f$logFC, nperm = 103, null = null)$p, a$p))
+  }
+})
+
+test_that("the result has one row per column with its counts, and prints and plots", {
   f <- testFixture()
   set.seed(7)
-  r <- testPathway(f$pathway, f$logFC, nperm = 99)
+  r <- testPathway(f$pathway, f$logFC, nperm = 99, alternative = "greater")
   expect_s3_class(r, c("vorel_test", "data.frame"))
-  expect_named(r, c("sample", "score", "nullMean", "nullSd", "z", "p", "pSE"))
+  expect_named(r, c("sample", "score", "nullMean", "nullSd", "z", "p", "pSE", "exceed", "nperm",
+                    "exact"))
   expect_identical(r$sample, colnames(f$logFC))
   expect_identical(r$z, (r$score - r$nullMean) / r$nullSd)
-  expect_true(all(r$p >= 1 / 100 & r$p <= 1))
-  expect_output(print(r), "Vorel pathway test: permutation null, 99 draws, two.sided")
+  expect_identical(r$p, (1 + r$exceed) / 100)
+  expect_identical(r$nperm, c(99L, 99L))
+  expect_identical(r$exact, c(FALSE, FALSE))
+  expect_identical(attr(r, "measured"), as.integer(colSums(!is.na(valuesByNode(f$pathway, f$logFC)))))
+  expect_output(print(r), paste0(
+    "Vorel pathway test: permutation null, 99 draws, greater\n",
+    "  tests: the arrangement of the measured values on the graph does not matter ",
+    "(values permuted within node type)"), fixed = TRUE)
+  set.seed(7)
+  expect_output(print(testPathway(f$pathway, f$logFC, nperm = 9, null = "background", strata = NULL)),
+                "  tests: the measured nodes are no more coordinated than values drawn from the background\n",
+                fixed = TRUE)
   file <- tempfile(fileext = ".png")
   grDevices::png(file)
   plot(r, sample = "c2")
   grDevices::dev.off()
   expect_gt(file.size(file), 1000)
+})
+
+test_that("a column covering nothing gets NA, and a constant null gives z NA, each with a warning", {
+  f <- testFixture()
+  x <- cbind(f$logFC, none = NA)
+  set.seed(8)
+  w <- tryCatch(testPathway(f$pathway, x, nperm = 20), warning = identity)
+  expect_s3_class(w, "vorel_no_coverage")
+  expect_s3_class(w, "vorel_input_warning")
+  expect_match(conditionMessage(w), "^logFC covers none of the pathway's nodes in 1 column: node IDs")
+  expect_match(conditionMessage(w), "mapIdentifiers()", fixed = TRUE)
+  set.seed(8)
+  r <- suppressWarnings(testPathway(f$pathway, x, nperm = 20))
+  expect_true(all(is.na(unlist(r[3, c("score", "nullMean", "nullSd", "z", "p", "pSE", "exceed",
+                                        "nperm", "exact")]))))
+  expect_false(anyNA(r$p[1:2]))
+  # A and B measured and not linked: both arrangements score alike.
+  p <- vorelPathway(data.frame(ID = c("A", "B", "C")), data.frame(from = "A", to = "C", value = 1))
+  expect_input_warning(
+    testPathway(p, c(A = 1, B = -1), nperm = 10),
+    paste0('the null scores of "logFC" are all equal, so z is NA: no arrangement of the ',
+           "measured values changes the score"))
+  r <- suppressWarnings(testPathway(p, c(A = 1, B = -1), nperm = 10))
+  expect_identical(c(r$z, r$p, r$nullSd, r$nperm), c(NA, 1, 0, 2))
 })
 
 # The mean refined by a second pass and the sample standard deviation, in
@@ -139,14 +324,89 @@ test_that("the null's mean and sd are double sums in draw order, finite where su
   # A links to B, weights near the top of the double range: A scores 2e306
   # or 0 as the draw gives A and B one sign or two, so a plain sum of the
   # scores, and one of their squared deviations (as in sd()), overflow.
-  huge <- vorelPathway(data.frame(ID = c("A", "B", "C"), weights = 1e306),
+  huge <- vorelPathway(data.frame(ID = c("A", "B", "C", "D"), weights = 1e306),
                        data.frame(from = "A", to = "B", value = 1))
+  x <- c(A = 1, B = -1, C = 1, D = -1)
   set.seed(9)
-  r <- testPathway(huge, c(A = 1, B = -1, C = 1), nperm = 999, keepNull = TRUE)
+  r <- testPathway(huge, x, nperm = 999, keepNull = TRUE)
   null <- attr(r, "null")[, 1]
   expect_length(unique(null), 2)
   expect_equal(c(r$nullMean, r$nullSd), c(mean(null), sd(null / 1e306) * 1e306))
-  expect_identical(testPathway(huge, c(A = 1, B = -1, C = 1), nperm = 1)$nullSd, sd(0))
+  set.seed(9)
+  expect_identical(testPathway(huge, x, nperm = 1)$nullSd, sd(0))
+})
+
+test_that("noise is not flagged where unmeasured nodes or node types would bias the null", {
+  # One unmeasured hub with 40 measured neighbours: the null is the
+  # measured genes' arrangement, every one of which scores alike.
+  k <- 40
+  hub <- vorelPathway(data.frame(ID = c("H", paste0("X", 1:k)), weights = 1, type = "gene"),
+                      data.frame(from = paste0("X", 1:k), to = "H", value = 1))
+  set.seed(1)
+  for (missing in c("drop", "na")) {
+    p <- suppressWarnings(vapply(1:20, function(i) {
+      testPathway(hub, stats::setNames(stats::rnorm(k), paste0("X", 1:k)), nperm = 999,
+                  alternative = "less", missing = missing)$p
+    }, 0))
+    expect_true(all(p == 1))
+  }
+  # miRNAs shifted down assay-wide, each inhibiting four of five hub genes,
+  # a graph unrelated to the data: within type the rate at 0.05 is near
+  # 0.05; pooled, the shared sign of the miRNAs is taken for coordination.
+  set.seed(11)
+  ids <- c(sprintf("g%02d", 1:20), sprintf("m%02d", 1:10))
+  pathways <- lapply(1:10, function(i) {
+    vorelPathway(data.frame(ID = ids, type = rep(c("gene", "miRNA"), c(20, 10))),
+                 data.frame(from = c(rep(ids[21:30], each = 4), sample(ids[1:20], 15, TRUE)),
+                            to = c(replicate(10, sample(ids[1:5], 4)), sample(ids[1:20], 15, TRUE)),
+                            value = c(rep(-1, 40), sample(c(-1, 1), 15, TRUE))))
+  })
+  rate <- function(strata) {
+    set.seed(12)
+    mean(vapply(pathways, function(p) {
+      x <- matrix(stats::rnorm(30 * 100), 30, dimnames = list(ids, NULL))
+      x[21:30, ] <- x[21:30, ] - 1.5
+      mean(testPathway(p, x, nperm = 199, strata = strata)$p <= 0.05)
+    }, 0))
+  }
+  expect_lt(abs(rate("type") - 0.05), 3 * sqrt(0.05 * 0.95 / 1000))
+  expect_gt(rate(NULL), 0.15)
+})
+
+test_that("per-pathway false-positive rates spread as binomial chance gives, for both nulls", {
+  # 20 random pathways of 30 nodes with a fixed set of 6 never measured,
+  # 300 noise columns each: the spread of the rates at 0.05 across
+  # pathways is what 300 binomial trials give, plus the Monte Carlo error
+  # of the 499 draws that a pathway's columns share.
+  set.seed(13)
+  columns <- 300
+  background <- stats::rnorm(5000)
+  for (null in c("permutation", "background")) {
+    rates <- vapply(1:20, function(i) {
+      p <- randomPathway(30, links = 2, types = "gene")
+      measured <- p$nodes$ID[-(1:6)]
+      x <- matrix(stats::rnorm(24 * columns), 24, dimnames = list(measured, NULL))
+      r <- testPathway(p, x, nperm = 499, null = null,
+                       background = if (null == "background") background)
+      mean(r$p <= 0.05)
+    }, 0)
+    chance <- sqrt(0.05 * 0.95 / columns + 0.05 * 0.95 / 499)
+    expect_lt(abs(mean(rates) - 0.05), 3 * chance / sqrt(20))
+    # The sample sd of 20 rates: a chi-square bound at 0.999.
+    expect_lt(sd(rates), chance * sqrt(stats::qchisq(0.999, 19) / 19))
+  }
+})
+
+test_that("a time limit during the draws reaches the caller as R's error, not an interrupt", {
+  set.seed(14)
+  p <- randomPathway(1000, links = 5)
+  x <- stats::setNames(stats::rnorm(1000), p$nodes$ID)
+  setTimeLimit(elapsed = 0.3, transient = TRUE)
+  on.exit(setTimeLimit())
+  got <- tryCatch(testPathway(p, x, nperm = 2e6), interrupt = function(e) "interrupt",
+                  error = function(e) conditionMessage(e))
+  setTimeLimit()
+  expect_identical(got, "reached elapsed time limit")
 })
 
 test_that("unusable arguments are refused by name", {
@@ -157,21 +417,67 @@ test_that("unusable arguments are refused by name", {
     list(quote(testPathway(p, x, nperm = 0)), "nperm must be one whole number of at least 1, not 0"),
     list(quote(testPathway(p, x, nperm = 2.5)), "nperm must be one whole number of at least 1, not 2.5"),
     list(quote(testPathway(p, x, null = "bootstrap")),
-         'null must be "permutation" or "background", not "bootstrap"'),
+         'null must be "permutation" or "background" or "samples", not "bootstrap"'),
     list(quote(testPathway(p, x, alternative = "up")),
          'alternative must be "two.sided" or "greater" or "less", not "up"'),
+    list(quote(testPathway(p, x, missing = "omit")),
+         'missing must be "drop" or "na" or "zero", not "omit"'),
+    list(quote(testPathway(p, x, strata = "weight")),
+         'strata must be "type" (permute within node type) or NULL (pool all nodes), not "weight"'),
     list(quote(testPathway(p, x, keepNull = "yes")), "keepNull must be TRUE or FALSE"),
     list(quote(testPathway(p, x, background = 1:100)),
          'background is used only with null = "background"'),
+    list(quote(testPathway(p, x, expr = matrix(0, 2, 2))),
+         'expr and group are used only with null = "samples"'),
     list(quote(testPathway(p, x, null = "background", background = 1:3)),
-         "background has 3 values, fewer than the pathway's 25 nodes"),
+         'background for type "gene" has 3 values, fewer than the 14 measured nodes of that type that draw from it'),
+    list(quote(testPathway(p, x, null = "background", background = c(1:10, rep(NA, 20)), strata = NULL)),
+         "background has 10 values, fewer than the 19 measured nodes that draw from it"),
+    list(quote(testPathway(p, x, null = "background", background = list(gene = 1:100))),
+         'background has no values for type "miRNA"; name its elements by the node types ("gene") or give one vector for every type'),
+    list(quote(testPathway(p, x, null = "background", background = list(1:100))),
+         "background as a list must be named by node type, one numeric vector or matrix per type"),
+    list(quote(testPathway(p, x, null = "background", background = list(gene = 1:100), strata = NULL)),
+         'a background named by node type needs strata = "type"; give one vector with strata = NULL'),
     list(quote(testPathway(p, x, null = "background", background = letters)),
          "background must be numeric, not character"),
+    list(quote(testPathway(p, x, null = "background", background = list(gene = 1:100, miRNA = "a"))),
+         'background[["miRNA"]] must be numeric, not character'),
     list(quote(testPathway(p, x, null = "background", background = matrix(0, 30, 3))),
          "background has 3 columns; give one per logFC column (2) or a vector")
   )
   for (case in cases) {
-    err <- expect_input_error(eval(case[[1]]), case[[2]])
+    err <- expect_input_error(suppressWarnings(eval(case[[1]])), case[[2]])
     expect_identical(conditionCall(err)[[1]], quote(testPathway))
   }
+})
+
+test_that("the sample-label null scores the logFC of its groups and reports its draws", {
+  hasSamples <- exists("sampleLabelNull", envir = asNamespace("Vorel"), mode = "function")
+  f <- testFixture()
+  expr <- matrix(stats::rnorm(25 * 8), 25, dimnames = list(f$pathway$nodes$ID, NULL))
+  group <- factor(rep(c("a", "b"), each = 4))
+  if (!hasSamples) {
+    expect_input_error(testPathway(f$pathway, null = "samples", expr = expr, group = group),
+                       'null = "samples" is not available in this build of Vorel; use "permutation" or "background"')
+  }
+  skip_if_not(hasSamples)
+  cases <- list(
+    list(quote(testPathway(f$pathway, null = "samples", expr = expr)),
+         'null = "samples" needs expr (genes x samples) and group (the two groups)'),
+    list(quote(testPathway(f$pathway, f$logFC, null = "samples", expr = expr, group = group)),
+         'null = "samples" computes the logFC from expr and group; leave logFC NULL'),
+    list(quote(testPathway(f$pathway, null = "samples", expr = unname(expr), group = group)),
+         "expr must be a numeric matrix of genes x samples with the node IDs as row names"),
+    list(quote(testPathway(f$pathway, null = "samples", expr = expr, group = group[-1])),
+         "group must give each of expr's 8 samples one of two groups (a factor of two levels); it has 7 values and 2 distinct groups")
+  )
+  for (case in cases) expect_input_error(eval(case[[1]]), case[[2]])
+  set.seed(15)
+  r <- testPathway(f$pathway, null = "samples", expr = expr, group = group, nperm = 100)
+  logFC <- attr(r, "logFC")
+  expect_equal(logFC[rownames(expr)], rowMeans(expr[, 5:8]) - rowMeans(expr[, 1:4]))
+  expect_identical(r$score, scoreOf(f$pathway, logFC, missing = "drop"))
+  expect_identical(r$pSE == 0, r$exact)
+  expect_output(print(r), "  tests: the group labels are exchangeable", fixed = TRUE)
 })

@@ -1,0 +1,77 @@
+# Backgrounds of the background null: a numeric vector (one background for
+# every column and every stratum), a matrix with one column per logFC column,
+# or a list of those named by node type. Missing values are left out of the
+# pools; `pattern` tells columns whose backgrounds miss different values
+# apart, since they cannot share draws.
+backgroundPools <- function(background, data, columns, strata) {
+  given <- !is.null(background)
+  if (!given) background <- data$values
+  byType <- is.list(background)
+  if (byType) {
+    if (is.null(strata)) {
+      inputError('a background named by node type needs strata = "type"; give one vector with strata = NULL')
+    }
+    if (!length(background) || is.null(names(background)) || anyNA(names(background)) ||
+        any(names(background) == "")) {
+      inputError("background as a list must be named by node type, one numeric vector or matrix per type")
+    }
+    elements <- background
+  } else {
+    elements <- list(all = background)
+  }
+  for (name in names(elements)) {
+    what <- if (byType) sprintf('background[["%s"]]', name) else "background"
+    checkBackground(elements[[name]], what, columns)
+  }
+  missing <- sum(vapply(elements, function(x) sum(is.na(x)), 0))
+  if (given && missing > 0) {
+    warning(structure(class = c("vorel_background_na", "vorel_input_warning", "warning", "condition"),
+                      list(message = sprintf("background has %s, left out of the pool",
+                                             count(missing, "missing value")),
+                           call = userCall())))
+  }
+  pattern <- vapply(seq_len(columns), function(j) {
+    paste(unlist(lapply(elements, function(x) if (is.matrix(x)) which(is.na(x[, j])))),
+          collapse = " ")
+  }, "")
+  list(elements = elements, byType = byType, pattern = pattern)
+}
+
+checkBackground <- function(x, what, columns) {
+  if (is.list(x) || !isNumberLike(x)) {
+    inputError(sprintf("%s must be numeric, not %s", what, class(x)[[1]]))
+  }
+  if (is.matrix(x) && ncol(x) != columns) {
+    inputError(sprintf("%s has %d columns; give one per logFC column (%d) or a vector", what,
+                       ncol(x), columns))
+  }
+  invisible(x)
+}
+
+# What one stratum's nodes draw from for the columns `group` (which share
+# their missing background values): the values and their positions in the
+# background (or in its element for the stratum's type).
+backgroundPool <- function(pools, stratum, group, nodes, strata) {
+  if (pools$byType) {
+    x <- pools$elements[[stratum]]
+    if (is.null(x)) {
+      inputError(sprintf('background has no values for type "%s"; name its elements by the node types (%s) or give one vector for every type',
+                         stratum, listSome(names(pools$elements))))
+    }
+  } else {
+    x <- pools$elements[[1]]
+  }
+  ok <- if (is.matrix(x)) !is.na(x[, group[[1]]]) else !is.na(x)
+  index <- which(ok)
+  if (length(index) < nodes) {
+    inputError(if (is.null(strata)) {
+      sprintf("background has %s, fewer than the %s that draw from it", count(length(index), "value"),
+              count(nodes, "measured node"))
+    } else {
+      sprintf('background for type "%s" has %s, fewer than the %s of that type that draw from it',
+              stratum, count(length(index), "value"), count(nodes, "measured node"))
+    })
+  }
+  values <- if (is.matrix(x)) x[index, group, drop = FALSE] else x[index]
+  list(values = values, index = index)
+}
