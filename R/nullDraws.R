@@ -10,7 +10,7 @@ geneNulls <- function(pathway, observed, null, pools, nperm, missing, strata, ke
   extra <- if (null == "background") pools$pattern
   columns <- vector("list", ncol(values))
   draws <- 0L
-  for (group in split(seq_len(ncol(values)), measuredPatterns(values, extra))) {
+  for (group in split(seq_len(ncol(values)), nullPatterns(values, extra))) {
     keep <- !is.na(values[, group[[1]]])
     if (!any(keep)) next
     layout <- nullLayout(pathway, keep, labels, missing)

@@ -38,11 +38,11 @@
 #'   plot(p, main = "Bundled signalling pathway")
 #' }
 #' @export
-plot.vorel_pathway <- function(x, logFC = NULL, missing = c("na", "zero"), labels = NULL,
+plot.vorel_pathway <- function(x, logFC = NULL, missing = c("drop", "na", "zero"), labels = NULL,
                                legend = TRUE, main = NULL, ...) {
   checkPathway(x, "x")
   needPackage("igraph", "plot() of a pathway")
-  missing <- checkChoice(missing, c("na", "zero"), "missing")
+  missing <- missingChoice(missing)
   if (!(isTRUE(legend) || isFALSE(legend))) inputError("legend must be TRUE or FALSE")
   if (!is.null(main) && !(is.character(main) && length(main) == 1)) {
     inputError("main must be one text or NULL")

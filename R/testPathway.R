@@ -154,9 +154,6 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
   missing <- settings$missing
   nperm <- settings$nperm
   if (null == "samples") {
-    # Looked up when called: a build without the sample-label null refuses
-    # null = "samples" in checkTestSettings().
-    sampleLabelNull <- get0("sampleLabelNull", mode = "function")
     drawn <- sampleLabelNull(pathway, expr, group, nperm, missing, keepNull)
     data <- pathwayData(pathway, drawn$logFC)
     observed <- observedScores(pathway, data, missing)
@@ -193,9 +190,6 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
 # with scorePathways(), which checks them before any pathway runs.
 checkTestSettings <- function(null, alternative, missing, strata, nperm, keepNull = FALSE) {
   null <- checkChoice(null, c("permutation", "background", "samples"), "null")
-  if (null == "samples" && !exists("sampleLabelNull", mode = "function")) {
-    inputError('null = "samples" is not available in this build of Vorel; use "permutation" or "background"')
-  }
   if (!is.null(strata) && !identical(strata, "type")) {
     inputError(sprintf('strata must be "type" (permute within node type) or NULL (pool all nodes), not %s',
                        if (is.character(strata)) paste0('"', strata[[1]], '"') else class(strata)[[1]]))
@@ -203,7 +197,7 @@ checkTestSettings <- function(null, alternative, missing, strata, nperm, keepNul
   if (!(isTRUE(keepNull) || isFALSE(keepNull))) inputError("keepNull must be TRUE or FALSE")
   list(null = null,
        alternative = checkChoice(alternative, c("two.sided", "greater", "less"), "alternative"),
-       missing = checkChoice(missing, c("drop", "na", "zero"), "missing"),
+       missing = checkChoice(missing, missingSettings, "missing"),
        strata = strata, nperm = checkCount(nperm, "nperm"))
 }
 

@@ -77,7 +77,7 @@ test_that("4 against 4 samples enumerate the 70 assignments that combn() lists",
   second <- utils::combn(8, 4)
   labels <- apply(second, 2, function(s) replace(rep(1L, 8), s, 2L))
   scores <- apply(labels, 2, function(codes) {
-    scoreOf(f$pathway, meanDifference(f$pathway, f$expr, codes, f$measured))
+    scoreOf(f$pathway, meanDifference(f$pathway, f$expr, codes, f$measured), missing = "na")
   })
   expect_true(r$exact)
   expect_identical(r$permutations, labels)

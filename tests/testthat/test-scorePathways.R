@@ -99,8 +99,7 @@ test_that("a title column appears when the pathways have titles", {
   expect_false("title" %in% names(scorePathways(vorelCollection[1:2], vorelContrasts[, 1])))
 })
 
-test_that("the sample-label null runs over a collection when it is available", {
-  skip_if_not(exists("sampleLabelNull", envir = asNamespace("Vorel"), mode = "function"))
+test_that("the sample-label null runs over a collection", {
   set.seed(54)
   ids <- unique(unlist(lapply(vorelCollection, function(p) p$nodes$ID)))
   expr <- matrix(stats::rnorm(length(ids) * 8), ncol = 8, dimnames = list(ids, NULL))

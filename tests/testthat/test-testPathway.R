@@ -280,8 +280,9 @@ test_that("a column covering nothing gets NA, and a constant null gives z NA, ea
   w <- tryCatch(testPathway(f$pathway, x, nperm = 20), warning = identity)
   expect_s3_class(w, "vorel_no_coverage")
   expect_s3_class(w, "vorel_input_warning")
-  expect_match(conditionMessage(w), "^logFC covers none of the pathway's nodes in 1 column: node IDs")
-  expect_match(conditionMessage(w), "mapIdentifiers()", fixed = TRUE)
+  expect_identical(conditionMessage(w), paste0(
+    "logFC covers none of the pathway's 25 nodes in column \"none\": ",
+    "its values for the 23 nodes it names are all missing"))
   set.seed(8)
   r <- suppressWarnings(testPathway(f$pathway, x, nperm = 20))
   expect_true(all(is.na(unlist(r[3, c("score", "nullMean", "nullSd", "z", "p", "pSE", "exceed",
@@ -453,15 +454,9 @@ test_that("unusable arguments are refused by name", {
 })
 
 test_that("the sample-label null scores the logFC of its groups and reports its draws", {
-  hasSamples <- exists("sampleLabelNull", envir = asNamespace("Vorel"), mode = "function")
   f <- testFixture()
   expr <- matrix(stats::rnorm(25 * 8), 25, dimnames = list(f$pathway$nodes$ID, NULL))
   group <- factor(rep(c("a", "b"), each = 4))
-  if (!hasSamples) {
-    expect_input_error(testPathway(f$pathway, null = "samples", expr = expr, group = group),
-                       'null = "samples" is not available in this build of Vorel; use "permutation" or "background"')
-  }
-  skip_if_not(hasSamples)
   cases <- list(
     list(quote(testPathway(f$pathway, null = "samples", expr = expr)),
          'null = "samples" needs expr (genes x samples) and group (the two groups)'),
