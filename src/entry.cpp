@@ -40,6 +40,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_orderNodes", (DL_FUNC)&_Vorel_orderNodes, 3},
     {"_Vorel_scoreResolved", (DL_FUNC)&_Vorel_scoreResolved, 5},
     {"_Vorel_permutationNull", (DL_FUNC)&_Vorel_permutationNull, 6},
+    {"_Vorel_kernels", (DL_FUNC)&_Vorel_kernels, 0},
     {NULL, NULL, 0}};
 
 RcppExport void R_init_Vorel(DllInfo* dll) {

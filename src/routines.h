@@ -10,5 +10,6 @@ RcppExport SEXP _Vorel_scoreResolved(SEXP resolved, SEXP logFC, SEXP rows, SEXP 
                                      SEXP perNode);
 RcppExport SEXP _Vorel_permutationNull(SEXP resolved, SEXP pool, SEXP nperm, SEXP fillZero,
                                        SEXP keep, SEXP score);
+extern "C" SEXP _Vorel_kernels();
 
 #endif

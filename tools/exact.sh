@@ -1,6 +1,6 @@
 #!/bin/sh
 # Builds the package four ways (default flags; clang++; g++ with -O3
-# -march=native -ffp-contract=fast; without the vector kernels), scores one
+# -march=native -ffp-contract=fast; without the x86 kernels), scores one
 # fixed corpus with each and fails on any result that differs in any bit
 # from the default build's.
 set -eu
@@ -18,7 +18,7 @@ fi
 : > "$out/default.mk"
 printf 'CXX17 = %s\nCXX17FLAGS = -g -O2\n' "$clangxx" > "$out/clang.mk"
 printf 'CXX17FLAGS = -O3 -march=native -ffp-contract=fast\n' > "$out/fma.mk"
-printf 'CXX17FLAGS = -g -O2 -DVOREL_AVX2_VARIANT=0\n' > "$out/portable.mk"
+printf 'CXX17FLAGS = -g -O2 -DVOREL_X86_KERNELS=0\n' > "$out/portable.mk"
 
 for build in default clang fma portable; do
   rm -rf "$out/$build-lib" && mkdir -p "$out/$build-lib"
