@@ -25,6 +25,16 @@
 
 namespace vorel {
 
+// A hint to fetch the cache line of `address`; it reads nothing and cannot
+// fault.
+inline void prefetch(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
+
 typedef double Lanes __attribute__((vector_size(16)));
 typedef std::uint64_t LaneBits __attribute__((vector_size(16)));
 

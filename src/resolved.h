@@ -88,6 +88,16 @@ class PathwayScorer {
     double lane[2 * block];
   };
 
+  // Processing positions visit nodes in no order of their rows, so a pass
+  // asks ahead for what the coming positions will read: their links, their
+  // state, and the state of the nodes they link to.
+  static constexpr int ahead = 8;
+  // Only where what a pass reads is several times a core's L2 cache (4 MB);
+  // below that the requests cost more than they save.
+  bool worthPrefetching(std::size_t bytesPerNode) const;
+  void prefetchAhead(int p, const void* state, std::size_t stateSize, const void* code,
+                     std::size_t codeSize) const;
+
   void blockScalar(const signed char* sign, double* totals);
   void blockPortable(const signed char* sign, double* totals);
 #if VOREL_X86_KERNELS

@@ -10,6 +10,44 @@ namespace vorel {
 
 PathwayScorer::PathwayScorer(const ResolvedPathway& p) : p_(p), kernel_(chosenKernel()) {}
 
+bool PathwayScorer::worthPrefetching(std::size_t bytesPerNode) const {
+  const std::size_t n = static_cast<std::size_t>(p_.links.n);
+  const std::size_t links = static_cast<std::size_t>(p_.links.start[p_.links.n]);
+  // Per node its position, link start and weight; per link its target and
+  // multiplier.
+  return n * (bytesPerNode + 16) + links * 8 > (std::size_t{4} << 20);
+}
+
+// Three stages, each reading only what the one before fetched: position
+// p + 3 * ahead's node row and state, p + 2 * ahead's links, and the state of
+// the nodes that p + ahead links to.
+void PathwayScorer::prefetchAhead(int p, const void* state, std::size_t stateSize,
+                                  const void* code, std::size_t codeSize) const {
+  const int n = p_.links.n;
+  const char* states = static_cast<const char*>(state);
+  const char* codes = static_cast<const char*>(code);
+  if (p + 3 * ahead < n) {
+    const int u = p_.position[p + 3 * ahead];
+    prefetch(p_.links.start + u);
+    prefetch(p_.weight + u);
+    prefetch(states + static_cast<std::size_t>(u) * stateSize);
+    prefetch(codes + static_cast<std::size_t>(u) * codeSize);
+  }
+  if (p + 2 * ahead < n) {
+    const int from = p_.links.start[p_.position[p + 2 * ahead]];
+    prefetch(p_.links.to + from);
+    prefetch(p_.multiplier + from);
+  }
+  if (p + ahead < n) {
+    const int u = p_.position[p + ahead];
+    for (int j = p_.links.start[u]; j < p_.links.start[u + 1]; ++j) {
+      const std::size_t t = static_cast<std::size_t>(p_.links.to[j]);
+      prefetch(states + t * stateSize);
+      prefetch(codes + t * codeSize);
+    }
+  }
+}
+
 double PathwayScorer::score(const signed char* sign, double* nodeScore) {
   const int n = p_.links.n;
   const int* start = p_.links.start;
@@ -21,7 +59,9 @@ double PathwayScorer::score(const signed char* sign, double* nodeScore) {
   // A node not yet scored, or scored exactly zero, counts with its weight.
   std::memcpy(value, weight, static_cast<std::size_t>(n) * sizeof(double));
   double scoreTotal = 0.0;
+  const bool prefetching = worthPrefetching(sizeof(double) + 1);
   for (int p = 0; p < n; ++p) {
+    if (prefetching) prefetchAhead(p, value, sizeof(double), sign, 1);
     const int v = p_.position[p];
     const signed char own = sign[v];
     double accumulator = weight[v];
@@ -73,7 +113,9 @@ void PathwayScorer::blockPortable(const signed char* sign, double* totals) {
     return l;
   };
   Lanes total[2] = {{0.0, 0.0}, {0.0, 0.0}};
+  const bool prefetching = worthPrefetching(sizeof(BlockValues) + block);
   for (int p = 0; p < n; ++p) {
+    if (prefetching) prefetchAhead(p, values, sizeof(BlockValues), sign, block);
     const int v = p_.position[p];
     const LaneBits own0 = codes(v, 0), own1 = codes(v, 1);
     const Lanes w = {weight[v], weight[v]};

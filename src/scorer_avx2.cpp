@@ -49,7 +49,9 @@ __attribute__((target("avx2"))) void PathwayScorer::blockAvx2(const signed char*
   const __m256d top = _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(0x8000000000000000ULL)));
   const __m256d zero = _mm256_setzero_pd();
   __m256d total = zero;
+  const bool prefetching = worthPrefetching(sizeof(BlockValues) + block);
   for (int p = 0; p < n; ++p) {
+    if (prefetching) prefetchAhead(p, values, sizeof(BlockValues), sign, block);
     const int v = p_.position[p];
     const __m128i own = fourCodes(sign, v);
     const __m256d w = _mm256_set1_pd(weight[v]);

@@ -38,7 +38,11 @@ __attribute__((target("avx512f"))) void PathwayScorer::twoBlocksAvx512(const sig
   const __m512i top = _mm512_set1_epi64(static_cast<long long>(0x8000000000000000ULL));
   const __m512d zero = _mm512_setzero_pd();
   __m512d total = zero;
+  const bool prefetching = worthPrefetching(sizeof(TwoBlockValues) + sizeof(std::uint64_t));
   for (int p = 0; p < n; ++p) {
+    if (prefetching) {
+      prefetchAhead(p, values, sizeof(TwoBlockValues), codes, sizeof(std::uint64_t));
+    }
     const int v = p_.position[p];
     const __m128i own = _mm_cvtsi64_si128(static_cast<long long>(codes[v]));
     const __m512d w = _mm512_set1_pd(weight[v]);

@@ -18,7 +18,7 @@ quietly <- function(expr) {
 }
 
 availableKernels <- function() {
-  k <- withKernel(NULL, Vorel:::vorelKernels())
+  k <- withKernel(NULL, vorelKernels())
   k$kernel[k$available]
 }
 
@@ -81,25 +81,40 @@ test_that("every available kernel draws and scores the same permutation null", {
 })
 
 test_that("VOREL_KERNEL chooses the kernel, falling back to the fastest available below it", {
-  k <- withKernel(NULL, Vorel:::vorelKernels())
+  k <- withKernel(NULL, vorelKernels())
   expect_identical(k$kernel, kernelNames)
   expect_identical(k$used, k$kernel == utils::tail(k$kernel[k$available], 1))
   for (kernel in kernelNames) {
     below <- kernelNames[seq_len(match(kernel, kernelNames))]
     expected <- utils::tail(below[below %in% k$kernel[k$available]], 1)
-    used <- withKernel(kernel, Vorel:::vorelKernels())
+    used <- withKernel(kernel, vorelKernels())
     expect_identical(used$kernel[used$used], expected, info = kernel)
   }
-  expect_identical(withKernel("automatic", Vorel:::vorelKernels()), k)
-  expect_identical(withKernel("", Vorel:::vorelKernels()), k)
+  expect_identical(withKernel("automatic", vorelKernels()), k)
+  expect_identical(withKernel("", vorelKernels()), k)
 })
 
 test_that("a VOREL_KERNEL that names no kernel stops the scoring", {
   message <- paste0('VOREL_KERNEL is "avx"; set it to "scalar", "portable", "avx2", "avx512" ',
                     'or "automatic", or unset it')
-  expect_error(withKernel("avx", Vorel:::vorelKernels()), message, fixed = TRUE,
+  expect_error(withKernel("avx", vorelKernels()), message, fixed = TRUE,
                class = "vorel_input_error")
   p <- randomPathway(5)
   expect_error(withKernel("avx", scorePathway(p, randomLogFC(p, columns = 4))), message,
                fixed = TRUE, class = "std::invalid_argument")
+})
+
+test_that("every available kernel scores a pathway too large for cache as the routine does", {
+  # Over 5 MB read by every pass, one column too, so that the passes fetch ahead.
+  set.seed(21)
+  p <- randomPathway(80000, links = 5)
+  m <- randomLogFC(p, columns = 9)
+  column <- stats::setNames(m[, 9], rownames(m))
+  single <- scoreOf(p, column)
+  expect_identical(single, routineScore(p, column))
+  reference <- withKernel("scalar", scoreOf(p, m))
+  expect_identical(reference[[9]], single)
+  for (kernel in setdiff(availableKernels(), "scalar")) {
+    expect_identical(withKernel(kernel, scoreOf(p, m)), reference, info = kernel)
+  }
 })
