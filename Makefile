@@ -96,6 +96,7 @@ fuzz: build
 bench: build
 	$(WITH_LIB) $(RSCRIPT) bench/run.R
 	$(WITH_LIB) $(RSCRIPT) bench/layer.R
+	$(WITH_LIB) $(RSCRIPT) bench/column.R
 
 # Regenerates NAMESPACE and man/ from the roxygen comments (development only).
 docs: build

@@ -42,6 +42,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_permutationNull", (DL_FUNC)&_Vorel_permutationNull, 6},
     {"_Vorel_sampleLabelNull", (DL_FUNC)&_Vorel_sampleLabelNull, 8},
     {"_Vorel_exactNull", (DL_FUNC)&_Vorel_exactNull, 5},
+    {"_Vorel_kernels", (DL_FUNC)&_Vorel_kernels, 0},
     {NULL, NULL, 0}};
 
 RcppExport void R_init_Vorel(DllInfo* dll) {

@@ -10,18 +10,30 @@
 
 #include "edge_arithmetic.h"
 
-// An AVX2 variant of the block scorer (scorer_avx2.cpp), chosen at run time
-// where the processor has it: GCC and clang on x86-64 with ELF, as on Linux.
-// A build with -DVOREL_AVX2_VARIANT=0 keeps to the portable one.
-#ifndef VOREL_AVX2_VARIANT
+// The x86 kernels, AVX2 (scorer_avx2.cpp) and AVX-512 (scorer_avx512.cpp),
+// compiled with per-function target attributes and chosen at run time where
+// the processor has them (kernel.cpp): GCC and clang on x86-64 with ELF, as on
+// Linux. A build with -DVOREL_X86_KERNELS=0 has the scalar and portable
+// kernels only.
+#ifndef VOREL_X86_KERNELS
 #if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__)
-#define VOREL_AVX2_VARIANT 1
+#define VOREL_X86_KERNELS 1
 #else
-#define VOREL_AVX2_VARIANT 0
+#define VOREL_X86_KERNELS 0
 #endif
 #endif
 
 namespace vorel {
+
+// A hint to fetch the cache line of `address`; it reads nothing and cannot
+// fault.
+inline void prefetch(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address);
+#else
+  (void)address;
+#endif
+}
 
 typedef double Lanes __attribute__((vector_size(16)));
 typedef std::uint64_t LaneBits __attribute__((vector_size(16)));

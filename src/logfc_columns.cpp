@@ -1,6 +1,5 @@
 #include "logfc_columns.h"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -67,31 +66,23 @@ ValueMatrix valueMatrixFrom(SEXP x) {
 }
 
 ColumnSigns::ColumnSigns(const ValueMatrix& m, const int* rows, int n, bool fillZero)
-    : m_(m), fillCode_(vorel::fillCode(fillZero)) {
-  for (int v = 0; v < n; ++v) {
-    if (rows[v] < 0) {
-      uncovered_.push_back(v);
-    } else {
-      byRow_.emplace_back(rows[v], v);
-    }
-  }
-  std::sort(byRow_.begin(), byRow_.end());
-}
+    : m_(m), rows_(rows, rows + n), fillCode_(vorel::fillCode(fillZero)) {}
 
 namespace {
 
 // Stores through `sign` may alias anything, so everything the loop reads is
 // held in locals.
 template <typename Value>
-int fillFrom(const Value* column, const std::vector<std::pair<R_xlen_t, int>>& byRow,
-             signed char fill, signed char* sign, int stride) {
+int fillFrom(const Value* column, const std::vector<int>& rows, signed char fill,
+             signed char* sign, int stride) {
   int covered = 0;
-  const std::size_t count = byRow.size();
-  const std::pair<R_xlen_t, int>* rowNode = byRow.data();
-  for (std::size_t i = 0; i < count; ++i) {
-    const double x = valueOf(column[rowNode[i].first]);
+  const std::size_t n = rows.size();
+  const int* row = rows.data();
+  for (std::size_t v = 0; v < n; ++v) {
+    const int r = row[v];
+    const double x = r < 0 ? NA_REAL : valueOf(column[r]);
     covered += !std::isnan(x);
-    sign[static_cast<std::size_t>(rowNode[i].second) * stride] = codeOr(x, fill);
+    sign[v * stride] = codeOr(x, fill);
   }
   return covered;
 }
@@ -99,10 +90,9 @@ int fillFrom(const Value* column, const std::vector<std::pair<R_xlen_t, int>>& b
 }  // namespace
 
 int ColumnSigns::fill(R_xlen_t col, signed char* sign, int stride) const {
-  for (const int v : uncovered_) sign[static_cast<std::size_t>(v) * stride] = fillCode_;
   const R_xlen_t offset = col * m_.nrow;
-  if (m_.real != nullptr) return fillFrom(m_.real + offset, byRow_, fillCode_, sign, stride);
-  return fillFrom(m_.integer + offset, byRow_, fillCode_, sign, stride);
+  if (m_.real != nullptr) return fillFrom(m_.real + offset, rows_, fillCode_, sign, stride);
+  return fillFrom(m_.integer + offset, rows_, fillCode_, sign, stride);
 }
 
 const int* checkedRows(SEXP rows, int n, R_xlen_t nrow) {

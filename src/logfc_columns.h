@@ -5,7 +5,6 @@
 
 #include "r_api.h"
 
-#include <utility>
 #include <vector>
 
 namespace vorel {
@@ -37,9 +36,10 @@ class ColumnSigns {
 
  private:
   const ValueMatrix& m_;
-  // Covered nodes by row, so that a column is read front to back.
-  std::vector<std::pair<R_xlen_t, int>> byRow_;
-  std::vector<int> uncovered_;
+  // The rows in node order: a column is gathered in the order its codes are
+  // written, and no sort by row is paid per call (at 100 000 nodes one took
+  // longer than the gather it ordered).
+  std::vector<int> rows_;
   signed char fillCode_;
 };
 

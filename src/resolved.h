@@ -8,8 +8,10 @@
 #include "r_api.h"
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
+#include "kernel.h"
 #include "lanes.h"
 
 
@@ -52,12 +54,14 @@ inline signed char fillCode(bool fillZero) { return signCode(fillZero ? 0.0 : NA
 inline signed char codeOr(double x, signed char fill) { return std::isnan(x) ? fill : signCode(x); }
 
 // Scores columns of sign codes (by node row) over one pathway; the scratch
-// vectors are reused from call to call.
+// vectors are reused from call to call. Blocks are scored by the kernel that
+// chosenKernel() gives when the scorer is made (kernel.h).
 class PathwayScorer {
  public:
   // Columns scored together by scoreBlock().
   static constexpr int block = 4;
 
+  // Throws std::invalid_argument when VOREL_KERNEL names no kernel.
   explicit PathwayScorer(const ResolvedPathway& p);
 
   // The pathway score of one column; nodeScore, when given, receives the
@@ -72,30 +76,42 @@ class PathwayScorer {
   // receives the first block's scores, then the second's.
   void scoreTwoBlocks(const signed char* first, const signed char* second, double* totals);
 
-  // What a link to a node reads in a block: its codes and its values.
-  struct alignas(64) NodeLanes {
-    std::uint64_t code[block];
-    double value[block];
+ private:
+  // What a link to a node reads in a block, besides the caller's codes: the
+  // node's weight until it is scored (or when it scores exactly zero), its
+  // score after. 32 bytes a node, 64 for two blocks, so that twice as many
+  // nodes stay in each level of cache as with codes widened beside them.
+  struct alignas(32) BlockValues {
+    double lane[block];
   };
-  struct alignas(64) NodeLanes8 {
-    std::uint64_t code[2 * block];
-    double value[2 * block];
+  struct alignas(64) TwoBlockValues {
+    double lane[2 * block];
   };
 
- private:
-  void fillState(const signed char* sign);
+  // Processing positions visit nodes in no order of their rows, so a pass
+  // asks ahead for what the coming positions will read: their links, their
+  // state, and the state of the nodes they link to.
+  static constexpr int ahead = 8;
+  // Only where what a pass reads is several times a core's L2 cache (4 MB);
+  // below that the requests cost more than they save.
+  bool worthPrefetching(std::size_t bytesPerNode) const;
+  void prefetchAhead(int p, const void* state, std::size_t stateSize, const void* code,
+                     std::size_t codeSize) const;
+
+  void blockScalar(const signed char* sign, double* totals);
   void blockPortable(const signed char* sign, double* totals);
-#if VOREL_AVX2_VARIANT
+#if VOREL_X86_KERNELS
   void blockAvx2(const signed char* sign, double* totals);
   void twoBlocksAvx512(const signed char* first, const signed char* second, double* totals);
 #endif
 
   const ResolvedPathway& p_;
-  std::vector<double> multiplier_;             // the link multipliers as doubles
-  std::vector<std::uint64_t> multiplierBits_;  // and their bits
-  std::vector<double> value_;                  // what a link to each node reads
-  std::vector<NodeLanes> state_;
-  std::vector<NodeLanes8> state8_;
+  Kernel kernel_;
+  std::vector<double> value_;                 // what a link to each node reads, one column
+  std::vector<signed char> column_;           // one column of a block, for the scalar kernel
+  std::vector<BlockValues> blockValues_;
+  std::vector<TwoBlockValues> twoBlockValues_;
+  std::vector<std::uint64_t> twoBlockCodes_;  // both blocks' codes of a node side by side
 };
 
 }  // namespace vorel

@@ -15,5 +15,6 @@ RcppExport SEXP _Vorel_sampleLabelNull(SEXP resolved, SEXP expr, SEXP rows, SEXP
                                        SEXP keep);
 RcppExport SEXP _Vorel_exactNull(SEXP resolved, SEXP strata, SEXP total, SEXP fillZero,
                                  SEXP keep);
+extern "C" SEXP _Vorel_kernels();
 
 #endif

@@ -2,7 +2,7 @@
 // operations lane by lane, so the same bits, in half the instructions.
 #include "lanes.h"
 
-#if VOREL_AVX2_VARIANT
+#if VOREL_X86_KERNELS
 
 #include <immintrin.h>
 
@@ -15,17 +15,23 @@ namespace vorel {
 
 namespace {
 
-// The product of a link's signed multiplier and its node's value, before the
+// A node's four codes, straight from the caller's interleaved bytes.
+__attribute__((target("avx2"))) inline __m128i fourCodes(const signed char* sign, int v) {
+  std::int32_t four;
+  std::memcpy(&four, sign + static_cast<std::size_t>(v) * PathwayScorer::block, sizeof four);
+  return _mm_cvtsi32_si128(four);
+}
+
+// The product of a link's multiplier, its sign flipped in each lane whose
+// codes differ from the node's own, and the linked node's value; before the
 // barrier that keeps it from an FMA.
-__attribute__((target("avx2"))) inline __m256d linkTerm(const PathwayScorer::NodeLanes& t,
-                                                        __m256i own, std::uint64_t multiplier,
-                                                        __m256i low, __m256i top) {
-  const __m256i code = _mm256_load_si256(reinterpret_cast<const __m256i*>(t.code));
-  // The sign bit where the codes differ (see differentSigns()).
-  const __m256i flip = _mm256_and_si256(_mm256_add_epi64(_mm256_xor_si256(code, own), low), top);
-  const __m256d m = _mm256_castsi256_pd(
-      _mm256_xor_si256(_mm256_set1_epi64x(static_cast<long long>(multiplier)), flip));
-  return _mm256_mul_pd(m, _mm256_load_pd(t.value));
+__attribute__((target("avx2"))) inline __m256d linkTerm(__m128i code, __m128i own, int multiplier,
+                                                        const double* value, __m256d top) {
+  // All ones where the codes are equal, widened from bytes to lanes.
+  const __m256d equal = _mm256_castsi256_pd(_mm256_cvtepi8_epi64(_mm_cmpeq_epi8(code, own)));
+  const __m256d m = _mm256_xor_pd(_mm256_set1_pd(static_cast<double>(multiplier)),
+                                  _mm256_andnot_pd(equal, top));
+  return _mm256_mul_pd(m, _mm256_load_pd(value));
 }
 
 }  // namespace
@@ -35,34 +41,29 @@ __attribute__((target("avx2"))) void PathwayScorer::blockAvx2(const signed char*
   const int n = p_.links.n;
   const int* start = p_.links.start;
   const int* to = p_.links.to;
-  const std::uint64_t* multiplier = multiplierBits_.data();
+  const int* multiplier = p_.multiplier;
   const double* weight = p_.weight;
-  // Every node's four codes, widened to a lane each, and its weight.
-  state_.resize(static_cast<std::size_t>(n));
-  for (int v = 0; v < n; ++v) {
-    std::int32_t four;
-    std::memcpy(&four, sign + static_cast<std::size_t>(v) * block, sizeof four);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(state_[v].code),
-                       _mm256_cvtepu8_epi64(_mm_cvtsi32_si128(four)));
-    _mm256_store_pd(state_[v].value, _mm256_set1_pd(weight[v]));
-  }
-  const NodeLanes* state = state_.data();
-  const __m256i low = _mm256_set1_epi64x(0x7fffffffffffffffLL);
-  const __m256i top = _mm256_set1_epi64x(static_cast<long long>(0x8000000000000000ULL));
+  blockValues_.resize(static_cast<std::size_t>(n));
+  BlockValues* values = blockValues_.data();
+  for (int v = 0; v < n; ++v) _mm256_store_pd(values[v].lane, _mm256_set1_pd(weight[v]));
+  const __m256d top = _mm256_castsi256_pd(_mm256_set1_epi64x(static_cast<long long>(0x8000000000000000ULL)));
   const __m256d zero = _mm256_setzero_pd();
   __m256d total = zero;
+  const bool prefetching = worthPrefetching(sizeof(BlockValues) + block);
   for (int p = 0; p < n; ++p) {
+    if (prefetching) prefetchAhead(p, values, sizeof(BlockValues), sign, block);
     const int v = p_.position[p];
-    const __m256i own = _mm256_load_si256(reinterpret_cast<const __m256i*>(state[v].code));
+    const __m128i own = fourCodes(sign, v);
     const __m256d w = _mm256_set1_pd(weight[v]);
     __m256d accumulator = w;
     for (int j = start[v]; j < start[v + 1]; ++j) {
-      __m256d product = linkTerm(state[to[j]], own, multiplier[j], low, top);
+      const int t = to[j];
+      __m256d product = linkTerm(fourCodes(sign, t), own, multiplier[j], values[t].lane, top);
       __asm__("" : "+x"(product));  // no FMA, as in roundedProduct()
       accumulator = _mm256_add_pd(accumulator, product);
     }
     const __m256d isZero = _mm256_cmp_pd(accumulator, zero, _CMP_EQ_OQ);
-    _mm256_store_pd(state_[v].value, _mm256_blendv_pd(accumulator, w, isZero));
+    _mm256_store_pd(values[v].lane, _mm256_blendv_pd(accumulator, w, isZero));
     total = _mm256_add_pd(total, accumulator);
   }
   double sum[block];

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds the package four ways (default flags; clang++; g++ with -O3
-# -march=native -ffp-contract=fast; without the vector kernels), scores one
-# fixed corpus with each and fails on any result that differs in any bit
+# -march=native -ffp-contract=fast; without the x86 kernels), scores one
+# fixed corpus with each, and with the default build under every block
+# kernel VOREL_KERNEL names, and fails on any result that differs in any bit
 # from the default build's.
 set -eu
 cd "$(dirname "$0")/.."
@@ -18,7 +19,7 @@ fi
 : > "$out/default.mk"
 printf 'CXX17 = %s\nCXX17FLAGS = -g -O2\n' "$clangxx" > "$out/clang.mk"
 printf 'CXX17FLAGS = -O3 -march=native -ffp-contract=fast\n' > "$out/fma.mk"
-printf 'CXX17FLAGS = -g -O2 -DVOREL_AVX2_VARIANT=0\n' > "$out/portable.mk"
+printf 'CXX17FLAGS = -g -O2 -DVOREL_X86_KERNELS=0\n' > "$out/portable.mk"
 
 for build in default clang fma portable; do
   rm -rf "$out/$build-lib" && mkdir -p "$out/$build-lib"
@@ -28,9 +29,14 @@ for build in default clang fma portable; do
   R_LIBS="$PWD/$out/$build-lib" "$RSCRIPT" tools/exact-corpus.R "$out/$build.txt"
 done
 rm -f src/*.o src/*.so
+# A kernel the processor lacks gives way to one it has, so every name runs.
+kernels="scalar portable avx2"
+for kernel in $kernels; do
+  VOREL_KERNEL=$kernel R_LIBS="$PWD/$out/default-lib" "$RSCRIPT" tools/exact-corpus.R "$out/kernel-$kernel.txt"
+done
 
 status=0
-for build in clang fma portable; do
+for build in clang fma portable $(printf 'kernel-%s ' $kernels); do
   if cmp -s "$out/default.txt" "$out/$build.txt"; then
     echo "$build: all $(wc -l < "$out/default.txt") results identical to the default build"
   else

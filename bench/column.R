@@ -1,0 +1,112 @@
+# One column at 1 000, 10 000 and 100 000 nodes (five links per node):
+# scorePathway() end to end, the share of it that R's name matching takes, the
+# compiled call alone, and the bound of a plain pass over the bytes that call
+# reads; then 16 columns, per link and column, with every kernel the
+# processor has. Writes bench/column.md. Run by make bench.
+library(Vorel)
+options(warn = 1)
+here <- if (dir.exists("bench")) "bench" else "."
+Rcpp::sourceCpp(file.path(here, "stream.cpp"))
+source(file.path(here, "pathways.R"))
+
+# Best time per call of f(): batches of calls lasting at least `atLeast`
+# seconds, the best of `batches` batches.
+bestTime <- function(f, batches = 7, atLeast = 0.2) {
+  reps <- 1
+  repeat {
+    t <- system.time(for (i in seq_len(reps)) f())[["elapsed"]]
+    if (t >= atLeast || reps >= 1e6) break
+    reps <- reps * max(2, ceiling(atLeast / max(t, 1e-4)))
+  }
+  min(replicate(batches, system.time(for (i in seq_len(reps)) f())[["elapsed"]])) / reps
+}
+
+fmt <- function(x, digits = 3) formatC(x, digits = digits, format = "g")
+lines <- character(0)
+report <- function(...) {
+  line <- sprintf(...)
+  cat(line, "\n", sep = "")
+  lines <<- c(lines, line)
+}
+# The exponent of cost against links, from the smallest to the largest size.
+exponent <- function(seconds, links) {
+  unname(stats::coef(stats::lm(log(seconds) ~ log(links)))[2])
+}
+
+sizes <- c(1e3, 1e4, 1e5)
+scoreResolved <- Vorel:::`_Vorel_scoreResolved`
+cases <- lapply(sizes, function(n) {
+  t <- benchTables(n, seed = n)
+  pathway <- vorelPathway(t$nodes, t$edges)
+  set.seed(n + 1)
+  # All nodes covered, named in another order than the node table's.
+  ids <- sample(pathway$nodes$ID)
+  list(n = n, pathway = pathway, links = length(pathway$resolved$linkTo),
+       logFC = stats::setNames(stats::rnorm(n), ids),
+       matrix = matrix(stats::rnorm(16 * n), ncol = 16, dimnames = list(ids, NULL)))
+})
+
+one <- do.call(rbind, lapply(cases, function(case) {
+  p <- case$pathway
+  data <- Vorel:::pathwayData(p, case$logFC)
+  r <- p$resolved
+  bytes <- list(r$position, r$linkStart, r$linkTo, r$linkValue, r$weight, data$rows, data$values)
+  endToEnd <- bestTime(function() scorePathway(p, case$logFC))
+  matching <- bestTime(function() Vorel:::pathwayData(p, case$logFC))
+  call <- bestTime(function() .Call(scoreResolved, r, data$values, data$rows, FALSE, FALSE))
+  pass <- bestTime(function() plainPass(bytes))
+  data.frame(nodes = case$n, links = case$links, end_to_end = endToEnd, matching = matching,
+             call = call, pass = pass,
+             mb = sum(vapply(bytes, function(x) as.numeric(utils::object.size(x)), 0)) / 2^20)
+}))
+
+report("## One column")
+report("")
+report("| nodes | links | scorePathway() ns/link | R name matching ns/link (share) | compiled call ns/link | plain pass ns/link | call / pass | MB read |")
+report("|---:|---:|---:|---:|---:|---:|---:|---:|")
+for (i in seq_len(nrow(one))) {
+  with(one[i, ], report("| %s | %s | %s | %s (%s%%) | %s | %s | %sx | %s |",
+    format(nodes, big.mark = " ", scientific = FALSE), format(links, big.mark = " ", scientific = FALSE),
+    fmt(1e9 * end_to_end / links), fmt(1e9 * matching / links), fmt(100 * matching / end_to_end, 2),
+    fmt(1e9 * call / links), fmt(1e9 * pass / links), fmt(call / pass), fmt(mb)))
+}
+report("")
+report("Cost exponent against links, 1 000 to 100 000 nodes: scorePathway() %s, compiled call %s, plain pass %s.",
+       fmt(exponent(one$end_to_end, one$links)), fmt(exponent(one$call, one$links)),
+       fmt(exponent(one$pass, one$links)))
+report("")
+
+# 16 columns through each kernel; VOREL_KERNEL is read at every call.
+kernels <- if (exists("vorelKernels", asNamespace("Vorel"))) {
+  k <- get("vorelKernels", asNamespace("Vorel"))()
+  k$kernel[k$available]
+} else {
+  "automatic"
+}
+report("## 16 columns, ns per link and column")
+report("")
+report("| nodes | %s |", paste(kernels, collapse = " | "))
+report("|---:|%s", strrep("---:|", length(kernels)))
+many <- sapply(cases, function(case) {
+  p <- case$pathway
+  data <- Vorel:::pathwayData(p, case$matrix)
+  vapply(kernels, function(kernel) {
+    if (kernel != "automatic") Sys.setenv(VOREL_KERNEL = kernel)
+    on.exit(Sys.unsetenv("VOREL_KERNEL"))
+    t <- bestTime(function() .Call(scoreResolved, p$resolved, data$values, data$rows, FALSE, FALSE))
+    1e9 * t / (case$links * 16)
+  }, 0)
+})
+many <- matrix(many, nrow = length(kernels))
+for (i in seq_along(cases)) {
+  report("| %s | %s |", format(cases[[i]]$n, big.mark = " ", scientific = FALSE),
+         paste(fmt(many[, i]), collapse = " | "))
+}
+report("")
+report("Cost exponent against links: %s.",
+       paste(sprintf("%s %s", kernels, fmt(apply(many, 1, function(x) exponent(x * one$links, one$links)))),
+             collapse = ", "))
+report("")
+report("Best of several repetitions; %s on %s, %s.", R.version.string, utils::sessionInfo()$running,
+       format(Sys.Date()))
+writeLines(lines, file.path(here, "column.md"))

@@ -1,0 +1,78 @@
+#include "kernel.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+#include "lanes.h"
+#include "r_api.h"
+
+namespace vorel {
+
+namespace {
+
+const char* const kernelNames[kernelCount] = {"scalar", "portable", "avx2", "avx512"};
+
+// The kernel named by VOREL_KERNEL, the fastest for "automatic", -1 otherwise.
+int requestedKernel() noexcept {
+  const char* name = std::getenv("VOREL_KERNEL");
+  if (name == nullptr || *name == '\0' || std::strcmp(name, "automatic") == 0) {
+    return kernelCount - 1;
+  }
+  for (int k = 0; k < kernelCount; ++k) {
+    if (std::strcmp(name, kernelNames[k]) == 0) return k;
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool kernelAvailable(Kernel k) {
+  switch (k) {
+    case Kernel::scalar:
+    case Kernel::portable: return true;
+#if VOREL_X86_KERNELS
+    case Kernel::avx2: return __builtin_cpu_supports("avx2");
+    case Kernel::avx512:
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2");
+#else
+    case Kernel::avx2:
+    case Kernel::avx512: return false;
+#endif
+  }
+  return false;
+}
+
+int chosenKernelIndex() noexcept {
+  int k = requestedKernel();
+  if (k < 0) return -1;
+  while (!kernelAvailable(static_cast<Kernel>(k))) --k;  // portable always is
+  return k;
+}
+
+Kernel chosenKernel() {
+  const int k = chosenKernelIndex();
+  if (k < 0) {
+    throw std::invalid_argument("VOREL_KERNEL is \"" + std::string(std::getenv("VOREL_KERNEL")) +
+                                "\"; set it to \"scalar\", \"portable\", \"avx2\", \"avx512\" "
+                                "or \"automatic\", or unset it");
+  }
+  return static_cast<Kernel>(k);
+}
+
+}  // namespace vorel
+
+// The kernels for vorelKernels(): whether each is available, in the order of
+// Kernel, then the index of the one blocks are scored with (-1: VOREL_KERNEL
+// names none). No C++ object exists while R allocates.
+extern "C" SEXP _Vorel_kernels() {
+  int flags[vorel::kernelCount + 1];
+  for (int k = 0; k < vorel::kernelCount; ++k) {
+    flags[k] = vorel::kernelAvailable(static_cast<vorel::Kernel>(k));
+  }
+  flags[vorel::kernelCount] = vorel::chosenKernelIndex();
+  SEXP out = Rf_allocVector(INTSXP, vorel::kernelCount + 1);
+  std::memcpy(INTEGER(out), flags, sizeof flags);
+  return out;
+}
