@@ -40,17 +40,26 @@
 #' a required attribute or repeat an entry id is refused.
 #' @order 3
 #' @export
-readKGML <- function(file, weights = NULL, order = "downstream") {
-  root <- readXmlRoot(file, "readKGML()", "KGML", "pathway")
+readKGML <- function(file, weights = NULL, order = "downstream", maxBytes = defaultMaxBytes,
+                     maxEdges = defaultMaxEdges) {
+  maxEdges <- checkLimit(maxEdges, "maxEdges")
+  root <- readXmlRoot(file, "readKGML()", "KGML", "pathway", maxBytes)
   source <- sprintf('"%s"', file)
   entries <- kgmlEntries(root, source)
-  relations <- kgmlRelations(root, entries$members, source)
+  relations <- kgmlRelations(root, entries$members, source, maxEdges)
   reactions <- length(xml2::xml_find_all(root, "./reaction"))
   notes <- c(entries$notes, relations$notes,
              if (reactions) sprintf("<reaction> elements not used (reactions carry no sign): %d", reactions))
   nodes <- entries$nodes
   nodes$weights <- nodeWeights(nodes, weights)
-  buildPathway(nodes, relations$edges, order, notes, source)
+  buildPathway(nodes, relations$edges, order, notes, source,
+               name = kgmlPathwayText(root, "name"), title = kgmlPathwayText(root, "title"))
+}
+
+# The <pathway> element's name or title; NULL when it has none.
+kgmlPathwayText <- function(root, attr) {
+  x <- trimws(xml2::xml_attr(root, attr))
+  if (is.na(x) || !nzchar(x)) NULL else x
 }
 
 # --- entries -----------------------------------------------------------------
@@ -66,10 +75,11 @@ kgmlEntries <- function(root, source) {
                 function(x) x[!is.na(x) & x != "undefined"])
   isNode <- type %in% kgmlNodeTypes
   isGroup <- type == "group"
-  names(ids) <- id
   groups <- kgmlGroups(els[isGroup], id[isGroup], id, source)
-  members <- kgmlMembers(id, ifelse(isNode, "node", ifelse(isGroup, "group", "other")), ids,
-                         groups$components)
+  components <- vector("list", length(id))
+  components[isGroup] <- groups$components
+  members <- kgmlMembers(ifelse(isNode, "node", ifelse(isGroup, "group", "other")), ids, components)
+  names(members) <- id
   labels <- xml2::xml_attr(xml2::xml_find_first(els, "./graphics"), "name")
   nodes <- kgmlNodeTable(ids[isNode], type[isNode], labels[isNode], id[isNode])
   if (!nrow(nodes)) {
@@ -86,33 +96,51 @@ kgmlEntries <- function(root, source) {
   list(nodes = nodes, members = members, notes = notes)
 }
 
-# Each group's component entry ids; components naming no entry are noted.
+# Each group's components as positions among all entries (one hashed
+# lookup for all of them); components naming no entry are noted.
 kgmlGroups <- function(els, id, allIds, source) {
-  components <- childAttr(els, "component", "id", source)
-  names(components) <- id
-  missing <- unlist(Map(function(g, k) {
-    k <- k[!k %in% allIds]
-    if (length(k)) sprintf('component "%s" of group "%s"', k, g)
-  }, id, components), use.names = FALSE)
-  list(components = components,
-       notes = if (length(missing)) sprintf("group components naming no entry not used: %d (%s)",
-                                            length(missing), listSome(missing, quote = FALSE)))
+  listed <- childAttr(els, "component", "id", source)
+  flat <- unlist(listed, use.names = FALSE)
+  group <- rep(seq_along(listed), lengths(listed))
+  at <- match(flat, allIds)
+  missing <- is.na(at)
+  shown <- sprintf('component "%s" of group "%s"', flat[missing], id[group[missing]])
+  components <- split(at[!missing], factor(group[!missing], seq_along(listed)))
+  list(components = unname(components),
+       notes = if (length(shown)) sprintf("group components naming no entry not used: %d (%s)",
+                                          length(shown), listSome(shown, quote = FALSE)))
 }
 
 # The node identifiers of every entry: its own for gene and compound entries,
 # its components' for groups (nested groups included), none otherwise.
-kgmlMembers <- function(id, kind, ids, components) {
-  members <- stats::setNames(vector("list", length(id)), id)
-  resolve <- function(e, seen) {
-    k <- match(e, id)
-    if (is.na(k) || e %in% seen) return(character(0))
-    switch(kind[[k]],
-      node = ids[[k]],
-      group = unique(unlist(lapply(components[[e]], resolve, c(seen, e)), use.names = FALSE)),
-      character(0)
-    )
+# Groups are resolved depth first with an explicit stack, each once, so that
+# neither deep nesting nor groups listing a group twice costs more than the
+# file's size; a group met again inside itself adds nothing.
+kgmlMembers <- function(kind, ids, components) {
+  members <- vector("list", length(kind))
+  members[kind == "node"] <- ids[kind == "node"]
+  members[kind == "other"] <- list(character(0))
+  state <- ifelse(kind == "group", 0L, 2L)  # 0 not yet, 1 open, 2 done
+  for (start in which(kind == "group")) {
+    stack <- start
+    while (length(stack)) {
+      e <- stack[[length(stack)]]
+      if (state[[e]] == 0L) {
+        state[[e]] <- 1L
+        todo <- unique(components[[e]][state[components[[e]]] == 0L])
+        if (length(todo)) {
+          stack <- c(stack, todo)
+          next
+        }
+      }
+      if (state[[e]] == 1L) {
+        k <- components[[e]]
+        members[[e]] <- unique(as.character(unlist(members[k[state[k] == 2L]], use.names = FALSE)))
+        state[[e]] <- 2L
+      }
+      stack <- stack[-length(stack)]
+    }
   }
-  for (e in id) members[[e]] <- as.character(resolve(e, character(0)))
   members
 }
 
@@ -154,7 +182,7 @@ kgmlUnsigned <- c("binding/association", "dissociation", "state change", "missin
                   "phosphorylation", "dephosphorylation", "glycosylation", "ubiquitination",
                   "methylation")
 
-kgmlRelations <- function(root, members, source) {
+kgmlRelations <- function(root, members, source, maxEdges = defaultMaxEdges) {
   els <- xml2::xml_find_all(root, "./relation")
   from <- requiredAttr(els, "entry1", source)
   to <- requiredAttr(els, "entry2", source)
@@ -166,9 +194,12 @@ kgmlRelations <- function(root, members, source) {
   both <- which(value == 0L)
   unsigned <- which(is.na(value) & lengths(subtypes) > 0)
   used <- which(!is.na(value) & value != 0L)
-  fromNodes <- unname(members[from[used]])
-  toNodes <- unname(members[to[used]])
+  fromNodes <- members[match(from[used], names(members))]
+  toNodes <- members[match(to[used], names(members))]
   noNode <- used[lengths(fromNodes) == 0 | lengths(toNodes) == 0]
+  pairs <- as.double(lengths(fromNodes)) * lengths(toNodes)
+  refuseEdgeCount(sum(pairs), maxEdges, source,
+                  "relations, carried to every gene of their multi-gene entries and groups, give")
   edges <- relationEdges(fromNodes, toNodes, value[used])
   notes <- c(
     if (length(unsigned)) paste("relations without a signed subtype not used:",
@@ -180,6 +211,9 @@ kgmlRelations <- function(root, members, source) {
     if (length(unknown)) paste("unknown relation subtypes:", tally(unknown)),
     if (length(noNode)) sprintf("relations naming an entry that gives no node not used: %d (%s)",
                                 length(noNode), relationList(noNode)),
+    if (any(pairs > 1)) sprintf("edges from expanding multi-gene entries and groups: %s (from %s)",
+                                format(sum(pairs[pairs > 1]), scientific = FALSE),
+                                count(sum(pairs > 1), "relation")),
     edges$notes
   )
   list(edges = edges$table, notes = notes)
@@ -203,6 +237,8 @@ relationEdges <- function(fromNodes, toNodes, value) {
   nFrom <- lengths(fromNodes)
   nTo <- lengths(toNodes)
   relation <- rep(seq_along(value), nFrom * nTo)
+  fromNodes <- unname(fromNodes)
+  toNodes <- unname(toNodes)
   pair <- sequence(nFrom * nTo) - 1L  # within its relation, from-major
   fromAt <- c(0L, cumsum(nFrom))[relation] + pair %/% nTo[relation] + 1L
   toAt <- c(0L, cumsum(nTo))[relation] + pair %% nTo[relation] + 1L
