@@ -149,29 +149,43 @@ kgmlNodeTable <- function(ids, type, labels, entry) {
   rows <- data.frame(
     ID = unlist(ids, use.names = FALSE),
     type = rep(type, n),
-    label = unlist(Map(geneLabels, ids, labels), use.names = FALSE),
+    label = geneLabels(ids, labels),
     entry = rep(entry, n),
     stringsAsFactors = FALSE
   )
   if (!nrow(rows)) return(rows)
   # A gene drawn in several entries is one node, listing every entry.
-  entries <- tapply(rows$entry, factor(rows$ID, unique(rows$ID)), paste, collapse = ",")
-  rows <- rows[!duplicated(rows$ID), ]
-  rows$entry <- as.character(entries[rows$ID])
+  again <- rows$ID %in% rows$ID[duplicated(rows$ID)]
+  if (any(again)) {
+    drawn <- rows$ID[again]
+    entries <- tapply(rows$entry[again], factor(drawn, unique(drawn)), paste, collapse = ",")
+    rows$entry[again] <- as.character(entries[drawn])
+    rows <- rows[!duplicated(rows$ID), ]
+  }
   rows$type[rows$type == "gene"] <- typeByName(rows$ID, rows$label)[rows$type == "gene"]
   rownames(rows) <- NULL
   rows
 }
 
-# One label per identifier from a graphics name such as "EGFR, ERBB1...".
-geneLabels <- function(ids, label) {
-  plain <- sub("^[[:alpha:]]+:", "", ids)
-  if (is.na(label) || !length(ids)) return(plain)
-  names <- trimws(strsplit(sub("\\.\\.\\.$", "", label), ",")[[1]])
+# One label per identifier, from each entry's graphics name such as
+# "EGFR, ERBB1...": each gene its own name where the names match the genes
+# one to one, else the first gene the first name and the others their
+# identifiers without the organism prefix.
+geneLabels <- function(ids, labels) {
+  n <- lengths(ids)
+  out <- sub("^[[:alpha:]]+:", "", unlist(ids, use.names = FALSE))
+  labels[is.na(labels)] <- ""
+  parts <- strsplit(sub("\\.\\.\\.$", "", labels), ",", fixed = TRUE)
+  names <- trimws(unlist(parts, use.names = FALSE))
+  nameEntry <- rep(seq_along(parts), lengths(parts))[names != ""]
   names <- names[names != ""]
-  if (length(names) == length(ids)) return(names)
-  if (length(names)) plain[[1]] <- names[[1]]
-  plain
+  m <- tabulate(nameEntry, length(ids))
+  idEntry <- rep(seq_along(ids), n)
+  whole <- m == n & n > 0
+  out[whole[idEntry]] <- names[whole[nameEntry]]
+  first <- !whole & m > 0 & n > 0
+  out[(cumsum(n) - n + 1L)[first]] <- names[(cumsum(m) - m + 1L)[first]]
+  out
 }
 
 # --- relations ---------------------------------------------------------------
@@ -188,8 +202,9 @@ kgmlRelations <- function(root, members, source, maxEdges = defaultMaxEdges) {
   to <- requiredAttr(els, "entry2", source)
   subtypes <- childAttr(els, "subtype", "name", source)
   subtypes <- lapply(subtypes, tolower)
-  value <- vapply(subtypes, relationSign, 0L)
-  unknown <- unlist(lapply(subtypes, function(s) s[!s %in% c(names(kgmlSigns), kgmlUnsigned)]))
+  value <- relationSigns(subtypes)
+  flat <- unlist(subtypes, use.names = FALSE)
+  unknown <- flat[!flat %in% c(names(kgmlSigns), kgmlUnsigned)]
   noSubtype <- which(lengths(subtypes) == 0)
   both <- which(value == 0L)
   unsigned <- which(is.na(value) & lengths(subtypes) > 0)
@@ -221,14 +236,22 @@ kgmlRelations <- function(root, members, source, maxEdges = defaultMaxEdges) {
 
 relationList <- function(k) numbered("<relation>", k)
 
-# A relation's edge value: 1 or -1; 0 when its subtypes give both signs; NA
-# when they give none.
-relationSign <- function(subtypes) {
-  signs <- unique(kgmlSigns[subtypes[subtypes %in% names(kgmlSigns)]])
-  if (!length(signs) && "indirect effect" %in% subtypes) return(1L)
-  if (!length(signs)) return(NA_integer_)
-  if (length(signs) > 1) return(0L)
-  unname(signs)
+# Each relation's edge value: 1 or -1; 0 when its subtypes give both signs;
+# NA when they give none.
+relationSigns <- function(subtypes) {
+  flat <- unlist(subtypes, use.names = FALSE)
+  relation <- rep(seq_along(subtypes), lengths(subtypes))
+  sign <- kgmlSigns[flat]
+  n <- length(subtypes)
+  positive <- tabulate(relation[which(sign > 0)], n) > 0
+  negative <- tabulate(relation[which(sign < 0)], n) > 0
+  indirect <- tabulate(relation[flat == "indirect effect"], n) > 0
+  value <- rep(NA_integer_, n)
+  value[indirect] <- 1L
+  value[positive] <- 1L
+  value[negative] <- -1L
+  value[positive & negative] <- 0L
+  value
 }
 
 # The edges of the used relations, each from every node of its first entry

@@ -37,7 +37,7 @@ refuseEntities <- function(bytes, file) {
     inputError(sprintf('"%s" holds NUL bytes: it is not UTF-8 text (UTF-16, perhaps); save it as UTF-8', file))
   }
   space <- as.raw(c(0x20, 0x09, 0x0a, 0x0d))
-  first <- match(FALSE, bytes %in% space)
+  first <- match(FALSE, utils::head(bytes, 4096L) %in% space)
   if (is.na(first) || bytes[[first]] != charToRaw("<")) {
     inputError(sprintf('"%s" is not well-formed XML: it does not begin with "<"', file))
   }
@@ -105,17 +105,20 @@ refuseRepeatedIds <- function(els, id, source) {
 # The attribute `attr` of each parent's `child` elements, one vector per
 # parent; refuses the first child that lacks it, naming its parent.
 childAttr <- function(parents, child, attr, source) {
-  kids <- xml2::xml_find_all(parents, paste0("./", child), flatten = FALSE)
-  values <- lapply(kids, xml2::xml_attr, attr)
-  flat <- trimws(unlist(values, use.names = FALSE))
+  path <- paste0("./", child)
+  # One search for all parents: children come in document order, so each
+  # parent's follow one another.
+  counts <- as.integer(xml2::xml_find_num(parents, sprintf("count(%s)", path)))
+  kids <- xml2::xml_find_all(parents, path)
+  flat <- trimws(xml2::xml_attr(kids, attr))
+  parent <- rep(seq_along(parents), counts)
   bad <- which(is.na(flat) | flat == "")
   if (length(bad)) {
-    parent <- rep(seq_along(kids), lengths(kids))[[bad[[1]]]]
-    k <- sequence(lengths(kids))[[bad[[1]]]]
+    k <- bad[[1]]
     inputError(sprintf('%s: %s (<%s> #%d of %s) lacks the attribute "%s"', source,
-                       elementText(kids[[parent]][[k]]), child, k,
-                       elementText(parents[[parent]]), attr))
+                       elementText(kids[[k]]), child, sequence(counts)[[k]],
+                       elementText(parents[[parent[[k]]]]), attr))
   }
-  lapply(values, trimws)
+  unname(split(flat, factor(parent, seq_along(parents))))
 }
 
