@@ -67,7 +67,8 @@ kgmlPathwayText <- function(root, attr) {
 kgmlNodeTypes <- c("gene", "compound")
 
 kgmlEntries <- function(root, source) {
-  els <- xml2::xml_find_all(root, "./entry")
+  children <- childElements(root, "./entry")
+  els <- children$parents
   id <- requiredAttr(els, "id", source)
   type <- requiredAttr(els, "type", source)
   refuseRepeatedIds(els, id, source)
@@ -75,12 +76,18 @@ kgmlEntries <- function(root, source) {
                 function(x) x[!is.na(x) & x != "undefined"])
   isNode <- type %in% kgmlNodeTypes
   isGroup <- type == "group"
-  groups <- kgmlGroups(els[isGroup], id[isGroup], id, source)
+  # Forced here, not as a promise in a base function's frame: its errors then
+  # carry the caller's call.
+  listed <- childAttr(children, "component", "id", source, isGroup)
+  groups <- kgmlGroups(listed, id[isGroup], id)
   components <- vector("list", length(id))
   components[isGroup] <- groups$components
   members <- kgmlMembers(ifelse(isNode, "node", ifelse(isGroup, "group", "other")), ids, components)
   names(members) <- id
-  labels <- xml2::xml_attr(xml2::xml_find_first(els, "./graphics"), "name")
+  graphics <- which(children$name == "graphics")
+  graphics <- graphics[!duplicated(children$parent[graphics])]
+  labels <- rep(NA_character_, length(els))
+  labels[children$parent[graphics]] <- xml2::xml_attr(children$kids[graphics], "name")
   nodes <- kgmlNodeTable(ids[isNode], type[isNode], labels[isNode], id[isNode])
   if (!nrow(nodes)) {
     inputError(sprintf("%s holds no <entry> of type gene or compound with an ID", source))
@@ -98,8 +105,7 @@ kgmlEntries <- function(root, source) {
 
 # Each group's components as positions among all entries (one hashed
 # lookup for all of them); components naming no entry are noted.
-kgmlGroups <- function(els, id, allIds, source) {
-  listed <- childAttr(els, "component", "id", source)
+kgmlGroups <- function(listed, id, allIds) {
   flat <- unlist(listed, use.names = FALSE)
   group <- rep(seq_along(listed), lengths(listed))
   at <- match(flat, allIds)
@@ -197,10 +203,11 @@ kgmlUnsigned <- c("binding/association", "dissociation", "state change", "missin
                   "methylation")
 
 kgmlRelations <- function(root, members, source, maxEdges = defaultMaxEdges) {
-  els <- xml2::xml_find_all(root, "./relation")
+  children <- childElements(root, "./relation")
+  els <- children$parents
   from <- requiredAttr(els, "entry1", source)
   to <- requiredAttr(els, "entry2", source)
-  subtypes <- childAttr(els, "subtype", "name", source)
+  subtypes <- childAttr(children, "subtype", "name", source)
   subtypes <- lapply(subtypes, tolower)
   value <- relationSigns(subtypes)
   flat <- unlist(subtypes, use.names = FALSE)

@@ -102,23 +102,36 @@ refuseRepeatedIds <- function(els, id, source) {
   }
 }
 
-# The attribute `attr` of each parent's `child` elements, one vector per
-# parent; refuses the first child that lacks it, naming its parent.
-childAttr <- function(parents, child, attr, source) {
-  path <- paste0("./", child)
-  # One search for all parents: children come in document order, so each
-  # parent's follow one another.
-  counts <- as.integer(xml2::xml_find_num(parents, sprintf("count(%s)", path)))
-  kids <- xml2::xml_find_all(parents, path)
+# The element children of the elements that `path` finds under `root`, and
+# the parent of each: one search for all of them (each parent's children
+# follow one another in document order), where a search per parent would
+# cost seconds in a file of 100 000 elements.
+childElements <- function(root, path) {
+  parents <- xml2::xml_find_all(root, path)
+  kids <- xml2::xml_find_all(root, paste0(path, "/*"))
+  counts <- xml2::xml_length(parents)
+  if (sum(counts) != length(kids)) stop("internal error: children out of step with their parents")
+  list(parents = parents, kids = kids, parent = rep(seq_along(parents), counts),
+       name = xml2::xml_name(kids))
+}
+
+# The attribute `attr` of each parent's `child` elements (of the parents
+# where `among` is TRUE), one vector per parent; refuses the first child that
+# lacks it, naming its parent. `children` comes from childElements().
+childAttr <- function(children, child, attr, source, among = TRUE) {
+  parents <- children$parents
+  among <- rep_len(among, length(parents))
+  mine <- which(children$name == child & among[children$parent])
+  kids <- children$kids[mine]
+  parent <- children$parent[mine]
   flat <- trimws(xml2::xml_attr(kids, attr))
-  parent <- rep(seq_along(parents), counts)
   bad <- which(is.na(flat) | flat == "")
   if (length(bad)) {
     k <- bad[[1]]
     inputError(sprintf('%s: %s (<%s> #%d of %s) lacks the attribute "%s"', source,
-                       elementText(kids[[k]]), child, sequence(counts)[[k]],
+                       elementText(kids[[k]]), child, sum(parent[seq_len(k)] == parent[[k]]),
                        elementText(parents[[parent[[k]]]]), attr))
   }
-  unname(split(flat, factor(parent, seq_along(parents))))
+  unname(split(flat, factor(parent, seq_along(parents))))[among]
 }
 
