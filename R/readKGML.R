@@ -119,32 +119,63 @@ kgmlGroups <- function(listed, id, allIds) {
 
 # The node identifiers of every entry: its own for gene and compound entries,
 # its components' for groups (nested groups included), none otherwise.
-# Groups are resolved depth first with an explicit stack, each once, so that
-# neither deep nesting nor groups listing a group twice costs more than the
-# file's size; a group met again inside itself adds nothing.
+# Groups are resolved as Tarjan's strongly connected components, found with
+# explicit stacks: each group is visited once, so neither deep nesting nor
+# groups listing a group twice costs more than the file's size, and groups
+# that contain each other (a cycle) share their members.
 kgmlMembers <- function(kind, ids, components) {
-  members <- vector("list", length(kind))
+  n <- length(kind)
+  members <- vector("list", n)
   members[kind == "node"] <- ids[kind == "node"]
   members[kind == "other"] <- list(character(0))
-  state <- ifelse(kind == "group", 0L, 2L)  # 0 not yet, 1 open, 2 done
-  for (start in which(kind == "group")) {
-    stack <- start
-    while (length(stack)) {
-      e <- stack[[length(stack)]]
-      if (state[[e]] == 0L) {
-        state[[e]] <- 1L
-        todo <- unique(components[[e]][state[components[[e]]] == 0L])
-        if (length(todo)) {
-          stack <- c(stack, todo)
-          next
-        }
+  isGroup <- kind == "group"
+  subgroups <- lapply(components, function(k) k[isGroup[k]])
+  index <- rep(NA_integer_, n)
+  low <- integer(n)
+  open <- logical(n)
+  pending <- integer(n)  # groups visited whose component is not yet complete
+  nPending <- 0L
+  callNode <- integer(n)  # the depth-first path, with the next subgroup of each
+  callNext <- integer(n)
+  counter <- 0L
+  for (start in which(isGroup)) {
+    if (!is.na(index[[start]])) next
+    top <- 0L
+    visit <- start
+    repeat {
+      if (!is.na(visit)) {
+        counter <- counter + 1L
+        index[[visit]] <- low[[visit]] <- counter
+        nPending <- nPending + 1L
+        pending[[nPending]] <- visit
+        open[[visit]] <- TRUE
+        top <- top + 1L
+        callNode[[top]] <- visit
+        callNext[[top]] <- 1L
+        visit <- NA_integer_
       }
-      if (state[[e]] == 1L) {
-        k <- components[[e]]
-        members[[e]] <- unique(as.character(unlist(members[k[state[k] == 2L]], use.names = FALSE)))
-        state[[e]] <- 2L
+      v <- callNode[[top]]
+      k <- callNext[[top]]
+      if (k <= length(subgroups[[v]])) {
+        callNext[[top]] <- k + 1L
+        w <- subgroups[[v]][[k]]
+        if (is.na(index[[w]])) visit <- w
+        else if (open[[w]]) low[[v]] <- min(low[[v]], index[[w]])
+        next
       }
-      stack <- stack[-length(stack)]
+      if (low[[v]] == index[[v]]) {
+        # A complete component: every group in it has the same members.
+        first <- match(v, pending[seq_len(nPending)])
+        scc <- pending[first:nPending]
+        nPending <- first - 1L
+        open[scc] <- FALSE
+        found <- unique(as.character(unlist(members[unlist(components[scc])], use.names = FALSE)))
+        members[scc] <- list(found)
+      }
+      top <- top - 1L
+      if (!top) break
+      u <- callNode[[top]]
+      low[[u]] <- min(low[[u]], low[[v]])
     }
   }
   members
