@@ -47,7 +47,7 @@
 #' @param ... Passed to the reader: `weights`, `order`, `maxBytes` and
 #'   `maxEdges` for every format, `value` for GraphML.
 #' @param OrgDb `NULL`, or an AnnotationDbi OrgDb (such as `org.Hs.eg.db`)
-#'   from which [labelNodes()] gives every gene node its symbol as `label`.
+#'   from which `labelNodes()` gives every gene node its symbol as `label`.
 #' @param maxBytes The most bytes a reader reads from the file, inflated
 #'   bytes included (see Limits).
 #' @param maxEdges The most edges the file may give (see Limits).
@@ -92,6 +92,9 @@ readPathway <- function(file, format = NULL, ..., OrgDb = NULL) {
 #' @rdname readPathway
 #' @param x Pathway files, or one directory whose `.xml`, `.kgml`, `.sif` and
 #'   `.graphml` files (gzipped or not) are read in name order.
+#' @param onError `"stop"` to fail on the first file that cannot be read,
+#'   `"skip"` to read the others and warn once (a `"vorel_input_warning"`)
+#'   naming the files skipped.
 #' @order 2
 #' @export
 readPathways <- function(x, format = NULL, ..., onError = c("stop", "skip"), OrgDb = NULL) {

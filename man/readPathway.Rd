@@ -9,15 +9,34 @@
 \alias{readGraphML}
 \title{Read a pathway from a KGML, SIF or GraphML file}
 \usage{
-readPathway(file, format = NULL, ...)
+readPathway(file, format = NULL, ..., OrgDb = NULL)
 
-readPathways(x, format = NULL, ...)
+readPathways(x, format = NULL, ..., onError = c("stop", "skip"), OrgDb = NULL)
 
-readKGML(file, weights = NULL, order = "downstream")
+readKGML(
+  file,
+  weights = NULL,
+  order = "downstream",
+  maxBytes = defaultMaxBytes,
+  maxEdges = defaultMaxEdges
+)
 
-readSIF(file, weights = NULL, order = "downstream")
+readSIF(
+  file,
+  weights = NULL,
+  order = "downstream",
+  maxBytes = defaultMaxBytes,
+  maxEdges = defaultMaxEdges
+)
 
-readGraphML(file, value = NULL, weights = NULL, order = "downstream")
+readGraphML(
+  file,
+  value = NULL,
+  weights = NULL,
+  order = "downstream",
+  maxBytes = defaultMaxBytes,
+  maxEdges = defaultMaxEdges
+)
 }
 \arguments{
 \item{file}{The path of a pathway file.}
@@ -25,24 +44,40 @@ readGraphML(file, value = NULL, weights = NULL, order = "downstream")
 \item{format}{\code{"kgml"}, \code{"sif"}, \code{"graphml"}, or \code{NULL} to go by the
 extension of \code{file} (of each file, for \code{readPathways()}).}
 
-\item{...}{Passed to the reader: \code{weights} and \code{order} for every format,
-\code{value} for GraphML.}
+\item{...}{Passed to the reader: \code{weights}, \code{order}, \code{maxBytes} and
+\code{maxEdges} for every format, \code{value} for GraphML.}
+
+\item{OrgDb}{\code{NULL}, or an AnnotationDbi OrgDb (such as \code{org.Hs.eg.db})
+from which \code{labelNodes()} gives every gene node its symbol as \code{label}.}
 
 \item{x}{Pathway files, or one directory whose \code{.xml}, \code{.kgml}, \code{.sif} and
 \code{.graphml} files (gzipped or not) are read in name order.}
+
+\item{onError}{\code{"stop"} to fail on the first file that cannot be read,
+\code{"skip"} to read the others and warn once (a \code{"vorel_input_warning"})
+naming the files skipped.}
 
 \item{weights}{\code{NULL}, a numeric vector named by node identifier, or a
 function of the node table (see Weights).}
 
 \item{order}{The processing order, as for \code{\link[=vorelPathway]{vorelPathway()}}.}
 
+\item{maxBytes}{The most bytes a reader reads from the file, inflated
+bytes included (see Limits).}
+
+\item{maxEdges}{The most edges the file may give (see Limits).}
+
 \item{value}{For GraphML, the name of the edge attribute that gives the
 edge values, as for \code{\link[=asPathway]{asPathway()}}.}
 }
 \value{
 \code{readPathway()} and the readers: a \code{vorel_pathway} object.
+A KGML pathway also holds the map's \code{name} (\code{"path:hsa04110"}) and
+\code{title} (\code{"Cell cycle"}), \code{NULL} when the file has none.
 \code{readPathways()}: a list of them, named by file name without the
-extension.
+extension (with it, where two files would give one name), and under
+\code{onError = "skip"} the attribute \code{"skipped"}: a data frame of the
+files not read (\code{file}) and why (\code{message}).
 }
 \description{
 \code{readPathway()} reads one pathway file into a \code{\link[=vorelPathway]{vorelPathway()}} object, so
@@ -68,6 +103,19 @@ does: a numeric vector named by node identifier (nodes it does not name
 keep their weight; names outside the pathway are ignored), or a function
 that takes the node table (\code{ID}, \code{type} and the reader's other columns)
 and returns one weight per row.
+}
+
+\section{Limits}{
+
+No file can exhaust the machine: a reader opens only regular files (a
+FIFO, socket, device or a link to one is refused unopened), reads at most
+\code{maxBytes} bytes (256 MB by default, a hundred times the largest KEGG
+map), inflated bytes included, and refuses a file whose edges, counted
+before they are built, would be more than \code{maxEdges} (a million by
+default): a KGML relation between two entries of 3000 genes each gives 9
+million. A gzipped file is read to its end and refused when it is cut
+short or corrupt. KGML and GraphML files that declare entities in their
+DOCTYPE are refused unread: neither format uses them.
 }
 
 \section{MicroRNAs}{
