@@ -202,12 +202,29 @@ buildPathway <- function(nodes, edges, order, notes, source, name = NULL, title 
       invokeRestart("muffleWarning")
     }
   )
-  if (inherits(p, "error")) inputError(sprintf("%s: %s", source, conditionMessage(p)))
-  for (w in unique(vapply(warnings, conditionMessage, ""))) inputWarning(sprintf("%s: %s", source, w))
+  # Each condition made before it is raised: made as an argument of stop(),
+  # it would carry the call of the function that makes it.
+  if (inherits(p, "error")) {
+    e <- underSource(p, source)
+    stop(e)
+  }
+  messages <- vapply(warnings, conditionMessage, "")
+  for (w in warnings[!duplicated(messages)]) {
+    w <- underSource(w, source)
+    warning(w)
+  }
   p$notes <- as.character(notes)
   p$name <- name
   p$title <- title
   p
+}
+
+# A condition of vorelPathway() raised again with the file's name in front
+# of its message and the caller's call, its classes kept.
+underSource <- function(condition, source) {
+  condition$message <- sprintf("%s: %s", source, conditionMessage(condition))
+  condition$call <- userCall()
+  condition
 }
 
 # Each node's weight: `weights` overrides `current` (1 when NULL).

@@ -68,7 +68,7 @@ test_that("weights come from a named vector or a function of the node table", {
 test_that("names that look like microRNAs give the type miRNA", {
   names <- c("hsa-miR-21-5p", "miR-221", "mmu-let-7a", "let-7a", "MIR21", "MIRLET7A1", "hsa:MIR143",
              "MIR155HG", "MIRO1", "mirror", "SMIR-1", "EGFR")
-  p <- readSIF(fixtureFile(names, ".sif"))
+  p <- withoutSignedEdges(readSIF(fixtureFile(names, ".sif")))
   expect_identical(p$nodes$type, rep(c("miRNA", "gene"), c(7, 5)))
 })
 

@@ -249,10 +249,13 @@ test_that("KGML keeps the map's name and title, which print() and summary() show
   headline <- 'Vorel pathway "Growth factor signalling (made up for Vorel)" (path:hsa99000): 34 nodes (4 miRNAs), 68 edges'
   expect_identical(capture.output(print(p))[[1]], headline)
   expect_identical(capture.output(summary(p))[[1]], headline)
-  untitled <- readKGML(fixtureFile("<pathway><entry id='1' name='hsa:1' type='gene'/></pathway>", ".kgml"))
+  untitled <- readKGML(fixtureFile(c("<pathway>", '<entry id="1" name="hsa:1" type="gene"/>',
+                                     '<entry id="2" name="hsa:2" type="gene"/>',
+                                     '<relation entry1="1" entry2="2"><subtype name="activation"/></relation>',
+                                     "</pathway>"), ".kgml"))
   expect_null(untitled$title)
   expect_null(untitled$name)
-  expect_identical(capture.output(print(untitled))[[1]], "Vorel pathway: 1 node (0 miRNAs), 0 edges")
+  expect_identical(capture.output(print(untitled))[[1]], "Vorel pathway: 2 nodes (0 miRNAs), 1 edge")
 })
 
 test_that("summary() tells repeated edges from pairs of opposite sign", {
@@ -273,17 +276,26 @@ test_that("summary() tells repeated edges from pairs of opposite sign", {
   expect_identical(summary(table)$opposite, 0L)
 })
 
-test_that("a warning of vorelPathway() reaches the caller of a reader once, naming the file", {
+test_that("the warnings of vorelPathway() reach the caller of a reader once each, naming the file", {
   skip_if_not_installed("xml2")
+  # A type that looks like microRNA, and no edges: each warning once, even
+  # where several nodes draw it.
   file <- fixtureFile(c(
     "<graphml><key id='t' for='node' attr.name='type' attr.type='string'/>",
-    "<graph edgedefault='directed'><node id='a'><data key='t'>microRNA</data></node></graph></graphml>"), ".graphml")
+    "<graph edgedefault='directed'>",
+    "<node id='a'><data key='t'>microRNA</data></node><node id='b'><data key='t'>microRNA</data></node>",
+    "</graph></graphml>"), ".graphml")
   warnings <- list()
   withCallingHandlers(readPathway(file), warning = function(w) {
     warnings[[length(warnings) + 1L]] <<- w
     invokeRestart("muffleWarning")
   })
-  expect_length(warnings, 1)
-  expect_s3_class(warnings[[1]], "vorel_input_warning")
-  expect_match(conditionMessage(warnings[[1]]), sprintf('"%s": ', file), fixed = TRUE)
+  messages <- vapply(warnings, conditionMessage, "")
+  expect_gte(length(warnings), 1)
+  expect_false(anyDuplicated(messages) > 0)
+  expect_true(all(startsWith(messages, sprintf('"%s": ', file))))
+  for (w in warnings) {
+    expect_s3_class(w, "vorel_input_warning")
+    expect_identical(conditionCall(w), quote(readPathway(file)))
+  }
 })
