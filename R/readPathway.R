@@ -10,7 +10,8 @@
 #' Every reader keeps what the pathway can use and reports the rest in the
 #' object's `notes`, which [summary()][pathway-summary] prints one per line:
 #' unknown relation types, entries without identifiers, edges to nodes that
-#' the file does not give. A file that the reader cannot parse is refused
+#' the file does not give, and how many edges came from carrying a KGML
+#' relation to every gene of a multi-gene entry or group. A file that the reader cannot parse is refused
 #' with an error of class `"vorel_input_error"` that names the file and the
 #' line (SIF) or element (KGML, GraphML) at fault; nothing is returned.
 #' Reading KGML and GraphML needs the package `xml2`.

@@ -91,7 +91,8 @@ files, or every such file in a directory, into a named list.
 Every reader keeps what the pathway can use and reports the rest in the
 object's \code{notes}, which \link[=pathway-summary]{summary()} prints one per line:
 unknown relation types, entries without identifiers, edges to nodes that
-the file does not give. A file that the reader cannot parse is refused
+the file does not give, and how many edges came from carrying a KGML
+relation to every gene of a multi-gene entry or group. A file that the reader cannot parse is refused
 with an error of class \code{"vorel_input_error"} that names the file and the
 line (SIF) or element (KGML, GraphML) at fault; nothing is returned.
 Reading KGML and GraphML needs the package \code{xml2}.
