@@ -117,7 +117,7 @@ graphmlData <- function(graph, els, keys, domain, source) {
     here <- key == mine$id[[i]]
     raw[owner[here]] <- text[here]
     values[[i]] <- graphmlValues(raw, mine[i, ], els, source)
-    texts[i] <- list(if (mine$type[[i]] != "string") trimws(raw))
+    texts[i] <- list(if (mine$type[[i]] != "string") ifelse(is.na(values[[i]]), NA_character_, trimws(raw)))
   }
   names(values) <- make.unique(mine$name)
   names(texts) <- names(values)

@@ -2,7 +2,8 @@
 #' @section SIF:
 #' `readSIF()` reads the simple interaction format: one `source relation
 #' target ...` line per source and relation, with any number of targets, and
-#' a node without edges alone on its line. Fields are separated by tabs when
+#' a node without edges alone on its line; lines end in LF, CRLF or CR
+#' (as old Mac OS wrote them). Fields are separated by tabs when
 #' the file holds any tab (so that identifiers may hold spaces), by blanks
 #' otherwise; empty fields, blank lines and lines that start with `#` are
 #' skipped. A relation is read through the text table of [vorelPathway()]

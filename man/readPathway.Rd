@@ -174,7 +174,8 @@ a required attribute or repeat an entry id is refused.
 \section{SIF}{
 
 \code{readSIF()} reads the simple interaction format: one \verb{source relation target ...} line per source and relation, with any number of targets, and
-a node without edges alone on its line. Fields are separated by tabs when
+a node without edges alone on its line; lines end in LF, CRLF or CR
+(as old Mac OS wrote them). Fields are separated by tabs when
 the file holds any tab (so that identifiers may hold spaces), by blanks
 otherwise; empty fields, blank lines and lines that start with \verb{#} are
 skipped. A relation is read through the text table of \code{\link[=vorelPathway]{vorelPathway()}}

@@ -194,6 +194,10 @@ test_that("GraphML numeric identifiers keep their text, and big integers their d
     expect_identical(p$nodes$count, c("92233720368547758", "3"))
     expect_identical(p$edges, plainFrame(from = "12345678901234567", to = "007", value = -1L))
   }
+  # A numeric identifier that is missing stays missing, not the text "NA".
+  file <- fixtureFile(c("<graphml><key id='n' for='node' attr.name='name' attr.type='long'/>",
+                        "<graph><node id='a'><data key='n'>NA</data></node></graph></graphml>"), ".graphml")
+  expect_input_error(readGraphML(file), sprintf('"%s": the vertex attribute "name" must give each node its own identifier: NA in row 1', file))
 })
 
 test_that("list attributes of an igraph graph are refused where they are read, noted elsewhere", {
