@@ -44,12 +44,19 @@ refuseEntities <- function(bytes, file) {
   head <- rawToChar(bytes[first:min(length(bytes), first + 299L)])
   encoding <- regmatches(head, regexec("^<\\?xml[^>]*encoding[[:space:]]*=[[:space:]]*[\"']([^\"']*)[\"']", head, useBytes = TRUE))[[1]]
   if (length(encoding) && !grepl(asciiEncodings, encoding[[2]], ignore.case = TRUE)) {
-    inputError(sprintf('"%s" declares the encoding "%s"; save it as UTF-8', file, encoding[[2]]))
+    inputError(sprintf('"%s" declares the encoding "%s"; save it as UTF-8', file, asciiText(encoding[[2]])))
   }
   doctype <- grepRaw("<!DOCTYPE", bytes, fixed = TRUE)
   if (length(doctype) && length(grepRaw("<!ENTITY", bytes, offset = doctype, fixed = TRUE))) {
     inputError(sprintf('"%s" declares entities in its DOCTYPE; KGML and GraphML need none, and expanding them can exhaust the memory: remove the <!ENTITY> declarations', file))
   }
+}
+
+# Text read as bytes, fit for a message: other than printable ASCII as "?".
+asciiText <- function(x) {
+  bytes <- charToRaw(x)
+  bytes[bytes < as.raw(0x20) | bytes > as.raw(0x7e)] <- charToRaw("?")
+  rawToChar(bytes)
 }
 
 # The root element of an XML file of the given format, refused unless it is

@@ -40,6 +40,9 @@ refused <- list(
   "UTF-7, which hides one as well" = list(
     function() fixtureFile(c('<?xml version="1.0" encoding="UTF-7"?>', onePathway), ".kgml"),
     list(), '"{file}" declares the encoding "UTF-7"; save it as UTF-8'),
+  "an encoding name that is not text" = list(
+    function() fixtureFile(c(charToRaw('<?xml version="1.0" encoding="UTF-\xc3\xa98"?>'), charToRaw(onePathway)), ".kgml"),
+    list(), '"{file}" declares the encoding "UTF-??8"; save it as UTF-8'),
   "a plain file over maxBytes" = list(
     function() fixtureFile(rep("A activates B", 100), ".sif"),
     list(maxBytes = 1000), '"{file}" holds more than maxBytes = 1 000 bytes; give a larger maxBytes to read it'),
