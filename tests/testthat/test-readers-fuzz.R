@@ -1,3 +1,4 @@
+# VOREL_READER_FUZZ_N sets the number of cases (300 by default).
 test_that("mutated pathway files give a pathway or a vorel_input_error, nothing else", {
   skip_if_not_installed("xml2")
   set.seed(17)

@@ -243,6 +243,11 @@ test_that("readPathways() skips what it cannot read when asked, and names clashi
     sprintf('"%s", line 1: "A activates" gives a relation but no target; write "source relation target", or a node alone on its line', bad[[1]]),
     sprintf('"%s" is not KGML: its root element is <html>, not <pathway>', bad[[2]]))))
   expect_input_error(readPathways(dir, onError = "ignore"), 'onError must be "stop" or "skip", not "ignore"')
+  # The limits reach every reader.
+  expect_input_error(readPathways(file.path(dir, c("x.sif", "x.kgml")), maxEdges = 10), sprintf(
+    '"%s": its lines give 43 edges, more than maxEdges = 10; give a larger maxEdges to read it', file.path(dir, "x.sif")))
+  expect_input_error(readPathways(file.path(dir, "x.kgml"), maxBytes = 100), sprintf(
+    '"%s" holds more than maxBytes = 100 bytes; give a larger maxBytes to read it', file.path(dir, "x.kgml")))
   # Nothing to skip: an empty table, no warning.
   expect_identical(attr(expect_silent(readPathways(file.path(dir, "x.sif"), onError = "skip")), "skipped"),
                    plainFrame(file = character(0), message = character(0)))
