@@ -15,9 +15,12 @@
 #' [vorelPathway()] (`"activation"`, `"inhibits"`, `"-|"`, ...). Edges whose
 #' value is missing, unknown text (such as Cytoscape's `"pp"`) or not a
 #' finite number in the integer range are not used and are counted in the
-#' pathway's notes. Other vertex and edge attributes of plain vectors are
-#' kept as columns of the node and edge tables; attributes of other kinds
-#' are noted. Self-loops and multiple edges are kept, as in an edge table.
+#' pathway's notes. An attribute that the pathway is read from (the
+#' identifiers, `type`, the weights, the edge values) must be a plain vector:
+#' a list attribute there is refused. Other vertex and edge attributes of
+#' plain vectors are kept as columns of the node and edge tables; attributes
+#' of other kinds (lists) are left out and noted. Self-loops and multiple
+#' edges are kept, as in an edge table.
 #'
 #' @param x An igraph graph (directed).
 #' @param value The name of the edge attribute that gives the edge values,
@@ -119,16 +122,21 @@ edgeValueAttributes <- c("value", "sign", "weight", "interaction")
 # of vectors), its edges given as vertex numbers; for asPathway() and
 # readGraphML().
 pathwayFromGraph <- function(vertex, vertexIds, from, to, edge, value, weights, order,
-                             source, notes = character(0)) {
-  nodes <- graphNodes(vertex, vertexIds, source)
+                             source, notes = character(0), idText = NULL) {
+  nodes <- graphNodes(vertex, vertexIds, source, idText)
   nodes$table$weights <- nodeWeights(nodes$table, weights, nodes$table$weights)
   edges <- graphEdges(edge, nodes$table$ID[from], nodes$table$ID[to], value, source)
   buildPathway(nodes$table, edges$table, order, c(notes, nodes$notes, edges$notes), source)
 }
 
-graphNodes <- function(vertex, vertexIds, source) {
+# `idText`: the attributes' text as written (GraphML), which gives the
+# identifiers where it is there.
+graphNodes <- function(vertex, vertexIds, source, idText = NULL) {
   idAttr <- intersect(c("name", "ID"), names(vertex))[1]
-  ids <- if (is.na(idAttr)) vertexIds else normaliseIds(vertex[[idAttr]])
+  for (used in c(idAttr, "type", "weights", "weight")) refuseListAttribute(vertex, used, "vertex", source)
+  ids <- if (is.na(idAttr)) vertexIds
+         else if (!is.null(idText[[idAttr]])) enc2utf8(idText[[idAttr]])
+         else normaliseIds(vertex[[idAttr]])
   problem <- idProblems(ids, if (is.na(idAttr)) "the vertex ids" else sprintf('the vertex attribute "%s"', idAttr))
   if (!is.null(problem)) inputError(sprintf("%s: %s", source, problem))
   notes <- character(0)
@@ -159,6 +167,7 @@ graphNodes <- function(vertex, vertexIds, source) {
 
 graphEdges <- function(edge, from, to, value, source) {
   attr <- edgeValueAttribute(edge, length(from), value, source)
+  refuseListAttribute(edge, attr, "edge", source)
   raw <- if (is.na(attr)) numeric(0) else edge[[attr]]
   v <- if (is.character(raw) || is.factor(raw)) textEdgeValues(raw) else as.double(raw)
   bad <- is.na(v) | !is.finite(v) | abs(trunc(v)) > .Machine$integer.max
@@ -193,6 +202,17 @@ edgeValueAttribute <- function(edge, n, value, source) {
   if (n == 0) return(NA_character_)
   inputError(sprintf('%s: no edge attribute gives the edge values: looked for "value", "sign", "weight" and "interaction", found %s; name the one to use with value = "..."',
                      source, if (length(has)) listSome(has, max = 10L) else "no edge attributes"))
+}
+
+# An attribute the pathway is read from must be a plain vector: a list (of
+# vectors) has no one value per vertex or edge.
+refuseListAttribute <- function(attrs, name, what, source) {
+  if (is.na(name) || is.null(attrs[[name]])) return(invisible())
+  a <- attrs[[name]]
+  if (!(is.atomic(a) && is.null(dim(a)))) {
+    inputError(sprintf('%s: the %s attribute "%s" is %s, not a plain vector; give it one value per %s (e.g. with unlist() or sapply())',
+                       source, what, name, if (is.list(a)) "a list" else class(a)[[1]], what))
+  }
 }
 
 # The attributes kept as columns: plain vectors, other than those used.

@@ -38,7 +38,8 @@ summary.vorel_pathway <- function(object, ...) {
     inhibiting = sum(value < 0),
     zero = sum(value == 0),
     selfLinks = sum(object$edges$from == object$edges$to),
-    repeated = sum(duplicated(object$edges[c("from", "to")])),
+    repeated = sum(duplicated(object$edges[c("from", "to", "value")])),
+    opposite = oppositePairs(object$edges),
     components = length(unique(g$weak)),
     cycles = length(cycles),
     cycleNodes = sum(g$cyclic),
@@ -46,7 +47,9 @@ summary.vorel_pathway <- function(object, ...) {
     levels = if (nrow(nodes)) max(g$level) + 1L else 0L,
     order = object$order,
     logFC = if (is.null(nodes$logFC)) NA_integer_ else sum(!is.na(nodes$logFC)),
-    notes = object$notes
+    notes = object$notes,
+    title = object$title,
+    name = object$name
   ), class = "summary.vorel_pathway")
 }
 
@@ -72,6 +75,10 @@ print.summary.vorel_pathway <- function(x, ...) {
   cat("  types:  ", typeLine(x), "\n", sep = "")
   cat(sprintf("  edges:  %d activating, %d inhibiting, %d of value 0; %d self-links, %d repeated\n",
               x$activating, x$inhibiting, x$zero, x$selfLinks, x$repeated))
+  if (isTRUE(x$opposite > 0)) {
+    cat(sprintf("          %s with both an activating and an inhibiting edge (opposite terms, which cancel where equal in size)\n",
+                count(x$opposite, "node pair")))
+  }
   cat("  graph:  ", graphLine(x), "\n", sep = "")
   if (x$cycles) {
     cat(sprintf("          %s in cycles, the largest of %s\n", count(x$cycleNodes, "node"),
@@ -102,8 +109,17 @@ checkSummary <- function(x) {
 }
 
 pathwayHeadline <- function(s) {
-  sprintf("Vorel pathway: %s (%s), %s", count(s$nodes, "node"), count(s$miRNAs, "miRNA"),
+  title <- if (is.character(s$title) && length(s$title) == 1) {
+    sprintf(' "%s"%s', s$title, if (is.character(s$name) && length(s$name) == 1) sprintf(" (%s)", s$name) else "")
+  } else ""
+  sprintf("Vorel pathway%s: %s (%s), %s", title, count(s$nodes, "node"), count(s$miRNAs, "miRNA"),
           count(s$edges, "edge"))
+}
+
+# The node pairs linked by both a positive and a negative edge.
+oppositePairs <- function(edges) {
+  pair <- paste(edges$from, edges$to, sep = "\r")
+  sum(pair[edges$value > 0] %in% pair[edges$value < 0] & !duplicated(pair[edges$value > 0]))
 }
 
 typeLine <- function(s) paste(sprintf("%s %d", names(s$types), s$types), collapse = ", ")

@@ -19,8 +19,10 @@
 #'   edge values, as for [asPathway()].
 #' @order 5
 #' @export
-readGraphML <- function(file, value = NULL, weights = NULL, order = "downstream") {
-  root <- readXmlRoot(file, "readGraphML()", "GraphML", "graphml")
+readGraphML <- function(file, value = NULL, weights = NULL, order = "downstream",
+                        maxBytes = defaultMaxBytes, maxEdges = defaultMaxEdges) {
+  maxEdges <- checkLimit(maxEdges, "maxEdges")
+  root <- readXmlRoot(file, "readGraphML()", "GraphML", "graphml", maxBytes)
   source <- sprintf('"%s"', file)
   keys <- graphmlKeys(root, source)
   graphs <- xml2::xml_find_all(root, graphmlPath("graph"))
@@ -35,6 +37,7 @@ readGraphML <- function(file, value = NULL, weights = NULL, order = "downstream"
   refuseRepeatedIds(nodeEls, ids, source)
   if (!length(ids)) inputError(sprintf("%s: %s holds no <node>", source, elementText(graph)))
   edgeEls <- xml2::xml_find_all(graph, graphmlPath("edge"))
+  refuseEdgeCount(length(edgeEls), maxEdges, source, "<edge> elements give")
   sources <- requiredAttr(edgeEls, "source", source)
   targets <- requiredAttr(edgeEls, "target", source)
   from <- match(sources, ids)
@@ -53,7 +56,7 @@ readGraphML <- function(file, value = NULL, weights = NULL, order = "downstream"
     graphmlCount(sum(undirected & !missing), "undirected edges not used", which(undirected & !missing))
   )
   pathwayFromGraph(vertex$values, ids, from[used], to[used], lapply(edge$values, `[`, used),
-                   value, weights, order, source, notes)
+                   value, weights, order, source, notes, idText = vertex$text)
 }
 
 # The path to child elements, with or without GraphML's namespace: by local
@@ -108,17 +111,22 @@ graphmlData <- function(graph, els, keys, domain, source) {
   mine <- keys[keys$domain %in% c(domain, "all"), ]
   known <- key %in% mine$id
   values <- list()
+  texts <- list()
   for (i in seq_len(nrow(mine))) {
     raw <- rep(mine$default[[i]], length(els))
     here <- key == mine$id[[i]]
     raw[owner[here]] <- text[here]
     values[[i]] <- graphmlValues(raw, mine[i, ], els, source)
+    texts[i] <- list(if (mine$type[[i]] != "string") ifelse(is.na(values[[i]]), NA_character_, trimws(raw)))
   }
   names(values) <- make.unique(mine$name)
+  names(texts) <- names(values)
   notes <- if (any(!known)) {
     sprintf("<data> of undeclared %s keys not used: %s", domain, tally(key[!known]))
   }
-  list(values = values, notes = notes)
+  # The text of every attribute as written, for identifiers: a number read
+  # as a double would change past 2^53.
+  list(values = values, text = texts, notes = notes)
 }
 
 # The element that holds each <data>, found from how many children each
@@ -148,5 +156,9 @@ graphmlValues <- function(raw, key, els, source) {
                        key$name, key$id))
   }
   if (key$type == "boolean") value[clean == "na"] <- NA
+  # Integers past 2^53 have no exact double: their text is kept as written.
+  if (key$type %in% c("int", "long") && any(abs(value) >= 2^53, na.rm = TRUE)) {
+    value <- ifelse(is.na(value), NA_character_, trimws(raw))
+  }
   value
 }

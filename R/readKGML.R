@@ -45,17 +45,26 @@
 #' a required attribute or repeat an entry id is refused.
 #' @order 3
 #' @export
-readKGML <- function(file, weights = NULL, order = "downstream") {
-  root <- readXmlRoot(file, "readKGML()", "KGML", "pathway")
+readKGML <- function(file, weights = NULL, order = "downstream", maxBytes = defaultMaxBytes,
+                     maxEdges = defaultMaxEdges) {
+  maxEdges <- checkLimit(maxEdges, "maxEdges")
+  root <- readXmlRoot(file, "readKGML()", "KGML", "pathway", maxBytes)
   source <- sprintf('"%s"', file)
   entries <- kgmlEntries(root, source)
-  relations <- kgmlRelations(root, entries$members, source)
+  relations <- kgmlRelations(root, entries$members, source, maxEdges)
   reactions <- length(xml2::xml_find_all(root, "./reaction"))
   notes <- c(entries$notes, relations$notes,
              if (reactions) sprintf("<reaction> elements not used (reactions carry no sign): %d", reactions))
   nodes <- entries$nodes
   nodes$weights <- nodeWeights(nodes, weights)
-  buildPathway(nodes, relations$edges, order, notes, source)
+  buildPathway(nodes, relations$edges, order, notes, source,
+               name = kgmlPathwayText(root, "name"), title = kgmlPathwayText(root, "title"))
+}
+
+# The <pathway> element's name or title; NULL when it has none.
+kgmlPathwayText <- function(root, attr) {
+  x <- trimws(xml2::xml_attr(root, attr))
+  if (is.na(x) || !nzchar(x)) NULL else x
 }
 
 # --- entries -----------------------------------------------------------------
@@ -63,7 +72,8 @@ readKGML <- function(file, weights = NULL, order = "downstream") {
 kgmlNodeTypes <- c("gene", "compound")
 
 kgmlEntries <- function(root, source) {
-  els <- xml2::xml_find_all(root, "./entry")
+  children <- childElements(root, "./entry")
+  els <- children$parents
   id <- requiredAttr(els, "id", source)
   type <- requiredAttr(els, "type", source)
   refuseRepeatedIds(els, id, source)
@@ -71,11 +81,18 @@ kgmlEntries <- function(root, source) {
                 function(x) x[!is.na(x) & x != "undefined"])
   isNode <- type %in% kgmlNodeTypes
   isGroup <- type == "group"
-  names(ids) <- id
-  groups <- kgmlGroups(els[isGroup], id[isGroup], id, source)
-  members <- kgmlMembers(id, ifelse(isNode, "node", ifelse(isGroup, "group", "other")), ids,
-                         groups$components)
-  labels <- xml2::xml_attr(xml2::xml_find_first(els, "./graphics"), "name")
+  # Forced here, not as a promise in a base function's frame: its errors then
+  # carry the caller's call.
+  listed <- childAttr(children, "component", "id", source, isGroup)
+  groups <- kgmlGroups(listed, id[isGroup], id)
+  components <- vector("list", length(id))
+  components[isGroup] <- groups$components
+  members <- kgmlMembers(ifelse(isNode, "node", ifelse(isGroup, "group", "other")), ids, components)
+  names(members) <- id
+  graphics <- which(children$name == "graphics")
+  graphics <- graphics[!duplicated(children$parent[graphics])]
+  labels <- rep(NA_character_, length(els))
+  labels[children$parent[graphics]] <- xml2::xml_attr(children$kids[graphics], "name")
   nodes <- kgmlNodeTable(ids[isNode], type[isNode], labels[isNode], id[isNode])
   if (!nrow(nodes)) {
     inputError(sprintf("%s holds no <entry> of type gene or compound with an ID", source))
@@ -91,33 +108,81 @@ kgmlEntries <- function(root, source) {
   list(nodes = nodes, members = members, notes = notes)
 }
 
-# Each group's component entry ids; components naming no entry are noted.
-kgmlGroups <- function(els, id, allIds, source) {
-  components <- childAttr(els, "component", "id", source)
-  names(components) <- id
-  missing <- unlist(Map(function(g, k) {
-    k <- k[!k %in% allIds]
-    if (length(k)) sprintf('component "%s" of group "%s"', k, g)
-  }, id, components), use.names = FALSE)
-  list(components = components,
-       notes = if (length(missing)) sprintf("group components naming no entry not used: %d (%s)",
-                                            length(missing), listSome(missing, quote = FALSE)))
+# Each group's components as positions among all entries (one hashed
+# lookup for all of them); components naming no entry are noted.
+kgmlGroups <- function(listed, id, allIds) {
+  flat <- unlist(listed, use.names = FALSE)
+  group <- rep(seq_along(listed), lengths(listed))
+  at <- match(flat, allIds)
+  missing <- is.na(at)
+  shown <- sprintf('component "%s" of group "%s"', flat[missing], id[group[missing]])
+  components <- split(at[!missing], factor(group[!missing], seq_along(listed)))
+  list(components = unname(components),
+       notes = if (length(shown)) sprintf("group components naming no entry not used: %d (%s)",
+                                          length(shown), listSome(shown, quote = FALSE)))
 }
 
 # The node identifiers of every entry: its own for gene and compound entries,
 # its components' for groups (nested groups included), none otherwise.
-kgmlMembers <- function(id, kind, ids, components) {
-  members <- stats::setNames(vector("list", length(id)), id)
-  resolve <- function(e, seen) {
-    k <- match(e, id)
-    if (is.na(k) || e %in% seen) return(character(0))
-    switch(kind[[k]],
-      node = ids[[k]],
-      group = unique(unlist(lapply(components[[e]], resolve, c(seen, e)), use.names = FALSE)),
-      character(0)
-    )
+# Groups are resolved as Tarjan's strongly connected components, found with
+# explicit stacks: each group is visited once, so neither deep nesting nor
+# groups listing a group twice costs more than the file's size, and groups
+# that contain each other (a cycle) share their members.
+kgmlMembers <- function(kind, ids, components) {
+  n <- length(kind)
+  members <- vector("list", n)
+  members[kind == "node"] <- ids[kind == "node"]
+  members[kind == "other"] <- list(character(0))
+  isGroup <- kind == "group"
+  subgroups <- lapply(components, function(k) k[isGroup[k]])
+  index <- rep(NA_integer_, n)
+  low <- integer(n)
+  open <- logical(n)
+  pending <- integer(n)  # groups visited whose component is not yet complete
+  nPending <- 0L
+  callNode <- integer(n)  # the depth-first path, with the next subgroup of each
+  callNext <- integer(n)
+  counter <- 0L
+  for (start in which(isGroup)) {
+    if (!is.na(index[[start]])) next
+    top <- 0L
+    visit <- start
+    repeat {
+      if (!is.na(visit)) {
+        counter <- counter + 1L
+        index[[visit]] <- low[[visit]] <- counter
+        nPending <- nPending + 1L
+        pending[[nPending]] <- visit
+        open[[visit]] <- TRUE
+        top <- top + 1L
+        callNode[[top]] <- visit
+        callNext[[top]] <- 1L
+        visit <- NA_integer_
+      }
+      v <- callNode[[top]]
+      k <- callNext[[top]]
+      if (k <= length(subgroups[[v]])) {
+        callNext[[top]] <- k + 1L
+        w <- subgroups[[v]][[k]]
+        if (is.na(index[[w]])) visit <- w
+        else if (open[[w]]) low[[v]] <- min(low[[v]], index[[w]])
+        next
+      }
+      if (low[[v]] == index[[v]]) {
+        # A complete component: every group in it has the same members.
+        first <- match(v, pending[seq_len(nPending)])
+        scc <- pending[first:nPending]
+        nPending <- first - 1L
+        open[scc] <- FALSE
+        found <- unique(as.character(unlist(members[unlist(components[scc])], use.names = FALSE)))
+        members[scc] <- list(found)
+      }
+      top <- top - 1L
+      if (!top) break
+      u <- callNode[[top]]
+      low[[u]] <- min(low[[u]], low[[v]])
+    }
   }
-  for (e in id) members[[e]] <- as.character(resolve(e, character(0)))
   members
 }
 
@@ -126,29 +191,43 @@ kgmlNodeTable <- function(ids, type, labels, entry) {
   rows <- data.frame(
     ID = unlist(ids, use.names = FALSE),
     type = rep(type, n),
-    label = unlist(Map(geneLabels, ids, labels), use.names = FALSE),
+    label = geneLabels(ids, labels),
     entry = rep(entry, n),
     stringsAsFactors = FALSE
   )
   if (!nrow(rows)) return(rows)
   # A gene drawn in several entries is one node, listing every entry.
-  entries <- tapply(rows$entry, factor(rows$ID, unique(rows$ID)), paste, collapse = ",")
-  rows <- rows[!duplicated(rows$ID), ]
-  rows$entry <- as.character(entries[rows$ID])
+  again <- rows$ID %in% rows$ID[duplicated(rows$ID)]
+  if (any(again)) {
+    drawn <- rows$ID[again]
+    entries <- tapply(rows$entry[again], factor(drawn, unique(drawn)), paste, collapse = ",")
+    rows$entry[again] <- as.character(entries[drawn])
+    rows <- rows[!duplicated(rows$ID), ]
+  }
   rows$type[rows$type == "gene"] <- typeByName(rows$ID, rows$label)[rows$type == "gene"]
   rownames(rows) <- NULL
   rows
 }
 
-# One label per identifier from a graphics name such as "EGFR, ERBB1...".
-geneLabels <- function(ids, label) {
-  plain <- sub("^[[:alpha:]]+:", "", ids)
-  if (is.na(label) || !length(ids)) return(plain)
-  names <- trimws(strsplit(sub("\\.\\.\\.$", "", label), ",")[[1]])
+# One label per identifier, from each entry's graphics name such as
+# "EGFR, ERBB1...": each gene its own name where the names match the genes
+# one to one, else the first gene the first name and the others their
+# identifiers without the organism prefix.
+geneLabels <- function(ids, labels) {
+  n <- lengths(ids)
+  out <- sub("^[[:alpha:]]+:", "", unlist(ids, use.names = FALSE))
+  labels[is.na(labels)] <- ""
+  parts <- strsplit(sub("\\.\\.\\.$", "", labels), ",", fixed = TRUE)
+  names <- trimws(unlist(parts, use.names = FALSE))
+  nameEntry <- rep(seq_along(parts), lengths(parts))[names != ""]
   names <- names[names != ""]
-  if (length(names) == length(ids)) return(names)
-  if (length(names)) plain[[1]] <- names[[1]]
-  plain
+  m <- tabulate(nameEntry, length(ids))
+  idEntry <- rep(seq_along(ids), n)
+  whole <- m == n & n > 0
+  out[whole[idEntry]] <- names[whole[nameEntry]]
+  first <- !whole & m > 0 & n > 0
+  out[(cumsum(n) - n + 1L)[first]] <- names[(cumsum(m) - m + 1L)[first]]
+  out
 }
 
 # --- relations ---------------------------------------------------------------
@@ -159,21 +238,26 @@ kgmlUnsigned <- c("binding/association", "dissociation", "state change", "missin
                   "phosphorylation", "dephosphorylation", "glycosylation", "ubiquitination",
                   "methylation")
 
-kgmlRelations <- function(root, members, source) {
-  els <- xml2::xml_find_all(root, "./relation")
+kgmlRelations <- function(root, members, source, maxEdges = defaultMaxEdges) {
+  children <- childElements(root, "./relation")
+  els <- children$parents
   from <- requiredAttr(els, "entry1", source)
   to <- requiredAttr(els, "entry2", source)
-  subtypes <- childAttr(els, "subtype", "name", source)
+  subtypes <- childAttr(children, "subtype", "name", source)
   subtypes <- lapply(subtypes, tolower)
-  value <- vapply(subtypes, relationSign, 0L)
-  unknown <- unlist(lapply(subtypes, function(s) s[!s %in% c(names(kgmlSigns), kgmlUnsigned)]))
+  value <- relationSigns(subtypes)
+  flat <- unlist(subtypes, use.names = FALSE)
+  unknown <- flat[!flat %in% c(names(kgmlSigns), kgmlUnsigned)]
   noSubtype <- which(lengths(subtypes) == 0)
   both <- which(value == 0L)
   unsigned <- which(is.na(value) & lengths(subtypes) > 0)
   used <- which(!is.na(value) & value != 0L)
-  fromNodes <- unname(members[from[used]])
-  toNodes <- unname(members[to[used]])
+  fromNodes <- members[match(from[used], names(members))]
+  toNodes <- members[match(to[used], names(members))]
   noNode <- used[lengths(fromNodes) == 0 | lengths(toNodes) == 0]
+  pairs <- as.double(lengths(fromNodes)) * lengths(toNodes)
+  refuseEdgeCount(sum(pairs), maxEdges, source,
+                  "relations, carried to every gene of their multi-gene entries and groups, give")
   edges <- relationEdges(fromNodes, toNodes, value[used])
   notes <- c(
     if (length(unsigned)) paste("relations without a signed subtype not used:",
@@ -185,6 +269,9 @@ kgmlRelations <- function(root, members, source) {
     if (length(unknown)) paste("unknown relation subtypes:", tally(unknown)),
     if (length(noNode)) sprintf("relations naming an entry that gives no node not used: %d (%s)",
                                 length(noNode), relationList(noNode)),
+    if (any(pairs > 1)) sprintf("edges from expanding multi-gene entries and groups: %s (from %s)",
+                                format(sum(pairs[pairs > 1]), scientific = FALSE),
+                                count(sum(pairs > 1), "relation")),
     edges$notes
   )
   list(edges = edges$table, notes = notes)
@@ -192,14 +279,22 @@ kgmlRelations <- function(root, members, source) {
 
 relationList <- function(k) numbered("<relation>", k)
 
-# A relation's edge value: 1 or -1; 0 when its subtypes give both signs; NA
-# when they give none.
-relationSign <- function(subtypes) {
-  signs <- unique(kgmlSigns[subtypes[subtypes %in% names(kgmlSigns)]])
-  if (!length(signs) && "indirect effect" %in% subtypes) return(1L)
-  if (!length(signs)) return(NA_integer_)
-  if (length(signs) > 1) return(0L)
-  unname(signs)
+# Each relation's edge value: 1 or -1; 0 when its subtypes give both signs;
+# NA when they give none.
+relationSigns <- function(subtypes) {
+  flat <- unlist(subtypes, use.names = FALSE)
+  relation <- rep(seq_along(subtypes), lengths(subtypes))
+  sign <- kgmlSigns[flat]
+  n <- length(subtypes)
+  positive <- tabulate(relation[which(sign > 0)], n) > 0
+  negative <- tabulate(relation[which(sign < 0)], n) > 0
+  indirect <- tabulate(relation[flat == "indirect effect"], n) > 0
+  value <- rep(NA_integer_, n)
+  value[indirect] <- 1L
+  value[positive] <- 1L
+  value[negative] <- -1L
+  value[positive & negative] <- 0L
+  value
 }
 
 # The edges of the used relations, each from every node of its first entry
@@ -208,6 +303,8 @@ relationEdges <- function(fromNodes, toNodes, value) {
   nFrom <- lengths(fromNodes)
   nTo <- lengths(toNodes)
   relation <- rep(seq_along(value), nFrom * nTo)
+  fromNodes <- unname(fromNodes)
+  toNodes <- unname(toNodes)
   pair <- sequence(nFrom * nTo) - 1L  # within its relation, from-major
   fromAt <- c(0L, cumsum(nFrom))[relation] + pair %/% nTo[relation] + 1L
   toAt <- c(0L, cumsum(nTo))[relation] + pair %% nTo[relation] + 1L

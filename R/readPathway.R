@@ -10,7 +10,8 @@
 #' Every reader keeps what the pathway can use and reports the rest in the
 #' object's `notes`, which [summary()][pathway-summary] prints one per line:
 #' unknown relation types, entries without identifiers, edges to nodes that
-#' the file does not give. A file that the reader cannot parse is refused
+#' the file does not give, and how many edges came from carrying a KGML
+#' relation to every gene of a multi-gene entry or group. A file that the reader cannot parse is refused
 #' with an error of class `"vorel_input_error"` that names the file and the
 #' line (SIF) or element (KGML, GraphML) at fault; nothing is returned.
 #' Reading KGML and GraphML needs the package `xml2`.
@@ -21,6 +22,17 @@
 #' keep their weight; names outside the pathway are ignored), or a function
 #' that takes the node table (`ID`, `type` and the reader's other columns)
 #' and returns one weight per row.
+#'
+#' @section Limits:
+#' No file can exhaust the machine: a reader opens only regular files (a
+#' FIFO, socket, device or a link to one is refused unopened), reads at most
+#' `maxBytes` bytes (256 MB by default, a hundred times the largest KEGG
+#' map), inflated bytes included, and refuses a file whose edges, counted
+#' before they are built, would be more than `maxEdges` (a million by
+#' default): a KGML relation between two entries of 3000 genes each gives 9
+#' million. A gzipped file is read to its end and refused when it is cut
+#' short or corrupt. KGML and GraphML files that declare entities in their
+#' DOCTYPE are refused unread: neither format uses them.
 #'
 #' @section MicroRNAs:
 #' Where a file gives no node types (SIF, and KGML, whose microRNAs are
@@ -33,14 +45,23 @@
 #' @param file The path of a pathway file.
 #' @param format `"kgml"`, `"sif"`, `"graphml"`, or `NULL` to go by the
 #'   extension of `file` (of each file, for `readPathways()`).
-#' @param ... Passed to the reader: `weights` and `order` for every format,
-#'   `value` for GraphML.
+#' @param ... Passed to the reader: `weights`, `order`, `maxBytes` and
+#'   `maxEdges` for every format, `value` for GraphML.
+#' @param OrgDb `NULL`, or an AnnotationDbi OrgDb (such as `org.Hs.eg.db`)
+#'   from which `labelNodes()` gives every gene node its symbol as `label`.
+#' @param maxBytes The most bytes a reader reads from the file, inflated
+#'   bytes included (see Limits).
+#' @param maxEdges The most edges the file may give (see Limits).
 #' @param weights `NULL`, a numeric vector named by node identifier, or a
 #'   function of the node table (see Weights).
 #' @param order The processing order, as for [vorelPathway()].
 #' @return `readPathway()` and the readers: a `vorel_pathway` object.
+#'   A KGML pathway also holds the map's `name` (`"path:hsa04110"`) and
+#'   `title` (`"Cell cycle"`), `NULL` when the file has none.
 #'   `readPathways()`: a list of them, named by file name without the
-#'   extension.
+#'   extension (with it, where two files would give one name), and under
+#'   `onError = "skip"` the attribute `"skipped"`: a data frame of the
+#'   files not read (`file`) and why (`message`).
 #' @seealso [asPathway()] for igraph graphs, [as.igraph.vorel_pathway()] to
 #'   write a pathway as GraphML, [plot.vorel_pathway()] to draw one.
 #' @examples
@@ -61,30 +82,64 @@
 #' }
 #' @order 1
 #' @export
-readPathway <- function(file, format = NULL, ...) {
+readPathway <- function(file, format = NULL, ..., OrgDb = NULL) {
   reader <- switch(pathwayFormat(file, format),
                    kgml = readKGML, sif = readSIF, graphml = readGraphML)
-  reader(file, ...)
+  p <- reader(file, ...)
+  if (!is.null(OrgDb)) p <- labelNodes(p, OrgDb)
+  p
 }
 
 #' @rdname readPathway
 #' @param x Pathway files, or one directory whose `.xml`, `.kgml`, `.sif` and
 #'   `.graphml` files (gzipped or not) are read in name order.
+#' @param onError `"stop"` to fail on the first file that cannot be read,
+#'   `"skip"` to read the others and warn once (a `"vorel_input_warning"`)
+#'   naming the files skipped.
 #' @order 2
 #' @export
-readPathways <- function(x, format = NULL, ...) {
+readPathways <- function(x, format = NULL, ..., onError = c("stop", "skip"), OrgDb = NULL) {
+  onError <- checkChoice(onError, c("stop", "skip"), "onError")
   files <- pathwayFiles(x)
-  stems <- fileStem(files)
-  repeated <- unique(stems[duplicated(stems)])
+  names <- pathwayNames(files)
+  out <- stats::setNames(vector("list", length(files)), names)
+  failed <- character(length(files))
+  # A loop, not lapply(): errors then carry the caller's call.
+  for (i in seq_along(files)) {
+    if (onError == "stop") {
+      out[[i]] <- readPathway(files[[i]], format, ..., OrgDb = OrgDb)
+    } else {
+      p <- tryCatch(readPathway(files[[i]], format, ..., OrgDb = OrgDb), vorel_input_error = identity)
+      if (inherits(p, "error")) failed[[i]] <- conditionMessage(p) else out[[i]] <- p
+    }
+  }
+  if (onError == "stop") return(out)
+  skipped <- nzchar(failed)
+  out <- out[!skipped]
+  attr(out, "skipped") <- data.frame(file = files[skipped], message = failed[skipped],
+                                     stringsAsFactors = FALSE)
+  if (any(skipped)) {
+    inputWarning(sprintf('readPathways() skipped %s that could not be read: %s; attr(, "skipped") says why',
+                         count(sum(skipped), "file"), listSome(files[skipped])))
+  }
+  out
+}
+
+# Each file's name without its extension; names that two files would share
+# keep their extension (without ".gz", then with it).
+pathwayNames <- function(files) {
+  names <- fileStem(files)
+  clash <- names %in% names[duplicated(names)]
+  names[clash] <- sub("\\.gz$", "", basename(files[clash]), ignore.case = TRUE)
+  clash <- names %in% names[duplicated(names)]
+  names[clash] <- basename(files[clash])
+  repeated <- unique(names[duplicated(names)])
   if (length(repeated)) {
     inputError(sprintf("readPathways() names each pathway by its file name, but %s: %s; read them apart",
                        if (length(repeated) == 1) "one name comes from several files" else "some names come from several files",
                        listSome(repeated)))
   }
-  # A loop, not lapply(): errors then carry the caller's call.
-  out <- stats::setNames(vector("list", length(files)), stems)
-  for (i in seq_along(files)) out[[i]] <- readPathway(files[[i]], format, ...)
-  out
+  names
 }
 
 # --- files -------------------------------------------------------------------
@@ -125,133 +180,21 @@ fileStem <- function(files) {
   sub("\\.[^.]*$", "", sub("\\.gz$", "", basename(files), ignore.case = TRUE))
 }
 
-checkFile <- function(file) {
-  if (!is.character(file) || length(file) != 1 || is.na(file)) {
-    inputError("file must be the name of one file")
-  }
-  if (dir.exists(file)) {
-    inputError(sprintf('"%s" is a directory; readPathways() reads the pathway files in a directory', file))
-  }
-  if (!file.exists(file)) inputError(sprintf('cannot find the file "%s"', file))
-}
-
-# The bytes of a file, gzipped or not: gzfile() reads both.
-readBytes <- function(file) {
-  checkFile(file)
-  bytes <- tryCatch(readAll(file), error = identity, warning = identity)
-  if (inherits(bytes, "condition")) {
-    inputError(sprintf('cannot read "%s": %s', file, conditionMessage(bytes)))
-  }
-  if (!length(bytes)) inputError(sprintf('"%s" is empty', file))
-  bytes
-}
-
-readAll <- function(file) {
-  con <- gzfile(file, "rb")
-  on.exit(close(con))
-  chunks <- list()
-  repeat {
-    chunk <- readBin(con, "raw", 1048576L)
-    if (!length(chunk)) break
-    chunks[[length(chunks) + 1L]] <- chunk
-  }
-  unlist(chunks, use.names = FALSE)
-}
-
-# An XML document from a file. Only the file's own bytes are parsed: no
-# external entity or DTD is fetched.
-readXml <- function(file, what) {
-  needPackage("xml2", what)
-  bytes <- readBytes(file)
-  # The parser's warnings (on names it had to repair) come back under the
-  # file's name.
-  warnings <- character(0)
-  doc <- withCallingHandlers(
-    tryCatch(xml2::read_xml(bytes), error = identity),
-    warning = function(w) {
-      warnings[[length(warnings) + 1L]] <<- conditionMessage(w)
-      invokeRestart("muffleWarning")
-    }
-  )
-  if (inherits(doc, "error")) {
-    inputError(sprintf('"%s" is not well-formed XML: %s', file, libxmlMessage(conditionMessage(doc))))
-  }
-  for (w in unique(warnings)) inputWarning(sprintf('"%s": the XML parser warns: %s', file, libxmlMessage(w)))
-  doc
-}
-
-# The root element of an XML file of the given format, refused unless it is
-# named `element`.
-readXmlRoot <- function(file, what, format, element) {
-  # Forced here: as a promise forced in xml2's frame, its errors would name
-  # readXml() instead of the caller's call.
-  doc <- readXml(file, what)
-  root <- xml2::xml_root(doc)
-  if (xml2::xml_name(root) != element) {
-    inputError(sprintf('"%s" is not %s: its root element is <%s>, not <%s>',
-                       file, format, xml2::xml_name(root), element))
-  }
-  root
-}
-
-# libxml2's message without its error number.
-libxmlMessage <- function(x) sub("\\s*\\[[0-9]+\\]\\s*$", "", x)
-
-# `<relation entry1="1" entry2="9">`: an element as it stands in the file,
-# for messages. Attributes are cut short so that a message stays one line.
-elementText <- function(node) {
-  attrs <- xml2::xml_attrs(node)
-  values <- ifelse(nchar(attrs) > 40, paste0(substr(attrs, 1, 37), "..."), attrs)
-  sprintf("<%s%s>", xml2::xml_name(node),
-          paste0(sprintf(' %s="%s"', names(attrs), values), collapse = ""))
-}
-
-# An attribute that every element must have, trimmed; refuses the first
-# element that lacks it.
-requiredAttr <- function(els, attr, source) {
-  value <- trimws(xml2::xml_attr(els, attr))
-  bad <- which(is.na(value) | value == "")
-  if (length(bad)) {
-    k <- bad[[1]]
-    inputError(sprintf('%s: %s (<%s> #%d) lacks the attribute "%s"', source, elementText(els[[k]]),
-                       xml2::xml_name(els[[k]]), k, attr))
-  }
-  value
-}
-
-# Refuses the first element whose id repeats an earlier one's.
-refuseRepeatedIds <- function(els, id, source) {
-  repeated <- which(duplicated(id))
-  if (length(repeated)) {
-    k <- repeated[[1]]
-    name <- xml2::xml_name(els[[k]])
-    inputError(sprintf("%s: %s (<%s> #%d) repeats the id of an earlier %s", source,
-                       elementText(els[[k]]), name, k, name))
-  }
-}
-
-# The attribute `attr` of each parent's `child` elements, one vector per
-# parent; refuses the first child that lacks it, naming its parent.
-childAttr <- function(parents, child, attr, source) {
-  kids <- xml2::xml_find_all(parents, paste0("./", child), flatten = FALSE)
-  values <- lapply(kids, xml2::xml_attr, attr)
-  flat <- trimws(unlist(values, use.names = FALSE))
-  bad <- which(is.na(flat) | flat == "")
-  if (length(bad)) {
-    parent <- rep(seq_along(kids), lengths(kids))[[bad[[1]]]]
-    k <- sequence(lengths(kids))[[bad[[1]]]]
-    inputError(sprintf('%s: %s (<%s> #%d of %s) lacks the attribute "%s"', source,
-                       elementText(kids[[parent]][[k]]), child, k,
-                       elementText(parents[[parent]]), attr))
-  }
-  lapply(values, trimws)
-}
-
 # --- building ----------------------------------------------------------------
 
+# Refuses a file that would give more than maxEdges edges, before they are
+# built.
+refuseEdgeCount <- function(n, maxEdges, source, what) {
+  if (n > maxEdges) {
+    inputError(sprintf("%s: its %s %s edges, more than maxEdges = %s; give a larger maxEdges to read it",
+                       source, what, format(n, big.mark = " ", scientific = FALSE),
+                       format(maxEdges, big.mark = " ", scientific = FALSE)))
+  }
+}
+
 # The pathway through vorelPathway(), whose errors and warnings are raised
-# again under the name of the file they come from.
-buildPathway <- function(nodes, edges, order, notes, source) {
+# again under the name of the file they come from, each once.
+buildPathway <- function(nodes, edges, order, notes, source, name = NULL, title = NULL) {
   warnings <- list()
   p <- withCallingHandlers(
     tryCatch(vorelPathway(nodes, edges, order), vorel_input_error = identity),
@@ -260,10 +203,29 @@ buildPathway <- function(nodes, edges, order, notes, source) {
       invokeRestart("muffleWarning")
     }
   )
-  if (inherits(p, "error")) inputError(sprintf("%s: %s", source, conditionMessage(p)))
-  for (w in warnings) inputWarning(sprintf("%s: %s", source, conditionMessage(w)))
+  # Each condition made before it is raised: made as an argument of stop(),
+  # it would carry the call of the function that makes it.
+  if (inherits(p, "error")) {
+    e <- underSource(p, source)
+    stop(e)
+  }
+  messages <- vapply(warnings, conditionMessage, "")
+  for (w in warnings[!duplicated(messages)]) {
+    w <- underSource(w, source)
+    warning(w)
+  }
   p$notes <- as.character(notes)
+  p$name <- name
+  p$title <- title
   p
+}
+
+# A condition of vorelPathway() raised again with the file's name in front
+# of its message and the caller's call, its classes kept.
+underSource <- function(condition, source) {
+  condition$message <- sprintf("%s: %s", source, conditionMessage(condition))
+  condition$call <- userCall()
+  condition
 }
 
 # Each node's weight: `weights` overrides `current` (1 when NULL).

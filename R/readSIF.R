@@ -2,7 +2,8 @@
 #' @section SIF:
 #' `readSIF()` reads the simple interaction format: one `source relation
 #' target ...` line per source and relation, with any number of targets, and
-#' a node without edges alone on its line. Fields are separated by tabs when
+#' a node without edges alone on its line; lines end in LF, CRLF or CR
+#' (as old Mac OS wrote them). Fields are separated by tabs when
 #' the file holds any tab (so that identifiers may hold spaces), by blanks
 #' otherwise; empty fields, blank lines and lines that start with `#` are
 #' skipped. A relation is read through the text table of [vorelPathway()]
@@ -14,12 +15,15 @@
 #' text that is not UTF-8 is refused, naming the line.
 #' @order 4
 #' @export
-readSIF <- function(file, weights = NULL, order = "downstream") {
+readSIF <- function(file, weights = NULL, order = "downstream", maxBytes = defaultMaxBytes,
+                    maxEdges = defaultMaxEdges) {
   source <- sprintf('"%s"', file)
+  maxEdges <- checkLimit(maxEdges, "maxEdges")
   # Each step on its own line: errors then carry the caller's call.
-  bytes <- readBytes(file)
+  bytes <- readBytes(file, maxBytes)
   lines <- sifLines(bytes, source)
   fields <- sifFields(lines)
+  refuseEdgeCount(sum(fields$pos >= 3L), maxEdges, source, "lines give")
   halfLine <- which(tabulate(fields$line, max(fields$line, 0L)) == 2)
   if (length(halfLine)) {
     k <- halfLine[[1]]
@@ -34,21 +38,32 @@ readSIF <- function(file, weights = NULL, order = "downstream") {
   buildPathway(nodes, edges$table, order, edges$notes, source)
 }
 
-# The file's lines as UTF-8 text; refuses NUL bytes and other encodings.
+# The file's lines as UTF-8 text, ended by LF, CRLF or CR; refuses NUL
+# bytes and other encodings.
 sifLines <- function(bytes, source) {
+  bytes <- lineFeeds(bytes)
   nul <- which(bytes == as.raw(0L))
   if (length(nul)) {
     line <- sum(bytes[seq_len(nul[[1]])] == as.raw(10L)) + 1L
     inputError(sprintf("%s, line %d: holds a NUL byte; a SIF file is text", source, line))
   }
   lines <- strsplit(rawToChar(bytes), "\n", fixed = TRUE, useBytes = TRUE)[[1]]
-  lines <- sub("\r$", "", lines, useBytes = TRUE)
   bad <- which(!validUTF8(lines))
   if (length(bad)) {
     inputError(sprintf("%s, line %d: is not UTF-8 text; convert the file to UTF-8", source, bad[[1]]))
   }
   Encoding(lines) <- "UTF-8"
   sub("^\ufeff", "", lines)
+}
+
+# Each CRLF as LF, each other CR as LF.
+lineFeeds <- function(bytes) {
+  cr <- which(bytes == as.raw(13L))
+  if (!length(cr)) return(bytes)
+  pair <- cr < length(bytes) & bytes[pmin(cr + 1L, length(bytes))] == as.raw(10L)
+  bytes[cr[!pair]] <- as.raw(10L)
+  if (any(pair)) bytes <- bytes[-cr[pair]]
+  bytes
 }
 
 # Every field with its line number and its position on the line, comments

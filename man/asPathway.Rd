@@ -45,9 +45,12 @@ that the graph has: numbers, or text read through the table of
 \code{\link[=vorelPathway]{vorelPathway()}} (\code{"activation"}, \code{"inhibits"}, \code{"-|"}, ...). Edges whose
 value is missing, unknown text (such as Cytoscape's \code{"pp"}) or not a
 finite number in the integer range are not used and are counted in the
-pathway's notes. Other vertex and edge attributes of plain vectors are
-kept as columns of the node and edge tables; attributes of other kinds
-are noted. Self-loops and multiple edges are kept, as in an edge table.
+pathway's notes. An attribute that the pathway is read from (the
+identifiers, \code{type}, the weights, the edge values) must be a plain vector:
+a list attribute there is refused. Other vertex and edge attributes of
+plain vectors are kept as columns of the node and edge tables; attributes
+of other kinds (lists) are left out and noted. Self-loops and multiple
+edges are kept, as in an edge table.
 }
 \examples{
 if (requireNamespace("igraph", quietly = TRUE)) {

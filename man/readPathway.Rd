@@ -9,15 +9,34 @@
 \alias{readGraphML}
 \title{Read a pathway from a KGML, SIF or GraphML file}
 \usage{
-readPathway(file, format = NULL, ...)
+readPathway(file, format = NULL, ..., OrgDb = NULL)
 
-readPathways(x, format = NULL, ...)
+readPathways(x, format = NULL, ..., onError = c("stop", "skip"), OrgDb = NULL)
 
-readKGML(file, weights = NULL, order = "downstream")
+readKGML(
+  file,
+  weights = NULL,
+  order = "downstream",
+  maxBytes = defaultMaxBytes,
+  maxEdges = defaultMaxEdges
+)
 
-readSIF(file, weights = NULL, order = "downstream")
+readSIF(
+  file,
+  weights = NULL,
+  order = "downstream",
+  maxBytes = defaultMaxBytes,
+  maxEdges = defaultMaxEdges
+)
 
-readGraphML(file, value = NULL, weights = NULL, order = "downstream")
+readGraphML(
+  file,
+  value = NULL,
+  weights = NULL,
+  order = "downstream",
+  maxBytes = defaultMaxBytes,
+  maxEdges = defaultMaxEdges
+)
 }
 \arguments{
 \item{file}{The path of a pathway file.}
@@ -25,24 +44,40 @@ readGraphML(file, value = NULL, weights = NULL, order = "downstream")
 \item{format}{\code{"kgml"}, \code{"sif"}, \code{"graphml"}, or \code{NULL} to go by the
 extension of \code{file} (of each file, for \code{readPathways()}).}
 
-\item{...}{Passed to the reader: \code{weights} and \code{order} for every format,
-\code{value} for GraphML.}
+\item{...}{Passed to the reader: \code{weights}, \code{order}, \code{maxBytes} and
+\code{maxEdges} for every format, \code{value} for GraphML.}
+
+\item{OrgDb}{\code{NULL}, or an AnnotationDbi OrgDb (such as \code{org.Hs.eg.db})
+from which \code{labelNodes()} gives every gene node its symbol as \code{label}.}
 
 \item{x}{Pathway files, or one directory whose \code{.xml}, \code{.kgml}, \code{.sif} and
 \code{.graphml} files (gzipped or not) are read in name order.}
+
+\item{onError}{\code{"stop"} to fail on the first file that cannot be read,
+\code{"skip"} to read the others and warn once (a \code{"vorel_input_warning"})
+naming the files skipped.}
 
 \item{weights}{\code{NULL}, a numeric vector named by node identifier, or a
 function of the node table (see Weights).}
 
 \item{order}{The processing order, as for \code{\link[=vorelPathway]{vorelPathway()}}.}
 
+\item{maxBytes}{The most bytes a reader reads from the file, inflated
+bytes included (see Limits).}
+
+\item{maxEdges}{The most edges the file may give (see Limits).}
+
 \item{value}{For GraphML, the name of the edge attribute that gives the
 edge values, as for \code{\link[=asPathway]{asPathway()}}.}
 }
 \value{
 \code{readPathway()} and the readers: a \code{vorel_pathway} object.
+A KGML pathway also holds the map's \code{name} (\code{"path:hsa04110"}) and
+\code{title} (\code{"Cell cycle"}), \code{NULL} when the file has none.
 \code{readPathways()}: a list of them, named by file name without the
-extension.
+extension (with it, where two files would give one name), and under
+\code{onError = "skip"} the attribute \code{"skipped"}: a data frame of the
+files not read (\code{file}) and why (\code{message}).
 }
 \description{
 \code{readPathway()} reads one pathway file into a \code{\link[=vorelPathway]{vorelPathway()}} object, so
@@ -56,7 +91,8 @@ files, or every such file in a directory, into a named list.
 Every reader keeps what the pathway can use and reports the rest in the
 object's \code{notes}, which \link[=pathway-summary]{summary()} prints one per line:
 unknown relation types, entries without identifiers, edges to nodes that
-the file does not give. A file that the reader cannot parse is refused
+the file does not give, and how many edges came from carrying a KGML
+relation to every gene of a multi-gene entry or group. A file that the reader cannot parse is refused
 with an error of class \code{"vorel_input_error"} that names the file and the
 line (SIF) or element (KGML, GraphML) at fault; nothing is returned.
 Reading KGML and GraphML needs the package \code{xml2}.
@@ -68,6 +104,19 @@ does: a numeric vector named by node identifier (nodes it does not name
 keep their weight; names outside the pathway are ignored), or a function
 that takes the node table (\code{ID}, \code{type} and the reader's other columns)
 and returns one weight per row.
+}
+
+\section{Limits}{
+
+No file can exhaust the machine: a reader opens only regular files (a
+FIFO, socket, device or a link to one is refused unopened), reads at most
+\code{maxBytes} bytes (256 MB by default, a hundred times the largest KEGG
+map), inflated bytes included, and refuses a file whose edges, counted
+before they are built, would be more than \code{maxEdges} (a million by
+default): a KGML relation between two entries of 3000 genes each gives 9
+million. A gzipped file is read to its end and refused when it is cut
+short or corrupt. KGML and GraphML files that declare entities in their
+DOCTYPE are refused unread: neither format uses them.
 }
 
 \section{MicroRNAs}{
@@ -130,7 +179,8 @@ a required attribute or repeat an entry id is refused.
 \section{SIF}{
 
 \code{readSIF()} reads the simple interaction format: one \verb{source relation target ...} line per source and relation, with any number of targets, and
-a node without edges alone on its line. Fields are separated by tabs when
+a node without edges alone on its line; lines end in LF, CRLF or CR
+(as old Mac OS wrote them). Fields are separated by tabs when
 the file holds any tab (so that identifiers may hold spaces), by blanks
 otherwise; empty fields, blank lines and lines that start with \verb{#} are
 skipped. A relation is read through the text table of \code{\link[=vorelPathway]{vorelPathway()}}

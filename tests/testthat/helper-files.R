@@ -40,3 +40,9 @@ cytoscapeGraphml <- c(
   '  <graph id="G2" edgedefault="directed"/>',
   '</graphml>'
 )
+
+# For fixtures without a signed edge, about which vorelPathway() warns: the
+# warning is not what such a test is about.
+withoutSignedEdges <- function(expr) {
+  withCallingHandlers(expr, vorel_unsigned_pathway = function(w) invokeRestart("muffleWarning"))
+}

@@ -67,13 +67,14 @@ test_that("KGML gives a node per gene and an edge per signed relation between th
     "relations with both activating and inhibiting subtypes not used: 1 (<relation> #10)",
     "unknown relation subtypes: 2 (glue 2)",
     "relations naming an entry that gives no node not used: 2 (<relation> #8, #9)",
+    "edges from expanding multi-gene entries and groups: 12 (from 6 relations)",
     'self-links not used: 1 ("hsa:5")',
     "repeated edges kept once: 2 (hsa:3 -> hsa:4, hsa:3 -> hsa:5)",
     "<reaction> elements not used (reactions carry no sign): 1"
   ))
   # summary() shows the notes, one a line.
   printed <- capture.output(summary(p))
-  expect_identical(sum(startsWith(printed, "  note:   ")), 11L)
+  expect_identical(sum(startsWith(printed, "  note:   ")), 12L)
 })
 
 test_that("nested groups carry relations to every member, and a group cycle ends", {
@@ -90,7 +91,7 @@ test_that("nested groups carry relations to every member, and a group cycle ends
   )
   p <- readKGML(fixtureFile(nested, ".kgml"))
   expect_identical(p$edges, plainFrame(from = "hsa:1", to = c("hsa:2", "hsa:3"), value = 1L))
-  expect_identical(p$notes, character(0))
+  expect_identical(p$notes, "edges from expanding multi-gene entries and groups: 2 (from 1 relation)")
 })
 
 test_that("the bundled KGML file reads into the pathway its entries draw", {
@@ -102,7 +103,8 @@ test_that("the bundled KGML file reads into the pathway its entries draw", {
   expect_identical(p$notes, c(
     "entries of other types not used: 1 (map 1)",
     "relations without a signed subtype not used: 1 (binding/association 1)",
-    "relations without a subtype not used: 1 (<relation> #36)"
+    "relations without a subtype not used: 1 (<relation> #36)",
+    "edges from expanding multi-gene entries and groups: 50 (from 16 relations)"
   ))
   # The RAS entry names three genes: each takes EGFR's activation and NF1's inhibition.
   ras <- p$nodes$ID[p$nodes$label %in% c("HRAS", "KRAS", "NRAS")]

@@ -31,7 +31,7 @@ test_that("readPathways() reads a directory in name order or the files given", {
   dir.create(other)
   file.copy(bundledFile("signalling.sif"), file.path(other, "b.sif"))
   expect_input_error(readPathways(c(file.path(dir, "b.sif"), file.path(other, "b.sif"))),
-    'readPathways() names each pathway by its file name, but one name comes from several files: "b"; read them apart')
+    'readPathways() names each pathway by its file name, but one name comes from several files: "b.sif"; read them apart')
   empty <- tempfile()
   dir.create(empty)
   expect_input_error(readPathways(empty),
@@ -68,7 +68,7 @@ test_that("weights come from a named vector or a function of the node table", {
 test_that("names that look like microRNAs give the type miRNA", {
   names <- c("hsa-miR-21-5p", "miR-221", "mmu-let-7a", "let-7a", "MIR21", "MIRLET7A1", "hsa:MIR143",
              "MIR155HG", "MIRO1", "mirror", "SMIR-1", "EGFR")
-  expect_warning(p <- readSIF(fixtureFile(names, ".sif")), class = "vorel_input_warning")
+  p <- withoutSignedEdges(readSIF(fixtureFile(names, ".sif")))
   expect_identical(p$nodes$type, rep(c("miRNA", "gene"), c(7, 5)))
 })
 
@@ -79,7 +79,7 @@ test_that("names that look like microRNAs give the type miRNA", {
 malformed <- list(
   list(".kgml", "<pathway><entry id='1'></pathway>",
        '"{file}" is not well-formed XML: Opening and ending tag mismatch: entry line 1 and pathway'),
-  list(".kgml", raw(0), '"{file}" is empty'),
+  list(".kgml", raw(0), '"{file}" is empty or not a regular file (a FIFO, socket or device); a pathway file is a regular file that holds a pathway'),
   list(".kgml", "<graphml/>", '"{file}" is not KGML: its root element is <graphml>, not <pathway>'),
   list(".kgml", "<pathway><entry name='hsa:1' type='gene'/></pathway>",
        '"{file}": <entry name="hsa:1" type="gene"> (<entry> #1) lacks the attribute "id"'),

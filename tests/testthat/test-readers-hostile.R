@@ -1,0 +1,313 @@
+# Files built to break a reader: each ends in a classed refusal or a sound
+# pathway, in seconds.
+
+onePathway <- '<pathway name="path:hsa1"><entry id="1" name="hsa:1" type="gene"/></pathway>'
+oneGraph <- "<graphml><graph><node id='a'/></graph></graphml>"
+
+gzipFile <- function(bytes, ext) {
+  file <- tempfile(fileext = ext)
+  writeBin(gzipBytes(bytes), file)
+  file
+}
+
+entityMessage <- '"{file}" declares entities in its DOCTYPE; KGML and GraphML need none, and expanding them can exhaust the memory: remove the <!ENTITY> declarations'
+notRegular <- '"{file}"{via} is empty or not a regular file (a FIFO, socket or device); a pathway file is a regular file that holds a pathway'
+
+# Each case: a function that makes the file, the arguments beside it, and
+# the message ("{file}" for the file's path).
+refused <- list(
+  "an internal entity in KGML, used many times" = list(
+    function() fixtureFile(c('<?xml version="1.0"?>',
+                             sprintf('<!DOCTYPE pathway [<!ENTITY a "%s">]>', strrep("a", 1000)),
+                             sprintf('<pathway title="%s"/>', strrep("&a;", 5000))), ".kgml"),
+    list(), entityMessage),
+  "an external entity in KGML" = list(
+    function() fixtureFile(c('<!DOCTYPE pathway [<!ENTITY x SYSTEM "file:///etc/passwd">]>',
+                             '<pathway title="&x;"/>'), ".xml"),
+    list(), entityMessage),
+  "nested entities in GraphML" = list(
+    function() fixtureFile(c('<!DOCTYPE graphml [', '<!ENTITY a "aaaaaaaaaa">',
+                             sprintf('<!ENTITY %s "%s">', letters[2:10], strrep(sprintf("&%s;", letters[1:9]), 10)),
+                             ']>', "<graphml><graph><node id='&j;'/></graph></graphml>"), ".graphml"),
+    list(), entityMessage),
+  "a parameter entity in GraphML" = list(
+    function() fixtureFile(c('<!DOCTYPE graphml [<!ENTITY % p SYSTEM "http://example.invalid/x.dtd"> %p;]>',
+                             oneGraph), ".graphml"),
+    list(), entityMessage),
+  "UTF-16, which hides a declaration from a search of the bytes" = list(
+    function() fixtureFile(iconv(onePathway, "UTF-8", "UTF-16", toRaw = TRUE)[[1]], ".kgml"),
+    list(), '"{file}" holds NUL bytes: it is not UTF-8 text (UTF-16, perhaps); save it as UTF-8'),
+  "UTF-7, which hides one as well" = list(
+    function() fixtureFile(c('<?xml version="1.0" encoding="UTF-7"?>', onePathway), ".kgml"),
+    list(), '"{file}" declares the encoding "UTF-7"; save it as UTF-8'),
+  "an encoding name that is not text" = list(
+    function() fixtureFile(c(charToRaw('<?xml version="1.0" encoding="UTF-\xc3\xa98"?>'), charToRaw(onePathway)), ".kgml"),
+    list(), '"{file}" declares the encoding "UTF-??8"; save it as UTF-8'),
+  "a plain file over maxBytes" = list(
+    function() fixtureFile(rep("A activates B", 100), ".sif"),
+    list(maxBytes = 1000), '"{file}" holds more than maxBytes = 1 000 bytes; give a larger maxBytes to read it'),
+  "a small gzip file that inflates past maxBytes" = list(
+    function() gzipFile(charToRaw(strrep("A activates B\n", 1e5)), ".sif.gz"),
+    list(maxBytes = 2^20), '"{file}" inflates to more than maxBytes = 1 MB; give a larger maxBytes to read it'),
+  "a gzip file cut in half" = list(
+    function() {
+      z <- gzipBytes(charToRaw(paste0(sprintf("g%d activates g%d\n", 1:2e4, 2:20001), collapse = "")))
+      fixtureFile(z[seq_len(length(z) %/% 2)], ".sif.gz")
+    },
+    list(), '"{file}" is a truncated or corrupt gzip file: its trailer does not match what it inflates to; compress it again'),
+  "a gzip file without its trailer" = list(
+    function() {
+      z <- gzipBytes(charToRaw("A activates B\n"))
+      fixtureFile(z[seq_len(length(z) - 8)], ".sif.gz")
+    },
+    list(), '"{file}" is a corrupt gzip file (invalid or incomplete compressed data); compress it again'),
+  "a gzip file whose CRC does not match" = list(
+    function() {
+      z <- gzipBytes(charToRaw("A activates B\n"))
+      z[length(z) - 7] <- xor(z[length(z) - 7], as.raw(1))
+      fixtureFile(z, ".sif.gz")
+    },
+    list(), '"{file}" is a corrupt gzip file (invalid or incomplete compressed data); compress it again'),
+  "two 3000-gene KGML entries and one relation" = list(
+    function() fixtureFile(c("<pathway>",
+      sprintf('<entry id="%d" name="%s" type="gene"/>', 1:2,
+              c(paste0("hsa:", 1:3000, collapse = " "), paste0("hsa:", 3001:6000, collapse = " "))),
+      '<relation entry1="1" entry2="2"><subtype name="activation"/></relation>', "</pathway>"), ".kgml"),
+    list(), '"{file}": its relations, carried to every gene of their multi-gene entries and groups, give 9 000 000 edges, more than maxEdges = 1 000 000; give a larger maxEdges to read it'),
+  "SIF lines over maxEdges" = list(
+    function() fixtureFile("A activates B C D", ".sif"),
+    list(maxEdges = 2), '"{file}": its lines give 3 edges, more than maxEdges = 2; give a larger maxEdges to read it'),
+  "GraphML edges over maxEdges" = list(
+    function() fixtureFile("<graphml><graph><node id='a'/><edge source='a' target='a'/></graph></graphml>", ".graphml"),
+    list(maxEdges = 0.5), '"{file}": its <edge> elements give 1 edges, more than maxEdges = 0.5; give a larger maxEdges to read it'),
+  "a limit that is no positive number" = list(
+    function() fixtureFile("A activates B", ".sif"),
+    list(maxBytes = -1), "maxBytes must be one positive number, not -1")
+)
+
+test_that("hostile files are refused with a classed error naming the file", {
+  skip_if_not_installed("xml2")
+  for (name in names(refused)) {
+    case <- refused[[name]]
+    file <- case[[1]]()
+    message <- sub("{file}", file, case[[3]], fixed = TRUE)
+    call <- as.call(c(list(quote(readPathway), file), case[[2]]))
+    time <- system.time(err <- expect_input_error(eval(call), message))
+    expect_lt(time[["elapsed"]], 5)
+    expect_identical(conditionCall(err), call)
+  }
+})
+
+test_that("links to devices, FIFOs and dangling links are refused unopened", {
+  skip_on_os("windows")
+  dir <- tempfile()
+  dir.create(dir)
+  file.copy(bundledFile("signalling.sif"), file.path(dir, "a.sif"))
+  zero <- file.path(dir, "zero.sif")
+  file.symlink("/dev/zero", zero)
+  message <- sub("{via}", ' (a link to "/dev/zero")', sub("{file}", zero, notRegular, fixed = TRUE), fixed = TRUE)
+  expect_input_error(readPathway(zero), message)
+  expect_input_error(readPathways(dir), message)
+  dangling <- file.path(tempdir(), "dangling.sif")
+  file.symlink(file.path(dir, "gone"), dangling)
+  expect_input_error(readPathway(dangling),
+                     sprintf('"%s" is a link to "%s", which does not exist', dangling, file.path(dir, "gone")))
+  unlink(zero)
+  skip_if(Sys.which("mkfifo") == "", "no mkfifo")
+  fifo <- file.path(dir, "f.sif")
+  system2("mkfifo", fifo)
+  message <- sub("{via}", "", sub("{file}", fifo, notRegular, fixed = TRUE), fixed = TRUE)
+  expect_input_error(readPathway(fifo), message)
+  expect_warning(ps <- readPathways(dir, onError = "skip"), class = "vorel_input_warning")
+  expect_identical(names(ps), "a")
+  expect_identical(attr(ps, "skipped"), plainFrame(file = fifo, message = message))
+})
+
+# --- sound results ---------------------------------------------------------------
+
+kgmlFile <- function(body) fixtureFile(c('<pathway name="path:hsa1">', body, "</pathway>"), ".kgml")
+
+test_that("deep and doubling KGML groups resolve once each, in well under a second", {
+  skip_if_not_installed("xml2")
+  # 20 levels, each group listing the one below twice.
+  doubling <- kgmlFile(c(
+    '<entry id="g0" name="hsa:1 hsa:2" type="gene"/>', '<entry id="t" name="hsa:3" type="gene"/>',
+    sprintf('<entry id="g%d" name="undefined" type="group"><component id="g%d"/><component id="g%d"/></entry>',
+            1:20, 0:19, 0:19),
+    '<relation entry1="g20" entry2="t"><subtype name="activation"/></relation>'))
+  time <- system.time(p <- readKGML(doubling))
+  expect_lt(time[["elapsed"]], 1)
+  expect_identical(p$edges, plainFrame(from = c("hsa:1", "hsa:2"), to = "hsa:3", value = 1L))
+  # A chain of 300 groups, each adding a gene to the one below it, and a
+  # cycle at its top.
+  chain <- kgmlFile(c(
+    '<entry id="t" name="hsa:0" type="gene"/>',
+    sprintf('<entry id="n%d" name="hsa:%d" type="gene"/>', 1:300, 1:300),
+    '<entry id="g1" name="undefined" type="group"><component id="n1"/><component id="g300"/></entry>',
+    sprintf('<entry id="g%d" name="undefined" type="group"><component id="g%d"/><component id="n%d"/></entry>',
+            2:300, 1:299, 2:300),
+    '<relation entry1="g300" entry2="t"><subtype name="inhibition"/></relation>'))
+  time <- system.time(p <- readKGML(chain))
+  expect_lt(time[["elapsed"]], 1)
+  expect_setequal(p$edges$from, sprintf("hsa:%d", 1:300))
+  expect_identical(unique(p$edges$to), "hsa:0")
+  expect_identical(nrow(p$edges), 300L)
+})
+
+test_that("20 000 KGML entries read in seconds", {
+  skip_if_not_installed("xml2")
+  n <- 20000
+  file <- kgmlFile(c(
+    sprintf('<entry id="%d" name="hsa:%d" type="gene"><graphics name="G%d"/></entry>', 1:n, 1:n, 1:n),
+    sprintf('<relation entry1="%d" entry2="%d"><subtype name="activation"/></relation>', 1:(n - 1), 2:n)))
+  time <- system.time(p <- readKGML(file))
+  expect_lt(time[["elapsed"]], 10)
+  expect_identical(nrow(p$nodes), as.integer(n))
+  expect_identical(p$nodes$label[c(1, n)], c("G1", "G20000"))
+  expect_identical(nrow(p$edges), as.integer(n - 1))
+})
+
+test_that("SIF reads LF, CRLF and CR line ends alike", {
+  lf <- readSIF(fixtureFile(charToRaw("A activates B\nB\t-|\tC\nD\n"), ".sif"))
+  for (text in c("A activates B\r\nB\t-|\tC\r\nD\r\n", "A activates B\rB\t-|\tC\rD\r",
+                 "A activates B\rB\t-|\tC\r\nD")) {
+    p <- readSIF(fixtureFile(charToRaw(text), ".sif"))
+    expect_identical(p$nodes, lf$nodes)
+    expect_identical(p$edges, lf$edges)
+  }
+  expect_input_error(readSIF(file <- fixtureFile(charToRaw("A activates B\rC inhibits\r"), ".sif")), sprintf(
+    '"%s", line 2: "C inhibits" gives a relation but no target; write "source relation target", or a node alone on its line', file))
+})
+
+test_that("GraphML numeric identifiers keep their text, and big integers their digits", {
+  skip_if_not_installed("xml2")
+  for (type in c("long", "int", "double")) {
+    file <- fixtureFile(c(
+      "<graphml>",
+      sprintf("<key id='n' for='node' attr.name='name' attr.type='%s'/>", type),
+      "<key id='c' for='node' attr.name='count' attr.type='long'/>",
+      "<key id='s' for='edge' attr.name='sign' attr.type='int'/>",
+      "<graph edgedefault='directed'>",
+      "<node id='a'><data key='n'>12345678901234567</data><data key='c'>92233720368547758</data></node>",
+      "<node id='b'><data key='n'> 007 </data><data key='c'>3</data></node>",
+      "<edge source='a' target='b'><data key='s'>-1</data></edge>",
+      "</graph></graphml>"), ".graphml")
+    p <- readGraphML(file)
+    expect_identical(p$nodes$ID, c("12345678901234567", "007"))
+    expect_identical(p$nodes$count, c("92233720368547758", "3"))
+    expect_identical(p$edges, plainFrame(from = "12345678901234567", to = "007", value = -1L))
+  }
+  # A numeric identifier that is missing stays missing, not the text "NA".
+  file <- fixtureFile(c("<graphml><key id='n' for='node' attr.name='name' attr.type='long'/>",
+                        "<graph><node id='a'><data key='n'>NA</data></node></graph></graphml>"), ".graphml")
+  expect_input_error(readGraphML(file), sprintf('"%s": the vertex attribute "name" must give each node its own identifier: NA in row 1', file))
+})
+
+test_that("list attributes of an igraph graph are refused where they are read, noted elsewhere", {
+  skip_if_not_installed("igraph")
+  g <- igraph::make_graph(c(1, 2), directed = TRUE)
+  igraph::E(g)$value <- 1
+  listed <- function(g, what, name) {
+    if (what == "vertex") igraph::set_vertex_attr(g, name, value = list(1:2, "x"))
+    else igraph::set_edge_attr(g, name, value = list(1:2))
+  }
+  expect_input_error(asPathway(listed(g, "vertex", "type")),
+    'the graph: the vertex attribute "type" is a list, not a plain vector; give it one value per vertex (e.g. with unlist() or sapply())')
+  expect_input_error(asPathway(listed(g, "vertex", "name")),
+    'the graph: the vertex attribute "name" is a list, not a plain vector; give it one value per vertex (e.g. with unlist() or sapply())')
+  expect_input_error(asPathway(listed(g, "edge", "value")),
+    'the graph: the edge attribute "value" is a list, not a plain vector; give it one value per edge (e.g. with unlist() or sapply())')
+  p <- asPathway(listed(listed(g, "vertex", "extra"), "edge", "extra"))
+  expect_identical(p$notes, c('vertex attributes that are not plain vectors not used: "extra"',
+                              'edge attributes that are not plain vectors not used: "extra"'))
+})
+
+# --- collections ------------------------------------------------------------------
+
+test_that("readPathways() skips what it cannot read when asked, and names clashing stems by extension", {
+  skip_if_not_installed("xml2")
+  dir <- tempfile()
+  dir.create(dir)
+  file.copy(bundledFile("signalling.sif"), file.path(dir, "x.sif"))
+  file.copy(bundledFile("growth-factor.kgml"), file.path(dir, "x.kgml"))
+  writeLines(c("<html><body>Not found</body></html>"), file.path(dir, "page.xml"))
+  writeLines("A activates", file.path(dir, "bad.sif"))
+  bad <- file.path(dir, c("bad.sif", "page.xml"))
+  w <- expect_input_warning(readPathways(dir, onError = "skip"), sprintf(
+    'readPathways() skipped 2 files that could not be read: "%s", "%s"; attr(, "skipped") says why', bad[[1]], bad[[2]]))
+  expect_identical(conditionCall(w), quote(readPathways(dir, onError = "skip")))
+  ps <- suppressWarnings(readPathways(dir, onError = "skip"))
+  expect_identical(names(ps), c("x.kgml", "x.sif"))
+  expect_identical(ps[["x.sif"]], readSIF(bundledFile("signalling.sif")))
+  expect_identical(attr(ps, "skipped"), plainFrame(file = bad, message = c(
+    sprintf('"%s", line 1: "A activates" gives a relation but no target; write "source relation target", or a node alone on its line', bad[[1]]),
+    sprintf('"%s" is not KGML: its root element is <html>, not <pathway>', bad[[2]]))))
+  expect_input_error(readPathways(dir, onError = "ignore"), 'onError must be "stop" or "skip", not "ignore"')
+  # The limits reach every reader.
+  expect_input_error(readPathways(file.path(dir, c("x.sif", "x.kgml")), maxEdges = 10), sprintf(
+    '"%s": its lines give 43 edges, more than maxEdges = 10; give a larger maxEdges to read it', file.path(dir, "x.sif")))
+  expect_input_error(readPathways(file.path(dir, "x.kgml"), maxBytes = 100), sprintf(
+    '"%s" holds more than maxBytes = 100 bytes; give a larger maxBytes to read it', file.path(dir, "x.kgml")))
+  # Nothing to skip: an empty table, no warning.
+  expect_identical(attr(expect_silent(readPathways(file.path(dir, "x.sif"), onError = "skip")), "skipped"),
+                   plainFrame(file = character(0), message = character(0)))
+})
+
+test_that("KGML keeps the map's name and title, which print() and summary() show", {
+  skip_if_not_installed("xml2")
+  p <- readKGML(bundledFile("growth-factor.kgml"))
+  expect_identical(p$name, "path:hsa99000")
+  expect_identical(p$title, "Growth factor signalling (made up for Vorel)")
+  headline <- 'Vorel pathway "Growth factor signalling (made up for Vorel)" (path:hsa99000): 34 nodes (4 miRNAs), 68 edges'
+  expect_identical(capture.output(print(p))[[1]], headline)
+  expect_identical(capture.output(summary(p))[[1]], headline)
+  untitled <- readKGML(fixtureFile(c("<pathway>", '<entry id="1" name="hsa:1" type="gene"/>',
+                                     '<entry id="2" name="hsa:2" type="gene"/>',
+                                     '<relation entry1="1" entry2="2"><subtype name="activation"/></relation>',
+                                     "</pathway>"), ".kgml"))
+  expect_null(untitled$title)
+  expect_null(untitled$name)
+  expect_identical(capture.output(print(untitled))[[1]], "Vorel pathway: 2 nodes (0 miRNAs), 1 edge")
+})
+
+test_that("summary() tells repeated edges from pairs of opposite sign", {
+  skip_if_not_installed("xml2")
+  p <- readKGML(kgmlFile(c(
+    '<entry id="1" name="hsa:1" type="gene"/>', '<entry id="2" name="hsa:2 hsa:3" type="gene"/>',
+    '<relation entry1="1" entry2="2"><subtype name="activation"/></relation>',
+    '<relation entry1="1" entry2="2"><subtype name="inhibition"/></relation>',
+    '<relation entry1="1" entry2="2"><subtype name="expression"/></relation>')))
+  printed <- capture.output(summary(p))
+  expect_identical(printed[3:4], c(
+    "  edges:  2 activating, 2 inhibiting, 0 of value 0; 0 self-links, 0 repeated",
+    "          2 node pairs with both an activating and an inhibiting edge (opposite terms, which cancel where equal in size)"))
+  expect_identical(p$notes, c("edges from expanding multi-gene entries and groups: 6 (from 3 relations)",
+                              "repeated edges kept once: 2 (hsa:1 -> hsa:2, hsa:1 -> hsa:3)"))
+  table <- vorelPathway(data.frame(ID = c("A", "B")), data.frame(from = "A", to = "B", value = c(1, 1)))
+  expect_identical(summary(table)$repeated, 1L)
+  expect_identical(summary(table)$opposite, 0L)
+})
+
+test_that("the warnings of vorelPathway() reach the caller of a reader once each, naming the file", {
+  skip_if_not_installed("xml2")
+  # A type that looks like microRNA, and no edges: each warning once, even
+  # where several nodes draw it.
+  file <- fixtureFile(c(
+    "<graphml><key id='t' for='node' attr.name='type' attr.type='string'/>",
+    "<graph edgedefault='directed'>",
+    "<node id='a'><data key='t'>microRNA</data></node><node id='b'><data key='t'>microRNA</data></node>",
+    "</graph></graphml>"), ".graphml")
+  warnings <- list()
+  withCallingHandlers(readPathway(file), warning = function(w) {
+    warnings[[length(warnings) + 1L]] <<- w
+    invokeRestart("muffleWarning")
+  })
+  messages <- vapply(warnings, conditionMessage, "")
+  expect_gte(length(warnings), 1)
+  expect_false(anyDuplicated(messages) > 0)
+  expect_true(all(startsWith(messages, sprintf('"%s": ', file))))
+  for (w in warnings) {
+    expect_s3_class(w, "vorel_input_warning")
+    expect_identical(conditionCall(w), quote(readPathway(file)))
+  }
+})
