@@ -25,10 +25,8 @@ backgroundPools <- function(background, data, columns, strata) {
   }
   missing <- sum(vapply(elements, function(x) sum(is.na(x)), 0))
   if (given && missing > 0) {
-    warning(structure(class = c("vorel_background_na", "vorel_input_warning", "warning", "condition"),
-                      list(message = sprintf("background has %s, left out of the pool",
-                                             count(missing, "missing value")),
-                           call = userCall())))
+    inputWarning(sprintf("background has %s, left out of the pool", count(missing, "missing value")),
+                 subclass = "vorel_background_na")
   }
   pattern <- vapply(seq_len(columns), function(j) {
     paste(unlist(lapply(elements, function(x) if (is.matrix(x)) which(is.na(x[, j])))),
@@ -38,9 +36,8 @@ backgroundPools <- function(background, data, columns, strata) {
 }
 
 checkBackground <- function(x, what, columns) {
-  if (is.list(x) || !isNumberLike(x)) {
-    inputError(sprintf("%s must be numeric, not %s", what, class(x)[[1]]))
-  }
+  if (is.list(x)) inputError(sprintf("%s must be numeric, not %s", what, class(x)[[1]]))
+  checkNumber(x, what)
   if (is.matrix(x) && ncol(x) != columns) {
     inputError(sprintf("%s has %d columns; give one per logFC column (%d) or a vector", what,
                        ncol(x), columns))

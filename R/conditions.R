@@ -93,8 +93,14 @@ checkDim <- function(x, what) {
 needPackage <- function(pkg, what) {
   if (requireNamespace(pkg, quietly = TRUE)) return(invisible(TRUE))
   call <- userCall()
+  # Annotation packages come from Bioconductor, not from R's own repositories.
+  bioc <- pkg == "AnnotationDbi" || grepl("^org\\.", pkg)
+  how <- if (bioc) {
+    sprintf('Debian\'s r-bioc-%s, or BiocManager::install("%s")', tolower(pkg), pkg)
+  } else {
+    sprintf('install.packages("%s")', pkg)
+  }
   stop(structure(class = c("vorel_missing_package", "error", "condition"), list(
-    message = sprintf('%s needs the package "%s"; install it with install.packages("%s")',
-                      what, pkg, pkg),
+    message = sprintf('%s needs the package "%s"; install it with %s', what, pkg, how),
     call = call)))
 }

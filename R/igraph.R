@@ -97,7 +97,7 @@ asPathway.igraph <- function(x, value = NULL, weights = NULL, order = "downstrea
 #'   identical(scorePathway(readPathway(file)), scorePathway(p))
 #' }
 #' @exportS3Method igraph::as.igraph
-as.igraph.vorel_pathway <- function(x, logFC = NULL, missing = c("na", "zero"), ...) {
+as.igraph.vorel_pathway <- function(x, logFC = NULL, missing = c("drop", "na", "zero"), ...) {
   needPackage("igraph", "as.igraph()")
   checkPathway(x, "x")
   vertices <- x$nodes
@@ -106,7 +106,7 @@ as.igraph.vorel_pathway <- function(x, logFC = NULL, missing = c("na", "zero"), 
   if (!is.null(logFC)) {
     ns <- nodeScores(x, logFC, missing)
     row <- match(vertices$name, ns$ID)
-    for (column in c("logFC", "sign", "score", "share")) vertices[[column]] <- ns[[column]][row]
+    for (column in c("logFC", "sign", "score", "share", "measured")) vertices[[column]] <- ns[[column]][row]
     score <- attr(ns, "pathwayScore")
   }
   g <- igraph::graph_from_data_frame(x$edges, directed = TRUE, vertices = vertices)

@@ -101,7 +101,7 @@ readPathway <- function(file, format = NULL, ..., OrgDb = NULL) {
 readPathways <- function(x, format = NULL, ..., onError = c("stop", "skip"), OrgDb = NULL) {
   onError <- checkChoice(onError, c("stop", "skip"), "onError")
   files <- pathwayFiles(x)
-  names <- pathwayNames(files)
+  names <- fileStemNames(files)
   out <- stats::setNames(vector("list", length(files)), names)
   failed <- character(length(files))
   # A loop, not lapply(): errors then carry the caller's call.
@@ -127,7 +127,7 @@ readPathways <- function(x, format = NULL, ..., onError = c("stop", "skip"), Org
 
 # Each file's name without its extension; names that two files would share
 # keep their extension (without ".gz", then with it).
-pathwayNames <- function(files) {
+fileStemNames <- function(files) {
   names <- fileStem(files)
   clash <- names %in% names[duplicated(names)]
   names[clash] <- sub("\\.gz$", "", basename(files[clash]), ignore.case = TRUE)

@@ -4,7 +4,7 @@
 \alias{as.igraph.vorel_pathway}
 \title{A pathway as an igraph graph}
 \usage{
-\method{as.igraph}{vorel_pathway}(x, logFC = NULL, missing = c("na", "zero"), ...)
+\method{as.igraph}{vorel_pathway}(x, logFC = NULL, missing = c("drop", "na", "zero"), ...)
 }
 \arguments{
 \item{x}{A \code{\link[=vorelPathway]{vorelPathway()}} object.}

@@ -7,7 +7,7 @@
 \method{plot}{vorel_pathway}(
   x,
   logFC = NULL,
-  missing = c("na", "zero"),
+  missing = c("drop", "na", "zero"),
   labels = NULL,
   legend = TRUE,
   main = NULL,

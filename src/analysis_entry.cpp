@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "input_error.h"
 #include "exact.h"
 #include "graph_order.h"
 #include "logfc_columns.h"
@@ -18,12 +19,16 @@ RcppExport SEXP _Vorel_orderNodes(SEXP linkStart, SEXP linkTo, SEXP byRank) {
   BEGIN_RCPP
   const R_xlen_t n = Rf_xlength(linkStart) - 1;
   const vorel::Adjacency g = vorel::adjacencyFrom(linkStart, linkTo, n);
-  if (TYPEOF(byRank) != INTSXP || Rf_xlength(byRank) != n) throw std::invalid_argument("byRank");
+  if (TYPEOF(byRank) != INTSXP || Rf_xlength(byRank) != n) {
+    throw vorel_input_error("byRank must give an integer rank to each of the nodes");
+  }
   // byRank must be a permutation of the node rows.
   const int* rank = INTEGER_RO(byRank);
   std::vector<char> seen(static_cast<std::size_t>(n), 0);
   for (R_xlen_t r = 0; r < n; ++r) {
-    if (rank[r] < 0 || rank[r] >= n || seen[rank[r]]) throw std::invalid_argument("byRank");
+    if (rank[r] < 0 || rank[r] >= n || seen[rank[r]]) {
+      throw vorel_input_error("byRank must be a permutation of the 0-based node rows");
+    }
     seen[rank[r]] = 1;
   }
   const vorel::GraphOrder order = vorel::orderNodes(g, rank);
@@ -44,7 +49,7 @@ RcppExport SEXP _Vorel_scoreResolved(SEXP resolved, SEXP logFC, SEXP rows, SEXP 
   const vorel::ColumnSigns signs(m, vorel::checkedRows(rows, n, m.nrow), n,
                                 Rcpp::as<bool>(fillZero));
   const bool eachNode = Rcpp::as<bool>(perNode);
-  if (eachNode && m.ncol != 1) throw std::invalid_argument("one column");
+  if (eachNode && m.ncol != 1) throw vorel_input_error("node scores take one logFC column");
   Rcpp::NumericVector scores(m.ncol), coverage(m.ncol), nodeScore(eachNode ? n : 0);
   vorel::PathwayScorer scorer(p);
   constexpr int block = vorel::PathwayScorer::block;
@@ -101,7 +106,9 @@ SEXP withMoments(SEXP null, SEXP permutations) {
 // The element of a list the R side built, or an error before anything reads
 // out of range.
 SEXP listElement(SEXP list, R_xlen_t i) {
-  if (TYPEOF(list) != VECSXP || i >= Rf_xlength(list)) throw std::invalid_argument("strata");
+  if (TYPEOF(list) != VECSXP || i >= Rf_xlength(list)) {
+    throw vorel_input_error("strata must be list(pools, sizes): each stratum's values and its node count");
+  }
   return VECTOR_ELT(list, i);
 }
 
@@ -119,7 +126,7 @@ RcppExport SEXP _Vorel_permutationNull(SEXP resolved, SEXP strata, SEXP nperm, S
   const bool keepDraws = Rcpp::as<bool>(keep);
   const bool scoreDraws = Rcpp::as<bool>(score);
   const bool fill = Rcpp::as<bool>(fillZero);
-  if (draws < 1) throw std::invalid_argument("nperm");
+  if (draws < 1) throw vorel_input_error("nperm must be at least 1");
   // Declared before the scope, so that the result stays protected while the
   // scope's closing writes .Random.seed.
   Rcpp::RObject result, null, kept;
@@ -128,13 +135,15 @@ RcppExport SEXP _Vorel_permutationNull(SEXP resolved, SEXP strata, SEXP nperm, S
   SEXP poolList = listElement(strata, 0), sizes = listElement(strata, 1);
   const R_xlen_t count = Rf_xlength(poolList);
   if (TYPEOF(sizes) != INTSXP || Rf_xlength(sizes) != count || count < 1) {
-    throw std::invalid_argument("strata");
+    throw vorel_input_error("strata must give an integer node count for each of its pools");
   }
   std::vector<vorel::Stratum> pools;
   int drawn = 0;
   for (R_xlen_t s = 0; s < count; ++s) {
     const int nodes = INTEGER(sizes)[s];
-    if (nodes < 1 || nodes > p.links.n - drawn) throw std::invalid_argument("strata");
+    if (nodes < 1 || nodes > p.links.n - drawn) {
+      throw vorel_input_error("strata's node counts must be at least 1 and add up to at most the pathway's nodes");
+    }
     pools.push_back({nodes, vorel::valueMatrixFrom(listElement(poolList, s))});
     drawn += nodes;
   }
@@ -161,10 +170,10 @@ RcppExport SEXP _Vorel_exactNull(SEXP resolved, SEXP strata, SEXP total, SEXP fi
   const int count = Rcpp::as<int>(total);
   const bool fill = Rcpp::as<bool>(fillZero);
   const bool keepDraws = Rcpp::as<bool>(keep);
-  if (count < 1) throw std::invalid_argument("total");
+  if (count < 1) throw vorel_input_error("total must be at least 1");
   Rcpp::RObject result, null, kept;
   const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
-  if (TYPEOF(strata) != VECSXP) throw std::invalid_argument("strata");
+  if (TYPEOF(strata) != VECSXP) throw vorel_input_error("strata must be a list of each stratum's values");
   std::vector<std::vector<signed char>> codes;
   int drawn = 0;
   for (R_xlen_t s = 0; s < Rf_xlength(strata); ++s) {
@@ -187,7 +196,7 @@ RcppExport SEXP _Vorel_exactNull(SEXP resolved, SEXP strata, SEXP total, SEXP fi
     first += arrangements.run(first, count, 128, REAL(null), keepDraws ? INTEGER(kept) : nullptr);
     vorel::checkInterrupt();
   }
-  if (first != count) throw std::invalid_argument("arrangement count");
+  if (first != count) throw vorel_input_error("total is not the number of distinct arrangements");
   vorel::unwinding([&] { result = withMoments(null, kept); });
   return result;
   END_RCPP

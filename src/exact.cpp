@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "input_error.h"
+
 namespace vorel {
 
 namespace {
@@ -35,7 +37,7 @@ ExactNull::ExactNull(const ResolvedPathway& p, std::vector<std::vector<signed ch
     std::sort(codes.begin(), codes.end());
     drawn_ += static_cast<int>(codes.size());
   }
-  if (drawn_ > n_) throw std::invalid_argument("strata");
+  if (drawn_ > n_) throw vorel_input_error("strata hold more values than the pathway has nodes");
 }
 
 // The next arrangement, the first stratum turning fastest; false after the
@@ -64,7 +66,9 @@ int ExactNull::run(int first, int total, int blocks, double* null, int* kept) {
   for (int b = 0; b < blocks && !done_; ++b) {
     int lanes = 0;
     while (lanes < block && !done_) {
-      if (first + scored + lanes >= total) throw std::invalid_argument("arrangement count");
+      if (first + scored + lanes >= total) {
+        throw vorel_input_error("total is not the number of distinct arrangements");
+      }
       int row = 0;
       for (const std::vector<signed char>& codes : current_) {
         for (signed char c : codes) sign_[static_cast<std::size_t>(row++) * block + lanes] = c;

@@ -21,4 +21,9 @@ class vorel_input_error : public std::exception {
   std::string message_;
 };
 
+// Raises the R condition that END_RCPP makes of a vorel_input_error, for an
+// entry that does not run under it. Call it only where no C++ object with a
+// destructor is alive: it does not return.
+[[noreturn]] void raiseInputError(const char* message);
+
 #endif

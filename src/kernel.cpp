@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "input_error.h"
 #include "lanes.h"
 #include "r_api.h"
 
@@ -54,7 +55,7 @@ int chosenKernelIndex() noexcept {
 Kernel chosenKernel() {
   const int k = chosenKernelIndex();
   if (k < 0) {
-    throw std::invalid_argument("VOREL_KERNEL is \"" + std::string(std::getenv("VOREL_KERNEL")) +
+    throw vorel_input_error("VOREL_KERNEL is \"" + std::string(std::getenv("VOREL_KERNEL")) +
                                 "\"; set it to \"scalar\", \"portable\", \"avx2\", \"avx512\" "
                                 "or \"automatic\", or unset it");
   }

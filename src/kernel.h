@@ -17,7 +17,7 @@ bool kernelAvailable(Kernel k);
 // The kernel VOREL_KERNEL names, or the fastest one available when it is
 // unset, empty or "automatic". A kernel this build or processor lacks gives
 // way to the fastest available one below it (AVX-512 to AVX2 to portable),
-// which gives the same bits. Throws std::invalid_argument for another name.
+// which gives the same bits. Throws vorel_input_error for another name.
 Kernel chosenKernel();
 
 // chosenKernel() without the throw: -1 for a name it does not know.

@@ -3,25 +3,26 @@
 // the arguments; the checks here only make sure that no input can read out of
 // range. Every R API call that can raise (allocation, R's generator state) is
 // made before any C++ object with a destructor exists; while the draws run,
-// R is only asked about interrupts, inside R_ToplevelExec, and C++ failures
-// and interrupts reach R after everything has been released.
+// R is only asked about interrupts, under R_UnwindProtect, and C++ failures
+// and R's own conditions (an interrupt, the error of a time limit) reach the
+// caller after everything has been released.
 #include "r_api.h"
 
 #include <R_ext/Random.h>
 #include <R_ext/Utils.h>
 
+#include <csetjmp>
 #include <cstdio>
 #include <exception>
 #include <optional>
 #include <stdexcept>
 
+#include "input_error.h"
 #include "label_null.h"
 #include "logfc_columns.h"
 #include "moments.h"
 #include "random.h"
 #include "resolved.h"
-
-extern "C" void Rf_onintr(void);
 
 namespace {
 
@@ -44,39 +45,44 @@ struct Request {
 
 struct Message {
   char text[256];
+  bool input = false;  // a refusal of the input, raised as "vorel_input_error"
 };
 
 int scalarInteger(SEXP x, const char* what) {
   if (TYPEOF(x) != INTSXP || Rf_xlength(x) != 1 || INTEGER_RO(x)[0] == NA_INTEGER) {
-    throw std::invalid_argument(what);
+    throw vorel_input_error(std::string(what) + " must be one whole number");
   }
   return INTEGER_RO(x)[0];
 }
 
 bool scalarFlag(SEXP x, const char* what) {
   if (TYPEOF(x) != LGLSXP || Rf_xlength(x) != 1 || LOGICAL_RO(x)[0] == NA_LOGICAL) {
-    throw std::invalid_argument(what);
+    throw vorel_input_error(std::string(what) + " must be TRUE or FALSE");
   }
   return LOGICAL_RO(x)[0] != 0;
 }
 
 // Group codes 1 and 2, one per sample, both groups present.
 const int* checkedGroup(SEXP group, R_xlen_t samples) {
-  if (TYPEOF(group) != INTSXP || Rf_xlength(group) != samples) throw std::invalid_argument("group");
+  if (TYPEOF(group) != INTSXP || Rf_xlength(group) != samples) {
+    throw vorel_input_error("group must give each of expr's samples an integer code");
+  }
   const int* g = INTEGER_RO(group);
   R_xlen_t second = 0;
   for (R_xlen_t j = 0; j < samples; ++j) {
-    if (g[j] != 1 && g[j] != 2) throw std::invalid_argument("group codes");
+    if (g[j] != 1 && g[j] != 2) throw vorel_input_error("group codes must be 1 or 2");
     second += g[j] == 2;
   }
-  if (second == 0 || second == samples) throw std::invalid_argument("group sizes");
+  if (second == 0 || second == samples) {
+    throw vorel_input_error("group must give both groups at least one sample");
+  }
   return g;
 }
 
 void readRequest(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP nperm,
                  SEXP enumerateUpTo, SEXP fillZero, SEXP keep, Request& r) {
   const int draws = scalarInteger(nperm, "nperm");
-  if (draws < 1) throw std::invalid_argument("nperm");
+  if (draws < 1) throw vorel_input_error("nperm must be at least 1");
   // Every assignment is scored once where there are no more than
   // enumerateUpTo (nperm for the test; 0 draws always, which times the draws).
   const int limit = scalarInteger(enumerateUpTo, "enumerateUpTo");
@@ -85,7 +91,7 @@ void readRequest(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP nperm,
   r.pathway = vorel::resolvedFrom(resolved);
   r.expr = vorel::valueMatrixFrom(expr);
   if (r.expr.ncol < 2 || r.expr.ncol > INT_MAX || r.expr.nrow > INT_MAX) {
-    throw std::invalid_argument("expr size");
+    throw vorel_input_error("expr must have at least 2 samples, and fewer than 2^31 rows and samples");
   }
   r.rows = vorel::checkedRows(rows, r.pathway.links.n, r.expr.nrow);
   r.group = checkedGroup(group, r.expr.ncol);
@@ -99,7 +105,13 @@ void readRequest(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP nperm,
 
 bool failed(const std::exception& e, Message& message) {
   std::snprintf(message.text, sizeof message.text, "%s", e.what());
+  message.input = dynamic_cast<const vorel_input_error*>(&e) != nullptr;
   return true;
+}
+
+[[noreturn]] void raise(const Message& message) {
+  if (message.input) raiseInputError(message.text);
+  Rf_error("%s", message.text);
 }
 
 SEXP allocateOutputs(Request& r) {
@@ -120,22 +132,37 @@ SEXP allocateOutputs(Request& r) {
   return list;
 }
 
-void checkInterrupt(void*) { R_CheckUserInterrupt(); }
+// R_CheckUserInterrupt() under R_UnwindProtect: a jump out of it comes back
+// to this frame by longjmp, over R's frames only, and false says so; the
+// entry resumes the jump through `token` once everything is released.
+bool checkInterrupt(SEXP token) {
+  std::jmp_buf back;
+  if (setjmp(back)) return false;
+  R_UnwindProtect(
+      [](void*) -> SEXP {
+        R_CheckUserInterrupt();
+        return R_NilValue;
+      },
+      nullptr,
+      [](void* data, Rboolean jump) {
+        if (jump) std::longjmp(*static_cast<std::jmp_buf*>(data), 1);
+      },
+      &back, token);
+  return true;
+}
 
-enum class Outcome { done, failed, interrupted };
+enum class Outcome { done, failed, jumped };
 
 // The C++ part: every object with a destructor lives here, and nothing here
 // can make R jump.
-Outcome runNull(Request& r, Message& message) noexcept {
+Outcome runNull(Request& r, Message& message, SEXP token) noexcept {
   try {
     vorel::LabelNull null(r.pathway, r.expr, r.rows, r.group, r.fillZero, r.count, r.exact,
                           r.random ? &*r.random : nullptr);
     null.observed(r.logFC);
     for (int first = 0, step = 0; first < r.count; ++step) {
       first += null.run(first, r.null, r.kept);
-      if (step % 128 == 127 && !R_ToplevelExec(checkInterrupt, nullptr)) {
-        return Outcome::interrupted;
-      }
+      if (step % 128 == 127 && !checkInterrupt(token)) return Outcome::jumped;
     }
     const vorel::Moments m = vorel::momentsOf(r.null, r.count);
     *r.mean = m.mean;
@@ -160,17 +187,18 @@ extern "C" SEXP _Vorel_sampleLabelNull(SEXP resolved, SEXP expr, SEXP rows, SEXP
   } catch (const std::exception& e) {
     refused = failed(e, message);
   }
-  if (refused) Rf_error("%s", message.text);
+  if (refused) raise(message);
   SEXP result = PROTECT(allocateOutputs(request));
+  SEXP token = PROTECT(R_MakeUnwindCont());
   // Enumeration draws nothing, and leaves R's generator as it was.
   if (!request.exact) {
     GetRNGstate();
     request.random.emplace(vorel::RandomStream::fromR());
     PutRNGstate();
   }
-  const Outcome outcome = runNull(request, message);
-  UNPROTECT(1);
-  if (outcome == Outcome::failed) Rf_error("%s", message.text);
-  if (outcome == Outcome::interrupted) Rf_onintr();
+  const Outcome outcome = runNull(request, message, token);
+  if (outcome == Outcome::jumped) R_ContinueUnwind(token);
+  UNPROTECT(2);
+  if (outcome == Outcome::failed) raise(message);
   return result;
 }

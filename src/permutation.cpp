@@ -4,6 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "input_error.h"
+
 namespace vorel {
 
 namespace {
@@ -37,7 +39,8 @@ PermutationNull::PermutationNull(const ResolvedPathway& p, const std::vector<Str
   for (const Stratum& s : strata) {
     if (s.nodes < 1 || s.pool.nrow < s.nodes || s.pool.nrow > INT_MAX ||
         s.pool.ncol != columns_ || s.nodes > n_ - drawn_) {
-      throw std::invalid_argument("strata");
+      throw vorel_input_error(
+          "each stratum must draw at least 1 node from a pool of at least as many values, with one column per logFC column");
     }
     Pool pool;
     pool.offset = drawn_;

@@ -61,7 +61,7 @@ class PathwayScorer {
   // Columns scored together by scoreBlock().
   static constexpr int block = 4;
 
-  // Throws std::invalid_argument when VOREL_KERNEL names no kernel.
+  // Throws vorel_input_error when VOREL_KERNEL names no kernel.
   explicit PathwayScorer(const ResolvedPathway& p);
 
   // The pathway score of one column; nodeScore, when given, receives the

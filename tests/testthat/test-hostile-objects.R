@@ -71,14 +71,14 @@ test_that("the compiled entries refuse a damaged matrix or resolved structure wi
     list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, r, huge, 0:1, FALSE, FALSE)), values),
     list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, r, withDim(logFCMatrix(), c("2", "3")), 0:1, FALSE, FALSE)),
          "logFC (or background) is a damaged matrix: its dim attribute says 2 x 3 = 6 values but it holds 2; rebuild it from its values with matrix()"),
-    list(quote(.Call(Vorel:::`_Vorel_permutationNull`, r, huge, 10L, FALSE, FALSE, TRUE)), values),
+    list(quote(.Call(Vorel:::`_Vorel_permutationNull`, r, list(list(huge), 2L), 10L, FALSE, FALSE, TRUE)), values),
     list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, r, "a", 0:1, FALSE, FALSE)),
          "logFC (or background) must be numeric, not of type character"),
     list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, r, c(1, 2), c(0L, 5L), FALSE, FALSE)),
          "the nodes' rows in logFC must be -1 (no value) or one of the 2 rows of logFC, not 5 (node 2)"),
     list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, twice, c(1, 2), 0:1, FALSE, FALSE)),
          "resolved$position is not a permutation of the 2 node rows; rebuild the pathway with vorelPathway()"),
-    list(quote(.Call(Vorel:::`_Vorel_permutationNull`, twice, c(1, 2), 10L, FALSE, FALSE, TRUE)),
+    list(quote(.Call(Vorel:::`_Vorel_permutationNull`, twice, list(list(c(1, 2)), 2L), 10L, FALSE, FALSE, TRUE)),
          "resolved$position is not a permutation of the 2 node rows; rebuild the pathway with vorelPathway()"),
     list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, within(r, linkTo <- 7L), c(1, 2), 0:1, FALSE, FALSE)),
          "resolved$linkTo must hold 0-based rows of the 2 node rows, not 7 (link 1); rebuild the pathway with vorelPathway()"),
@@ -89,7 +89,15 @@ test_that("the compiled entries refuse a damaged matrix or resolved structure wi
     list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, unname(r), c(1, 2), 0:1, FALSE, FALSE)),
          "resolved$weight is missing; rebuild the pathway with vorelPathway()"),
     list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, 1, c(1, 2), 0:1, FALSE, FALSE)),
-         "resolved must be a list; rebuild the pathway with vorelPathway()")
+         "resolved must be a list; rebuild the pathway with vorelPathway()"),
+    list(quote(.Call(Vorel:::`_Vorel_permutationNull`, r, c(1, 2), 10L, FALSE, FALSE, TRUE)),
+         "strata must be list(pools, sizes): each stratum's values and its node count"),
+    list(quote(.Call(Vorel:::`_Vorel_permutationNull`, r, list(list(c(1, 2)), 3L), 10L, FALSE, FALSE, TRUE)),
+         "strata's node counts must be at least 1 and add up to at most the pathway's nodes"),
+    list(quote(.Call(Vorel:::`_Vorel_exactNull`, r, list(c(1, 2)), 5L, FALSE, FALSE)),
+         "total is not the number of distinct arrangements"),
+    list(quote(.Call(Vorel:::`_Vorel_sampleLabelNull`, r, matrix(1, 2, 4), 0:1, c(1L, 1L, 2L, 3L), 10L, 0L, FALSE, FALSE)),
+         "group codes must be 1 or 2")
   )
   for (case in cases) {
     err <- expect_input_error(eval(case[[1]]), case[[2]])

@@ -101,7 +101,7 @@ test_that("a VOREL_KERNEL that names no kernel stops the scoring", {
                class = "vorel_input_error")
   p <- randomPathway(5)
   expect_error(withKernel("avx", scorePathway(p, randomLogFC(p, columns = 4))), message,
-               fixed = TRUE, class = "std::invalid_argument")
+               fixed = TRUE, class = "vorel_input_error")
 })
 
 test_that("every available kernel scores a pathway too large for cache as the routine does", {

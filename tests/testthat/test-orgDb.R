@@ -49,7 +49,7 @@ test_that("the OrgDb path refuses what it cannot use and says why nothing matche
   expect_input_error(mapIdentifiers(c(EGFR = 1), p, OrgDb = 3),
                      "OrgDb must be an AnnotationDbi OrgDb such as org.Hs.eg.db::org.Hs.eg.db, not numeric")
   expect_failure_as(mapIdentifiers(c(EGFR = 1), p, OrgDb = "org.Zz.nothing.db"), "vorel_missing_package",
-                    'mapIdentifiers() with OrgDb needs the package "org.Zz.nothing.db"; install it with install.packages("org.Zz.nothing.db")')
+                    'mapIdentifiers() with OrgDb needs the package "org.Zz.nothing.db"; install it with Debian\'s r-bioc-org.zz.nothing.db, or BiocManager::install("org.Zz.nothing.db")')
   expect_input_warning(mapIdentifiers(c(ENSG00000000003 = 1, ENSG99999999999 = 2), p, OrgDb = db,
                                       from = "ENSEMBL"), paste0(
     'no ID of x reached a node of to: x has "ENSG00000000003", "ENSG99999999999", ',

@@ -402,12 +402,18 @@ test_that("a time limit during the draws reaches the caller as R's error, not an
   set.seed(14)
   p <- randomPathway(1000, links = 5)
   x <- stats::setNames(stats::rnorm(1000), p$nodes$ID)
-  setTimeLimit(elapsed = 0.3, transient = TRUE)
+  # 24 samples: far more assignments than draws, so they are drawn.
+  expr <- matrix(stats::rnorm(24000), 1000, dimnames = list(p$nodes$ID, NULL))
+  group <- rep(1:2, 12)
   on.exit(setTimeLimit())
-  got <- tryCatch(testPathway(p, x, nperm = 2e6), interrupt = function(e) "interrupt",
-                  error = function(e) conditionMessage(e))
-  setTimeLimit()
-  expect_identical(got, "reached elapsed time limit")
+  for (call in list(quote(testPathway(p, x, nperm = 2e6)),
+                    quote(testPathway(p, null = "samples", expr = expr, group = group, nperm = 2e6)))) {
+    setTimeLimit(elapsed = 0.3, transient = TRUE)
+    got <- tryCatch(eval(call), interrupt = function(e) "interrupt",
+                    error = function(e) conditionMessage(e))
+    setTimeLimit()
+    expect_identical(got, "reached elapsed time limit")
+  }
 })
 
 test_that("unusable arguments are refused by name", {
