@@ -51,8 +51,9 @@ fresh-setup:
 
 # R CMD check --as-cran without network: an empty local repository stands in
 # for the package registry, and the clock check is off. The checked install
-# strips its shared object, as R CMD INSTALL --strip does: the debugging
-# information is nine tenths of it and would trip the installed-size check.
+# strips the debugging information from its shared object (nine tenths of
+# it, which would trip the installed-size check), keeping the symbols that the
+# compiled-code check reads.
 CHECK_DIR := $(CURDIR)/local/check
 check: deps
 	tools/install-system.sh qpdf:qpdf
@@ -60,7 +61,8 @@ check: deps
 	: > $(CHECK_DIR)/emptyrepo/src/contrib/PACKAGES
 	echo "options(repos = c(CRAN = 'file://$(CHECK_DIR)/emptyrepo'))" > $(CHECK_DIR)/offline.Rprofile
 	cd $(CHECK_DIR) && $(R) CMD build $(CURDIR)
-	cd $(CHECK_DIR) && _R_CHECK_CRAN_INCOMING_REMOTE_=false _R_CHECK_SYSTEM_CLOCK_=false _R_SHLIB_STRIP_=true \
+	cd $(CHECK_DIR) && _R_CHECK_CRAN_INCOMING_REMOTE_=false _R_CHECK_SYSTEM_CLOCK_=false \
+	  _R_SHLIB_STRIP_=true R_STRIP_SHARED_LIB='strip --strip-debug' \
 	  R_PROFILE_USER=$(CHECK_DIR)/offline.Rprofile $(R) CMD check --as-cran --no-manual Vorel_*.tar.gz
 	! grep -qE "^Status: .*(ERROR|WARNING|NOTE)" $(CHECK_DIR)/Vorel.Rcheck/00check.log
 
