@@ -288,7 +288,9 @@ pathwayData <- function(pathway, logFC) {
     if (is.null(keys) && length(logFC)) inputError("logFC must be named by node ID")
   }
   keys <- enc2utf8(as.character(keys))
-  repeated <- unique(keys[duplicated(keys) & keys %in% ids])
+  # One hashed match per call; the repeated names are looked for only when
+  # there are any.
+  repeated <- if (anyDuplicated(keys)) unique(keys[duplicated(keys) & keys %in% ids])
   if (length(repeated)) {
     inputError(sprintf("logFC names %s more than once: %s; keep one value per node",
                        count(length(repeated), "pathway node"), listSome(repeated)))

@@ -12,8 +12,11 @@
 #' `plan(multisession, workers = 4)` uses four local processes,
 #' `plan(cluster, workers = ...)` several machines, and scheduler back ends
 #' of the future framework a cluster's queue. `future.chunk.size` and
-#' `future.scheduling` decide how the pathways are cut into chunks, as for
-#' `future_lapply()`. Each pathway draws its permutations from its own
+#' `future.scheduling` decide how many chunks the pathways are cut into, as
+#' for `future_lapply()`; the pathways run largest first, spread over the
+#' chunks so that each has about as much work. Each worker is sent only its
+#' pathways and the rows of `logFC` (or `expr`) they name, with the whole
+#' `background` under the background null. Each pathway draws its permutations from its own
 #' parallel-safe random stream (L'Ecuyer-CMRG, set up by future from the
 #' session's seed and tied to the pathway's place in the list), so that
 #' after [set.seed()] the results are the same, bit for bit, under every
@@ -79,17 +82,24 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
                                    strata, minSize, maxSize, expr, group, future.chunk.size,
                                    future.scheduling)
   progress <- progressr::progressor(along = pathways)
+  tasks <- collectionTasks(pathways, args)
+  # What every task shares: the settings, and the background when it is the
+  # whole of logFC. Each task carries its own pathway and rows.
+  shared <- args[setdiff(names(args), c("logFC", "expr", "background"))]
+  shared$background <- if (args$null == "background" && is.null(args$background)) {
+    args$logFC
+  } else {
+    args$background
+  }
+  order <- largestFirst(tasks, future.chunk.size, future.scheduling)
   rows <- future.apply::future_lapply(
-    seq_along(pathways),
-    function(i) {
-      on.exit(progress())
-      scoreOne(pathways[[i]], names(pathways)[[i]], args)
-    },
-    # Each pathway's stream is tied to its place in the list, so results are
-    # the same under every plan and chunking.
+    tasks, scoreTask, args = shared, progress = progress,
+    # Each pathway's stream is tied to its place in the list, not to its
+    # chunk or to the order the chunks run in, so results are the same under
+    # every plan and chunking.
     future.seed = if (args$nperm > 0) TRUE else NULL,
-    future.chunk.size = future.chunk.size,
-    future.scheduling = future.scheduling
+    future.chunk.size = order$chunkSize,
+    future.scheduling = order$scheduling
   )
   result <- do.call(rbind, rows)
   if (!is.null(titlesOf(pathways))) {
@@ -191,6 +201,122 @@ collectionSamples <- function(logFC) {
                        class(logFC)[[1]]))
   }
   columnNames(list(values = logFC, columns = if (is.matrix(logFC)) colnames(logFC)))
+}
+
+# One task of a collection run, on whichever worker: defined at the top level
+# so that its environment carries nothing to the workers but its arguments.
+scoreTask <- function(task, args, progress) {
+  on.exit(progress())
+  args$logFC <- task$logFC
+  args$expr <- task$expr
+  scoreOne(task$pathway, task$name, args)
+}
+
+# One task per pathway, in the pathways' order: the pathway, its name, and the
+# rows of logFC (or of expr under the sample-label null) whose names are among
+# its node IDs, every row of such a name kept so that repeated names are
+# still told. Input a pathway could not read that way goes whole, and each
+# pathway reports it as on its own.
+collectionTasks <- function(pathways, args) {
+  tasks <- Map(function(pathway, name) list(pathway = pathway, name = name),
+               pathways, names(pathways))
+  names(tasks) <- NULL
+  slot <- if (args$null == "samples") "expr" else "logFC"
+  values <- args[[slot]]
+  picked <- rowsByPathway(values, lapply(pathways, nodeIdsOf))
+  for (i in seq_along(tasks)) {
+    tasks[[i]][[slot]] <- if (is.null(picked)) {
+      values
+    } else if (is.matrix(values)) {
+      values[picked[[i]], , drop = FALSE]
+    } else {
+      values[picked[[i]]]
+    }
+  }
+  tasks
+}
+
+# A pathway's node IDs as pathwayData() reads them, or none for an object
+# that is not a pathway (which then fails in its own task).
+nodeIdsOf <- function(pathway) {
+  ids <- if (is.list(pathway) && is.data.frame(pathway$nodes)) pathway$nodes$ID
+  if (is.character(ids)) ids else character(0)
+}
+
+# For each pathway, the positions (ascending) of the values' rows named by one
+# of its IDs: the names matched once against the IDs of the whole collection.
+# NULL when the values cannot be cut that way (no names, or not a numeric
+# vector or matrix).
+rowsByPathway <- function(values, ids) {
+  usable <- tryCatch({
+    checkLogFCType(values)
+    TRUE
+  }, vorel_input_error = function(e) FALSE)
+  keys <- if (is.matrix(values)) rownames(values) else names(values)
+  if (!usable || is.null(keys)) return(NULL)
+  keys <- enc2utf8(as.character(keys))
+  union <- unique(unlist(ids, use.names = FALSE))
+  id <- match(keys, union)
+  named <- which(!is.na(id))
+  byId <- split(named, factor(id[named], levels = seq_along(union)))
+  lapply(ids, function(x) sort(unlist(byId[match(unique(x), union)], use.names = FALSE)))
+}
+
+# The pathways largest first, in chunks of about equal work: the chunk count
+# future_lapply() will cut (from future.chunk.size or future.scheduling and
+# the workers), each pathway (by nodes and edges) put in the chunk with the
+# least work so far that has room, each chunk's pathways largest first. Only
+# the order of running changes: each pathway keeps its own random stream.
+# An ordering the caller gave is kept.
+largestFirst <- function(tasks, chunkSize, scheduling) {
+  n <- length(tasks)
+  carrier <- if (is.null(chunkSize)) scheduling else chunkSize
+  if (n < 2 || !is.null(attr(carrier, "ordering", exact = TRUE))) {
+    return(list(chunkSize = chunkSize, scheduling = scheduling))
+  }
+  work <- vapply(tasks, function(task) {
+    p <- task$pathway
+    sum(if (is.list(p)) c(NROW(p$nodes), NROW(p$edges)) else 0)
+  }, 0)
+  chunks <- chunkCount(n, chunkSize, scheduling)
+  room <- chunkSizes(n, chunks)
+  load <- numeric(chunks)
+  chunk <- integer(n)
+  for (i in order(work, decreasing = TRUE)) {
+    open <- which(room > 0)
+    k <- open[which.min(load[open])]
+    chunk[[i]] <- k
+    load[[k]] <- load[[k]] + work[[i]]
+    room[[k]] <- room[[k]] - 1
+  }
+  ordering <- order(chunk, -work)
+  attr(carrier, "ordering") <- ordering
+  if (is.null(chunkSize)) list(chunkSize = NULL, scheduling = carrier)
+  else list(chunkSize = carrier, scheduling = scheduling)
+}
+
+# The sizes of the n / chunks contiguous pieces future_lapply() cuts, as
+# parallel::splitIndices() cuts them.
+chunkSizes <- function(n, chunks) {
+  if (chunks == 1) return(n)
+  fuzz <- min((n - 1) / 1000, 0.4 * n / chunks)
+  breaks <- seq(1 - fuzz, n + fuzz, length.out = chunks + 1)
+  tabulate(findInterval(seq_len(n), breaks, left.open = TRUE), chunks)
+}
+
+# How many chunks future_lapply() cuts n elements into.
+chunkCount <- function(n, chunkSize, scheduling) {
+  workers <- min(n, future::nbrOfWorkers())
+  chunks <- if (!is.null(chunkSize)) {
+    ceiling(n / chunkSize)
+  } else if (isTRUE(scheduling)) {
+    workers
+  } else if (isFALSE(scheduling)) {
+    n
+  } else {
+    scheduling * workers
+  }
+  as.integer(max(1, min(n, floor(chunks))))
 }
 
 # The rows of one pathway: its scores and tests, or its error. Columns that

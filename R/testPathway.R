@@ -129,7 +129,9 @@
 #'   an unmeasured node keeps its own row; a position in `background`, or in
 #'   its element for the node's type, for `"background"`, where an
 #'   unmeasured node has `NA`), so that any null score can be recomputed
-#'   with [computePathwayScore()].
+#'   with [computePathwayScore()]. Without `keepNull`, the attribute
+#'   `"nullScores"` keeps the null scores (a list by column, `NULL` for an
+#'   uncovered one) for `plot()`, which bins them when it draws.
 #' @seealso [scorePathways()] for a whole collection; `plot()` of the result
 #'   shows the observed score against its null distribution.
 #' @examples
@@ -173,7 +175,9 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
   }
   result <- testTable(observed$score, nulls, settings$alternative, columnNames(data))
   warnConstantNull(result, nulls)
-  attr(result, "histogram") <- lapply(nulls, function(x) if (!is.null(x)) nullHistogram(x$null))
+  # plot() bins the null scores when it draws them; without keepNull they
+  # are kept for it (already computed, so nothing is built here).
+  if (!keepNull) attr(result, "nullScores") <- lapply(nulls, function(x) x$null)
   attr(result, "settings") <- list(nperm = nperm, null = null, alternative = settings$alternative,
                                    missing = missing, strata = settings$strata)
   attr(result, "coverage") <- observed$coverage
@@ -311,8 +315,17 @@ warnConstantNull <- function(result, nulls) {
   }
 }
 
+# The null scores of one row of a test, wherever the test keeps them: the
+# kept null with keepNull = TRUE, otherwise the scores kept for plot().
+nullScoresOf <- function(x, row) {
+  kept <- attr(x, "null")
+  if (is.matrix(kept)) return(kept[, row])
+  if (is.list(kept)) return(kept[[row]])
+  attr(x, "nullScores")[[row]]
+}
+
 # hist()'s bins (40 or so, right-closed, the lowest closed too), without
-# its per-call checks: one histogram per column adds up over many columns.
+# its per-call checks, built only when a plot draws them.
 nullHistogram <- function(x) {
   x <- x[is.finite(x)]
   if (!length(x)) return(NULL)
@@ -370,7 +383,7 @@ plot.vorel_test <- function(x, sample = 1, main = NULL, ...) {
   if (length(row) != 1 || is.na(row) || row < 1 || row > nrow(x)) {
     inputError(sprintf("sample must name one row of the test, one of %s", listSome(x$sample)))
   }
-  h <- attr(x, "histogram")[[row]]
+  h <- nullHistogram(nullScoresOf(x, row))
   if (is.null(h)) inputError("the null scores of this sample are not finite: nothing to plot")
   observed <- x$score[[row]]
   xlim <- range(h$breaks, if (is.finite(observed)) observed)

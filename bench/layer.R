@@ -159,39 +159,8 @@ for (name in names(variants)) {
 }
 report("")
 
-# --- scorePathways() over a collection on one and on four workers ------------
-set.seed(6)
-sizes <- sample(50:500, 200, replace = TRUE)
-genes <- sprintf("G%05d", 1:30000)
-collection <- lapply(seq_along(sizes), function(i) {
-  ids <- sample(genes, sizes[[i]])
-  m <- 5 * sizes[[i]]
-  vorelPathway(data.frame(ID = ids, type = sample(c("gene", "gene", "miRNA"), sizes[[i]], TRUE)),
-               data.frame(from = sample(ids, m, TRUE), to = sample(ids, m, TRUE),
-                          value = sample(c(-1, 1), m, TRUE)))
-})
-names(collection) <- sprintf("pathway%03d", seq_along(collection))
-contrasts <- matrix(stats::rnorm(length(genes) * 10), ncol = 10,
-                    dimnames = list(genes, sprintf("contrast%02d", 1:10)))
-timeCollection <- function() {
-  set.seed(7)
-  start <- proc.time()[["elapsed"]]
-  result <- scorePathways(collection, contrasts, nperm = 1000)
-  list(seconds = proc.time()[["elapsed"]] - start, result = result)
-}
-future::plan(future::sequential)
-sequential <- timeCollection()
-future::plan(future::multisession, workers = 4)
-invisible(scorePathways(collection[1:4], contrasts[, 1]))  # the workers start
-multisession <- timeCollection()
-future::plan(future::sequential)
-stopifnot(identical(sequential$result, multisession$result))
-report("| scorePathways(), 200 pathways of 50-500 nodes, 10 contrasts, nperm = 1000 | seconds |")
-report("|---|---:|")
-report("| plan(sequential) | %s |", fmt(sequential$seconds))
-report("| plan(multisession, workers = 4) | %s (%sx; identical results) |", fmt(multisession$seconds),
-       fmt(sequential$seconds / multisession$seconds))
-report("")
+# --- scorePathways() over collections on 1 to every core's workers ---------
+source(file.path(here, "collection.R"))
 # --- the sample-label null against the gene-permutation null ----------------
 # The same pathway and nperm; 12 samples, 6 against 6. Each label draw
 # recomputes 1 000 genes' two group means (12 000 values read); with 12

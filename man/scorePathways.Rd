@@ -64,8 +64,11 @@ The pathways are spread over the workers of the future framework with
 \code{plan(multisession, workers = 4)} uses four local processes,
 \code{plan(cluster, workers = ...)} several machines, and scheduler back ends
 of the future framework a cluster's queue. \code{future.chunk.size} and
-\code{future.scheduling} decide how the pathways are cut into chunks, as for
-\code{future_lapply()}. Each pathway draws its permutations from its own
+\code{future.scheduling} decide how many chunks the pathways are cut into, as
+for \code{future_lapply()}; the pathways run largest first, spread over the
+chunks so that each has about as much work. Each worker is sent only its
+pathways and the rows of \code{logFC} (or \code{expr}) they name, with the whole
+\code{background} under the background null. Each pathway draws its permutations from its own
 parallel-safe random stream (L'Ecuyer-CMRG, set up by future from the
 session's seed and tied to the pathway's place in the list), so that
 after \code{\link[=set.seed]{set.seed()}} the results are the same, bit for bit, under every

@@ -64,7 +64,9 @@ value it was given (a row of the node table for \code{"permutation"}, where
 an unmeasured node keeps its own row; a position in \code{background}, or in
 its element for the node's type, for \code{"background"}, where an
 unmeasured node has \code{NA}), so that any null score can be recomputed
-with \code{\link[=computePathwayScore]{computePathwayScore()}}.
+with \code{\link[=computePathwayScore]{computePathwayScore()}}. Without \code{keepNull}, the attribute
+\code{"nullScores"} keeps the null scores (a list by column, \code{NULL} for an
+uncovered one) for \code{plot()}, which bins them when it draws.
 }
 \description{
 Compares each observed pathway score with the scores of the same pathway

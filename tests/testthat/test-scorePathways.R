@@ -33,9 +33,13 @@ test_that("scores and tests agree with the single-pathway functions", {
 test_that("the same seed gives the same results on any plan and chunking", {
   oldPlan <- future::plan(future::sequential)
   on.exit(future::plan(oldPlan))
+  # Rows outside every pathway: the background null draws from all of them.
+  set.seed(50)
+  extra <- matrix(stats::rnorm(60), 20, dimnames = list(paste0("other", 1:20), NULL))
+  x <- rbind(vorelContrasts, extra)
   run <- function(...) {
     set.seed(52)
-    scorePathways(vorelCollection, vorelContrasts, nperm = 300, null = "background", ...)
+    scorePathways(vorelCollection, x, nperm = 300, null = "background", ...)
   }
   sequential <- run()
   expect_identical(run(future.chunk.size = 2), sequential)
@@ -43,6 +47,34 @@ test_that("the same seed gives the same results on any plan and chunking", {
   expect_identical(run(), sequential)
   expect_identical(run(future.chunk.size = 1), sequential)
   expect_identical(run(future.scheduling = FALSE), sequential)
+  expect_identical(run(future.scheduling = 2), sequential)
+})
+
+test_that("each task carries its own pathway and rows, largest pathways first", {
+  x <- rbind(vorelContrasts, other = 1, other = 2)
+  args <- list(null = "permutation", logFC = x)
+  tasks <- collectionTasks(vorelCollection, args)
+  for (i in seq_along(tasks)) {
+    ids <- vorelCollection[[i]]$nodes$ID
+    expect_identical(tasks[[i]]$logFC, x[rownames(x) %in% ids, , drop = FALSE])
+    expect_identical(tasks[[i]]$pathway, vorelCollection[[i]])
+  }
+  # The worker's environment is the namespace: nothing of the caller's travels.
+  expect_identical(environment(scoreTask), asNamespace("Vorel"))
+  # A repeated name among a pathway's rows is still told.
+  repeated <- rbind(vorelContrasts, vorelContrasts[1, , drop = FALSE])
+  result <- scorePathways(vorelCollection, repeated)
+  hit <- vapply(vorelCollection, function(p) rownames(vorelContrasts)[[1]] %in% p$nodes$ID, NA)
+  expect_identical(unique(result$error[result$pathway %in% names(vorelCollection)[hit]]),
+                   sprintf('logFC names 1 pathway node more than once: "%s"; keep one value per node',
+                           rownames(vorelContrasts)[[1]]))
+  work <- vapply(vorelCollection, function(p) nrow(p$nodes) + nrow(p$edges), 0)
+  for (chunks in list(list(NULL, 1), list(NULL, TRUE), list(1, 1), list(2, 1))) {
+    order <- largestFirst(tasks, chunks[[1]], chunks[[2]])
+    ordering <- attr(if (is.null(chunks[[1]])) order$scheduling else order$chunkSize, "ordering")
+    expect_setequal(ordering, seq_along(tasks))
+    expect_identical(ordering[[1]], unname(which.max(work)))
+  }
 })
 
 test_that("a pathway that cannot be scored gives rows with its error", {

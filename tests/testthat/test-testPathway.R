@@ -239,7 +239,15 @@ test_that("a seed makes a run reproducible, and keeping the null changes nothing
     set.seed(3)
     b <- testPathway(f$pathway, f$logFC, nperm = 103, null = null)
     expect_identical(as.data.frame(unclass(b)), as.data.frame(unclass(a))[names(b)])
-    expect_identical(attr(b, "histogram"), attr(a, "histogram"))
+    expect_null(attr(a, "nullScores"))
+    for (row in seq_len(nrow(a))) {
+      expect_identical(nullScoresOf(b, row), nullScoresOf(a, row))
+      expect_identical(nullScoresOf(a, row), attr(a, "null")[, row])
+    }
+    # What plot() bins is hist()'s histogram of those scores.
+    reference <- graphics::hist(nullScoresOf(b, 1), breaks = 40, plot = FALSE)
+    expect_identical(nullHistogram(nullScoresOf(b, 1)),
+                     list(breaks = reference$breaks, counts = reference$counts))
     set.seed(4)
     expect_false(identical(testPathway(f$pathway, f$logFC, nperm = 103, null = null)$p, a$p))
   }
@@ -269,6 +277,13 @@ test_that("the result has one row per column with its counts, and prints and plo
   file <- tempfile(fileext = ".png")
   grDevices::png(file)
   plot(r, sample = "c2")
+  grDevices::dev.off()
+  expect_gt(file.size(file), 1000)
+  # With keepNull, plot() bins the kept null.
+  set.seed(7)
+  kept <- testPathway(f$pathway, f$logFC, nperm = 99, alternative = "greater", keepNull = TRUE)
+  grDevices::png(file)
+  plot(kept, sample = "c2")
   grDevices::dev.off()
   expect_gt(file.size(file), 1000)
 })

@@ -1,0 +1,87 @@
+# scorePathways() over seeded random collections on 1, 2, 4 and 8
+# multisession workers and on every core, each plan's results asserted
+# identical to the sequential ones. Sourced by layer.R, which provides
+# report() and fmt(); runs on its own too.
+if (!exists("report")) {
+  library(Vorel)
+  fmt <- function(x, digits = 3) formatC(x, digits = digits, format = "g")
+  report <- function(...) cat(sprintf(...), "\n", sep = "")
+}
+
+# `count` pathways of 50-500 nodes (five links per node) over a 30 000-gene
+# genome, and a genes x contrasts matrix.
+benchCollection <- function(count, contrasts, seed) {
+  set.seed(seed)
+  sizes <- sample(50:500, count, replace = TRUE)
+  genes <- sprintf("G%05d", 1:30000)
+  collection <- lapply(seq_along(sizes), function(i) {
+    ids <- sample(genes, sizes[[i]])
+    m <- 5 * sizes[[i]]
+    vorelPathway(data.frame(ID = ids, type = sample(c("gene", "gene", "miRNA"), sizes[[i]], TRUE)),
+                 data.frame(from = sample(ids, m, TRUE), to = sample(ids, m, TRUE),
+                            value = sample(c(-1, 1), m, TRUE)))
+  })
+  names(collection) <- sprintf("pathway%03d", seq_along(collection))
+  values <- matrix(stats::rnorm(length(genes) * contrasts), ncol = contrasts,
+                   dimnames = list(genes, sprintf("contrast%02d", seq_len(contrasts))))
+  list(pathways = collection, logFC = values)
+}
+
+# The best of `rounds` seeded runs under the current plan, and the result.
+timeCollection <- function(job, nperm, rounds) {
+  best <- Inf
+  for (round in seq_len(rounds)) {
+    set.seed(7)
+    start <- proc.time()[["elapsed"]]
+    result <- scorePathways(job$pathways, job$logFC, nperm = nperm)
+    best <- min(best, proc.time()[["elapsed"]] - start)
+  }
+  list(seconds = best, result = result)
+}
+
+# Seconds under each plan: sequential, then multisession on each worker
+# count (the workers started before the timing).
+scaling <- function(job, nperm, workers, rounds) {
+  force(job)  # built (from its own seed) before any timed run sets one
+  oldPlan <- future::plan(future::sequential)
+  on.exit(future::plan(oldPlan))
+  sequential <- timeCollection(job, nperm, rounds)
+  seconds <- c(sequential = sequential$seconds)
+  for (w in workers) {
+    future::plan(future::multisession, workers = w)
+    invisible(scorePathways(job$pathways[seq_len(min(w, length(job$pathways)))], job$logFC[, 1]))
+    run <- timeCollection(job, nperm, rounds)
+    if (!identical(run$result, sequential$result)) {
+      stop(sprintf("%d workers: results differ from the sequential ones", w))
+    }
+    seconds[[sprintf("%d", w)]] <- run$seconds
+  }
+  seconds
+}
+
+cores <- future::availableCores(methods = "system")
+workers <- unique(c(2, 4, 8, cores))
+jobs <- list(
+  list(label = "200 pathways of 50-500 nodes, 10 contrasts, nperm = 1000", count = 200,
+       contrasts = 10, nperm = 1000, rounds = 3),
+  list(label = "300 pathways of 50-500 nodes, 20 contrasts, nperm = 2000", count = 300,
+       contrasts = 20, nperm = 2000, rounds = 1)
+)
+timings <- lapply(jobs, function(j) {
+  scaling(benchCollection(j$count, j$contrasts, seed = 6), j$nperm, workers, j$rounds)
+})
+report("| scorePathways(), plan | %s |", paste(vapply(jobs, `[[`, "", "label"), collapse = " | "))
+report("|---|%s", strrep("---:|", length(jobs)))
+for (plan in names(timings[[1]])) {
+  cells <- vapply(timings, function(s) {
+    if (plan == "sequential") sprintf("%s s", fmt(s[[plan]]))
+    else sprintf("%s s (%sx)", fmt(s[[plan]]), fmt(s[["sequential"]] / s[[plan]]))
+  }, "")
+  what <- if (plan == "sequential") "plan(sequential)" else
+    sprintf("plan(multisession, workers = %s)%s", plan, if (plan == cores) ", every core" else "")
+  report("| %s | %s |", what, paste(cells, collapse = " | "))
+}
+report("")
+report("Every plan's results identical, bit for bit, to the sequential ones; %d cores; best of %s runs.",
+       cores, paste(vapply(jobs, function(j) format(j$rounds), ""), collapse = " and "))
+report("")
