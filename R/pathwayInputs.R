@@ -129,7 +129,7 @@ pathwayInputs.vorel_pathway <- function(nodes, logFC = NULL, missing = c("drop",
   if (!any(measured)) warnNoCoverage(pathway, data, 1L)
   value <- scoredLogFC(data, missing)
   keep <- if (missing == "drop") measured else rep(TRUE, length(value))
-  r <- if (all(keep)) pathway$resolved else restrictResolved(pathway$resolved, pathway$nodes$type, keep)
+  r <- restrictResolved(pathway$resolved, pathway$nodes$type, keep)
   ids <- pathway$nodes$ID[keep]
   n <- length(ids)
   byNode <- factor(rep.int(seq_len(n), diff(r$linkStart)), levels = seq_len(n))

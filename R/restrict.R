@@ -8,6 +8,8 @@
 # which the microRNA share is counted among the kept nodes as the full
 # pathway counts it (several types and none "miRNA" mean none).
 restrictResolved <- function(resolved, types, keep) {
+  # Keeping every node keeps the pathway as it is, and costs nothing.
+  if (all(keep)) return(resolved)
   checkResolved(resolved)
   n <- length(keep)
   newRow <- cumsum(keep) - 1L
