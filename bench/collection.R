@@ -1,11 +1,9 @@
 # scorePathways() over seeded random collections on 1, 2, 4 and 8
 # multisession workers and on every core, each plan's results asserted
-# identical to the sequential ones. Sourced by layer.R, which provides
-# report() and fmt(); runs on its own too.
+# identical to the sequential ones. Sourced by layer.R; runs on its own too.
 if (!exists("report")) {
   library(Vorel)
-  fmt <- function(x, digits = 3) formatC(x, digits = digits, format = "g")
-  report <- function(...) cat(sprintf(...), "\n", sep = "")
+  source(file.path(if (dir.exists("bench")) "bench" else ".", "pathways.R"))
 }
 
 # `count` pathways of 50-500 nodes (five links per node) over a 30 000-gene

@@ -21,13 +21,6 @@ bestTime <- function(f, batches = 7, atLeast = 0.2) {
   min(replicate(batches, system.time(for (i in seq_len(reps)) f())[["elapsed"]])) / reps
 }
 
-fmt <- function(x, digits = 3) formatC(x, digits = digits, format = "g")
-lines <- character(0)
-report <- function(...) {
-  line <- sprintf(...)
-  cat(line, "\n", sep = "")
-  lines <<- c(lines, line)
-}
 # The exponent of cost against links, from the smallest to the largest size.
 exponent <- function(seconds, links) {
   unname(stats::coef(stats::lm(log(seconds) ~ log(links)))[2])

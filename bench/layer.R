@@ -29,13 +29,6 @@ sideBySide <- function(f, g, rounds = 9, repsF = 1, repsG = 1) {
   best
 }
 
-fmt <- function(x, digits = 3) formatC(x, digits = digits, format = "g")
-lines <- character(0)
-report <- function(...) {
-  line <- sprintf(...)
-  cat(line, "\n", sep = "")
-  lines <<- c(lines, line)
-}
 
 # --- scorePathway() over many columns ----------------------------------------
 t <- benchTables(1000, seed = 1)

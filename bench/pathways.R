@@ -30,3 +30,12 @@ benchTables <- function(n, seed, linksPerNode = 5) {
                        value = sample(c(-1, 1), m, TRUE))
   )
 }
+
+# A report's lines: printed as they come and kept for its markdown file.
+fmt <- function(x, digits = 3) formatC(x, digits = digits, format = "g")
+lines <- character(0)
+report <- function(...) {
+  line <- sprintf(...)
+  cat(line, "\n", sep = "")
+  lines <<- c(lines, line)
+}
