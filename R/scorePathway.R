@@ -231,7 +231,6 @@ missingValues <- function(values, rows, covered) {
 # logFC's names beside a few node IDs when the names are the trouble, else
 # the columns whose values for the nodes are all missing.
 warnNoCoverage <- function(pathway, data, columns) {
-  call <- userCall()
   ids <- pathway$nodes$ID
   where <- columnsLabel(data, columns)
   named <- sum(ids %in% data$keys)
@@ -247,8 +246,7 @@ warnNoCoverage <- function(pathway, data, columns) {
   }
   message <- sprintf("logFC covers none of the pathway's %s%s: %s",
                      count(length(ids), "node"), where, problem)
-  warning(structure(class = c("vorel_no_coverage", "vorel_input_warning", "warning", "condition"),
-                    list(message = message, call = call)))
+  inputWarning(message, subclass = "vorel_no_coverage")
 }
 
 # ' in column "c1"', ' in columns 2, 3', or nothing for a vector.

@@ -200,6 +200,7 @@ collectionSamples <- function(logFC) {
     inputError(sprintf("logFC must be a named numeric vector or a numeric matrix, not %s",
                        class(logFC)[[1]]))
   }
+  checkDim(logFC, "logFC")
   columnNames(list(values = logFC, columns = if (is.matrix(logFC)) colnames(logFC)))
 }
 

@@ -54,11 +54,13 @@ test_that("a matrix whose dim claims more or fewer cells than it holds is refuse
          "logFC is a damaged matrix: its dim attribute (-2 x -1) is not non-negative whole counts; rebuild it from its values with matrix()")
   )
   for (case in cases) expect_input_error(eval(case[[1]]), case[[2]])
-  # A collection reports a pathway it cannot score in its rows.
-  rows <- scorePathways(list(a = p, b = readRDS(file)), huge)
-  expect_identical(rows$error, c(damagedDim("logFC", "2 x 100000000", "200000000"),
-                                 damaged("$nodes$logFC is a 2 x 100000000 array, not numbers")))
-  expect_identical(rows$score, c(NA_real_, NA_real_))
+  # A collection refuses a damaged argument before any pathway runs, and
+  # reports a pathway it cannot score in its rows.
+  expect_input_error(scorePathways(list(a = p), huge),
+                     damagedDim("logFC", "2 x 100000000", "200000000"))
+  rows <- scorePathways(list(a = p, b = readRDS(file)), logFCMatrix())
+  expect_identical(rows$error, c(NA, damaged("$nodes$logFC is a 2 x 100000000 array, not numbers")))
+  expect_identical(is.na(rows$score), c(FALSE, TRUE))
 })
 
 test_that("the compiled entries refuse a damaged matrix or resolved structure with a classed error", {
