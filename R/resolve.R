@@ -198,9 +198,7 @@ resolvedDamage <- function(r, nodes, m) {
   if (!identical(r[["weight"]], nodes[["weights"]])) {
     return("$resolved$weight differs from $nodes$weights")
   }
-  miRNAs <- sum(nodes[["type"]] == "miRNA")
-  # As miRNACountOf() counts them: none when every node is a microRNA.
-  if (!identical(r[["miRNACount"]], if (miRNAs == n) 0 else as.double(miRNAs))) {
+  if (!identical(r[["miRNACount"]], miRNACountOf(nodes[["type"]]))) {
     return("$resolved$miRNACount differs from the microRNAs in $nodes$type")
   }
   NULL

@@ -9,17 +9,6 @@ here <- if (dir.exists("bench")) "bench" else "."
 Rcpp::sourceCpp(file.path(here, "stream.cpp"))
 source(file.path(here, "pathways.R"))
 
-# Best time per call of f(): batches of calls lasting at least `atLeast`
-# seconds, the best of `batches` batches.
-bestTime <- function(f, batches = 7, atLeast = 0.2) {
-  reps <- 1
-  repeat {
-    t <- system.time(for (i in seq_len(reps)) f())[["elapsed"]]
-    if (t >= atLeast || reps >= 1e6) break
-    reps <- reps * max(2, ceiling(atLeast / max(t, 1e-4)))
-  }
-  min(replicate(batches, system.time(for (i in seq_len(reps)) f())[["elapsed"]])) / reps
-}
 
 # The exponent of cost against links, from the smallest to the largest size.
 exponent <- function(seconds, links) {
@@ -44,10 +33,10 @@ one <- do.call(rbind, lapply(cases, function(case) {
   data <- Vorel:::pathwayData(p, case$logFC)
   r <- p$resolved
   bytes <- list(r$position, r$linkStart, r$linkTo, r$linkValue, r$weight, data$rows, data$values)
-  endToEnd <- bestTime(function() scorePathway(p, case$logFC))
-  matching <- bestTime(function() Vorel:::pathwayData(p, case$logFC))
-  call <- bestTime(function() .Call(scoreResolved, r, data$values, data$rows, FALSE, FALSE))
-  pass <- bestTime(function() plainPass(bytes))
+  endToEnd <- bestTime(function() scorePathway(p, case$logFC), batches = 7)
+  matching <- bestTime(function() Vorel:::pathwayData(p, case$logFC), batches = 7)
+  call <- bestTime(function() .Call(scoreResolved, r, data$values, data$rows, FALSE, FALSE), batches = 7)
+  pass <- bestTime(function() plainPass(bytes), batches = 7)
   data.frame(nodes = case$n, links = case$links, end_to_end = endToEnd, matching = matching,
              call = call, pass = pass,
              mb = sum(vapply(bytes, function(x) as.numeric(utils::object.size(x)), 0)) / 2^20)
@@ -86,7 +75,7 @@ many <- sapply(cases, function(case) {
   vapply(kernels, function(kernel) {
     if (kernel != "automatic") Sys.setenv(VOREL_KERNEL = kernel)
     on.exit(Sys.unsetenv("VOREL_KERNEL"))
-    t <- bestTime(function() .Call(scoreResolved, p$resolved, data$values, data$rows, FALSE, FALSE))
+    t <- bestTime(function() .Call(scoreResolved, p$resolved, data$values, data$rows, FALSE, FALSE), batches = 7)
     1e9 * t / (case$links * 16)
   }, 0)
 })

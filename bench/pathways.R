@@ -39,3 +39,15 @@ report <- function(...) {
   cat(line, "\n", sep = "")
   lines <<- c(lines, line)
 }
+
+# Best time per call of f(): batches of calls lasting at least `atLeast`
+# seconds, the best of `batches` batches.
+bestTime <- function(f, batches = 5, atLeast = 0.2) {
+  reps <- 1
+  repeat {
+    t <- system.time(for (i in seq_len(reps)) f())[["elapsed"]]
+    if (t >= atLeast || reps >= 1e6) break
+    reps <- reps * max(2, ceiling(atLeast / max(t, 1e-4)))
+  }
+  min(replicate(batches, system.time(for (i in seq_len(reps)) f())[["elapsed"]])) / reps
+}

@@ -11,18 +11,6 @@ source(file.path(here, "pathways.R"))
 sizes <- c(100, 1000, 4000, 10000, 20000, 100000, 200000)
 naiveLimit <- 10000  # above this the linear scans take minutes
 
-# Best time per call of f(): batches of calls lasting at least `atLeast`
-# seconds, the best of `batches` batches.
-bestTime <- function(f, batches = 5, atLeast = 0.2) {
-  reps <- 1
-  repeat {
-    t <- system.time(for (i in seq_len(reps)) f())[["elapsed"]]
-    if (t >= atLeast || reps >= 1e6) break
-    reps <- reps * max(2, ceiling(atLeast / max(t, 1e-4)))
-  }
-  times <- replicate(batches, system.time(for (i in seq_len(reps)) f())[["elapsed"]])
-  min(times) / reps
-}
 
 # Peak resident memory that one call adds, measured in a fresh R process so
 # that no earlier call has left freed memory to reuse; every allocation above
