@@ -46,17 +46,6 @@ inline double addProduct(double acc, int m, double v) {
   return acc + roundedProduct(static_cast<double>(m), v);
 }
 
-// k or its negation as a double, chosen without a branch (which link keeps
-// its sign is as unpredictable as the data): flipping the sign bit of k's
-// double is exact. Not for INT_MIN, whose negation is itself.
-inline double signedMultiplier(double k, bool negate) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &k, sizeof bits);
-  bits ^= static_cast<std::uint64_t>(negate) << 63;
-  std::memcpy(&k, &bits, sizeof bits);
-  return k;
-}
-
 // The total scaled by the node count n and the share of microRNA nodes, one
 // rounding per step in this order: (scoreTotal * ((1 - f / n) / n)).
 inline double scaleTotal(double scoreTotal, double miRNACount, double n) {

@@ -28,6 +28,12 @@ struct Adjacency {
 // not describe links among n nodes.
 Adjacency adjacencyFrom(SEXP linkStart, SEXP linkTo, R_xlen_t n);
 
+// Made by resolvedFrom() for the layer's pathways, and by the scoring
+// routine from its name-keyed tables (score.h), which may repeat a row in
+// `position` no more than the layer does (each occurrence of an identifier is
+// a row of its own) but may hold multipliers of INT_MIN: score() takes every
+// 32-bit multiplier, the block kernels all but INT_MIN (resolvedFrom()
+// refuses it).
 struct ResolvedPathway {
   Adjacency links;
   const int* multiplier = nullptr;  // parallel to links.to
@@ -63,9 +69,12 @@ class PathwayScorer {
 
   // Throws vorel_input_error when VOREL_KERNEL names no kernel.
   explicit PathwayScorer(const ResolvedPathway& p);
+  // Blocks scored by the kernel named here, whatever VOREL_KERNEL says.
+  PathwayScorer(const ResolvedPathway& p, Kernel kernel);
 
   // The pathway score of one column; nodeScore, when given, receives the
-  // score of each processing position.
+  // score of each processing position. A link's multiplier is negated in
+  // 32-bit two's complement, so INT_MIN keeps its sign.
   double score(const signed char* sign, double* nodeScore = nullptr);
 
   // The scores of `block` columns whose codes are interleaved node by node:

@@ -2,8 +2,13 @@
 
 double computePathwayScore(const Rcpp::DataFrame& nodeData, const Rcpp::NumericVector& nodeOrder,
                            const Rcpp::List& neighborIds, const Rcpp::List& edgeValues) {
-  vorel::NodeTables tables =
-      vorel::buildNodeTables(nodeData, nodeOrder, neighborIds, edgeValues);
-  const double scoreTotal = vorel::propagateScores(tables);
-  return vorel::normaliseScore(tables, scoreTotal);
+  vorel::RoutinePathway pathway;
+  {
+    vorel::NodeTables tables =
+        vorel::buildNodeTables(nodeData, nodeOrder, neighborIds, edgeValues);
+    vorel::resolveNodeTables(tables, pathway);
+  }
+  // One column: the single-column pass, whatever kernel VOREL_KERNEL names.
+  vorel::PathwayScorer scorer(pathway.view, vorel::Kernel::scalar);
+  return scorer.score(pathway.sign.data());
 }

@@ -1,4 +1,6 @@
-// The pathway score: three phases over one call.
+// The pathway score: the node tables gathered by name, resolved into the
+// scorer's rows, and scored by the pass that scores the analysis layer's
+// pathways (resolved.h).
 #ifndef VOREL_SCORE_H
 #define VOREL_SCORE_H
 
@@ -7,15 +9,16 @@
 #include <vector>
 
 #include "name_index.h"
+#include "resolved.h"
 
 namespace vorel {
 
-// What is known of one identifier: its row's values, and its score once a node
-// with that identifier has been processed (0.0 until then).
+// What is known of one identifier: its row's values, and the scorer row that
+// a link to it reads (see resolveNodeTables()).
 struct NodeRecord {
   double logFC;
   double weight;
-  double score;
+  int row;
 };
 
 // What the first phase gathers.
@@ -38,9 +41,23 @@ struct NodeTables {
 NodeTables buildNodeTables(const Rcpp::DataFrame& nodeData, const Rcpp::NumericVector& nodeOrder,
                            const Rcpp::List& neighborIds, const Rcpp::List& edgeValues);
 
-double propagateScores(NodeTables& tables);
+// The tables as the scorer reads them. Every processing position is a row of
+// its own, in processing order; a link reads the row of its neighbour's latest
+// occurrence before the linking position, or of its first occurrence when none
+// has been processed yet, which holds the weight until it is scored. A
+// repeated identifier is thereby scored once per occurrence, each occurrence
+// reading the scores as they stand at its position.
+struct RoutinePathway {
+  std::vector<int> linkStart, linkTo, multiplier, position;
+  std::vector<double> weight;
+  std::vector<signed char> sign;  // sign codes by row
+  ResolvedPathway view;           // points into the vectors above
+};
 
-double normaliseScore(const NodeTables& tables, double scoreTotal);
+// Converts each node's links and values and finds its neighbours, node by
+// node in processing order, then takes the census of types: the failures come
+// as the name-keyed pass would meet them.
+void resolveNodeTables(NodeTables& tables, RoutinePathway& pathway);
 
 }  // namespace vorel
 

@@ -10,6 +10,8 @@ namespace vorel {
 
 PathwayScorer::PathwayScorer(const ResolvedPathway& p) : p_(p), kernel_(chosenKernel()) {}
 
+PathwayScorer::PathwayScorer(const ResolvedPathway& p, Kernel kernel) : p_(p), kernel_(kernel) {}
+
 bool PathwayScorer::worthPrefetching(std::size_t bytesPerNode) const {
   const std::size_t n = static_cast<std::size_t>(p_.links.n);
   const std::size_t links = static_cast<std::size_t>(p_.links.start[p_.links.n]);
@@ -67,8 +69,12 @@ double PathwayScorer::score(const signed char* sign, double* nodeScore) {
     double accumulator = weight[v];
     for (int j = start[v]; j < start[v + 1]; ++j) {
       const int t = to[j];
-      const double m = signedMultiplier(static_cast<double>(multiplier[j]), sign[t] != own);
-      accumulator = accumulator + roundedProduct(m, value[t]);
+      // Both choices are computed and one is selected, so that the compiler
+      // can avoid a branch on signs, which real pathways make unpredictable.
+      const int k = multiplier[j];
+      const int negated = negate32(k);
+      const int m = sign[t] == own ? k : negated;
+      accumulator = addProduct(accumulator, m, value[t]);
     }
     value[v] = accumulator == 0.0 ? weight[v] : accumulator;
     scoreTotal = scoreTotal + accumulator;
