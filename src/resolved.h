@@ -28,12 +28,12 @@ struct Adjacency {
 // not describe links among n nodes.
 Adjacency adjacencyFrom(SEXP linkStart, SEXP linkTo, R_xlen_t n);
 
-// Made by resolvedFrom() for the layer's pathways, and by the scoring
-// routine from its name-keyed tables (score.h), which may repeat a row in
-// `position` no more than the layer does (each occurrence of an identifier is
-// a row of its own) but may hold multipliers of INT_MIN: score() takes every
-// 32-bit multiplier, the block kernels all but INT_MIN (resolvedFrom()
-// refuses it).
+// Made by resolvedFrom() for the layer's pathways, and by the scoring routine
+// from its name-keyed tables (score.h). The routine gives each occurrence of
+// an identifier in its processing order a row of its own, so `position` is a
+// permutation there too; its multipliers may be INT_MIN (a missing or
+// out-of-range edge value), which score() takes and the block kernels do not
+// (resolvedFrom() refuses it).
 struct ResolvedPathway {
   Adjacency links;
   const int* multiplier = nullptr;  // parallel to links.to
