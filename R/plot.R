@@ -123,7 +123,7 @@ nodeLook <- function(x, logFC, missing, labels) {
 }
 
 logFCLimit <- function(logFC) {
-  m <- suppressWarnings(max(abs(logFC[is.finite(logFC)])))
+  m <- max(-Inf, abs(logFC[is.finite(logFC)]))  # -Inf, without a warning, when none is finite
   if (is.finite(m) && m > 0) m else 1
 }
 
@@ -138,7 +138,7 @@ logFCColours <- function(logFC, limit) {
 # scores, 0.35 for a score of 0.
 scoreSizes <- function(score) {
   s <- log1p(abs(score))
-  top <- suppressWarnings(max(s[is.finite(s)]))
+  top <- max(-Inf, s[is.finite(s)])
   if (!is.finite(top) || top == 0) return(ifelse(is.na(score) | !is.finite(top), 0.7, 0.35))
   size <- 0.35 + 0.65 * s / top
   size[is.na(size)] <- 0.35
