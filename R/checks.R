@@ -1,6 +1,6 @@
-# Checks of the caller's arguments, shared by the exported functions: each
-# returns the argument as it is used, or stops with a "vorel_input_error"
-# that names the argument and what it must be.
+# Checks of the caller's arguments to the exported functions, in one place:
+# each stops with a "vorel_input_error" that names the argument and what it
+# must be, and those that fill in a default return the argument as it is used.
 
 # --- choices and numbers -----------------------------------------------------
 
