@@ -84,32 +84,14 @@ pathwayInputs.default <- function(nodes, edges, order = NULL, ...) {
   )
 }
 
-# Stops unless `table` is a data frame with the columns `required`, of which
-# `numeric` hold numbers.
-checkTable <- function(table, what, required, numeric) {
-  if (!is.data.frame(table)) {
-    inputError(sprintf("%s must be a data frame, not %s", what, class(table)[[1]]))
-  }
-  missing <- setdiff(required, names(table))
-  if (length(missing)) {
-    inputError(sprintf("%s lacks the column%s %s", what, if (length(missing) > 1) "s" else "",
-                       paste0('"', missing, '"', collapse = ", ")))
-  }
-  for (column in numeric) {
-    checkNumber(table[[column]], paste0(what, "$", column))
-  }
-}
-
 # Positions of `x` among the node identifiers; stops naming the unknown ones.
 matchIds <- function(x, ids, what) {
   x <- as.character(x)
   pos <- match(x, ids)
   unknown <- unique(x[is.na(pos)])
   if (length(unknown)) {
-    shown <- paste0('"', utils::head(unknown, 5), '"', collapse = ", ")
-    more <- if (length(unknown) > 5) sprintf(" and %d more", length(unknown) - 5) else ""
-    inputError(sprintf("%s names %d identifier%s missing from nodes$ID: %s%s", what,
-                       length(unknown), if (length(unknown) > 1) "s" else "", shown, more))
+    inputError(sprintf("%s names %s missing from nodes$ID: %s", what,
+                       count(length(unknown), "identifier"), listSome(unknown)))
   }
   pos
 }

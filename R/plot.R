@@ -123,7 +123,7 @@ nodeLook <- function(x, logFC, missing, labels) {
 }
 
 logFCLimit <- function(logFC) {
-  m <- suppressWarnings(max(abs(logFC[is.finite(logFC)])))
+  m <- max(-Inf, abs(logFC[is.finite(logFC)]))  # -Inf, without a warning, when none is finite
   if (is.finite(m) && m > 0) m else 1
 }
 
@@ -138,7 +138,7 @@ logFCColours <- function(logFC, limit) {
 # scores, 0.35 for a score of 0.
 scoreSizes <- function(score) {
   s <- log1p(abs(score))
-  top <- suppressWarnings(max(s[is.finite(s)]))
+  top <- max(-Inf, s[is.finite(s)])
   if (!is.finite(top) || top == 0) return(ifelse(is.na(score) | !is.finite(top), 0.7, 0.35))
   size <- 0.35 + 0.65 * s / top
   size[is.na(size)] <- 0.35
@@ -280,4 +280,64 @@ pathwayLegend <- function(look, type, value, left, top) {
                    lty = c(rep(0, length(nodes)), edgeStyle(signs, "lty"), if (scored) 0),
                    col = c(rep("grey25", length(nodes)), edgeStyle(signs, "colour"), if (scored) NA),
                    bty = "n", cex = 0.75, seg.len = 2.5)
+}
+
+# --- tests -------------------------------------------------------------------
+
+#' Plot a pathway test
+#'
+#' Draws the null distribution of the scores as a histogram with the
+#' observed score marked, for one logFC column of a [testPathway()] result.
+#'
+#' @param x A `"vorel_test"` result.
+#' @param sample Which column (row of `x`) to draw: its position or its name.
+#' @param main The title; by default the sample and its p-value.
+#' @param ... Further arguments to [graphics::plot()].
+#' @return `x`, invisibly.
+#' @examples
+#' p <- vorelPathway(
+#'   read.csv(system.file("extdata", "signalling-nodes.csv", package = "Vorel")),
+#'   read.csv(system.file("extdata", "signalling-edges.csv", package = "Vorel"))
+#' )
+#' set.seed(1)
+#' plot(testPathway(p, nperm = 2000))
+#' @export
+plot.vorel_test <- function(x, sample = 1, main = NULL, ...) {
+  row <- if (is.character(sample)) match(sample, x$sample) else sample
+  if (length(row) != 1 || is.na(row) || row < 1 || row > nrow(x)) {
+    inputError(sprintf("sample must name one row of the test, one of %s", listSome(x$sample)))
+  }
+  h <- nullHistogram(nullScoresOf(x, row))
+  if (is.null(h)) inputError("the null scores of this sample are not finite: nothing to plot")
+  observed <- x$score[[row]]
+  xlim <- range(h$breaks, if (is.finite(observed)) observed)
+  if (is.null(main)) main <- sprintf("%s: p = %s", x$sample[[row]], format(x$p[[row]], digits = 3))
+  graphics::plot(NULL, xlim = xlim, ylim = c(0, max(h$counts)), xlab = "pathway score",
+                 ylab = "null draws", main = main, ...)
+  graphics::rect(utils::head(h$breaks, -1), 0, h$breaks[-1], h$counts, col = "grey80",
+                 border = "grey55")
+  graphics::abline(v = observed, col = "firebrick", lwd = 2)
+  graphics::legend("topright", bty = "n", lwd = c(2, 8), col = c("firebrick", "grey80"),
+                   legend = c("observed score", "null distribution"))
+  invisible(x)
+}
+
+# The null scores of one row of a test, wherever the test keeps them: the
+# kept null with keepNull = TRUE, otherwise the scores kept for plot().
+nullScoresOf <- function(x, row) {
+  kept <- attr(x, "null")
+  if (is.matrix(kept)) return(kept[, row])
+  if (is.list(kept)) return(kept[[row]])
+  attr(x, "nullScores")[[row]]
+}
+
+# hist()'s bins (40 or so, right-closed, the lowest closed too), without
+# its per-call checks, built only when a plot draws them.
+nullHistogram <- function(x) {
+  x <- x[is.finite(x)]
+  if (!length(x)) return(NULL)
+  breaks <- pretty(range(x), n = 40, min.n = 1)
+  if (length(breaks) < 2) breaks <- c(breaks - 0.5, breaks + 0.5)
+  bins <- findInterval(x, breaks, left.open = TRUE, rightmost.closed = TRUE)
+  list(breaks = breaks, counts = tabulate(bins, length(breaks) - 1L))
 }

@@ -91,23 +91,6 @@ print.summary.vorel_pathway <- function(x, ...) {
   invisible(x)
 }
 
-# A summary is a plain list of counts; one edited by hand is refused by name
-# rather than failing halfway through the print.
-checkSummary <- function(x) {
-  counts <- c("nodes", "miRNAs", "edges", "activating", "inhibiting", "zero", "selfLinks",
-              "repeated", "components", "cycles", "cycleNodes", "largestCycle", "levels")
-  fits <- is.list(x) && all(vapply(counts, function(k) {
-    v <- x[[k]]
-    is.numeric(v) && length(v) == 1 && !is.na(v)
-  }, TRUE)) && is.table(x$types) && is.character(x$order) && length(x$order) == 1 &&
-    x$order %in% c(orderMethods, "explicit") && is.character(x$notes) &&
-    length(x$logFC) == 1 && (is.na(x$logFC) || is.numeric(x$logFC))
-  if (!fits) {
-    inputError("x is a damaged summary of a vorel_pathway; make it again with summary() of the pathway")
-  }
-  invisible(x)
-}
-
 pathwayHeadline <- function(s) {
   title <- if (is.character(s$title) && length(s$title) == 1) {
     sprintf(' "%s"%s', s$title, if (is.character(s$name) && length(s$name) == 1) sprintf(" (%s)", s$name) else "")
@@ -135,5 +118,32 @@ orderLine <- function(order) {
     upstream = "upstream (the reverse of downstream)",
     table = "table (the node table's rows)",
     explicit = "explicit (given by the caller)"
+  )
+}
+
+# --- tests -------------------------------------------------------------------
+
+#' @export
+print.vorel_test <- function(x, ...) {
+  s <- attr(x, "settings")
+  exact <- x$exact %in% TRUE
+  draws <- if (all(exact)) {
+    "every arrangement (exact)"
+  } else {
+    sprintf("%s draws%s", format(s$nperm, big.mark = " "), if (any(exact)) ", exact where countable" else "")
+  }
+  cat(sprintf("Vorel pathway test: %s null, %s, %s\n", s$null, draws, s$alternative))
+  cat(sprintf("  tests: %s\n", nullHypothesis(s$null, s$strata)))
+  print(structure(x, class = "data.frame"), row.names = FALSE, ...)
+  invisible(x)
+}
+
+# What each null tests, in one line.
+nullHypothesis <- function(null, strata = "type") {
+  within <- if (is.null(strata)) "" else " within node type"
+  switch(null,
+    permutation = sprintf("the arrangement of the measured values on the graph does not matter (values permuted%s)", within),
+    background = sprintf("the measured nodes are no more coordinated than values drawn from the background%s", within),
+    samples = "the group labels are exchangeable (self-contained; labels permuted)"
   )
 }

@@ -98,6 +98,3 @@ sifEdges <- function(fields) {
   }
   list(table = table, notes = notes)
 }
-
-# "line 4" / "lines 4, 9".
-lineList <- function(k) paste(if (length(k) == 1) "line" else "lines", listSome(k, quote = FALSE))

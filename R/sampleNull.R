@@ -52,21 +52,6 @@ sampleLabelNull <- function(pathway, expr, group, nperm, missing, keepNull) {
   drawn
 }
 
-# A genes x samples numeric matrix with row names, at least two samples.
-checkExpression <- function(expr) {
-  if (is.data.frame(expr)) {
-    inputError("expr must be a numeric matrix of genes x samples, not a data frame; use as.matrix() on its numeric columns with the node IDs as row names")
-  }
-  if (!is.matrix(expr) || !is.numeric(expr)) {
-    inputError(sprintf("expr must be a numeric matrix of genes x samples, not %s",
-                       if (is.matrix(expr)) paste(typeof(expr), "matrix") else class(expr)[[1]]))
-  }
-  if (is.null(rownames(expr))) {
-    inputError("expr must have the node IDs as row names")
-  }
-  invisible(expr)
-}
-
 # The group of each column as a code, 1 for the first level and 2 for the
 # second.
 groupCodes <- function(group, samples) {

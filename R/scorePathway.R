@@ -109,18 +109,6 @@ scorePathway <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"
             coverage = stats::setNames(scored$coverage, data$columns))
 }
 
-# The settings of `missing`. A caller's own default of several of them (as
-# c("na", "zero") once was) means its first.
-missingSettings <- c("drop", "na", "zero")
-
-missingChoice <- function(missing) {
-  if (is.character(missing) && length(missing) > 1 && !anyNA(missing) &&
-      all(missing %in% missingSettings)) {
-    return(missing[[1]])
-  }
-  checkChoice(missing, missingSettings, "missing")
-}
-
 # Every column scored in compiled code: the score, the share of the nodes
 # measured (`coverage`), their count (`measured`) and, with eachNode, each
 # node's score by processing position (NA for a dropped node). A column that
@@ -257,12 +245,6 @@ columnsLabel <- function(data, columns) {
   sprintf(" in %s %s", if (length(columns) == 1) "column" else "columns", shown)
 }
 
-# '"a", "b", "c", ...': the first few of x, quoted.
-showFew <- function(x, max = 3L) {
-  shown <- paste0('"', utils::head(x, max), '"', collapse = ", ")
-  if (length(x) > max) paste0(shown, ", ...") else shown
-}
-
 # The logFC data for a pathway: the values (read in place), each node's row
 # in them (0-based, -1 for none), the column names, the names the values
 # carry (`keys`) and whether they are the node table's own (`fromTable`).
@@ -297,30 +279,4 @@ pathwayData <- function(pathway, logFC) {
   rows[is.na(rows)] <- -1L
   list(values = logFC, rows = rows, columns = if (is.matrix(logFC)) colnames(logFC),
        keys = keys, fromTable = FALSE)
-}
-
-# Stops unless logFC is a numeric vector or matrix, saying what to pass
-# instead of the usual look-alikes.
-checkLogFCType <- function(logFC) {
-  if (is.data.frame(logFC)) {
-    inputError("logFC must be a named numeric vector or a numeric matrix, not a data frame; map a DE result table with mapIdentifiers(), or pass as.matrix() of its numeric columns with the node IDs as row names")
-  }
-  if (is.factor(logFC)) {
-    inputError("logFC must be numeric, not a factor, whose codes are not its values; pass setNames(as.numeric(as.character(logFC)), names(logFC))")
-  }
-  if (is.list(logFC)) {
-    inputError("logFC must be a named numeric vector or a numeric matrix, not a list; pass unlist(logFC) for a list of single numbers named by node ID")
-  }
-  checkNumber(logFC, "logFC")
-}
-
-# Stops when the node IDs are logFC's column names more than its row names:
-# samples in rows and genes in columns.
-checkNotTransposed <- function(logFC, ids) {
-  byColumn <- sum(ids %in% colnames(logFC))
-  byRow <- sum(ids %in% rownames(logFC))
-  if (byColumn > byRow) {
-    inputError(sprintf("logFC has the pathway's node IDs as column names (%d of %s) rather than row names (%d); pass t(logFC), genes in rows and samples in columns",
-                       byColumn, count(length(ids), "node"), byRow))
-  }
 }

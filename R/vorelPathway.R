@@ -348,7 +348,3 @@ checkOrder <- function(order, ids) {
   }
   order
 }
-
-listOrNone <- function(x, what) {
-  if (length(x)) sprintf("%d %s (%s)", length(x), what, listSome(x)) else character(0)
-}

@@ -90,10 +90,7 @@ test_that("input that cannot become valid arguments is refused by name", {
     list(quote(pathwayInputs(t$nodes, t$edges, order = c("A", "Z", NA))),
          'order names 2 identifiers missing from nodes$ID: "Z", "NA"')
   )
-  for (case in cases) {
-    err <- expect_input_error(eval(case[[1]]), case[[2]])
-    expect_identical(conditionCall(err)[[1]], quote(pathwayInputs))
-  }
+  expectRefusals(cases, "pathwayInputs")
 })
 
 # --- from a pathway object ---------------------------------------------------

@@ -87,15 +87,12 @@ refused <- list(
 
 test_that("hostile files are refused with a classed error naming the file", {
   skip_if_not_installed("xml2")
-  for (name in names(refused)) {
-    case <- refused[[name]]
+  cases <- lapply(refused, function(case) {
     file <- case[[1]]()
-    message <- sub("{file}", file, case[[3]], fixed = TRUE)
-    call <- as.call(c(list(quote(readPathway), file), case[[2]]))
-    time <- system.time(err <- expect_input_error(eval(call), message))
-    expect_lt(time[["elapsed"]], 5)
-    expect_identical(conditionCall(err), call)
-  }
+    list(as.call(c(list(quote(readPathway), file), case[[2]])),
+         sub("{file}", file, case[[3]], fixed = TRUE))
+  })
+  expectRefusals(cases, "readPathway", wholeCall = TRUE, seconds = 5)
 })
 
 test_that("links to devices, FIFOs and dangling links are refused unopened", {

@@ -151,10 +151,7 @@ test_that("unusable logFC is refused by name, saying what to pass", {
     list(quote(scorePathway(p, c(A = 1), missing = "omit")),
          'missing must be "drop" or "na" or "zero", not "omit"')
   )
-  for (case in cases) {
-    err <- expect_input_error(eval(case[[1]]), case[[2]])
-    expect_identical(conditionCall(err)[[1]], quote(scorePathway))
-  }
+  expectRefusals(cases, "scorePathway")
   # Row names that match more nodes than the column names are read as usual.
   expect_identical(scoreOf(p, t(transposed))[[2]], scoreOf(p, t(transposed)[, "A"]))
 })

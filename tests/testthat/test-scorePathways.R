@@ -196,10 +196,7 @@ test_that("unusable arguments are refused before any pathway runs", {
     list(quote(scorePathways(vorelCollection, x, future.scheduling = NA)),
          "future.scheduling must be one number (chunks per worker) or TRUE or FALSE")
   )
-  for (case in cases) {
-    err <- expect_input_error(eval(case[[1]]), case[[2]])
-    expect_identical(conditionCall(err)[[1]], quote(scorePathways))
-  }
+  expectRefusals(cases, "scorePathways")
   # A background's missing values are told once, not once per pathway.
   warnings <- 0
   withCallingHandlers(

@@ -468,10 +468,7 @@ test_that("unusable arguments are refused by name", {
     list(quote(testPathway(p, x, null = "background", background = matrix(0, 30, 3))),
          "background has 3 columns; give one per logFC column (2) or a vector")
   )
-  for (case in cases) {
-    err <- expect_input_error(suppressWarnings(eval(case[[1]])), case[[2]])
-    expect_identical(conditionCall(err)[[1]], quote(testPathway))
-  }
+  expectRefusals(cases, "testPathway", quiet = TRUE)
 })
 
 test_that("the sample-label null scores the logFC of its groups and reports its draws", {
@@ -488,7 +485,7 @@ test_that("the sample-label null scores the logFC of its groups and reports its 
     list(quote(testPathway(f$pathway, null = "samples", expr = expr, group = group[-1])),
          "group must give each of expr's 8 samples one of two groups (a factor of two levels); it has 7 values and 2 distinct groups")
   )
-  for (case in cases) expect_input_error(eval(case[[1]]), case[[2]])
+  expectRefusals(cases, "testPathway")
   set.seed(15)
   r <- testPathway(f$pathway, null = "samples", expr = expr, group = group, nperm = 100)
   logFC <- attr(r, "logFC")

@@ -161,10 +161,7 @@ test_that("input the object cannot represent is refused by name", {
     list(quote(vorelPathway(n, e, order = list("A"))),
          'order must be "downstream", "upstream", "table" or the node identifiers, not list')
   )
-  for (case in cases) {
-    err <- expect_input_error(eval(case[[1]]), case[[2]])
-    expect_identical(conditionCall(err)[[1]], quote(vorelPathway))
-  }
+  expectRefusals(cases, "vorelPathway")
 })
 
 test_that("the caller's tables are left as they were", {
