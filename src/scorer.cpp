@@ -1,5 +1,6 @@
 // Scoring over a resolved pathway: one pass in processing order per column,
 // or per block of columns scored side by side.
+#include <algorithm>
 #include <cstring>
 
 #include "edge_arithmetic.h"
@@ -59,7 +60,7 @@ double PathwayScorer::score(const signed char* sign, double* nodeScore) {
   value_.resize(static_cast<std::size_t>(n));
   double* value = value_.data();
   // A node not yet scored, or scored exactly zero, counts with its weight.
-  std::memcpy(value, weight, static_cast<std::size_t>(n) * sizeof(double));
+  std::copy_n(weight, n, value);  // no memcpy: an empty pathway has null pointers
   double scoreTotal = 0.0;
   const bool prefetching = worthPrefetching(sizeof(double) + 1);
   for (int p = 0; p < n; ++p) {
