@@ -32,7 +32,7 @@ std::string rows(R_xlen_t n) { return std::to_string(n) + (n == 1 ? " node row" 
 
 const int* integers(SEXP x, R_xlen_t length, const char* name) {
   if (TYPEOF(x) != INTSXP || lengthOf(x) != length) {
-    corrupt(name, "must be " + std::to_string(length) + " integers");
+    corrupt(name, "must be " + std::to_string(length) + (length == 1 ? " integer" : " integers"));
   }
   return readableIntegers(x, std::string("resolved$") + name);
 }
