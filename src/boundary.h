@@ -24,7 +24,7 @@ namespace vorel {
 // R's jump, carried through the C++ frames to the entry.
 struct RJump {};
 
-// The continuation token of every R_UnwindProtect of the package: made once,
+// The continuation token of every rCall(): made once,
 // kept for the session. A jump fills it and the entry resumes it before any
 // other R call can reuse it.
 SEXP unwindToken();

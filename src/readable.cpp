@@ -8,11 +8,16 @@
 
 namespace vorel {
 
+// An ordinary object answers from its header, without a call that could
+// fail, and asking R costs a context: only ALTREP objects are asked under
+// rCall().
 R_xlen_t lengthOf(SEXP x) {
+  if (!ALTREP(x)) return Rf_xlength(x);
   return rCall([&] { return Rf_xlength(x); });
 }
 
 SEXP elementAt(SEXP list, R_xlen_t i) {
+  if (!ALTREP(list)) return VECTOR_ELT(list, i);
   return rCall([&] { return VECTOR_ELT(list, i); });
 }
 
@@ -65,6 +70,11 @@ SEXP noteRefusal(SEXP condition, void* data) {
 const void* readableData(SEXP x, const std::string& field) {
   // An ordinary vector's data are at hand; asking R costs a context.
   if (!ALTREP(x)) return DATAPTR(x);
+  // So are those of many an ALTREP vector (an expanded sequence, a wrapper).
+  const void* atHand = rCall([&] { return DATAPTR_OR_NULL(x); });
+  if (atHand != nullptr) return atHand;
+  // The rest are asked for them under a handler of R's errors, which costs
+  // an R-level tryCatch (some 20 microseconds).
   Probe probe{x, nullptr, false, ""};
   // R's error is caught by the innermost handler, so no handler of the
   // caller's sees it; an interrupt passes and jumps as any other.
