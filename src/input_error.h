@@ -1,9 +1,10 @@
 // The compiled layer's refusal of input it cannot read soundly: a hand-built
-// or edited object, a matrix whose dim does not fit its values. Rcpp's
-// END_RCPP turns any std::exception into an R condition whose first class is
-// the exception's demangled name, so this one reaches R as a condition of
-// class c("vorel_input_error", "C++Error", "error", "condition"), the class
-// the R side gives its own input errors, with what() as its message.
+// or edited object, a matrix whose dim does not fit its values. An entry
+// turns any std::exception into an R condition whose first class is the
+// exception's demangled name (boundary.h, as Rcpp's END_RCPP does), so this
+// one reaches R as a condition of class c("vorel_input_error", "C++Error",
+// "error", "condition"), the class the R side gives its own input errors,
+// with what() as its message.
 #ifndef VOREL_INPUT_ERROR_H
 #define VOREL_INPUT_ERROR_H
 
@@ -20,10 +21,5 @@ class vorel_input_error : public std::exception {
  private:
   std::string message_;
 };
-
-// Raises the R condition that END_RCPP makes of a vorel_input_error, for an
-// entry that does not run under it. Call it only where no C++ object with a
-// destructor is alive: it does not return.
-[[noreturn]] void raiseInputError(const char* message);
 
 #endif

@@ -22,7 +22,7 @@ const char* const valuesName = "logFC (or background)";
 // A dim must describe exactly the values there are: the scorer reads
 // nrow * ncol of them.
 void checkDim(SEXP dim, R_xlen_t length, ValueMatrix& m) {
-  if (TYPEOF(dim) != INTSXP || Rf_xlength(dim) != 2) {
+  if (TYPEOF(dim) != INTSXP || lengthOf(dim) != 2) {
     refuseValues("must be a vector or a matrix: its dim attribute is not two whole numbers");
   }
   const int* d = readableIntegers(dim, std::string(valuesName) + "'s dim");
@@ -48,8 +48,8 @@ ValueMatrix valueMatrixFrom(SEXP x) {
   if (type != REALSXP && type != INTSXP && type != LGLSXP) {
     refuseValues(std::string("must be numeric, not of type ") + Rf_type2char(type));
   }
-  const R_xlen_t length = Rf_xlength(x);
-  SEXP dim = Rf_getAttrib(x, R_DimSymbol);
+  const R_xlen_t length = lengthOf(x);
+  SEXP dim = dimOf(x);
   if (Rf_isNull(dim)) {
     m.nrow = length;
     m.ncol = 1;
@@ -96,7 +96,7 @@ int ColumnSigns::fill(R_xlen_t col, signed char* sign, int stride) const {
 }
 
 const int* checkedRows(SEXP rows, int n, R_xlen_t nrow) {
-  if (TYPEOF(rows) != INTSXP || Rf_xlength(rows) != n) {
+  if (TYPEOF(rows) != INTSXP || lengthOf(rows) != n) {
     throw vorel_input_error("the nodes' rows in logFC must be one integer per node (" +
                             std::to_string(n) + ")");
   }

@@ -2,6 +2,10 @@
 
 #include <R_ext/Random.h>
 
+#include <optional>
+
+#include "boundary.h"
+
 namespace vorel {
 
 namespace {
@@ -25,6 +29,18 @@ RandomStream RandomStream::fromR() {
     seed = splitmix64(seed);
   }
   return RandomStream(seed);
+}
+
+RandomStream RandomStream::seededByR() {
+  // R's generator state may be missing or damaged (an error, or a warning
+  // that options(warn = 2) makes one), and writing it back allocates.
+  std::optional<RandomStream> stream;
+  rCall([&] {
+    GetRNGstate();
+    stream.emplace(fromR());
+    PutRNGstate();
+  });
+  return *stream;
 }
 
 RandomStream::RandomStream(std::uint64_t seed) {

@@ -11,8 +11,9 @@ namespace vorel {
 
 class RandomStream {
  public:
-  // Seeds from eight draws of R's generator; call inside a random-number scope.
-  static RandomStream fromR();
+  // Seeds from eight draws of R's generator, reading .Random.seed and
+  // writing it back once they are made: the only R calls of a test's draws.
+  static RandomStream seededByR();
 
   std::uint64_t next() {
     const std::uint64_t result = rotl(s_[0] + s_[3], 23) + s_[0];
@@ -73,6 +74,9 @@ class RandomStream {
 
  private:
   explicit RandomStream(std::uint64_t seed);
+
+  // The eight draws; inside a random-number scope.
+  static RandomStream fromR();
 
   static std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 

@@ -1,7 +1,8 @@
-// The data of a vector that an input of the caller's holds, or the caller's
-// input error when R cannot give it (an ALTREP vector whose data fail). R's
-// refusal is caught where it happens, so no R error jumps over the frames of
-// the compiled entries.
+// What the compiled entries read of the R objects they are given, asked of R
+// under rCall(): an ALTREP vector answers through methods of its class, which
+// may allocate, fail or be interrupted. A data pointer that R refuses (a
+// memory-mapped vector without one, say) becomes the caller's input error
+// naming the field; any other jump of R's reaches the entry as R made it.
 #ifndef VOREL_READABLE_H
 #define VOREL_READABLE_H
 
@@ -10,6 +11,17 @@
 #include <string>
 
 namespace vorel {
+
+R_xlen_t lengthOf(SEXP x);
+
+// The element of a list at i, below its length.
+SEXP elementAt(SEXP list, R_xlen_t i);
+
+// The element of list named `name`, or nullptr when it has none.
+SEXP namedElement(SEXP list, const char* name);
+
+// The dim attribute of x (R_NilValue when it has none).
+SEXP dimOf(SEXP x);
 
 // The data pointer of x, an integer, logical or double vector; throws
 // vorel_input_error naming `field` when R refuses it.

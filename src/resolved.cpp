@@ -23,20 +23,25 @@ SEXP element(SEXP list, const char* name) {
   if (TYPEOF(list) != VECSXP) {
     throw vorel_input_error("resolved must be a list; rebuild the pathway with vorelPathway()");
   }
-  SEXP names = Rf_getAttrib(list, R_NamesSymbol);
-  if (TYPEOF(names) == STRSXP) {
-    for (R_xlen_t i = 0; i < Rf_xlength(names); ++i) {
-      if (std::string(CHAR(STRING_ELT(names, i))) == name) return VECTOR_ELT(list, i);
-    }
-  }
-  corrupt(name, "is missing");
+  SEXP x = namedElement(list, name);
+  if (x == nullptr) corrupt(name, "is missing");
+  return x;
 }
 
 std::string rows(R_xlen_t n) { return std::to_string(n) + (n == 1 ? " node row" : " node rows"); }
 
-const int* integers(SEXP x, R_xlen_t length, const char* name) {
-  if (TYPEOF(x) != INTSXP || Rf_xlength(x) != length) {
-    corrupt(name, "must be " + std::to_string(length) + " integers");
+// The node count, which resolved$weight gives.
+std::string nodes(R_xlen_t n) {
+  return std::to_string(n) + (n == 1 ? " node" : " nodes") + " of resolved$weight";
+}
+
+std::string shown(int x) { return x == NA_INTEGER ? "NA" : std::to_string(x); }
+
+// `each` says what the length counts.
+const int* integers(SEXP x, R_xlen_t length, const char* name, const std::string& each) {
+  if (TYPEOF(x) != INTSXP || lengthOf(x) != length) {
+    corrupt(name, "must be " + std::to_string(length) + (length == 1 ? " integer, " : " integers, ") +
+                      each);
   }
   return readableIntegers(x, std::string("resolved$") + name);
 }
@@ -61,12 +66,19 @@ Adjacency adjacencyFrom(SEXP linkStart, SEXP linkTo, R_xlen_t n) {
   }
   Adjacency g;
   g.n = static_cast<int>(n);
-  g.start = integers(linkStart, n + 1, "linkStart");
+  g.start = integers(linkStart, n + 1, "linkStart",
+                     "an offset for each of the " + nodes(n) + " and one more");
   if (TYPEOF(linkTo) != INTSXP) corrupt("linkTo", "must be integers");
-  const R_xlen_t links = Rf_xlength(linkTo);
+  const R_xlen_t links = lengthOf(linkTo);
   g.to = readableIntegers(linkTo, "resolved$linkTo");
+  for (R_xlen_t v = 0; v <= n; ++v) {
+    if (g.start[v] == NA_INTEGER) {
+      corrupt("linkStart", "must not be NA (offset " + std::to_string(v + 1) + ")");
+    }
+  }
   if (g.start[0] != 0 || g.start[n] != links) {
-    corrupt("linkStart", "must run from 0 to the " + std::to_string(links) + " links");
+    corrupt("linkStart", "must run from 0 to the " + std::to_string(links) +
+                             (links == 1 ? " link" : " links") + " of resolved$linkTo");
   }
   for (R_xlen_t v = 0; v < n; ++v) {
     if (g.start[v + 1] < g.start[v]) corrupt("linkStart", "must not decrease");
@@ -74,7 +86,7 @@ Adjacency adjacencyFrom(SEXP linkStart, SEXP linkTo, R_xlen_t n) {
   for (R_xlen_t j = 0; j < links; ++j) {
     if (g.to[j] < 0 || g.to[j] >= n) {
       corrupt("linkTo", "must hold 0-based rows of the " + rows(n) + ", not " +
-                            std::to_string(g.to[j]) + " (link " + std::to_string(j + 1) + ")");
+                            shown(g.to[j]) + " (link " + std::to_string(j + 1) + ")");
     }
   }
   return g;
@@ -85,14 +97,16 @@ ResolvedPathway resolvedFrom(SEXP resolved) {
   // vector must not be alive while R is called.
   SEXP weight = element(resolved, "weight");
   if (TYPEOF(weight) != REALSXP) corrupt("weight", "must be numbers (doubles)");
-  const R_xlen_t n = Rf_xlength(weight);
+  const R_xlen_t n = lengthOf(weight);
   ResolvedPathway p;
   p.links = adjacencyFrom(element(resolved, "linkStart"), element(resolved, "linkTo"), n);
   p.weight = readableDoubles(weight, "resolved$weight");
-  p.multiplier = integers(element(resolved, "linkValue"), p.links.start[n], "linkValue");
-  p.position = integers(element(resolved, "position"), n, "position");
+  p.multiplier = integers(element(resolved, "linkValue"), p.links.start[n], "linkValue",
+                          "one per link of resolved$linkTo");
+  p.position = integers(element(resolved, "position"), n, "position",
+                        "one per node of resolved$weight");
   SEXP miRNA = element(resolved, "miRNACount");
-  if (TYPEOF(miRNA) != REALSXP || Rf_xlength(miRNA) != 1) corrupt("miRNACount", "must be one number");
+  if (TYPEOF(miRNA) != REALSXP || lengthOf(miRNA) != 1) corrupt("miRNACount", "must be one number");
   p.miRNACount = readableDoubles(miRNA, "resolved$miRNACount")[0];
   // The scorer negates multipliers as doubles, which INT_MIN (NA) would not survive.
   for (R_xlen_t j = 0; j < p.links.start[n]; ++j) {

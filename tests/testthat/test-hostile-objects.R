@@ -117,6 +117,82 @@ test_that("the compiled entries refuse a damaged matrix or resolved structure wi
   expect_identical(.Random.seed, before)
 })
 
+test_that("every entry refuses a tampered resolved structure by the field that is wrong", {
+  r <- twoNodes()$resolved
+  rebuild <- "; rebuild the pathway with vorelPathway()"
+  cases <- list(
+    list(r[names(r) != "linkStart"], "resolved$linkStart is missing"),
+    list(r[names(r) != "linkTo"], "resolved$linkTo is missing"),
+    list(r[names(r) != "linkValue"], "resolved$linkValue is missing"),
+    list(r[names(r) != "position"], "resolved$position is missing"),
+    list(r[names(r) != "miRNACount"], "resolved$miRNACount is missing"),
+    list(list(), "resolved$weight is missing"),
+    list(as.pairlist(r), "resolved must be a list"),
+    list(within(r, weight <- 1:2), "resolved$weight must be numbers (doubles)"),
+    list(within(r, weight <- c(1, 1, 1)),
+         "resolved$linkStart must be 4 integers, an offset for each of the 3 nodes of resolved$weight and one more"),
+    list(within(r, linkStart <- c(0, 1, 1)),
+         "resolved$linkStart must be 3 integers, an offset for each of the 2 nodes of resolved$weight and one more"),
+    list(within(r, linkStart <- c(1L, 1L, 1L)),
+         "resolved$linkStart must run from 0 to the 1 link of resolved$linkTo"),
+    list(within(r, linkStart <- c(0L, 2L, 1L)), "resolved$linkStart must not decrease"),
+    list(within(r, linkStart <- c(0L, NA, 1L)), "resolved$linkStart must not be NA (offset 2)"),
+    list(within(r, linkTo <- 1), "resolved$linkTo must be integers"),
+    list(within(r, linkTo <- c(1L, 0L)),
+         "resolved$linkStart must run from 0 to the 2 links of resolved$linkTo"),
+    list(within(r, linkTo <- -1L),
+         "resolved$linkTo must hold 0-based rows of the 2 node rows, not -1 (link 1)"),
+    list(within(r, linkTo <- NA_integer_),
+         "resolved$linkTo must hold 0-based rows of the 2 node rows, not NA (link 1)"),
+    list(within(r, linkValue <- 1),
+         "resolved$linkValue must be 1 integer, one per link of resolved$linkTo"),
+    list(within(r, linkValue <- c(1L, 1L)),
+         "resolved$linkValue must be 1 integer, one per link of resolved$linkTo"),
+    list(within(r, position <- 0L),
+         "resolved$position must be 2 integers, one per node of resolved$weight"),
+    list(within(r, position <- c(1L, NA)), "resolved$position is not a permutation of the 2 node rows"),
+    list(within(r, position <- c(0L, 2L)), "resolved$position is not a permutation of the 2 node rows"),
+    list(within(r, miRNACount <- 0L), "resolved$miRNACount must be one number"),
+    list(within(r, miRNACount <- c(0, 0)), "resolved$miRNACount must be one number")
+  )
+  # Each entry that takes the structure, with arguments it would accept.
+  entries <- list(
+    score = function(x) .Call(Vorel:::`_Vorel_scoreResolved`, x, c(1, -1), 0:1, FALSE, FALSE),
+    permutations = function(x) {
+      .Call(Vorel:::`_Vorel_permutationNull`, x, list(list(c(1, -1)), 2L), 10L, FALSE, FALSE, TRUE)
+    },
+    exact = function(x) .Call(Vorel:::`_Vorel_exactNull`, x, list(c(1, -1)), 2, FALSE, FALSE),
+    samples = function(x) {
+      .Call(Vorel:::`_Vorel_sampleLabelNull`, x, matrix(1:8, 2), 0:1, c(1L, 1L, 2L, 2L), 10L, 0L,
+            FALSE, FALSE)
+    }
+  )
+  for (entry in entries) expect_type(entry(r), "list")
+  for (case in cases) {
+    for (name in names(entries)) {
+      err <- expect_input_error(entries[[name]](case[[1]]), paste0(case[[2]], rebuild))
+      expect_identical(class(err), c("vorel_input_error", "C++Error", "error", "condition"),
+                       label = name)
+    }
+  }
+  # The scalar arguments, by name.
+  arguments <- list(
+    list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, r, c(1, -1), 0:1, NA, FALSE)),
+         "fillZero must be TRUE or FALSE"),
+    list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, r, c(1, -1), 0:1, FALSE, 1L)),
+         "perNode must be TRUE or FALSE"),
+    list(quote(.Call(Vorel:::`_Vorel_permutationNull`, r, list(list(c(1, -1)), 2L), 2.5, FALSE, FALSE, TRUE)),
+         "nperm must be one whole number"),
+    list(quote(.Call(Vorel:::`_Vorel_exactNull`, r, list(c(1, -1)), NA_integer_, FALSE, FALSE)),
+         "total must be one whole number"),
+    list(quote(.Call(Vorel:::`_Vorel_sampleLabelNull`, r, matrix(1:8, 2), 0:1, c(1L, 1L, 2L, 2L), 10L, 3e9,
+                     FALSE, FALSE)), "enumerateUpTo must be one whole number"),
+    list(quote(.Call(Vorel:::`_Vorel_orderNodes`, integer(0), integer(0), integer(0))),
+         "resolved$linkStart must hold one offset per node and one more")
+  )
+  for (case in arguments) expect_input_error(eval(case[[1]]), case[[2]])
+})
+
 test_that("an edited pathway is refused by the part that is wrong", {
   p <- twoNodes()
   edited <- function(change) {
