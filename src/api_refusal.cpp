@@ -1,4 +1,5 @@
 #include "api_refusal.h"
+#include "data_probe.h"
 
 namespace vorel {
 
@@ -56,54 +57,32 @@ bool formatsReadableVector(SEXP x, const KnownClasses& known) {
   return !ALTREP(source) || isSequence(source, known);
 }
 
-struct Probe {
-  SEXP x;
-  ApiCall call;
-  const void* pointer;
-  bool refused;
-};
-
-SEXP takePointer(void* data) {
-  Probe& probe = *static_cast<Probe*>(data);
-  switch (probe.call) {
+// The accessor R is asked through for each call.
+const void* (*accessorOf(ApiCall call))(SEXP) {
+  switch (call) {
     case ApiCall::stringPointer:
-      probe.pointer = STRING_PTR_RO(probe.x);
-      break;
+      return [](SEXP x) -> const void* { return STRING_PTR_RO(x); };
     case ApiCall::realPointer:
-      probe.pointer = REAL_RO(probe.x);
-      break;
+      return [](SEXP x) -> const void* { return REAL_RO(x); };
     default:
-      probe.pointer = DATAPTR(probe.x);
-      break;
+      return [](SEXP x) -> const void* { return DATAPTR(x); };
   }
-  return R_NilValue;
 }
-
-SEXP noteRefusal(SEXP, void* data) {
-  static_cast<Probe*>(data)->refused = true;
-  return R_NilValue;
-}
-
-// The exiting handler of R_tryCatchError is the innermost one, so the error
-// reaches no handler of the caller's and prints nothing.
-SEXP takePointerQuietly(void* data) { return R_tryCatchError(takePointer, data, noteRefusal, data); }
 
 }  // namespace
 
 const void* makeDataPointer(SEXP x, ApiCall call) {
-  Probe probe{x, call, nullptr, false};
+  DataProbe probe{x, accessorOf(call)};
   const KnownClasses& known = knownClasses();
   const SEXP c = ALTREP(x) ? ALTREP_CLASS(x) : nullptr;
   if (c != nullptr &&
       (isSequence(x, known) || (c == known.deferredString && formatsReadableVector(x, known)))) {
-    takePointer(&probe);
-    return probe.pointer;
+    return probe.take(x);
   }
-  // Any other class may refuse. An interrupt during the probe unwinds like any
-  // other jump.
-  Rcpp::unwindProtect(takePointerQuietly, &probe);
+  // Any other class may refuse.
+  Rcpp::unwindProtect(probeDataPointer, &probe);
   if (probe.refused) refuse(call, x);
-  return probe.pointer;
+  return probe.data;
 }
 
 void refuse(ApiCall call, SEXP object, R_xlen_t index) {

@@ -1,9 +1,9 @@
 #include "readable.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "boundary.h"
+#include "data_probe.h"
 #include "input_error.h"
 
 namespace vorel {
@@ -37,36 +37,6 @@ SEXP dimOf(SEXP x) {
   return rCall([&] { return Rf_getAttrib(x, R_DimSymbol); });
 }
 
-namespace {
-
-// R's attempt at the data pointer, and R's message when it refuses.
-struct Probe {
-  SEXP x;
-  const void* data;
-  bool refused;
-  char why[240];
-};
-
-SEXP takePointer(void* data) {
-  Probe& probe = *static_cast<Probe*>(data);
-  probe.data = DATAPTR(probe.x);
-  return R_NilValue;
-}
-
-SEXP noteRefusal(SEXP condition, void* data) {
-  Probe& probe = *static_cast<Probe*>(data);
-  probe.refused = true;
-  SEXP message = TYPEOF(condition) == VECSXP && XLENGTH(condition) > 0 ? VECTOR_ELT(condition, 0)
-                                                                       : R_NilValue;
-  const char* text = TYPEOF(message) == STRSXP && XLENGTH(message) > 0
-                         ? CHAR(STRING_ELT(message, 0))
-                         : "no reason given";
-  std::snprintf(probe.why, sizeof probe.why, "%s", text);
-  return R_NilValue;
-}
-
-}  // namespace
-
 const void* readableData(SEXP x, const std::string& field) {
   // An ordinary vector's data are at hand; asking R costs a context.
   if (!ALTREP(x)) return DATAPTR(x);
@@ -75,10 +45,8 @@ const void* readableData(SEXP x, const std::string& field) {
   if (atHand != nullptr) return atHand;
   // The rest are asked for them under a handler of R's errors, which costs
   // an R-level tryCatch (some 20 microseconds).
-  Probe probe{x, nullptr, false, ""};
-  // R's error is caught by the innermost handler, so no handler of the
-  // caller's sees it; an interrupt passes and jumps as any other.
-  rCall([&] { R_tryCatchError(takePointer, &probe, noteRefusal, &probe); });
+  DataProbe probe{x, [](SEXP v) -> const void* { return DATAPTR(v); }};
+  rCall([&] { probeDataPointer(&probe); });
   if (probe.refused) {
     throw vorel_input_error(field + " cannot be read: R refuses its values (" + probe.why +
                             "); rebuild it as a plain vector");
