@@ -4,14 +4,27 @@
 
 # --- choices and numbers -----------------------------------------------------
 
-# One of `choices`, or a classed error naming them: match.arg()'s own error
-# has no class to handle.
+# One of `choices`, by match.arg()'s convention: the whole default vector
+# means its first, anything else must be one of them. The error is classed,
+# which match.arg()'s own is not.
 checkChoice <- function(x, choices, what) {
   if (identical(x, choices)) return(choices[[1]])
   if (is.character(x) && length(x) == 1 && x %in% choices) return(x)
-  shown <- if (is.character(x) && length(x) == 1) sprintf('"%s"', x) else class(x)[[1]]
+  shown <- if (is.character(x) && length(x) == 1) {
+    sprintf('"%s"', x)
+  } else if (is.character(x) && length(x) > 1) {
+    sprintf("%s (%s); give one", count(length(x), "value"), listSome(x))
+  } else {
+    class(x)[[1]]
+  }
   inputError(sprintf("%s must be %s, not %s", what,
                      paste(sprintf('"%s"', choices), collapse = " or "), shown))
+}
+
+# TRUE or FALSE, one of them and not NA.
+checkFlag <- function(x, what) {
+  if (!(isTRUE(x) || isFALSE(x))) inputError(sprintf("%s must be TRUE or FALSE", what))
+  invisible(x)
 }
 
 # Numbers, or logicals (NA columns come as logical); factors are not.
@@ -44,16 +57,19 @@ checkDim <- function(x, what) {
 
 # --- logFC and missing -------------------------------------------------------
 
-# The settings of `missing`. A caller's own default of several of them (as
-# c("na", "zero") once was) means its first.
+# The settings of `missing`, the default first: checked as every choice is,
+# the same way by every entry point.
 missingSettings <- c("drop", "na", "zero")
 
-missingChoice <- function(missing) {
-  if (is.character(missing) && length(missing) > 1 && !anyNA(missing) &&
-      all(missing %in% missingSettings)) {
-    return(missing[[1]])
+checkMissing <- function(missing) checkChoice(missing, missingSettings, "missing")
+
+# The entries that show one column's node scores take one logFC column.
+checkOneColumn <- function(logFC, caller) {
+  if (is.matrix(logFC) && ncol(logFC) != 1) {
+    inputError(sprintf("%s takes one logFC column, not %d; pick one, e.g. logFC[, 1]",
+                       caller, ncol(logFC)))
   }
-  checkChoice(missing, missingSettings, "missing")
+  invisible(logFC)
 }
 
 # Stops unless logFC is a numeric vector or matrix, saying what to pass
@@ -92,10 +108,10 @@ checkTestSettings <- function(null, alternative, missing, strata, nperm, keepNul
     inputError(sprintf('strata must be "type" (permute within node type) or NULL (pool all nodes), not %s',
                        if (is.character(strata)) paste0('"', strata[[1]], '"') else class(strata)[[1]]))
   }
-  if (!(isTRUE(keepNull) || isFALSE(keepNull))) inputError("keepNull must be TRUE or FALSE")
+  checkFlag(keepNull, "keepNull")
   list(null = null,
        alternative = checkChoice(alternative, c("two.sided", "greater", "less"), "alternative"),
-       missing = checkChoice(missing, missingSettings, "missing"),
+       missing = checkMissing(missing),
        strata = strata, nperm = checkCount(nperm, "nperm"))
 }
 

@@ -42,8 +42,8 @@ plot.vorel_pathway <- function(x, logFC = NULL, missing = c("drop", "na", "zero"
                                legend = TRUE, main = NULL, ...) {
   checkPathway(x, "x")
   needPackage("igraph", "plot() of a pathway")
-  missing <- missingChoice(missing)
-  if (!(isTRUE(legend) || isFALSE(legend))) inputError("legend must be TRUE or FALSE")
+  missing <- checkMissing(missing)
+  checkFlag(legend, "legend")
   if (!is.null(main) && !(is.character(main) && length(main) == 1)) {
     inputError("main must be one text or NULL")
   }

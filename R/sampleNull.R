@@ -31,23 +31,19 @@
 # assignment's labels as 1/2 codes, samples x assignments; else NULL)).
 sampleLabelNull <- function(pathway, expr, group, nperm, missing, keepNull) {
   checkPathway(pathway)
-  missing <- checkChoice(missing, c("drop", "na", "zero"), "missing")
   checkExpression(expr)
   codes <- groupCodes(group, ncol(expr))
   rows <- measuredRows(pathway, expr)
   measured <- rows >= 0L
   ids <- pathway$nodes$ID
-  if (missing == "drop") {
-    resolved <- restrictResolved(pathway$resolved, pathway$nodes$type, measured)
-    rows <- rows[measured]
-  } else {
-    resolved <- pathway$resolved
-  }
-  nperm <- as.integer(nperm)
-  drawn <- .Call(`_Vorel_sampleLabelNull`, resolved, expr, rows, codes, nperm, nperm,
-                 missing == "zero", isTRUE(keepNull))
+  resolved <- scoredPathway(pathway, measured, missing)
+  scored <- scoredNodes(measured, missing)
+  rows <- rows[scored]
+  # The compiled entry checks the count and the flag it reads.
+  drawn <- nativeSampleLabelNull(resolved, expr, rows, codes, nperm, nperm, missing == "zero",
+                                 keepNull)
   logFC <- stats::setNames(rep(NA_real_, length(ids)), ids)
-  logFC[measured] <- if (missing == "drop") drawn$logFC else drawn$logFC[measured]
+  logFC[measured] <- drawn$logFC[measured[scored]]
   drawn$logFC <- logFC
   drawn
 }
