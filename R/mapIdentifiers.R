@@ -107,10 +107,7 @@ mapIdentifiers <- function(x, to, from = NULL, map = NULL, OrgDb = NULL, collaps
                            ids = NULL, values = NULL, verbose = FALSE) {
   collapse <- checkChoice(collapse, collapseRules, "collapse")
   checkFlag(verbose, "verbose")
-  if (!is.null(map) && !is.null(OrgDb)) inputError("give map or OrgDb, not both")
-  if (!is.null(from) && is.null(OrgDb)) {
-    inputError("from names a keytype of an OrgDb; give OrgDb too, such as org.Hs.eg.db::org.Hs.eg.db")
-  }
+  checkMappingRoute(map, OrgDb, from)
   input <- mappingInput(x, ids, values)
   targets <- mappingTargets(to)
   pairs <- if (!is.null(map)) {

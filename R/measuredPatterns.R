@@ -17,23 +17,7 @@ pathwayData <- function(pathway, logFC) {
     return(list(values = values, rows = seq_along(ids) - 1L, columns = NULL, keys = ids,
                 fromTable = TRUE))
   }
-  checkLogFCType(logFC)
-  if (is.matrix(logFC)) {
-    keys <- rownames(logFC)
-    checkNotTransposed(logFC, ids)
-    if (is.null(keys) && nrow(logFC)) inputError("logFC must have the node IDs as row names")
-  } else {
-    keys <- names(logFC)
-    if (is.null(keys) && length(logFC)) inputError("logFC must be named by node ID")
-  }
-  keys <- enc2utf8(as.character(keys))
-  # One hashed match per call; the repeated names are looked for only when
-  # there are any.
-  repeated <- if (anyDuplicated(keys)) unique(keys[duplicated(keys) & keys %in% ids])
-  if (length(repeated)) {
-    inputError(sprintf("logFC names %s more than once: %s; keep one value per node",
-                       count(length(repeated), "pathway node"), listSome(repeated)))
-  }
+  keys <- checkLogFCNames(logFC, ids)
   rows <- match(ids, keys) - 1L
   rows[is.na(rows)] <- -1L
   list(values = logFC, rows = rows, columns = if (is.matrix(logFC)) colnames(logFC),

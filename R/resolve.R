@@ -1,3 +1,6 @@
+# The order methods that vorelPathway() takes by name.
+orderMethods <- c("downstream", "upstream", "table")
+
 # Resolves checked tables into a pathway object: the processing order and the
 # links as plain vectors that the compiled scorer reads directly (0-based
 # positions, so that no conversion is needed per call).

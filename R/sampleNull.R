@@ -32,7 +32,7 @@
 sampleLabelNull <- function(pathway, expr, group, nperm, missing, keepNull) {
   checkPathway(pathway)
   checkExpression(expr)
-  codes <- groupCodes(group, ncol(expr))
+  codes <- checkGroup(group, ncol(expr))
   rows <- measuredRows(pathway, expr)
   measured <- rows >= 0L
   ids <- pathway$nodes$ID
@@ -46,36 +46,6 @@ sampleLabelNull <- function(pathway, expr, group, nperm, missing, keepNull) {
   logFC[measured] <- drawn$logFC[measured[scored]]
   drawn$logFC <- logFC
   drawn
-}
-
-# The group of each column as a code, 1 for the first level and 2 for the
-# second.
-groupCodes <- function(group, samples) {
-  if (!is.atomic(group) || is.null(group)) {
-    inputError(sprintf("group must be a factor or a vector of group labels, not %s", class(group)[[1]]))
-  }
-  if (length(group) != samples) {
-    inputError(sprintf("group has %d entries for the %d columns of expr; give one group per sample (column)",
-                       length(group), samples))
-  }
-  group <- as.factor(group)
-  unassigned <- which(is.na(group))
-  if (length(unassigned)) {
-    inputError(sprintf("group is missing for column%s %s of expr; give every sample a group",
-                       if (length(unassigned) == 1) "" else "s", listSome(unassigned, quote = FALSE)))
-  }
-  levels <- levels(group)
-  if (length(levels) != 2) {
-    inputError(sprintf("group has %s (%s); the test compares two groups%s",
-                       count(length(levels), "level"), listSome(levels),
-                       if (length(levels) > 2) ": give two, or droplevels() an unused one" else ""))
-  }
-  sizes <- tabulate(group, 2)
-  if (any(sizes == 0)) {
-    inputError(sprintf('group level "%s" has no samples; each of the two groups needs at least one',
-                       levels[sizes == 0][[1]]))
-  }
-  as.integer(group)
 }
 
 # Each node's row in expr (0-based), or -1 where the node is not measured:
