@@ -35,16 +35,6 @@ backgroundPools <- function(background, data, columns, strata) {
   list(elements = elements, byType = byType, pattern = pattern)
 }
 
-checkBackground <- function(x, what, columns) {
-  if (is.list(x)) inputError(sprintf("%s must be numeric, not %s", what, class(x)[[1]]))
-  checkNumber(x, what)
-  if (is.matrix(x) && ncol(x) != columns) {
-    inputError(sprintf("%s has %d columns; give one per logFC column (%d) or a vector", what,
-                       ncol(x), columns))
-  }
-  invisible(x)
-}
-
 # What one stratum's nodes draw from for the columns `group` (which share
 # their missing background values): the values and their positions in the
 # background (or in its element for the stratum's type).

@@ -1,17 +1,32 @@
 # Checks of the caller's arguments to the exported functions, in one place:
 # each stops with a "vorel_input_error" that names the argument and what it
 # must be, and those that fill in a default return the argument as it is used.
+# One helper per kind (checkChoice, checkFlag, checkCount, checkNumber) serves
+# every argument of that kind; the compiled entries check what they read.
 
 # --- choices and numbers -----------------------------------------------------
 
-# One of `choices`, or a classed error naming them: match.arg()'s own error
-# has no class to handle.
+# One of `choices`, by match.arg()'s convention: the whole default vector
+# means its first, anything else must be one of them. The error is classed,
+# which match.arg()'s own is not.
 checkChoice <- function(x, choices, what) {
   if (identical(x, choices)) return(choices[[1]])
   if (is.character(x) && length(x) == 1 && x %in% choices) return(x)
-  shown <- if (is.character(x) && length(x) == 1) sprintf('"%s"', x) else class(x)[[1]]
+  shown <- if (is.character(x) && length(x) == 1) {
+    sprintf('"%s"', x)
+  } else if (is.character(x) && length(x) > 1) {
+    sprintf("%s (%s); give one", count(length(x), "value"), listSome(x))
+  } else {
+    class(x)[[1]]
+  }
   inputError(sprintf("%s must be %s, not %s", what,
                      paste(sprintf('"%s"', choices), collapse = " or "), shown))
+}
+
+# TRUE or FALSE, one of them and not NA.
+checkFlag <- function(x, what) {
+  if (!(isTRUE(x) || isFALSE(x))) inputError(sprintf("%s must be TRUE or FALSE", what))
+  invisible(x)
 }
 
 # Numbers, or logicals (NA columns come as logical); factors are not.
@@ -44,16 +59,19 @@ checkDim <- function(x, what) {
 
 # --- logFC and missing -------------------------------------------------------
 
-# The settings of `missing`. A caller's own default of several of them (as
-# c("na", "zero") once was) means its first.
+# The settings of `missing`, the default first: checked as every choice is,
+# the same way by every entry point.
 missingSettings <- c("drop", "na", "zero")
 
-missingChoice <- function(missing) {
-  if (is.character(missing) && length(missing) > 1 && !anyNA(missing) &&
-      all(missing %in% missingSettings)) {
-    return(missing[[1]])
+checkMissing <- function(missing) checkChoice(missing, missingSettings, "missing")
+
+# The entries that show one column's node scores take one logFC column.
+checkOneColumn <- function(logFC, caller) {
+  if (is.matrix(logFC) && ncol(logFC) != 1) {
+    inputError(sprintf("%s takes one logFC column, not %d; pick one, e.g. logFC[, 1]",
+                       caller, ncol(logFC)))
   }
-  checkChoice(missing, missingSettings, "missing")
+  invisible(logFC)
 }
 
 # Stops unless logFC is a numeric vector or matrix, saying what to pass
@@ -82,6 +100,28 @@ checkNotTransposed <- function(logFC, ids) {
   }
 }
 
+# The names by which logFC's values reach the nodes, as text: its row names
+# (or names), one per node. The repeated ones are looked for only when there
+# are any, so that a call costs one hashed match.
+checkLogFCNames <- function(logFC, ids) {
+  checkLogFCType(logFC)
+  if (is.matrix(logFC)) {
+    keys <- rownames(logFC)
+    checkNotTransposed(logFC, ids)
+    if (is.null(keys) && nrow(logFC)) inputError("logFC must have the node IDs as row names")
+  } else {
+    keys <- names(logFC)
+    if (is.null(keys) && length(logFC)) inputError("logFC must be named by node ID")
+  }
+  keys <- enc2utf8(as.character(keys))
+  repeated <- if (anyDuplicated(keys)) unique(keys[duplicated(keys) & keys %in% ids])
+  if (length(repeated)) {
+    inputError(sprintf("logFC names %s more than once: %s; keep one value per node",
+                       count(length(repeated), "pathway node"), listSome(repeated)))
+  }
+  keys
+}
+
 # --- test settings -----------------------------------------------------------
 
 # The settings of a test, checked and with the defaults filled in; shared
@@ -92,10 +132,10 @@ checkTestSettings <- function(null, alternative, missing, strata, nperm, keepNul
     inputError(sprintf('strata must be "type" (permute within node type) or NULL (pool all nodes), not %s',
                        if (is.character(strata)) paste0('"', strata[[1]], '"') else class(strata)[[1]]))
   }
-  if (!(isTRUE(keepNull) || isFALSE(keepNull))) inputError("keepNull must be TRUE or FALSE")
+  checkFlag(keepNull, "keepNull")
   list(null = null,
        alternative = checkChoice(alternative, c("two.sided", "greater", "less"), "alternative"),
-       missing = checkChoice(missing, missingSettings, "missing"),
+       missing = checkMissing(missing),
        strata = strata, nperm = checkCount(nperm, "nperm"))
 }
 
@@ -111,15 +151,8 @@ checkNullInputs <- function(null, logFC, background, expr, group) {
     if (!is.null(logFC)) {
       inputError('null = "samples" computes the logFC from expr and group; leave logFC NULL')
     }
-    if (!is.matrix(expr) || !isNumberLike(expr) || is.null(rownames(expr))) {
-      inputError("expr must be a numeric matrix of genes x samples with the node IDs as row names")
-    }
-    levels <- if (is.factor(group)) levels(droplevels(group)) else unique(group[!is.na(group)])
-    if (length(group) != ncol(expr) || anyNA(group) || length(levels) != 2) {
-      inputError(sprintf(
-        "group must give each of expr's %d samples one of two groups (a factor of two levels); it has %d values and %d distinct groups",
-        ncol(expr), length(group), length(levels)))
-    }
+    checkExpression(expr)
+    checkGroup(group, ncol(expr))
   } else if (!is.null(expr) || !is.null(group)) {
     inputError('expr and group are used only with null = "samples"')
   }
@@ -162,14 +195,7 @@ checkCollectionArguments <- function(pathways, logFC, nperm, null, background, a
     backgroundPools(background, list(values = logFC), length(settings$samples), settings$strata)
   }
   checkSizes(minSize, maxSize)
-  if (!is.null(chunkSize) && !(is.numeric(chunkSize) && length(chunkSize) == 1 &&
-                               !is.na(chunkSize) && chunkSize > 0)) {
-    inputError("future.chunk.size must be NULL or one positive number of pathways per chunk")
-  }
-  if (!(is.logical(scheduling) || is.numeric(scheduling)) || length(scheduling) != 1 ||
-      is.na(scheduling)) {
-    inputError("future.scheduling must be one number (chunks per worker) or TRUE or FALSE")
-  }
+  checkChunking(chunkSize, scheduling)
   c(settings, list(logFC = logFC, background = background, minSize = minSize,
                    maxSize = maxSize, expr = expr, group = group))
 }
@@ -187,6 +213,19 @@ checkSizes <- function(minSize, maxSize) {
   if (minSize > maxSize) {
     inputError(sprintf("minSize (%s) is above maxSize (%s): no pathway could be tested",
                        format(minSize), format(maxSize)))
+  }
+  invisible(TRUE)
+}
+
+# How future_lapply() cuts the pathways into chunks.
+checkChunking <- function(chunkSize, scheduling) {
+  if (!is.null(chunkSize) && !(is.numeric(chunkSize) && length(chunkSize) == 1 &&
+                               !is.na(chunkSize) && chunkSize > 0)) {
+    inputError("future.chunk.size must be NULL or one positive number of pathways per chunk")
+  }
+  if (!(is.logical(scheduling) || is.numeric(scheduling)) || length(scheduling) != 1 ||
+      is.na(scheduling)) {
+    inputError("future.scheduling must be one number (chunks per worker) or TRUE or FALSE")
   }
   invisible(TRUE)
 }
@@ -253,6 +292,36 @@ checkExpression <- function(expr) {
   invisible(expr)
 }
 
+# The group of each of expr's columns as a code, 1 for the first level and
+# 2 for the second.
+checkGroup <- function(group, samples) {
+  if (!is.atomic(group) || is.null(group)) {
+    inputError(sprintf("group must be a factor or a vector of group labels, not %s", class(group)[[1]]))
+  }
+  if (length(group) != samples) {
+    inputError(sprintf("group has %d entries for the %d columns of expr; give one group per sample (column)",
+                       length(group), samples))
+  }
+  group <- as.factor(group)
+  unassigned <- which(is.na(group))
+  if (length(unassigned)) {
+    inputError(sprintf("group is missing for column%s %s of expr; give every sample a group",
+                       if (length(unassigned) == 1) "" else "s", listSome(unassigned, quote = FALSE)))
+  }
+  levels <- levels(group)
+  if (length(levels) != 2) {
+    inputError(sprintf("group has %s (%s); the test compares two groups%s",
+                       count(length(levels), "level"), listSome(levels),
+                       if (length(levels) > 2) ": give two, or droplevels() an unused one" else ""))
+  }
+  sizes <- tabulate(group, 2)
+  if (any(sizes == 0)) {
+    inputError(sprintf('group level "%s" has no samples; each of the two groups needs at least one',
+                       levels[sizes == 0][[1]]))
+  }
+  as.integer(group)
+}
+
 # --- summaries ---------------------------------------------------------------
 
 # A summary is a plain list of counts; one edited by hand is refused by name
@@ -270,4 +339,311 @@ checkSummary <- function(x) {
     inputError("x is a damaged summary of a vorel_pathway; make it again with summary() of the pathway")
   }
   invisible(x)
+}
+
+# --- pathway tables: shape and identifiers -----------------------------------
+
+# Stops unless every column of `table` has a name of its own and as many
+# values as the table has rows; returns the row count.
+checkTableShape <- function(table, what) {
+  columns <- names(table)
+  unnamed <- which(is.na(columns) | columns == "")
+  if (length(unnamed)) {
+    inputError(sprintf("%s has a column without a name (%s %s); name every column, e.g. names(%s)[%d] <- \"x\"",
+                       what, if (length(unnamed) == 1) "column" else "columns",
+                       listSome(unnamed, quote = FALSE), what, unnamed[[1]]))
+  }
+  repeated <- unique(columns[duplicated(columns)])
+  if (length(repeated)) {
+    inputError(sprintf("%s has several columns named %s; give each column its own name",
+                       what, listSome(repeated)))
+  }
+  n <- .row_names_info(table, 2L)
+  rows <- vapply(table, NROW, 1L, USE.NAMES = FALSE)
+  wrong <- which(rows != n)
+  if (length(wrong)) {
+    inputError(sprintf(
+      "%s is a damaged data frame: it has %s but its column %s has %s; rebuild it with data.frame()",
+      what, count(n, "row"), listSome(columns[wrong[[1]]]), count(rows[[wrong[[1]]]], "value")))
+  }
+  n
+}
+
+# An identifier column, checked and normalised. Each step is evaluated on its
+# own line: an error raised while a base function forces an argument would
+# carry that function's frame instead of the caller's call.
+idColumn <- function(table, column, what) {
+  ids <- plainColumn(table[[column]], what)
+  ids <- checkIdForm(ids, what)
+  normaliseIds(ids)
+}
+
+# A column that the object reads holds one plain value per row: a matrix or
+# list column would be flattened or read in pieces. A one-dimensional array
+# (as tapply() gives) loses its dim.
+plainColumn <- function(x, what) {
+  if (is.list(x)) {
+    classes <- setdiff(class(x), c("AsIs", "list"))
+    kind <- if (is.data.frame(x)) "data frame" else if (length(classes)) classes[[1]] else "list"
+    inputError(sprintf("%s is a %s column; give one value per row as a plain vector (unlist() it if each element holds one value)",
+                       what, kind))
+  }
+  d <- dim(x)
+  if (length(d) >= 2) {
+    inputError(sprintf("%s is a matrix column (%s); give one value per row, e.g. %s[, 1]",
+                       what, paste(d, collapse = " x "), what))
+  }
+  if (length(d)) x <- as.vector(x)
+  x
+}
+
+# Stops unless `x` is identifiers in a form whose text can be trusted: text,
+# factors, integers, or doubles (written out in full where whole, so only
+# finite ones within 2^53, where every whole number is exact). Dates, times,
+# logicals, complex numbers, bytes, lists and other classes have no one text
+# form that names a node the same way everywhere. An all-NA column (which R
+# reads as logical) is left to the NA check. Returns `x` without "AsIs".
+checkIdForm <- function(x, what) {
+  if (inherits(x, "AsIs")) class(x) <- setdiff(class(x), "AsIs")
+  if (is.logical(x) && !is.object(x) && all(is.na(x))) return(x)
+  trusted <- is.factor(x) ||
+    (!is.object(x) && (is.character(x) || is.integer(x) || is.double(x)))
+  if (!trusted) {
+    inputError(sprintf(
+      "%s must be text, a factor or whole numbers, not %s; convert it with as.character() to the text each node should be known by",
+      what, class(x)[[1]]))
+  }
+  if (is.double(x) && !is.factor(x)) {
+    bad <- which(!is.na(x) & (!is.finite(x) | abs(x) >= 2^53))
+    if (length(bad)) {
+      inputError(sprintf(
+        "%s has numbers that cannot name a node exactly: %s in %s (beyond 2^53 a double cannot hold every whole number); read the identifiers as text, e.g. read.csv(..., colClasses = \"character\")",
+        what, listSome(unique(as.character(x[bad])), quote = FALSE), rowList(bad)))
+    }
+  }
+  x
+}
+
+# --- the node table ----------------------------------------------------------
+
+checkNodeTable <- function(nodes) {
+  if (!is.data.frame(nodes)) {
+    inputError(sprintf("nodes must be a data frame, not %s", class(nodes)[[1]]))
+  }
+  if (!"ID" %in% names(nodes)) inputError('nodes lacks the column "ID"')
+  nodes <- as.data.frame(nodes, stringsAsFactors = FALSE)
+  n <- checkTableShape(nodes, "nodes")
+  if (n == 0) inputError("nodes has no rows: a pathway needs at least one node")
+  ids <- idColumn(nodes, "ID", "nodes$ID")
+  problem <- idProblems(ids, "nodes$ID")
+  if (!is.null(problem)) inputError(problem)
+
+  weights <- if ("weights" %in% names(nodes)) {
+    plainColumn(nodes[["weights"]], "nodes$weights")
+  } else {
+    rep(1, n)
+  }
+  checkNumber(weights, "nodes$weights")
+  weights <- as.double(weights)
+  bad <- which(!is.finite(weights))
+  if (length(bad)) {
+    inputError(sprintf("nodes$weights must be finite numbers, not %s, for %s: %s",
+                       listSome(unique(as.character(weights[bad])), quote = FALSE),
+                       count(length(bad), "node"), listSome(ids[bad])))
+  }
+  type <- if ("type" %in% names(nodes)) plainColumn(nodes[["type"]], "nodes$type") else rep("gene", n)
+  type <- checkTypes(type, ids)
+
+  out <- list(ID = ids, weights = weights, type = type)
+  if ("logFC" %in% names(nodes)) {
+    logFC <- plainColumn(nodes[["logFC"]], "nodes$logFC")
+    checkNumber(logFC, "nodes$logFC")
+    out$logFC <- as.double(logFC)
+  }
+  others <- setdiff(names(nodes), c(names(out), "ID", "weights", "type", "logFC"))
+  out <- c(out, as.list(nodes[others]))
+  structure(out, class = "data.frame", row.names = .set_row_names(n))
+}
+
+checkTypes <- function(type, ids) {
+  if (is.factor(type)) type <- as.character(type)
+  if (!is.character(type)) {
+    inputError(sprintf("nodes$type must be text, not %s", class(type)[[1]]))
+  }
+  missing <- which(is.na(type))
+  if (length(missing)) {
+    inputError(sprintf("nodes$type is missing (NA) for %s: %s; give every node a type, e.g. \"gene\"",
+                       count(length(missing), "node"), listSome(ids[missing])))
+  }
+  type <- enc2utf8(type)
+  warnMiRNALookalikes(type)
+  type
+}
+
+# Only the exact type "miRNA" counts as a microRNA; near spellings are likely
+# meant as one.
+warnMiRNALookalikes <- function(type) {
+  types <- unique(type)
+  lookalike <- types[grepl("^(micro[-_ ]?rna|mi[-_ ]?rna|mir)s?$", tolower(trimws(types))) &
+                       types != "miRNA"]
+  if (!length(lookalike)) return(invisible())
+  counts <- table(type[type %in% lookalike])
+  shown <- sprintf('"%s" (%s)', names(counts), vapply(counts, count, "", "node"))
+  inputWarning(sprintf(
+    '%s %s %s like microRNA but only "miRNA" counts as one; rename %s to "miRNA" if these nodes are microRNAs',
+    if (length(counts) == 1) "type" else "types", listSome(shown, quote = FALSE),
+    if (length(counts) == 1) "looks" else "look", if (length(counts) == 1) "it" else "them"))
+}
+
+# --- the edge table ----------------------------------------------------------
+
+checkEdgeTable <- function(edges, ids) {
+  if (is.null(edges)) {
+    edges <- data.frame(from = character(0), to = character(0), value = integer(0))
+  }
+  if (!is.data.frame(edges)) {
+    inputError(sprintf("edges must be a data frame or NULL, not %s", class(edges)[[1]]))
+  }
+  missing <- setdiff(c("from", "to", "value"), names(edges))
+  if (length(missing)) {
+    inputError(sprintf("edges lacks the column%s %s", if (length(missing) > 1) "s" else "",
+                       listSome(missing, max = 3L)))
+  }
+  edges <- as.data.frame(edges, stringsAsFactors = FALSE)
+  checkTableShape(edges, "edges")
+  from <- idColumn(edges, "from", "edges$from")
+  to <- idColumn(edges, "to", "edges$to")
+  fromRow <- nodeRows(from, ids, "edges$from")
+  toRow <- nodeRows(to, ids, "edges$to")
+  value <- plainColumn(edges[["value"]], "edges$value")
+  value <- edgeMultipliers(value, "edges$value")
+  others <- setdiff(names(edges), c("from", "to", "value"))
+  table <- c(list(from = from, to = to, value = value), as.list(edges[others]))
+  list(table = structure(table, class = "data.frame", row.names = .set_row_names(length(from))),
+       from = fromRow, to = toRow)
+}
+
+# Rows of `x` among the node identifiers; refuses unknown ones by name.
+nodeRows <- function(x, ids, what) {
+  rows <- match(x, ids)
+  unknown <- which(is.na(rows))
+  if (length(unknown)) {
+    names <- unique(ifelse(is.na(x[unknown]), "NA", x[unknown]))
+    inputError(sprintf("%s names %s missing from nodes$ID: %s (%s)", what,
+                       count(length(names), "identifier"), listSome(names), rowList(unknown)))
+  }
+  rows
+}
+
+# --- the order ---------------------------------------------------------------
+
+checkOrder <- function(order, ids) {
+  if (is.character(order) && length(order) == 1 && order %in% orderMethods) return(order)
+  if (is.character(order) && length(order) == 1 && length(ids) > 1) {
+    inputError(sprintf('order must be "downstream", "upstream", "table" or the node identifiers, not "%s"',
+                       order))
+  }
+  if (!(is.character(order) || is.factor(order) || is.numeric(order))) {
+    inputError(sprintf('order must be "downstream", "upstream", "table" or the node identifiers, not %s',
+                       class(order)[[1]]))
+  }
+  order <- checkIdForm(order, "order")
+  order <- normaliseIds(order)
+  shown <- function(x) ifelse(is.na(x), "NA", x)
+  problems <- c(
+    listOrNone(setdiff(ids, order), "missing"),
+    listOrNone(shown(unique(order[!order %in% ids])), "unknown"),
+    listOrNone(unique(order[duplicated(order) & order %in% ids]), "repeated")
+  )
+  if (length(problems)) {
+    inputError(sprintf("order must name every node exactly once: %s",
+                       paste(problems, collapse = "; ")))
+  }
+  order
+}
+
+# --- backgrounds -------------------------------------------------------------
+
+checkBackground <- function(x, what, columns) {
+  if (is.list(x)) inputError(sprintf("%s must be numeric, not %s", what, class(x)[[1]]))
+  checkNumber(x, what)
+  if (is.matrix(x) && ncol(x) != columns) {
+    inputError(sprintf("%s has %d columns; give one per logFC column (%d) or a vector", what,
+                       ncol(x), columns))
+  }
+  invisible(x)
+}
+
+# --- OrgDb -------------------------------------------------------------------
+
+# The OrgDb object, given as one or by its package's name.
+checkOrgDb <- function(OrgDb, what) {
+  needPackage("AnnotationDbi", what)
+  if (is.character(OrgDb) && length(OrgDb) == 1 && !is.na(OrgDb)) {
+    needPackage(OrgDb, what)
+    name <- OrgDb
+    OrgDb <- tryCatch(getExportedValue(name, name), error = function(e) NULL)
+    if (is.null(OrgDb)) {
+      inputError(sprintf('the package "%s" holds no object "%s"; give OrgDb as the object, such as org.Hs.eg.db::org.Hs.eg.db',
+                         name, name))
+    }
+  }
+  if (!inherits(OrgDb, "OrgDb")) {
+    inputError(sprintf("OrgDb must be an AnnotationDbi OrgDb such as org.Hs.eg.db::org.Hs.eg.db, not %s",
+                       class(OrgDb)[[1]]))
+  }
+  if (!"ENTREZID" %in% AnnotationDbi::columns(OrgDb)) {
+    inputError("OrgDb has no ENTREZID column to map identifiers through; give map = a table from x's IDs to node IDs")
+  }
+  OrgDb
+}
+
+checkKeytype <- function(from, OrgDb, keys) {
+  if (is.null(from)) return(guessKeytype(keys))
+  keytypes <- AnnotationDbi::keytypes(OrgDb)
+  if (is.character(from) && length(from) == 1 && toupper(from) %in% keytypes) return(toupper(from))
+  shown <- if (is.character(from) && length(from) == 1) sprintf('"%s"', from) else class(from)[[1]]
+  inputError(sprintf("from must be one of the OrgDb's keytypes (%s), or NULL to guess it from the IDs; not %s",
+                     listSome(keytypes, 8), shown))
+}
+
+# --- mapping -----------------------------------------------------------------
+
+# mapIdentifiers() goes through a map, an OrgDb or neither; `from` belongs to
+# the OrgDb.
+checkMappingRoute <- function(map, OrgDb, from) {
+  if (!is.null(map) && !is.null(OrgDb)) inputError("give map or OrgDb, not both")
+  if (!is.null(from) && is.null(OrgDb)) {
+    inputError("from names a keytype of an OrgDb; give OrgDb too, such as org.Hs.eg.db::org.Hs.eg.db")
+  }
+  invisible(TRUE)
+}
+
+# --- plots -------------------------------------------------------------------
+
+checkTitle <- function(main) {
+  if (!is.null(main) && !(is.character(main) && length(main) == 1)) {
+    inputError("main must be one text or NULL")
+  }
+  invisible(main)
+}
+
+# One label per node row.
+checkLabels <- function(labels, n) {
+  if (!is.atomic(labels) || length(dim(labels)) > 1) {
+    inputError(sprintf("labels must be a vector of text, one per node, not %s", class(labels)[[1]]))
+  }
+  if (length(labels) != n) {
+    inputError(sprintf("labels must give one text per node (%d), not %d", n, length(labels)))
+  }
+  invisible(labels)
+}
+
+# The row of the test `x` that `sample` names, by position or by name.
+checkSampleRow <- function(sample, x) {
+  row <- if (is.character(sample)) match(sample, x$sample) else sample
+  if (length(row) != 1 || is.na(row) || row < 1 || row > nrow(x)) {
+    inputError(sprintf("sample must name one row of the test, one of %s", listSome(x$sample)))
+  }
+  row
 }

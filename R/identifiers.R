@@ -31,29 +31,3 @@ idProblems <- function(ids, what) {
   sprintf("%s must give each node its own identifier: %s", what, paste(problems, collapse = "; "))
 }
 
-# Stops unless `x` is identifiers in a form whose text can be trusted: text,
-# factors, integers, or doubles (written out in full where whole, so only
-# finite ones within 2^53, where every whole number is exact). Dates, times,
-# logicals, complex numbers, bytes, lists and other classes have no one text
-# form that names a node the same way everywhere. An all-NA column (which R
-# reads as logical) is left to the NA check. Returns `x` without "AsIs".
-checkIdForm <- function(x, what) {
-  if (inherits(x, "AsIs")) class(x) <- setdiff(class(x), "AsIs")
-  if (is.logical(x) && !is.object(x) && all(is.na(x))) return(x)
-  trusted <- is.factor(x) ||
-    (!is.object(x) && (is.character(x) || is.integer(x) || is.double(x)))
-  if (!trusted) {
-    inputError(sprintf(
-      "%s must be text, a factor or whole numbers, not %s; convert it with as.character() to the text each node should be known by",
-      what, class(x)[[1]]))
-  }
-  if (is.double(x) && !is.factor(x)) {
-    bad <- which(!is.na(x) & (!is.finite(x) | abs(x) >= 2^53))
-    if (length(bad)) {
-      inputError(sprintf(
-        "%s has numbers that cannot name a node exactly: %s in %s (beyond 2^53 a double cannot hold every whole number); read the identifiers as text, e.g. read.csv(..., colClasses = \"character\")",
-        what, listSome(unique(as.character(x[bad])), quote = FALSE), rowList(bad)))
-    }
-  }
-  x
-}

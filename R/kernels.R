@@ -26,7 +26,7 @@
 #' @export
 vorelKernels <- function() {
   # Availability in the order of kernel.h's Kernel, then the index used.
-  flags <- .Call(`_Vorel_kernels`)
+  flags <- nativeKernels()
   names <- c("scalar", "portable", "avx2", "avx512")
   used <- flags[[length(names) + 1L]]
   if (used < 0L) {

@@ -106,13 +106,8 @@
 mapIdentifiers <- function(x, to, from = NULL, map = NULL, OrgDb = NULL, collapse = "maxabs",
                            ids = NULL, values = NULL, verbose = FALSE) {
   collapse <- checkChoice(collapse, collapseRules, "collapse")
-  if (!(is.logical(verbose) && length(verbose) == 1 && !is.na(verbose))) {
-    inputError("verbose must be TRUE or FALSE")
-  }
-  if (!is.null(map) && !is.null(OrgDb)) inputError("give map or OrgDb, not both")
-  if (!is.null(from) && is.null(OrgDb)) {
-    inputError("from names a keytype of an OrgDb; give OrgDb too, such as org.Hs.eg.db::org.Hs.eg.db")
-  }
+  checkFlag(verbose, "verbose")
+  checkMappingRoute(map, OrgDb, from)
   input <- mappingInput(x, ids, values)
   targets <- mappingTargets(to)
   pairs <- if (!is.null(map)) {

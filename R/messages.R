@@ -1,12 +1,13 @@
 # Message text shared across the package: lists, counts and places cut short
 # so that a message names what is wrong and stays one line.
 
-# `x` quoted and listed, the first `max` of them, with a count of the rest:
-# '"A", "B", "C" and 4 more'.
-listSome <- function(x, max = 5L, quote = TRUE) {
+# `x` quoted and listed, the first `max` of them, with a count of the rest,
+# '"A", "B", "C" and 4 more', or with `dots` an ellipsis for it,
+# '"A", "B", "C", ...' (where a sample of names matters, not their number).
+listSome <- function(x, max = 5L, quote = TRUE, dots = FALSE) {
   shown <- utils::head(x, max)
   if (quote) shown <- paste0('"', shown, '"')
-  more <- if (length(x) > max) sprintf(" and %d more", length(x) - max) else ""
+  more <- if (length(x) <= max) "" else if (dots) ", ..." else sprintf(" and %d more", length(x) - max)
   paste0(paste(shown, collapse = ", "), more)
 }
 
@@ -37,10 +38,4 @@ lineList <- function(k) paste(if (length(k) == 1) "line" else "lines", listSome(
 # '2 missing ("A", "B")', or nothing when x is empty.
 listOrNone <- function(x, what) {
   if (length(x)) sprintf("%d %s (%s)", length(x), what, listSome(x)) else character(0)
-}
-
-# '"a", "b", "c", ...': the first few of x, quoted.
-showFew <- function(x, max = 3L) {
-  shown <- paste0('"', utils::head(x, max), '"', collapse = ", ")
-  if (length(x) > max) paste0(shown, ", ...") else shown
 }

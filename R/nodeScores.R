@@ -41,18 +41,15 @@
 #' @export
 nodeScores <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero")) {
   checkPathway(pathway)
-  missing <- missingChoice(missing)
-  if (is.matrix(logFC) && ncol(logFC) != 1) {
-    inputError(sprintf("nodeScores() takes one logFC column, not %d; pick one, e.g. logFC[, 1]",
-                       ncol(logFC)))
-  }
+  missing <- checkMissing(missing)
+  checkOneColumn(logFC, "nodeScores()")
   data <- pathwayData(pathway, logFC)
   scored <- scoreData(pathway, data, missing, TRUE)
   node <- pathway$resolved$position + 1L
   measuredRow <- !is.na(scoredLogFC(data, "na"))
   measured <- measuredRow[node]
   value <- scoredLogFC(data, missing)[node]
-  counted <- if (missing == "drop") measured else rep(TRUE, length(node))
+  counted <- scoredNodes(measured, missing)
   total <- Reduce(`+`, scored$nodeScore[counted], 0)
   out <- data.frame(
     ID = pathway$nodes$ID[node], type = pathway$nodes$type[node],
@@ -60,28 +57,14 @@ nodeScores <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"))
     sign = sign(value), score = scored$nodeScore, share = scored$nodeScore / total,
     stringsAsFactors = FALSE
   )
-  scale <- if (missing == "drop") scaleOfMeasured(pathway, measuredRow) else scaleOf(pathway)
+  scale <- scaleOf(pathway, scoredNodes(measuredRow, missing))
   structure(out, scale = scale, pathwayScore = scored$score)
 }
 
-# The logFC value each node is scored with, by node row: NA for a node that
-# is not measured, unless missing = "zero" fills in 0.
-scoredLogFC <- function(data, missing) {
-  rows <- data$rows
-  value <- rep(NA_real_, length(rows))
-  value[rows >= 0L] <- as.double(data$values[rows[rows >= 0L] + 1L])
-  if (missing == "zero") value[is.na(value)] <- 0
-  value
-}
-
-scaleOf <- function(pathway) {
-  n <- length(pathway$resolved$position)
-  (1 - pathway$resolved$miRNACount / n) / n
-}
-
-# The scale of the pathway restricted to the nodes `keep` (by node row); NA
-# when none is kept.
-scaleOfMeasured <- function(pathway, keep) {
+# The scale of the pathway restricted to the nodes `keep` (by node row), as
+# the scorer computes it; NA when none is kept. The compiled entry returns
+# the scores, not the scale, so it is computed here too.
+scaleOf <- function(pathway, keep) {
   n <- sum(keep)
   if (n == 0) return(NA_real_)
   (1 - miRNACountOf(pathway$nodes$type[keep]) / n) / n

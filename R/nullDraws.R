@@ -33,9 +33,8 @@ geneNulls <- function(pathway, observed, null, pools, nperm, missing, strata, ke
         index[[s]] <- pool$index
       }
     }
-    drawn <- .Call(`_Vorel_permutationNull`, layout$resolved,
-                   list(drawFrom, unname(lengths(layout$strata))), nperm, missing == "zero",
-                   keepNull, TRUE)
+    drawn <- nativePermutationNull(layout$resolved, list(drawFrom, unname(lengths(layout$strata))),
+                                   nperm, missing == "zero", keepNull)
     kept <- if (keepNull) keptIndex(drawn$permutations, layout, index, null, length(keep))
     draws <- draws + 1L
     for (k in seq_along(group)) {
@@ -59,13 +58,8 @@ strataLabels <- function(pathway, strata) {
 # contiguous, strata in C-locale order of their labels, and the nodes that
 # keep their code come last. `strata` gives each stratum's node-table rows.
 nullLayout <- function(pathway, keep, labels, missing) {
-  if (missing == "drop") {
-    resolved <- restrictResolved(pathway$resolved, pathway$nodes$type, keep)
-    rows <- which(keep)
-  } else {
-    resolved <- pathway$resolved
-    rows <- seq_along(keep)
-  }
+  resolved <- scoredPathway(pathway, keep, missing)
+  rows <- which(scoredNodes(keep, missing))
   measured <- which(keep[rows])
   measuredLabels <- labels[rows[measured]]
   levels <- sort(unique(measuredLabels), method = "radix")
@@ -108,8 +102,8 @@ arrangementCount <- function(x, layout, nperm) {
 
 # Every arrangement of one column's measured values, scored in compiled code.
 exactNull <- function(x, layout, total, missing, keepNull) {
-  drawn <- .Call(`_Vorel_exactNull`, layout$resolved, lapply(layout$strata, function(rows) x[rows]),
-                 total, missing == "zero", keepNull)
+  drawn <- nativeExactNull(layout$resolved, lapply(layout$strata, function(rows) x[rows]), total,
+                           missing == "zero", keepNull)
   kept <- if (keepNull) keptIndex(drawn$permutations, layout, layout$strata, "permutation", length(x))
   list(null = drawn$null[, 1], mean = drawn$mean, sd = drawn$sd, exact = TRUE,
        permutations = kept, draws = NA_integer_)

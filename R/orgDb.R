@@ -1,27 +1,5 @@
 # Identifiers through an AnnotationDbi OrgDb (org.Hs.eg.db and its kin).
 
-# The OrgDb object, given as one or by its package's name.
-checkOrgDb <- function(OrgDb, what) {
-  needPackage("AnnotationDbi", what)
-  if (is.character(OrgDb) && length(OrgDb) == 1 && !is.na(OrgDb)) {
-    needPackage(OrgDb, what)
-    name <- OrgDb
-    OrgDb <- tryCatch(getExportedValue(name, name), error = function(e) NULL)
-    if (is.null(OrgDb)) {
-      inputError(sprintf('the package "%s" holds no object "%s"; give OrgDb as the object, such as org.Hs.eg.db::org.Hs.eg.db',
-                         name, name))
-    }
-  }
-  if (!inherits(OrgDb, "OrgDb")) {
-    inputError(sprintf("OrgDb must be an AnnotationDbi OrgDb such as org.Hs.eg.db::org.Hs.eg.db, not %s",
-                       class(OrgDb)[[1]]))
-  }
-  if (!"ENTREZID" %in% AnnotationDbi::columns(OrgDb)) {
-    inputError("OrgDb has no ENTREZID column to map identifiers through; give map = a table from x's IDs to node IDs")
-  }
-  OrgDb
-}
-
 # What identifiers of each keytype look like; anything else is taken for a
 # gene symbol.
 keytypeShapes <- c(
@@ -43,15 +21,6 @@ guessKeytype <- function(keys) {
   message(sprintf('mapIdentifiers(): the IDs of x look like %s (%s), so from = "%s"; give from = to say otherwise',
                   keytypeWords[[keytype]], listSome(utils::head(keys, 2)), keytype))
   keytype
-}
-
-checkKeytype <- function(from, OrgDb, keys) {
-  if (is.null(from)) return(guessKeytype(keys))
-  keytypes <- AnnotationDbi::keytypes(OrgDb)
-  if (is.character(from) && length(from) == 1 && toupper(from) %in% keytypes) return(toupper(from))
-  shown <- if (is.character(from) && length(from) == 1) sprintf('"%s"', from) else class(from)[[1]]
-  inputError(sprintf("from must be one of the OrgDb's keytypes (%s), or NULL to guess it from the IDs; not %s",
-                     listSome(keytypes, 8), shown))
 }
 
 # Each key's Entrez IDs: a data frame of key positions and Entrez IDs (`via`).

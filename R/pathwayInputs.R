@@ -101,16 +101,13 @@ matchIds <- function(x, ids, what) {
 pathwayInputs.vorel_pathway <- function(nodes, logFC = NULL, missing = c("drop", "na", "zero"),
                                         ...) {
   pathway <- checkPathway(nodes)
-  missing <- missingChoice(missing)
-  if (is.matrix(logFC) && ncol(logFC) != 1) {
-    inputError(sprintf("pathwayInputs() takes one logFC column, not %d; pick one, e.g. logFC[, 1]",
-                       ncol(logFC)))
-  }
+  missing <- checkMissing(missing)
+  checkOneColumn(logFC, "pathwayInputs()")
   data <- pathwayData(pathway, logFC)
   measured <- !is.na(scoredLogFC(data, "na"))
   if (!any(measured)) warnNoCoverage(pathway, data, 1L)
   value <- scoredLogFC(data, missing)
-  keep <- if (missing == "drop") measured else rep(TRUE, length(value))
+  keep <- scoredNodes(measured, missing)
   r <- restrictResolved(pathway$resolved, pathway$nodes$type, keep)
   ids <- pathway$nodes$ID[keep]
   n <- length(ids)

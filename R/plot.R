@@ -42,11 +42,9 @@ plot.vorel_pathway <- function(x, logFC = NULL, missing = c("drop", "na", "zero"
                                legend = TRUE, main = NULL, ...) {
   checkPathway(x, "x")
   needPackage("igraph", "plot() of a pathway")
-  missing <- missingChoice(missing)
-  if (!(isTRUE(legend) || isFALSE(legend))) inputError("legend must be TRUE or FALSE")
-  if (!is.null(main) && !(is.character(main) && length(main) == 1)) {
-    inputError("main must be one text or NULL")
-  }
+  missing <- checkMissing(missing)
+  checkFlag(legend, "legend")
+  checkTitle(main)
   look <- nodeLook(x, logFC, missing, labels)
   g <- igraph::graph_from_data_frame(x$edges[c("from", "to")], directed = TRUE,
                                      vertices = data.frame(name = x$nodes$ID))
@@ -101,12 +99,7 @@ nodeLook <- function(x, logFC, missing, labels) {
   nodes <- x$nodes
   n <- nrow(nodes)
   if (is.null(labels)) labels <- if (is.null(nodes$label)) nodes$ID else as.character(nodes$label)
-  if (!is.atomic(labels) || length(dim(labels)) > 1) {
-    inputError(sprintf("labels must be a vector of text, one per node, not %s", class(labels)[[1]]))
-  }
-  if (length(labels) != n) {
-    inputError(sprintf("labels must give one text per node (%d), not %d", n, length(labels)))
-  }
+  checkLabels(labels, n)
   look <- data.frame(ID = nodes$ID, label = ifelse(is.na(labels), nodes$ID, labels),
                      level = x$graph$level, logFC = NA_real_, score = NA_real_,
                      stringsAsFactors = FALSE)
@@ -303,10 +296,7 @@ pathwayLegend <- function(look, type, value, left, top) {
 #' plot(testPathway(p, nperm = 2000))
 #' @export
 plot.vorel_test <- function(x, sample = 1, main = NULL, ...) {
-  row <- if (is.character(sample)) match(sample, x$sample) else sample
-  if (length(row) != 1 || is.na(row) || row < 1 || row > nrow(x)) {
-    inputError(sprintf("sample must name one row of the test, one of %s", listSome(x$sample)))
-  }
+  row <- checkSampleRow(sample, x)
   h <- nullHistogram(nullScoresOf(x, row))
   if (is.null(h)) inputError("the null scores of this sample are not finite: nothing to plot")
   observed <- x$score[[row]]

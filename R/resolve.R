@@ -1,3 +1,6 @@
+# The order methods that vorelPathway() takes by name.
+orderMethods <- c("downstream", "upstream", "table")
+
 # Resolves checked tables into a pathway object: the processing order and the
 # links as plain vectors that the compiled scorer reads directly (0-based
 # positions, so that no conversion is needed per call).
@@ -15,7 +18,7 @@ resolvePathway <- function(nodes, edges, order, notes = character(0)) {
   links <- order(from, rank[to], value, method = "radix")
   linkStart <- c(0L, cumsum(tabulate(from, n)))
   linkTo <- to[links] - 1L
-  graph <- .Call(`_Vorel_orderNodes`, linkStart, linkTo, byRank - 1L)
+  graph <- nativeOrderNodes(linkStart, linkTo, byRank - 1L)
 
   method <- if (length(order) == 1 && order %in% orderMethods) order else "explicit"
   position <- switch(method,

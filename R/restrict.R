@@ -34,9 +34,8 @@ miRNACountOf <- function(types) {
 }
 
 # Stops with the compiled reader's own error unless the resolved structure is
-# consistent, before R indexes by it: the scorer checks it, over no columns.
+# consistent, before R indexes by it.
 checkResolved <- function(resolved) {
-  .Call(`_Vorel_scoreResolved`, resolved, matrix(0, 0L, 0L), rep(-1L, length(resolved$weight)),
-        FALSE, FALSE)
+  nativeCheckResolved(resolved)
   invisible(resolved)
 }

@@ -31,55 +31,21 @@
 # assignment's labels as 1/2 codes, samples x assignments; else NULL)).
 sampleLabelNull <- function(pathway, expr, group, nperm, missing, keepNull) {
   checkPathway(pathway)
-  missing <- checkChoice(missing, c("drop", "na", "zero"), "missing")
   checkExpression(expr)
-  codes <- groupCodes(group, ncol(expr))
+  codes <- checkGroup(group, ncol(expr))
   rows <- measuredRows(pathway, expr)
   measured <- rows >= 0L
   ids <- pathway$nodes$ID
-  if (missing == "drop") {
-    resolved <- restrictResolved(pathway$resolved, pathway$nodes$type, measured)
-    rows <- rows[measured]
-  } else {
-    resolved <- pathway$resolved
-  }
-  nperm <- as.integer(nperm)
-  drawn <- .Call(`_Vorel_sampleLabelNull`, resolved, expr, rows, codes, nperm, nperm,
-                 missing == "zero", isTRUE(keepNull))
+  resolved <- scoredPathway(pathway, measured, missing)
+  scored <- scoredNodes(measured, missing)
+  rows <- rows[scored]
+  # The compiled entry checks the count and the flag it reads.
+  drawn <- nativeSampleLabelNull(resolved, expr, rows, codes, nperm, nperm, missing == "zero",
+                                 keepNull)
   logFC <- stats::setNames(rep(NA_real_, length(ids)), ids)
-  logFC[measured] <- if (missing == "drop") drawn$logFC else drawn$logFC[measured]
+  logFC[measured] <- drawn$logFC[measured[scored]]
   drawn$logFC <- logFC
   drawn
-}
-
-# The group of each column as a code, 1 for the first level and 2 for the
-# second.
-groupCodes <- function(group, samples) {
-  if (!is.atomic(group) || is.null(group)) {
-    inputError(sprintf("group must be a factor or a vector of group labels, not %s", class(group)[[1]]))
-  }
-  if (length(group) != samples) {
-    inputError(sprintf("group has %d entries for the %d columns of expr; give one group per sample (column)",
-                       length(group), samples))
-  }
-  group <- as.factor(group)
-  unassigned <- which(is.na(group))
-  if (length(unassigned)) {
-    inputError(sprintf("group is missing for column%s %s of expr; give every sample a group",
-                       if (length(unassigned) == 1) "" else "s", listSome(unassigned, quote = FALSE)))
-  }
-  levels <- levels(group)
-  if (length(levels) != 2) {
-    inputError(sprintf("group has %s (%s); the test compares two groups%s",
-                       count(length(levels), "level"), listSome(levels),
-                       if (length(levels) > 2) ": give two, or droplevels() an unused one" else ""))
-  }
-  sizes <- tabulate(group, 2)
-  if (any(sizes == 0)) {
-    inputError(sprintf('group level "%s" has no samples; each of the two groups needs at least one',
-                       levels[sizes == 0][[1]]))
-  }
-  as.integer(group)
 }
 
 # Each node's row in expr (0-based), or -1 where the node is not measured:

@@ -102,7 +102,7 @@
 #' @export
 scorePathway <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero")) {
   checkPathway(pathway)
-  missing <- missingChoice(missing)
+  missing <- checkMissing(missing)
   data <- pathwayData(pathway, logFC)
   scored <- scoreData(pathway, data, missing, FALSE)
   structure(stats::setNames(scored$score, data$columns),
@@ -118,8 +118,8 @@ scoreData <- function(pathway, data, missing, eachNode) {
   scored <- if (missing == "drop") {
     scoreMeasured(pathway, data, eachNode)
   } else {
-    scored <- .Call(`_Vorel_scoreResolved`, pathway$resolved, data$values, data$rows,
-                    missing == "zero", eachNode)
+    scored <- nativeScoreResolved(pathway$resolved, data$values, data$rows, missing == "zero",
+                                  eachNode)
     # coverage is count / n in double arithmetic, which round() inverts exactly.
     scored$measured <- as.integer(round(scored$coverage * n))
     scored
@@ -156,63 +156,14 @@ scoreMeasured <- function(pathway, data, eachNode) {
     if (!any(keep)) next
     columns <- which(patterns$group == g)
     restricted <- restrictResolved(pathway$resolved, pathway$nodes$type, keep)
-    scored <- .Call(`_Vorel_scoreResolved`, restricted,
-                    if (groups > 1) values[, columns, drop = FALSE] else values,
-                    rows[keep], FALSE, eachNode)
+    scored <- nativeScoreResolved(restricted,
+                                  if (groups > 1) values[, columns, drop = FALSE] else values,
+                                  rows[keep], FALSE, eachNode)
     score[columns] <- scored$score
     if (eachNode) nodeScore[keep[pathway$resolved$position + 1L]] <- scored$nodeScore
   }
   list(score = score, coverage = patterns$measured / n, measured = patterns$measured,
        nodeScore = nodeScore)
-}
-
-# The columns grouped by the nodes they measure: `covered` (by node row,
-# whether logFC has a row for the node), `group` (by column), `first` (the
-# first column of each group), `missing` (by group, the covered nodes whose
-# value is missing) and `measured` (by column, the count of measured nodes).
-measuredPatterns <- function(data) {
-  k <- NCOL(data$values)
-  covered <- data$rows >= 0L
-  gaps <- missingValues(data$values, data$rows, covered)
-  perColumn <- tabulate(gaps$column, k)
-  measured <- sum(covered) - perColumn
-  one <- function(missing) list(covered = covered, group = rep(1L, k), first = 1L,
-                                missing = list(missing), measured = measured)
-  if (!length(gaps$node)) return(one(integer(0)))
-  # Gaps come column by column, each column's in row order.
-  m <- perColumn[[1]]
-  if (all(perColumn == m) && all(matrix(gaps$node, ncol = k) == gaps$node[seq_len(m)])) {
-    return(one(gaps$node[seq_len(m)]))
-  }
-  byColumn <- split(gaps$node, factor(gaps$column, levels = seq_len(k)))
-  keys <- vapply(byColumn, paste, "", collapse = " ", USE.NAMES = FALSE)
-  group <- match(keys, unique(keys))
-  first <- match(seq_len(max(group)), group)
-  list(covered = covered, group = group, first = first, missing = unname(byColumn[first]),
-       measured = measured)
-}
-
-# Where values is missing among the nodes' rows: the node (by node row) and
-# the column of every gap. A matrix not much larger than the pathway is
-# scanned whole, which is cheaper than cutting out the nodes' rows.
-missingValues <- function(values, rows, covered) {
-  none <- list(node = integer(0), column = integer(0))
-  total <- NROW(values)
-  coveredRows <- rows[covered] + 1L
-  if (total <= 8 * length(coveredRows)) {
-    if (!anyNA(values)) return(none)
-    nodeOfRow <- integer(total)
-    nodeOfRow[coveredRows] <- which(covered)
-  } else {
-    values <- if (is.matrix(values)) values[coveredRows, , drop = FALSE] else values[coveredRows]
-    if (!anyNA(values)) return(none)
-    nodeOfRow <- which(covered)
-    total <- length(coveredRows)
-  }
-  at <- which(is.na(values)) - 1
-  node <- nodeOfRow[at %% total + 1]
-  inPathway <- node > 0L
-  list(node = node[inPathway], column = as.integer(at %/% total + 1)[inPathway])
 }
 
 # The warning that some columns cover none of the pathway's nodes: a few of
@@ -228,7 +179,7 @@ warnNoCoverage <- function(pathway, data, columns) {
     "logFC has no values"
   } else if (named == 0) {
     sprintf("its names look like %s where the nodes are %s; map them with mapIdentifiers()",
-            showFew(data$keys), showFew(ids))
+            listSome(data$keys, 3L, dots = TRUE), listSome(ids, 3L, dots = TRUE))
   } else {
     sprintf("its values for the %s it names are all missing", count(named, "node"))
   }
@@ -243,40 +194,4 @@ columnsLabel <- function(data, columns) {
   names <- data$columns
   shown <- if (is.null(names)) listSome(columns, quote = FALSE) else listSome(names[columns])
   sprintf(" in %s %s", if (length(columns) == 1) "column" else "columns", shown)
-}
-
-# The logFC data for a pathway: the values (read in place), each node's row
-# in them (0-based, -1 for none), the column names, the names the values
-# carry (`keys`) and whether they are the node table's own (`fromTable`).
-pathwayData <- function(pathway, logFC) {
-  ids <- pathway$nodes$ID
-  if (is.null(logFC)) {
-    values <- pathway$nodes$logFC
-    if (is.null(values)) {
-      inputError("the pathway has no logFC column: give logFC as a named vector or a matrix")
-    }
-    return(list(values = values, rows = seq_along(ids) - 1L, columns = NULL, keys = ids,
-                fromTable = TRUE))
-  }
-  checkLogFCType(logFC)
-  if (is.matrix(logFC)) {
-    keys <- rownames(logFC)
-    checkNotTransposed(logFC, ids)
-    if (is.null(keys) && nrow(logFC)) inputError("logFC must have the node IDs as row names")
-  } else {
-    keys <- names(logFC)
-    if (is.null(keys) && length(logFC)) inputError("logFC must be named by node ID")
-  }
-  keys <- enc2utf8(as.character(keys))
-  # One hashed match per call; the repeated names are looked for only when
-  # there are any.
-  repeated <- if (anyDuplicated(keys)) unique(keys[duplicated(keys) & keys %in% ids])
-  if (length(repeated)) {
-    inputError(sprintf("logFC names %s more than once: %s; keep one value per node",
-                       count(length(repeated), "pathway node"), listSome(repeated)))
-  }
-  rows <- match(ids, keys) - 1L
-  rows[is.na(rows)] <- -1L
-  list(values = logFC, rows = rows, columns = if (is.matrix(logFC)) colnames(logFC),
-       keys = keys, fromTable = FALSE)
 }

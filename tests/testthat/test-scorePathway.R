@@ -76,8 +76,42 @@ test_that("unmeasured nodes are dropped, or kept with the sign NA or 0", {
   expect_identical(na[["s1"]], scaled(4 - 2 + 3, 3))
   expect_identical(zero[["s1"]], na[["s1"]])
   expect_identical(routineScore(p, x[, 1], missing = "zero"), zero[["s1"]])
-  # A caller's default of several settings means its first.
-  expect_identical(scorePathway(p, x, missing = c("na", "zero")), na)
+})
+
+test_that("missing is read by match.arg()'s convention at every entry point", {
+  # A -> B -> C -> D; B is not measured, so "drop" and "na" score differently.
+  p <- vorelPathway(data.frame(ID = c("A", "B", "C", "D"), weights = c(1, 2, 4, 8)),
+                    data.frame(from = c("A", "B", "C"), to = c("B", "C", "D"), value = 1))
+  x <- c(A = 1, C = -1, D = 1)
+  entries <- list(
+    scorePathway = function(missing) scorePathway(p, x, missing = missing),
+    nodeScores = function(missing) nodeScores(p, x, missing = missing),
+    pathwayInputs = function(missing) pathwayInputs(p, x, missing = missing),
+    testPathway = function(missing) {
+      set.seed(1)
+      testPathway(p, x, nperm = 20, missing = missing)
+    },
+    scorePathways = function(missing) scorePathways(list(p = p), x, missing = missing)
+  )
+  refused <- function(shown) sprintf('missing must be "drop" or "na" or "zero", not %s', shown)
+  cases <- list(
+    list(c("na", "zero"), refused('2 values ("na", "zero"); give one')),
+    list(c("drop", "na"), refused('2 values ("drop", "na"); give one')),
+    list(c("zero", "na", "drop"), refused('3 values ("zero", "na", "drop"); give one')),
+    list(NA_character_, refused('"NA"')),
+    list(1, refused("numeric"))
+  )
+  for (name in names(entries)) {
+    entry <- entries[[name]]
+    # The whole default vector means its first.
+    expect_identical(entry(c("drop", "na", "zero")), entry("drop"), info = name)
+    expect_false(identical(entry("na"), entry("drop")), info = name)
+    for (case in cases) {
+      err <- tryCatch(entry(case[[1]]), error = identity)
+      expect_s3_class(err, "vorel_input_error")
+      expect_identical(conditionMessage(err), case[[2]], info = name)
+    }
+  }
 })
 
 test_that("a column that covers no node scores NA with a warning naming both sides", {

@@ -481,9 +481,9 @@ test_that("the sample-label null scores the logFC of its groups and reports its 
     list(quote(testPathway(f$pathway, f$logFC, null = "samples", expr = expr, group = group)),
          'null = "samples" computes the logFC from expr and group; leave logFC NULL'),
     list(quote(testPathway(f$pathway, null = "samples", expr = unname(expr), group = group)),
-         "expr must be a numeric matrix of genes x samples with the node IDs as row names"),
+         "expr must have the node IDs as row names"),
     list(quote(testPathway(f$pathway, null = "samples", expr = expr, group = group[-1])),
-         "group must give each of expr's 8 samples one of two groups (a factor of two levels); it has 7 values and 2 distinct groups")
+         "group has 7 entries for the 8 columns of expr; give one group per sample (column)")
   )
   expectRefusals(cases, "testPathway")
   set.seed(15)

@@ -1,0 +1,54 @@
+# The only place the analysis layer meets the compiled code: one wrapper per
+# registered entry, taking what the entry reads in the order it reads it.
+# The callers have checked the caller's arguments; each entry checks what it
+# reads itself, so no input can read out of range. (computePathwayScore()
+# calls its own routine, as the exported function it is.)
+
+# The strongly connected components, levels and downstream order of the
+# graph given as 0-based links (linkStart, linkTo), ties broken by byRank.
+nativeOrderNodes <- function(linkStart, linkTo, byRank) {
+  .Call(`_Vorel_orderNodes`, linkStart, linkTo, byRank)
+}
+
+# Every column of `values` scored over `resolved`, each node reading its
+# value at `rows` (0-based, -1 for none): list(score, coverage, nodeScore).
+nativeScoreResolved <- function(resolved, values, rows, fillZero, perNode) {
+  .Call(`_Vorel_scoreResolved`, resolved, values, rows, fillZero, perNode)
+}
+
+# nperm draws of the strata's pools over `resolved`: list(null,
+# permutations, mean, sd). `strata` is list(pools, node counts).
+nativePermutationNull <- function(resolved, strata, nperm, fillZero, keep, score = TRUE) {
+  .Call(`_Vorel_permutationNull`, resolved, strata, nperm, fillZero, keep, score)
+}
+
+# Every distinct arrangement (`total` of them) of one column's values within
+# the strata, as list(null, permutations, mean, sd).
+nativeExactNull <- function(resolved, strata, total, fillZero, keep) {
+  .Call(`_Vorel_exactNull`, resolved, strata, total, fillZero, keep)
+}
+
+# The sample-label null: the logFC of the observed groups and the scores of
+# nperm assignments of the labels (every one when there are at most
+# `enumerateUpTo`).
+nativeSampleLabelNull <- function(resolved, expr, rows, codes, nperm, enumerateUpTo, fillZero,
+                                  keep) {
+  .Call(`_Vorel_sampleLabelNull`, resolved, expr, rows, codes, nperm, enumerateUpTo, fillZero,
+        keep)
+}
+
+# The kernels' availability in the order of kernel.h's Kernel, then the
+# index of the one in use (-1 for an unknown VOREL_KERNEL).
+nativeKernels <- function() .Call(`_Vorel_kernels`)
+
+# NULL, or the compiled reader's own classed error when the resolved
+# structure is inconsistent. The fallback scores no columns just to run the
+# same check; it goes once _Vorel_checkResolved is registered everywhere.
+nativeCheckResolved <- function(resolved) {
+  if (is.loaded("_Vorel_checkResolved", PACKAGE = "Vorel")) {
+    return(.Call("_Vorel_checkResolved", resolved, PACKAGE = "Vorel"))
+  }
+  nativeScoreResolved(resolved, matrix(0, 0L, 0L), rep(-1L, length(resolved$weight)),
+                      FALSE, FALSE)
+  invisible(NULL)
+}
