@@ -104,7 +104,7 @@
 #' }
 #' @export
 mapIdentifiers <- function(x, to, from = NULL, map = NULL, OrgDb = NULL, collapse = "maxabs",
-                           ids = NULL, values = NULL, verbose = FALSE) {
+                           ids = NULL, values = NULL, verbose = FALSE, organism = NULL) {
   collapse <- checkChoice(collapse, collapseRules, "collapse")
   if (!(is.logical(verbose) && length(verbose) == 1 && !is.na(verbose))) {
     inputError("verbose must be TRUE or FALSE")
@@ -113,23 +113,92 @@ mapIdentifiers <- function(x, to, from = NULL, map = NULL, OrgDb = NULL, collaps
   if (!is.null(from) && is.null(OrgDb)) {
     inputError("from names a keytype of an OrgDb; give OrgDb too, such as org.Hs.eg.db::org.Hs.eg.db")
   }
+  organism <- checkOrganism(organism)
   input <- mappingInput(x, ids, values)
   targets <- mappingTargets(to)
-  pairs <- if (!is.null(map)) {
+  checkOrientation(x, targets)
+  route <- if (!is.null(map)) {
     mapPairs(input$keys, map, targets)
   } else if (!is.null(OrgDb)) {
     OrgDb <- checkOrgDb(OrgDb, "mapIdentifiers() with OrgDb")
+    organism <- orgDbOrganism(OrgDb, organism)
     from <- checkKeytype(from, OrgDb, input$keys)
-    orgDbPairs(input$keys, OrgDb, from, targets)
+    orgDbPairs(input$keys, OrgDb, from, targets, organism)
   } else {
-    direct <- matchNodes(input$keys, targets)
-    direct$via <- rep(NA_character_, nrow(direct))
-    direct
+    directPairs(input$keys, targets, organism)
   }
+  pairs <- route$pairs
   if (!nrow(pairs)) noMatchWarning(input$keys, targets$ids, attr(pairs, "hint"))
-  mapped <- mappedResult(input, pairs, targets, collapse)
+  note <- if (is.null(map) && is.null(OrgDb)) labelNote(input$keys, pairs, targets)
+  if (!is.null(note)) message("mapIdentifiers(): ", note)
+  mapped <- mappedResult(input, route, targets, collapse, note)
   if (verbose) message(paste(format(summary(mapped)), collapse = "\n"))
   mapped
+}
+
+# Pairs straight onto the nodes; the genes of the background are x's IDs
+# without an organism prefix. Bare Entrez numbers reach every organism's
+# nodes, which is worth a warning when that is more than one organism, or
+# not the one the caller named.
+directPairs <- function(keys, targets, organism) {
+  pairs <- matchNodes(keys, targets)
+  pairs$via <- rep(NA_character_, nrow(pairs))
+  bare <- pairs$how == "prefix" & grepl("^[0-9]+$", keys[pairs$key])
+  reached <- unique(splitPrefix(targets$ids[pairs$node[bare]])$prefix)
+  reached <- sort(reached[reached != ""])
+  other <- if (is.null(organism)) character(0) else setdiff(reached, organism)
+  if (length(reached) > 1 || length(other)) {
+    inputWarning(sprintf(
+      "bare Entrez numbers of x reached nodes of %s (%s)%s: a bare number names a gene of any organism; give x's IDs their organism's prefix (\"%s:1029\"), or OrgDb = the OrgDb of x's organism",
+      count(length(reached), "organism"), listSome(reached),
+      if (length(other)) sprintf(', not only of organism = "%s"', organism) else "",
+      if (is.null(organism)) "hsa" else organism))
+  }
+  genes <- which(!is.na(keys) & keys != "")
+  list(pairs = pairs, genes = data.frame(key = genes, via = splitPrefix(keys[genes])$rest,
+                                         stringsAsFactors = FALSE))
+}
+
+# A matrix given with its genes as columns: the node IDs, or IDs that look
+# like genes, as column names, or a DE table's statistics as row names.
+deStatistics <- c("log2FoldChange", "logFC", "baseMean", "lfcSE", "stat", "pvalue", "padj", "AveExpr",
+                  "t", "P.Value", "adj.P.Val", "B", "logCPM", "LR", "F", "PValue", "FDR")
+
+checkOrientation <- function(x, targets) {
+  if (!is.matrix(x)) return(invisible(x))
+  tryCatch(checkNotTransposed(x, targets$ids), vorel_input_error = function(e) {
+    inputError(gsub("logFC", "x", conditionMessage(e), fixed = TRUE))
+  })
+  geneLike <- function(ids) {
+    ids <- normaliseIds(ids)
+    shaped <- Reduce(`|`, lapply(keytypeShapes, grepl, ids), logical(length(ids)))
+    sum(shaped | ids %in% targets$labels$label)
+  }
+  statistics <- sum(rownames(x) %in% deStatistics)
+  columns <- if (is.null(colnames(x))) 0 else geneLike(colnames(x))
+  if (statistics * 2 > nrow(x) || (columns * 2 > ncol(x) && columns > geneLike(rownames(x)))) {
+    inputError(sprintf("x has %s as row names and %s as column names: its genes are in columns; pass t(x), genes in rows and samples or statistics in columns",
+                       listSome(rownames(x), 3),
+                       if (is.null(colnames(x))) "none" else listSome(colnames(x), 3)))
+  }
+  invisible(x)
+}
+
+# Symbols reach only the nodes that carry one as label: say so when many
+# gene nodes carry a bare number or no label and some IDs of x reached none.
+labelNote <- function(keys, pairs, targets) {
+  usable <- !is.na(keys) & keys != ""
+  if (all(which(usable) %in% pairs$key)) return(NULL)
+  keys <- unique(keys[usable])
+  shaped <- Reduce(`|`, lapply(keytypeShapes, grepl, keys), logical(length(keys)))
+  genes <- which(targets$genes)
+  if (!length(keys) || mean(!shaped) <= 0.5 || !length(genes)) return(NULL)
+  labelled <- unique(targets$labels$node[!grepl(keytypeShapes[["ENTREZID"]], targets$labels$label) &
+                                         targets$labels$label != targets$ids[targets$labels$node]])
+  bare <- setdiff(genes, labelled)
+  if (length(bare) * 10 < length(genes)) return(NULL)
+  sprintf("%d of %s carry no symbol as label (a bare number or none), so gene symbols cannot reach them; label them with labelNodes(), or give OrgDb = an OrgDb such as org.Hs.eg.db::org.Hs.eg.db",
+          length(bare), count(length(genes), "gene node"))
 }
 
 # Pairs through the caller's map: x's IDs to the map's second column, which
@@ -139,28 +208,33 @@ mapPairs <- function(keys, map, targets) {
     inputError(sprintf("map must be a data frame of two columns, the IDs of x and the node IDs they stand for, not %s",
                        if (is.data.frame(map)) sprintf("one of %d columns", ncol(map)) else class(map)[[1]]))
   }
-  from <- normaliseIds(map[[1]])
-  into <- normaliseIds(map[[2]])
+  from <- mappingKeys(map[[1]], "the first column of map")
+  into <- mappingKeys(map[[2]], "the second column of map")
   usable <- !is.na(from) & from != "" & !is.na(into) & into != ""
   usableKeys <- which(!is.na(keys) & keys != "")
   translated <- joinOn(usableKeys, keys[usableKeys], into[usable], from[usable])
-  throughIds(data.frame(key = translated$key, via = translated$node, stringsAsFactors = FALSE),
-             targets, c("id", "prefix", "label"), "map",
-             hint = "the first column of map must hold IDs of x and the second node IDs")
+  genes <- data.frame(key = translated$key, via = translated$node, stringsAsFactors = FALSE)
+  list(pairs = throughIds(genes, targets, c("id", "prefix", "label"), "map",
+                          hint = "the first column of map must hold IDs of x and the second node IDs"),
+       genes = genes)
 }
 
-orgDbPairs <- function(keys, OrgDb, from, targets) {
-  entrez <- orgDbEntrez(keys, OrgDb, from)
-  throughIds(entrez, targets, c("id", "prefix"), "OrgDb",
-             hint = sprintf('the OrgDb gives Entrez IDs for %d of them as from = "%s"',
-                            length(unique(entrez$key)), from))
+# Through the OrgDb's Entrez IDs onto the nodes of its own organism, bare or
+# with its prefix.
+orgDbPairs <- function(keys, OrgDb, from, targets, organism) {
+  entrez <- orgDbEntrez(keys, OrgDb, from, organism)
+  list(pairs = throughIds(entrez, targets, c("id", "prefix"), "OrgDb",
+                          hint = sprintf('the OrgDb gives Entrez IDs for %d of them as from = "%s", which reach only bare or "%s:" nodes',
+                                         length(unique(entrez$key)), from, organism),
+                          organism = organism),
+       genes = entrez)
 }
 
 # Pairs of keys and nodes through intermediate IDs (`translated`: key, via),
 # each pair once, by the first intermediate ID that reached the node.
-throughIds <- function(translated, targets, tiers, how, hint) {
+throughIds <- function(translated, targets, tiers, how, hint, organism = NULL) {
   vias <- unique(translated$via)
-  reached <- matchNodes(vias, targets, tiers)
+  reached <- matchNodes(vias, targets, tiers, organism)
   hits <- joinOn(seq_len(nrow(translated)), translated$via, reached$node, vias[reached$key])
   pairs <- data.frame(key = translated$key[hits$key], node = hits$node,
                       how = rep(how, nrow(hits)), via = translated$via[hits$key],
@@ -183,9 +257,11 @@ noMatchWarning <- function(keys, nodeIds, hint) {
   ))
 }
 
-# The collapsed values with a row per node reached, named by node ID, and
-# what was matched.
-mappedResult <- function(input, pairs, targets, collapse) {
+# The collapsed values with a row per node reached, named by node ID, what
+# was matched, and the background: every translated gene's value, collapsed
+# by the same rule, before the restriction to nodes.
+mappedResult <- function(input, route, targets, collapse, note) {
+  pairs <- route$pairs
   values <- collapseValues(input$values, pairs$key, pairs$node, length(targets$ids), collapse)
   reached <- sort(unique(pairs$node))
   values <- values[reached, , drop = FALSE]
@@ -193,12 +269,25 @@ mappedResult <- function(input, pairs, targets, collapse) {
   rownames(values) <- nodeIds
   mapping <- data.frame(input = input$keys[pairs$key], node = targets$ids[pairs$node],
                         how = pairs$how, via = pairs$via, stringsAsFactors = FALSE)
+  background <- geneValues(input, route$genes, collapse)
   if (input$vector) {
     values <- stats::setNames(values[, 1], nodeIds)
+    background <- stats::setNames(background[, 1], rownames(background))
     class <- "vorel_mapped"
   } else {
     class <- c("vorel_mapped", "matrix", "array")
   }
-  structure(values, mapping = mapping, counts = mappingCounts(input$keys, pairs, targets),
-            class = class)
+  counts <- mappingCounts(input$keys, pairs, targets)
+  attr(counts, "note") <- note
+  structure(values, mapping = mapping, counts = counts, background = background, class = class)
+}
+
+# One value per translated gene (`genes`: key positions and gene IDs).
+geneValues <- function(input, genes, collapse) {
+  ids <- unique(genes$via)
+  gene <- match(genes$via, ids)
+  once <- !duplicatedPairs(genes$key, gene)
+  out <- collapseValues(input$values, genes$key[once], gene[once], length(ids), collapse)
+  rownames(out) <- ids
+  out
 }
