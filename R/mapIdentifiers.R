@@ -10,7 +10,10 @@
 #' Without `map` or `OrgDb`, each ID of `x` is matched to the node IDs
 #' exactly; an ID that matches none is matched by KEGG's organism-prefixed
 #' forms (`"1029"`, `"hsa:1029"` and `"HSA:1029"` are one gene, but
-#' `"mmu:1029"` is another organism's); one that still matches none is
+#' `"mmu:1029"` is another organism's; a bare number reaches every
+#' organism's node of that number, with a warning of class
+#' `"vorel_input_warning"` when the nodes it reaches span several organisms or
+#' are not of `organism`); one that still matches none is
 #' matched to the nodes' `label` column (the gene symbols that readers such
 #' as [readKGML()] give). KGML gives a symbol for the first gene of an entry
 #' only, so symbols reach fewer nodes this way than through an `OrgDb`.
@@ -22,7 +25,12 @@
 #' With `OrgDb`, an AnnotationDbi OrgDb such as `org.Hs.eg.db`, the IDs of
 #' `x` are taken as the OrgDb's keytype `from` (`"ENSEMBL"`, `"SYMBOL"`,
 #' `"ENTREZID"`, `"REFSEQ"`, ...; see `AnnotationDbi::keytypes()`), mapped to
-#' Entrez IDs and these to the nodes, bare or organism-prefixed. When `from`
+#' Entrez IDs and these to the nodes that are bare or carry the OrgDb's own
+#' organism prefix, and to no other organism's: the OrgDb's organism is read
+#' from its metadata (`"Homo sapiens"` is KEGG's `"hsa"`; the common model
+#' organisms are known) or, for others, named by `organism`. With `from =
+#' "ENTREZID"`, an ID carrying another organism's prefix (`"mmu:1029"`
+#' through `org.Hs.eg.db`) reaches nothing. When `from`
 #' is `NULL` it is guessed from what most IDs look like (Ensembl gene,
 #' transcript or protein IDs, Entrez numbers, RefSeq accessions, else
 #' symbols), and a message says so. Ensembl IDs with a version suffix
@@ -51,7 +59,27 @@
 #' nodes matched, the nodes left unmatched, the nodes that several IDs were
 #' collapsed onto and the IDs of `x` that reached the pathway; `verbose =
 #' TRUE` says the same in a message. When no ID reaches any node, a warning of
-#' class `"vorel_input_warning"` shows some of both side by side.
+#' class `"vorel_input_warning"` shows some of both side by side. When gene
+#' symbols are matched to labels without an OrgDb and many gene nodes carry a
+#' bare number or no label, a message (and the summary) says so and points at
+#' [labelNodes()] and `OrgDb`.
+#'
+#' It also carries the attribute `"background"`: one value per gene of `x`
+#' that was translated (through `map` or `OrgDb`; otherwise each ID of `x`,
+#' with an organism prefix removed), collapsed by `collapse`, before the
+#' restriction to the nodes of `to`, as a vector named by gene for a vector
+#' `x` and a matrix with a column per column otherwise. [testPathway()] and
+#' [scorePathways()] draw from it under `null = "background"` when
+#' `background` is `NULL`. Subsetting the result drops it.
+#'
+#' @section Values:
+#' The values must be plain numbers: double or integer (a logical column
+#' only when all `NA`, as R reads an empty one). A factor or text column (a
+#' table read with a non-numeric NA code such as `"-"`, say), dates, times,
+#' TRUE/FALSE and matrix columns are refused with an error of class
+#' `"vorel_input_error"` naming the column. A matrix `x` with its genes as
+#' columns (node IDs, gene-like IDs, or DE statistics such as `"log2FoldChange"`
+#' as row names) is refused with a pointer to `t()`.
 #'
 #' @param x A numeric vector named by ID, a numeric matrix with IDs as row
 #'   names and samples or contrasts as columns, or a data frame such as a DE
@@ -72,10 +100,15 @@
 #'   map, or `NULL` for the first of `"log2FoldChange"` (DESeq2) and
 #'   `"logFC"` (limma, edgeR).
 #' @param verbose `TRUE` to report what was matched in a message.
+#' @param organism `NULL`, or the KEGG organism code (`"hsa"`, `"mmu"`, ...)
+#'   of `x`'s genes: needed with an OrgDb whose species is not among the
+#'   known ones, checked against the OrgDb's species otherwise; without an
+#'   OrgDb, bare Entrez numbers that reach another organism's nodes warn.
 #' @return For a vector `x`, a numeric vector named by node ID; otherwise a
 #'   numeric matrix with node IDs as row names and a column per column of `x`
 #'   (per column of `values`, for a data frame). Both of class
-#'   `"vorel_mapped"`, with the attribute `"mapping"` (see The result).
+#'   `"vorel_mapped"`, with the attributes `"mapping"` and `"background"`
+#'   (see The result).
 #' @seealso [labelNodes()] to give every gene node its symbol.
 #' @examples
 #' # A pathway with KEGG identifiers and symbols as labels.
