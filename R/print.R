@@ -134,6 +134,7 @@ print.vorel_test <- function(x, ...) {
   }
   cat(sprintf("Vorel pathway test: %s null, %s, %s\n", s$null, draws, s$alternative))
   cat(sprintf("  tests: %s\n", nullHypothesis(s$null, s$strata)))
+  if (!is.null(s$background)) cat(sprintf("  draws from: a background of %s values\n", s$background))
   print(structure(x, class = "data.frame"), row.names = FALSE, ...)
   invisible(x)
 }
