@@ -11,6 +11,11 @@ gzipFile <- function(bytes, ext) {
 }
 
 entityMessage <- '"{file}" declares entities in its DOCTYPE; KGML and GraphML need none, and expanding them can exhaust the memory: remove the <!ENTITY> declarations'
+encodingMessage <- function(encoding) {
+  sprintf('"{file}" declares the encoding "%s"; KGML and GraphML files are UTF-8, US-ASCII or ISO-8859-1: save it as UTF-8',
+          encoding)
+}
+truncatedMessage <- '"{file}" is a truncated or corrupt gzip file: its last member does not end with its trailer; compress it again'
 notRegular <- '"{file}"{via} is empty or not a regular file (a FIFO, socket or device); a pathway file is a regular file that holds a pathway'
 
 # Each case: a function that makes the file, the arguments beside it, and
@@ -39,10 +44,10 @@ refused <- list(
     list(), '"{file}" holds NUL bytes: it is not UTF-8 text (UTF-16, perhaps); save it as UTF-8'),
   "UTF-7, which hides one as well" = list(
     function() fixtureFile(c('<?xml version="1.0" encoding="UTF-7"?>', onePathway), ".kgml"),
-    list(), '"{file}" declares the encoding "UTF-7"; save it as UTF-8'),
+    list(), encodingMessage("UTF-7")),
   "an encoding name that is not text" = list(
     function() fixtureFile(c(charToRaw('<?xml version="1.0" encoding="UTF-\xc3\xa98"?>'), charToRaw(onePathway)), ".kgml"),
-    list(), '"{file}" declares the encoding "UTF-??8"; save it as UTF-8'),
+    list(), encodingMessage("UTF-??8")),
   "a plain file over maxBytes" = list(
     function() fixtureFile(rep("A activates B", 100), ".sif"),
     list(maxBytes = 1000), '"{file}" holds more than maxBytes = 1 000 bytes; give a larger maxBytes to read it'),
@@ -54,7 +59,7 @@ refused <- list(
       z <- gzipBytes(charToRaw(paste0(sprintf("g%d activates g%d\n", 1:2e4, 2:20001), collapse = "")))
       fixtureFile(z[seq_len(length(z) %/% 2)], ".sif.gz")
     },
-    list(), '"{file}" is a truncated or corrupt gzip file: its trailer does not match what it inflates to; compress it again'),
+    list(), truncatedMessage),
   "a gzip file without its trailer" = list(
     function() {
       z <- gzipBytes(charToRaw("A activates B\n"))
