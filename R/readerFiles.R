@@ -1,7 +1,9 @@
 # Reading a pathway file's bytes: only regular files, never more than
 # `maxBytes` (inflated bytes included), and gzip checked to its trailer.
 
-defaultMaxBytes <- 256 * 2^20
+# A reader holds some 20 times what it reads (a SIF file of one short
+# identifier a line, the worst), so 128 MB keeps it near 2.5 GB.
+defaultMaxBytes <- 128 * 2^20
 defaultMaxEdges <- 1e6
 
 # A limit argument: one positive number (Inf allowed).
@@ -13,7 +15,7 @@ checkLimit <- function(x, what) {
   as.double(x)
 }
 
-# "256 MB" / "1000 bytes".
+# "128 MB" / "1000 bytes".
 byteText <- function(n) {
   if (n >= 2^20 && n %% 2^20 == 0) sprintf("%s MB", format(n / 2^20, scientific = FALSE))
   else sprintf("%s bytes", format(n, scientific = FALSE, big.mark = " "))
