@@ -3,6 +3,7 @@
 
 onePathway <- '<pathway name="path:hsa1"><entry id="1" name="hsa:1" type="gene"/></pathway>'
 oneGraph <- "<graphml><graph><node id='a'/></graph></graphml>"
+kgmlFile <- function(body) fixtureFile(c('<pathway name="path:hsa1">', body, "</pathway>"), ".kgml")
 
 gzipFile <- function(bytes, ext) {
   file <- tempfile(fileext = ext)
@@ -85,6 +86,46 @@ refused <- list(
   "GraphML edges over maxEdges" = list(
     function() fixtureFile("<graphml><graph><node id='a'/><edge source='a' target='a'/></graph></graphml>", ".graphml"),
     list(maxEdges = 0.5), '"{file}": its <edge> elements give 1 edges, more than maxEdges = 0.5; give a larger maxEdges to read it'),
+  "UTF-7 declared past the first 300 bytes, the DOCTYPE and its entities in UTF-7" = list(
+    function() fixtureFile(c(charToRaw(paste0('<?xml version="1.0"', strrep(" ", 400), 'encoding="UTF-7"?>\n')),
+                             iconv('<!DOCTYPE pathway [<!ENTITY a "aaaa">]><pathway title="&a;&a;"/>',
+                                   "UTF-8", "UTF-7", toRaw = TRUE)[[1]]), ".kgml"),
+    list(), encodingMessage("UTF-7")),
+  "EBCDIC declared" = list(
+    function() fixtureFile(c('<?xml version="1.0" encoding = \'IBM037\' ?>', onePathway), ".kgml"),
+    list(), encodingMessage("IBM037")),
+  "an ASCII superset that no pathway file uses" = list(
+    function() fixtureFile(c('<?xml version="1.0" encoding="windows-1252"?>', oneGraph), ".graphml"),
+    list(), encodingMessage("windows-1252")),
+  "a chain of 2000 groups, each named by a relation, that hold one gene" = list(
+    function() kgmlFile(c('<entry id="t" name="hsa:0" type="gene"/><entry id="n" name="hsa:1" type="gene"/>',
+                          '<entry id="g1" name="undefined" type="group"><component id="n"/></entry>',
+                          sprintf('<entry id="g%d" name="undefined" type="group"><component id="g%d"/></entry>',
+                                  2:2000, 1:1999),
+                          sprintf('<relation entry1="t" entry2="g%d"><subtype name="activation"/></relation>', 1:2000))),
+    list(), '"{file}": expanding the groups that its relations name passes through more than 1 002 000 group components and genes (maxEdges, plus each component once); give a larger maxEdges to read it'),
+  "GraphML keys with data on one node each" = list(
+    function() fixtureFile(c("<graphml>", sprintf('<key id="k%d" for="node" attr.type="int"/>', 1:100),
+                             "<graph edgedefault='directed'>",
+                             sprintf('<node id="n%d"><data key="k%d">1</data></node>', 1:100, 1:100),
+                             "</graph></graphml>"), ".graphml"),
+    list(maxBytes = 5e4), '"{file}": its 100 <key>s for node with data give its 100 <node> elements a table of 10 000 values, more than maxBytes = 50 000 bytes holds at 8 bytes a value; give a larger maxBytes to read it'),
+  "bytes after a gzip member that begin no other" = list(
+    function() fixtureFile(c(gzipBytes(charToRaw("A activates B\n")), charToRaw("junk")), ".sif.gz"),
+    list(), truncatedMessage),
+  "a damaged second gzip member" = list(
+    function() {
+      second <- gzipBytes(charToRaw("B inhibits C\n"))
+      second[length(second) - 7] <- xor(second[length(second) - 7], as.raw(1))
+      fixtureFile(c(gzipBytes(charToRaw("A activates B\n")), second), ".sif.gz")
+    },
+    list(), '"{file}" is a corrupt gzip file (invalid or incomplete compressed data); compress it again'),
+  "a gzip file cut inside its second member" = list(
+    function() {
+      z <- c(gzipBytes(charToRaw("A activates B\n")), gzipBytes(charToRaw("B inhibits C\n")))
+      fixtureFile(z[seq_len(length(z) - 3)], ".sif.gz")
+    },
+    list(), truncatedMessage),
   "a limit that is no positive number" = list(
     function() fixtureFile("A activates B", ".sif"),
     list(maxBytes = -1), "maxBytes must be one positive number, not -1")
@@ -126,8 +167,6 @@ test_that("links to devices, FIFOs and dangling links are refused unopened", {
 })
 
 # --- sound results ---------------------------------------------------------------
-
-kgmlFile <- function(body) fixtureFile(c('<pathway name="path:hsa1">', body, "</pathway>"), ".kgml")
 
 test_that("deep and doubling KGML groups resolve once each, in well under a second", {
   skip_if_not_installed("xml2")
