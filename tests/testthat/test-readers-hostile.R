@@ -352,3 +352,75 @@ test_that("the warnings of vorelPathway() reach the caller of a reader once each
     expect_identical(conditionCall(w), quote(readPathway(file)))
   }
 })
+
+test_that("gzip files of several members, or padded with zero bytes, read as the plain file", {
+  text <- paste0(sprintf("g%d activates g%d\n", 1:300, 2:301), collapse = "")
+  plain <- readSIF(fixtureFile(charToRaw(text), ".sif"))
+  half <- nchar(text) %/% 2
+  parts <- lapply(c(substr(text, 1, half), "", substr(text, half + 1, nchar(text))), charToRaw)
+  members <- lapply(parts, gzipBytes)
+  # 256 bytes inflated: the trailer's length ends in two zero bytes.
+  short <- paste0(sprintf("a%02d activates b\n", 1:16), collapse = "")
+  expect_identical(nchar(short), 256L)
+  files <- list(
+    "three members, one empty" = list(do.call(c, members), plain),
+    "zero bytes after the last member" = list(c(gzipBytes(charToRaw(text)), raw(1000)), plain),
+    "a trailer ending in zeros, then zeros" = list(c(gzipBytes(charToRaw(short)), raw(7)),
+                                                   readSIF(fixtureFile(charToRaw(short), ".sif")))
+  )
+  for (case in names(files)) {
+    p <- readSIF(fixtureFile(files[[case]][[1]], ".sif.gz"))
+    expect_identical(p[c("nodes", "edges")], files[[case]][[2]][c("nodes", "edges")], label = case)
+  }
+})
+
+test_that("the encodings that KGML uses are read, the declaration however long", {
+  skip_if_not_installed("xml2")
+  latin1 <- c(charToRaw(paste0('<?xml version="1.0"', strrep(" ", 400), 'encoding="ISO-8859-1"?>\n',
+                               '<pathway title="')), as.raw(0xe9), charToRaw('"><entry id="1" name="hsa:1" type="gene"/></pathway>'))
+  p <- withoutSignedEdges(readKGML(fixtureFile(latin1, ".kgml")))
+  expect_identical(p$title, "\u00e9")
+  ascii <- fixtureFile(c("<?xml version='1.0' encoding='US-ASCII' standalone='yes'?>", onePathway), ".kgml")
+  expect_identical(withoutSignedEdges(readKGML(ascii))$nodes$ID, "hsa:1")
+})
+
+# Peak memory (MB above what was in use before) and seconds of one read.
+readCost <- function(expr) {
+  gc()
+  before <- sum(gc(reset = TRUE)[, 2])
+  time <- system.time(withoutSignedEdges(expr))[["elapsed"]]
+  c(seconds = time, mb = sum(gc()[, 6]) - before)
+}
+
+test_that("nested KGML groups, many GraphML keys and SIF lines cost time and memory linear in the file", {
+  skip_if_not_installed("xml2")
+  # g_k = {g_(k-1), gene k}, a relation from the top: each group's members
+  # built eagerly would cost n^2.
+  groups <- function(n) kgmlFile(c(
+    '<entry id="t" name="hsa:0" type="gene"/>',
+    sprintf('<entry id="n%d" name="hsa:%d" type="gene"/>', 1:n, 1:n),
+    '<entry id="g1" name="undefined" type="group"><component id="n1"/></entry>',
+    sprintf('<entry id="g%d" name="undefined" type="group"><component id="g%d"/><component id="n%d"/></entry>',
+            2:n, 1:(n - 1), 2:n),
+    sprintf('<relation entry1="g%d" entry2="t"><subtype name="activation"/></relation>', n)))
+  # n node keys and n nodes without data: a key-by-node table would be n^2.
+  keys <- function(n) fixtureFile(c(
+    "<graphml>", sprintf('<key id="k%d" for="node" attr.name="a%d" attr.type="double"/>', 1:n, 1:n),
+    "<graph edgedefault='directed'>", sprintf('<node id="n%d"/>', 1:n), "</graph></graphml>"), ".graphml")
+  lines <- function(n) fixtureFile(sprintf("n%07d", seq_len(n)), ".sif")
+  cases <- list(groups = list(groups, readKGML, 3000), keys = list(keys, readGraphML, 4000),
+                lines = list(lines, readSIF, 1e5))
+  for (case in names(cases)) {
+    make <- cases[[case]][[1]]
+    read <- cases[[case]][[2]]
+    n <- cases[[case]][[3]]
+    small <- readCost(p <- read(make(n)))
+    large <- readCost(p <- read(make(4 * n)))
+    expect_identical(nrow(p$nodes), as.integer(4 * n + (case == "groups")), label = case)
+    # Linear costs grow 4-fold, quadratic ones 16-fold; time has a floor.
+    expect_lt(large[["mb"]] / small[["mb"]], 7, label = paste(case, "memory"))
+    expect_lt(large[["seconds"]] / max(small[["seconds"]], 0.1), 7, label = paste(case, "time"))
+  }
+  # The group chain of 16 000 that took 1.27 GB and 9.5 s, for the record.
+  expect_lt(readCost(readKGML(groups(16000)))[["mb"]], 400)
+})
