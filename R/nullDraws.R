@@ -35,7 +35,7 @@ geneNulls <- function(pathway, observed, null, pools, nperm, missing, strata, ke
     }
     drawn <- .Call(`_Vorel_permutationNull`, layout$resolved,
                    list(drawFrom, unname(lengths(layout$strata))), nperm, missing == "zero",
-                   keepNull, TRUE)
+                   keepNull)
     kept <- if (keepNull) keptIndex(drawn$permutations, layout, index, null, length(keep))
     draws <- draws + 1L
     for (k in seq_along(group)) {

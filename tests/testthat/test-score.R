@@ -93,6 +93,23 @@ test_that("a NaN neighbour score makes the result NaN even through a zero edge",
   expect_true(is.nan(result))
 })
 
+test_that("where NA and NaN meet, the NaN is the first NaN operand's, in every bit", {
+  # A links C and B, B links A; processed C, B, A. The reference in R's own
+  # arithmetic, in the routine's order: each node its weight plus each link's
+  # product in turn, the running score on the left; the total likewise.
+  bitsOf <- function(x) rev(as.character(writeBin(x, raw(), endian = "little")))
+  for (w in list(c(A = NaN, B = NA, C = 1), c(A = NA, B = NaN, C = 1))) {
+    args <- pathway(c("A", "B", "C"), weights = unname(w), links = list(A = c("C", "B"), B = "A"),
+                    values = list(A = c(1, 1), B = 1), order = c("C", "B", "A"))
+    c_ <- w[["C"]]
+    b <- w[["B"]] + 1 * w[["A"]]
+    a <- (w[["A"]] + 1 * c_) + 1 * b
+    expected <- scaled(((0 + c_) + b) + a, 3)
+    expect_identical(bitsOf(score(args)), bitsOf(expected), info = paste(w, collapse = " "))
+    expect_identical(is.nan(score(args)), is.nan(w[["B"]]))
+  }
+})
+
 test_that("the product and the sum are rounded separately, never fused", {
   # Fused, -0.3 + 3 * 0.1 would give 2.7755575615628914e-17.
   args <- pathway(c("A", "B"), weights = c(-0.3, 0.1), links = list(A = "B"),
