@@ -1,9 +1,11 @@
 // Which NaN a sum or a product gives. IEEE 754 leaves the payload of a NaN
 // result open, and C++ lets the compiler swap the operands of a + b, so R's
 // NA (a NaN with payload 1954) and NaN could come out either way. Scores are
-// held to the rule of x86 SSE, which R's own arithmetic follows there: the
-// first operand when it is a NaN, else the second, quieted; where neither is
-// (0 * Inf, Inf - Inf), the default NaN of x86.
+// held to one rule, the one the routine has always shown: of two NaN
+// operands, a link's term wins over the node's running score, and the running
+// total wins over a node's score; one NaN operand gives itself, quieted;
+// where neither is a NaN (0 * Inf, Inf - Inf), the default NaN of x86.
+// payloadResult() takes the preferred operand first.
 #ifndef VOREL_NAN_PAYLOAD_H
 #define VOREL_NAN_PAYLOAD_H
 

@@ -45,6 +45,7 @@ struct ScalarLane {
   }
   static Mask isZero(V x) { return x == 0.0; }
   static V add(V a, V b) { return a + b; }
+  static V accumulate(V score, V term) { return score + term; }
   static V product(V a, V b) { return roundedProduct(a, b); }
 };
 
@@ -52,6 +53,9 @@ struct ScalarLane {
 // whose total is NaN, scored again.
 struct PayloadLane : ScalarLane {
   static V add(V a, V b) { return payloadResult(a, b, a + b); }
+  // A link's term takes precedence over the running score: the routine has
+  // always given the product's NaN where both are NaN.
+  static V accumulate(V score, V term) { return payloadResult(term, score, score + term); }
   static V product(V a, V b) { return payloadResult(a, b, ScalarLane::product(a, b)); }
 };
 
@@ -134,6 +138,7 @@ struct VectorLanes {
     for (int i = 0; i < parts; ++i) v.part[i] = a.part[i] + b.part[i];
     return v;
   }
+  static V accumulate(const V& score, const V& term) { return add(score, term); }
   static V product(const V& a, const V& b) {
     V v;
     for (int i = 0; i < parts; ++i) v.part[i] = roundedProduct(a.part[i], b.part[i]);
@@ -171,7 +176,7 @@ void scorePass(const ResolvedPathway& p, const signed char* sign, NodeLanes<L::w
       // negated in 32-bit two's complement (INT_MIN keeps its sign) where not.
       const int k = multiplier[j];
       const V m = L::choose(L::same(L::codes(sign, t), own), k, negate32(k));
-      accumulator = L::add(accumulator, L::product(m, L::load(values[t].lane)));
+      accumulator = L::accumulate(accumulator, L::product(m, L::load(values[t].lane)));
     }
     // A node that scores exactly zero passes its weight on.
     L::store(values[v].lane, L::select(L::isZero(accumulator), w, accumulator));

@@ -93,20 +93,21 @@ test_that("a NaN neighbour score makes the result NaN even through a zero edge",
   expect_true(is.nan(result))
 })
 
-test_that("where NA and NaN meet, the NaN is the first NaN operand's, in every bit", {
+test_that("where NA and NaN meet, the NaN is the link's term's, then the running total's, in every bit", {
   # A links C and B, B links A; processed C, B, A. The reference in R's own
-  # arithmetic, in the routine's order: each node its weight plus each link's
-  # product in turn, the running score on the left; the total likewise.
+  # arithmetic, which keeps the left operand's NaN: in a node, each link's
+  # product is written first, so its NaN wins over the running score; in the
+  # total, the running total is written first.
   bitsOf <- function(x) rev(as.character(writeBin(x, raw(), endian = "little")))
   for (w in list(c(A = NaN, B = NA, C = 1), c(A = NA, B = NaN, C = 1))) {
     args <- pathway(c("A", "B", "C"), weights = unname(w), links = list(A = c("C", "B"), B = "A"),
                     values = list(A = c(1, 1), B = 1), order = c("C", "B", "A"))
     c_ <- w[["C"]]
-    b <- w[["B"]] + 1 * w[["A"]]
-    a <- (w[["A"]] + 1 * c_) + 1 * b
+    b <- 1 * w[["A"]] + w[["B"]]
+    a <- 1 * b + (1 * c_ + w[["A"]])
     expected <- scaled(((0 + c_) + b) + a, 3)
     expect_identical(bitsOf(score(args)), bitsOf(expected), info = paste(w, collapse = " "))
-    expect_identical(is.nan(score(args)), is.nan(w[["B"]]))
+    expect_identical(is.nan(score(args)), is.nan(w[["A"]]))
   }
 })
 
