@@ -111,20 +111,11 @@ for (b in c(1, 2, iterations)) {
   stopifnot(identical(computePathwayScore(frame, args$nodeOrder, args$neighborIds, args$edgeValues),
                       unname(attr(kept, "null")[b, 1])))
 }
-strata <- list(list(matrix(x[pathway$nodes$ID], ncol = 1)), length(x))
-times <- sideBySide(function() {
-  .Call(Vorel:::`_Vorel_permutationNull`, pathway$resolved, strata, nperm, FALSE, FALSE, FALSE)
-}, function() {
-  .Call(Vorel:::`_Vorel_permutationNull`, pathway$resolved, strata, nperm, FALSE, FALSE, TRUE)
-})
-drawOnly <- times[[1]]
-drawAndScore <- times[[2]]
-report("| what | Vorel | loop of computePathwayScore() | speed-up | ns per link and permutation | share drawing |")
-report("|---|---:|---:|---:|---:|---:|")
-report("| testPathway(), 1 000 nodes, %s links, nperm = %s | %s s | %s s (%d iterations, scaled) | %sx | %s | %s%% |",
+report("| what | Vorel | loop of computePathwayScore() | speed-up | ns per link and permutation |")
+report("|---|---:|---:|---:|---:|")
+report("| testPathway(), 1 000 nodes, %s links, nperm = %s | %s s | %s s (%d iterations, scaled) | %sx | %s |",
        format(links, big.mark = " "), format(nperm, big.mark = " "), fmt(test), fmt(loop),
-       iterations, fmt(loop / test), fmt(1e9 * test / (links * nperm)),
-       fmt(100 * drawOnly / drawAndScore, 2))
+       iterations, fmt(loop / test), fmt(1e9 * test / (links * nperm)))
 report("")
 
 # --- the fixed measured pattern and the strata, against pooled draws --------
@@ -182,7 +173,7 @@ drawLabels <- function() {
 }
 drawGenes <- function() {
   .Call(Vorel:::`_Vorel_permutationNull`, pathway$resolved, pool, as.integer(nperm), FALSE,
-        FALSE, TRUE)
+        FALSE)
 }
 compiled <- sideBySide(drawLabels, drawGenes)
 layerTimes <- sideBySide(function() {
