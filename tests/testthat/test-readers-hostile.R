@@ -384,12 +384,18 @@ test_that("the encodings that KGML uses are read, the declaration however long",
   expect_identical(withoutSignedEdges(readKGML(ascii))$nodes$ID, "hsa:1")
 })
 
-# Peak memory (MB above what was in use before) and seconds of one read.
+# Peak memory (MB above what was in use before) and seconds of a read, the
+# smaller of two reads each, so that a busy machine does not decide a ratio.
 readCost <- function(expr) {
-  gc()
-  before <- sum(gc(reset = TRUE)[, 2])
-  time <- system.time(withoutSignedEdges(expr))[["elapsed"]]
-  c(seconds = time, mb = sum(gc()[, 6]) - before)
+  expr <- substitute(expr)
+  env <- parent.frame()
+  once <- function() {
+    gc()
+    before <- sum(gc(reset = TRUE)[, 2])
+    time <- system.time(withoutSignedEdges(eval(expr, env)))[["elapsed"]]
+    c(seconds = time, mb = sum(gc()[, 6]) - before)
+  }
+  pmin(once(), once())
 }
 
 test_that("nested KGML groups, many GraphML keys and SIF lines cost time and memory linear in the file", {
