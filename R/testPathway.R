@@ -160,8 +160,12 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
     data <- pathwayData(pathway, drawn$logFC)
     observed <- observedScores(pathway, data, missing)
     nulls <- if (observed$measured > 0) {
-      list(list(null = drawn$null[, 1], mean = drawn$mean, sd = drawn$sd,
-                exact = isTRUE(drawn$exact), permutations = drawn$permutations, draws = 1L))
+      measured <- !is.na(drawn$logFC)
+      scale <- nullScaleOf(scoredPathway(pathway, measured, missing),
+                           measured[scoredNodes(measured, missing)], missing)
+      list(c(list(null = drawn$null[, 1], mean = drawn$mean, sd = drawn$sd,
+                  exact = isTRUE(drawn$exact), permutations = drawn$permutations, draws = 1L),
+             scale))
     } else {
       list(NULL)
     }
@@ -173,8 +177,11 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
     }
     nulls <- geneNulls(pathway, observed, null, pools, nperm, missing, settings$strata, keepNull)
   }
-  result <- testTable(observed$score, nulls, settings$alternative, columnNames(data))
-  warnConstantNull(result, nulls)
+  result <- testTable(observed$score, nulls, settings$alternative, columnNames(data), missing)
+  warnUntestable(result)
+  warnFlatNull(result)
+  warnSmallestP(sprintf('"%s"', result$sample), result$pMin, result$exact, null,
+                settings$alternative)
   # plot() bins the null scores when it draws them; without keepNull they
   # are kept for it (already computed, so nothing is built here).
   if (!keepNull) attr(result, "nullScores") <- lapply(nulls, function(x) x$null)
@@ -182,6 +189,7 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
                                    missing = missing, strata = settings$strata)
   attr(result, "coverage") <- observed$coverage
   attr(result, "measured") <- observed$measured
+  attr(result, "typeCoverage") <- observed$types
   if (null == "samples") attr(result, "logFC") <- drawn$logFC
   if (keepNull) {
     attr(result, "null") <- keptNull(nulls, result$sample)
@@ -219,13 +227,25 @@ columnNames <- function(data) {
 # One row per column: the observed score against its null scores, whose mean
 # and standard deviation come from the compiled code. A Monte Carlo p is
 # (1 + b) / (m + 1), an exact one b / m, with the observed arrangement among
-# the m; an uncovered column (no null) has NA throughout.
-testTable <- function(score, nulls, alternative, samples) {
+# the m; b counts the null scores at least as extreme within the pathway's
+# tie tolerance. An uncovered column (no null) has NA throughout; a column
+# whose null cannot test it has NA in what the test would say (z, p, pSE,
+# exceed, pMin) and the reason in the attribute "untestable".
+testTable <- function(score, nulls, alternative, samples, missing) {
   covered <- !vapply(nulls, is.null, NA)
   pick <- function(what, na) vapply(nulls, function(x) if (is.null(x)) na else x[[what]], na)
   m <- vapply(nulls, function(x) length(x$null), 0L)
-  above <- vapply(seq_along(nulls), function(j) sum(nulls[[j]]$null >= score[[j]]), 0L)
-  below <- vapply(seq_along(nulls), function(j) sum(nulls[[j]]$null <= score[[j]]), 0L)
+  tolerance <- pick("tolerance", NA_real_)
+  above <- vapply(seq_along(nulls), function(j) {
+    sum(nulls[[j]]$null >= score[[j]] - tolerance[[j]])
+  }, 0L)
+  below <- vapply(seq_along(nulls), function(j) {
+    sum(nulls[[j]]$null <= score[[j]] + tolerance[[j]])
+  }, 0L)
+  reason <- vapply(seq_along(nulls), function(j) {
+    if (covered[[j]]) untestableReason(score[[j]], nulls[[j]], missing) else NA_character_
+  }, "")
+  tested <- covered & is.na(reason)
   exact <- pick("exact", NA)
   shift <- ifelse(exact, 0, 1)
   greater <- (shift + above) / (m + shift)
@@ -235,30 +255,43 @@ testTable <- function(score, nulls, alternative, samples) {
   factor <- if (alternative == "two.sided") 2 else 1
   nullMean <- pick("mean", NA_real_)
   nullSd <- pick("sd", NA_real_)
-  constant <- vapply(nulls, function(x) !is.null(x) && constantNull(x), NA)
+  # An sd within rounding of the pathway's terms is no spread to scale by.
+  spread <- nullSd > tolerance
+  pMin <- vapply(seq_along(nulls), function(j) {
+    if (tested[[j]]) smallestP(nulls[[j]], alternative) else NA_real_
+  }, 0)
   out <- data.frame(
     sample = samples, score = score, nullMean = nullMean, nullSd = nullSd,
-    z = ifelse(constant, NA_real_, (score - nullMean) / nullSd),
-    p = ifelse(covered, pmin(1, factor * tail), NA_real_),
-    pSE = ifelse(exact, 0, factor * sqrt(tail * (1 - tail) / m)),
-    exceed = ifelse(covered, exceed, NA_integer_), nperm = ifelse(covered, m, NA_integer_),
-    exact = exact, stringsAsFactors = FALSE
+    z = ifelse(tested & spread, (score - nullMean) / nullSd, NA_real_),
+    p = ifelse(tested, pmin(1, factor * tail), NA_real_),
+    pSE = ifelse(tested, ifelse(exact, 0, factor * sqrt(tail * (1 - tail) / m)), NA_real_),
+    exceed = ifelse(tested, exceed, NA_integer_), nperm = ifelse(covered, m, NA_integer_),
+    exact = exact, pMin = pMin, stringsAsFactors = FALSE
   )
   class(out) <- c("vorel_test", "data.frame")
+  attr(out, "untestable") <- reason
   out
 }
 
-# A null that scores every draw alike (sd 0, or a single arrangement)
-# cannot scale the score.
-constantNull <- function(drawn) {
-  (drawn$exact || length(drawn$null) > 1) && all(drawn$null == drawn$null[[1]])
+# The columns whose null cannot test their score, in one warning: p is NA,
+# and why.
+warnUntestable <- function(result) {
+  reason <- attr(result, "untestable")
+  which <- !is.na(reason)
+  if (!any(which)) return(invisible())
+  parts <- vapply(split(result$sample[which], factor(reason[which], unique(reason[which]))),
+                  listSome, "")
+  shown <- sprintf("%s: %s", parts, unique(reason[which]))
+  inputWarning(sprintf("p is NA for %s; check that the data measure the nodes that the pathway's signed edges join (mapIdentifiers() reconciles identifiers)",
+                       paste(shown, collapse = "; ")), subclass = "vorel_untestable")
 }
 
-warnConstantNull <- function(result, nulls) {
-  constant <- which(vapply(nulls, function(x) !is.null(x) && constantNull(x), NA))
-  if (length(constant)) {
+# Tested columns whose null does not spread beyond rounding have no z.
+warnFlatNull <- function(result) {
+  flat <- which(!is.na(result$p) & is.na(result$z) & result$nperm > 1)
+  if (length(flat)) {
     inputWarning(sprintf(
-      "the null scores of %s are all equal, so z is NA: no arrangement of the measured values changes the score",
-      listSome(result$sample[constant])))
+      "the null scores of %s do not vary beyond rounding, so z is NA; p still compares the score with them",
+      listSome(result$sample[flat])))
   }
 }

@@ -10,7 +10,8 @@ test_that("scores and tests agree with the single-pathway functions", {
   set.seed(51)
   result <- scorePathways(vorelCollection, vorelContrasts, nperm = 200)
   expect_named(result, c("pathway", "sample", "score", "nodes", "miRNAs", "measured", "coverage",
-                         "z", "p", "fdr", "error"))
+                         "nullMean", "nullSd", "z", "p", "pSE", "exceed", "nperm", "exact", "pMin",
+                         "fdr", "error"))
   expect_identical(nrow(result), length(vorelCollection) * ncol(vorelContrasts))
   for (name in names(vorelCollection)) {
     rows <- result[result$pathway == name, ]
@@ -81,7 +82,7 @@ test_that("a pathway that cannot be scored gives rows with its error", {
   collection <- vorelCollection[1:3]
   collection[[2]]$resolved$position <- 1L
   x <- vorelContrasts[, 1:2]
-  result <- scorePathways(collection, x, nperm = 10)
+  result <- scorePathways(collection, x, nperm = 39)
   broken <- result[result$pathway == names(collection)[[2]], ]
   expect_identical(broken$error, rep(sprintf(
     "pathway is a damaged vorel_pathway (its $resolved$position has 1 value where it needs %d); rebuild it with vorelPathway()",
@@ -98,7 +99,9 @@ test_that("uncovered columns and pathways outside the size filters have NA resul
   small <- sort(sizes)[[2]]
   for (nperm in c(0, 50)) {
     set.seed(53)
-    expect_silent(result <- scorePathways(collection, x, nperm = nperm, minSize = small + 1))
+    expect_silent(result <- suppressWarnings(
+      scorePathways(collection, x, nperm = nperm, minSize = small + 1),
+      classes = "vorel_coarse_test"))
     none <- result$sample == "none"
     filtered <- !none & result$measured <= small
     expect_identical(result$measured, as.integer(ifelse(none, 0, rep(sizes, each = 3))))
@@ -163,7 +166,7 @@ test_that("unusable arguments are refused before any pathway runs", {
          'pathways has 1 repeated name: "growth-factor-MAPK"'),
     list(quote(scorePathways(list(), x)), "pathways is empty"),
     list(quote(scorePathways(vorelCollection, "A")),
-         "logFC must be a named numeric vector or a numeric matrix, not character"),
+         "logFC must be numeric, not character"),
     list(quote(scorePathways(vorelCollection)),
          "logFC is missing: give a named numeric vector or a numeric matrix"),
     list(quote(scorePathways(vorelCollection, x, nperm = -1)),
@@ -200,7 +203,7 @@ test_that("unusable arguments are refused before any pathway runs", {
   # A background's missing values are told once, not once per pathway.
   warnings <- 0
   withCallingHandlers(
-    scorePathways(vorelCollection, x[, 1], nperm = 10, null = "background",
+    scorePathways(vorelCollection, x[, 1], nperm = 39, null = "background",
                   background = c(stats::rnorm(100), NA)),
     vorel_input_warning = function(w) {
       warnings <<- warnings + 1

@@ -259,7 +259,8 @@ test_that("the result has one row per column with its counts, and prints and plo
   r <- testPathway(f$pathway, f$logFC, nperm = 99, alternative = "greater")
   expect_s3_class(r, c("vorel_test", "data.frame"))
   expect_named(r, c("sample", "score", "nullMean", "nullSd", "z", "p", "pSE", "exceed", "nperm",
-                    "exact"))
+                    "exact", "pMin"))
+  expect_identical(r$pMin, c(0.01, 0.01))
   expect_identical(r$sample, colnames(f$logFC))
   expect_identical(r$z, (r$score - r$nullMean) / r$nullSd)
   expect_identical(r$p, (1 + r$exceed) / 100)
@@ -271,7 +272,7 @@ test_that("the result has one row per column with its counts, and prints and plo
     "  tests: the arrangement of the measured values on the graph does not matter ",
     "(values permuted within node type)"), fixed = TRUE)
   set.seed(7)
-  expect_output(print(testPathway(f$pathway, f$logFC, nperm = 9, null = "background", strata = NULL)),
+  expect_output(print(testPathway(f$pathway, f$logFC, nperm = 39, null = "background", strata = NULL)),
                 "  tests: the measured nodes are no more coordinated than values drawn from the background\n",
                 fixed = TRUE)
   file <- tempfile(fileext = ".png")
@@ -288,7 +289,7 @@ test_that("the result has one row per column with its counts, and prints and plo
   expect_gt(file.size(file), 1000)
 })
 
-test_that("a column covering nothing gets NA, and a constant null gives z NA, each with a warning", {
+test_that("a column covering nothing gets NA, and a null that cannot move gives p NA, each with a warning", {
   f <- testFixture()
   x <- cbind(f$logFC, none = NA)
   set.seed(8)
@@ -303,14 +304,18 @@ test_that("a column covering nothing gets NA, and a constant null gives z NA, ea
   expect_true(all(is.na(unlist(r[3, c("score", "nullMean", "nullSd", "z", "p", "pSE", "exceed",
                                         "nperm", "exact")]))))
   expect_false(anyNA(r$p[1:2]))
-  # A and B measured and not linked: both arrangements score alike.
+  # A and B measured and not linked: both arrangements score alike, so the
+  # test has nothing to say (not p = 1).
   p <- vorelPathway(data.frame(ID = c("A", "B", "C")), data.frame(from = "A", to = "C", value = 1))
-  expect_input_warning(
+  w <- expect_input_warning(
     testPathway(p, c(A = 1, B = -1), nperm = 10),
-    paste0('the null scores of "logFC" are all equal, so z is NA: no arrangement of the ',
-           "measured values changes the score"))
+    paste0('p is NA for "logFC": no signed edge joins two of its measured nodes, so no ',
+           "arrangement of the values changes the score; check that the data measure the nodes ",
+           "that the pathway's signed edges join (mapIdentifiers() reconciles identifiers)"))
+  expect_s3_class(w, "vorel_untestable")
   r <- suppressWarnings(testPathway(p, c(A = 1, B = -1), nperm = 10))
-  expect_identical(c(r$z, r$p, r$nullSd, r$nperm), c(NA, 1, 0, 2))
+  expect_identical(c(r$z, r$p, r$pSE, r$pMin, r$nullSd, r$nperm), c(NA, NA, NA, NA, 0, 2))
+  expect_identical(r$exceed, NA_integer_)
 })
 
 # The mean refined by a second pass and the sample standard deviation, in
@@ -344,17 +349,20 @@ test_that("the null's mean and sd are double sums in draw order, finite where su
                        data.frame(from = "A", to = "B", value = 1))
   x <- c(A = 1, B = -1, C = 1, D = -1)
   set.seed(9)
-  r <- testPathway(huge, x, nperm = 999, keepNull = TRUE)
+  r <- suppressWarnings(testPathway(huge, x, nperm = 999, keepNull = TRUE),
+                        classes = "vorel_coarse_test")
   null <- attr(r, "null")[, 1]
   expect_length(unique(null), 2)
   expect_equal(c(r$nullMean, r$nullSd), c(mean(null), sd(null / 1e306) * 1e306))
   set.seed(9)
-  expect_identical(testPathway(huge, x, nperm = 1)$nullSd, sd(0))
+  expect_identical(suppressWarnings(testPathway(huge, x, nperm = 1),
+                                    classes = "vorel_coarse_test")$nullSd, sd(0))
 })
 
 test_that("noise is not flagged where unmeasured nodes or node types would bias the null", {
   # One unmeasured hub with 40 measured neighbours: the null is the
-  # measured genes' arrangement, every one of which scores alike.
+  # measured genes' arrangement, every one of which scores alike, so there
+  # is no test (p NA), never a small p.
   k <- 40
   hub <- vorelPathway(data.frame(ID = c("H", paste0("X", 1:k)), weights = 1, type = "gene"),
                       data.frame(from = paste0("X", 1:k), to = "H", value = 1))
@@ -364,7 +372,7 @@ test_that("noise is not flagged where unmeasured nodes or node types would bias 
       testPathway(hub, stats::setNames(stats::rnorm(k), paste0("X", 1:k)), nperm = 999,
                   alternative = "less", missing = missing)$p
     }, 0))
-    expect_true(all(p == 1))
+    expect_true(all(is.na(p)))
   }
   # miRNAs shifted down assay-wide, each inhibiting four of five hub genes,
   # a graph unrelated to the data: within type the rate at 0.05 is near
@@ -487,7 +495,15 @@ test_that("the sample-label null scores the logFC of its groups and reports its 
   )
   expectRefusals(cases, "testPathway")
   set.seed(15)
-  r <- testPathway(f$pathway, null = "samples", expr = expr, group = group, nperm = 100)
+  # 4 against 4 samples: 70 assignments, the observed one tied with its
+  # swap, so no two-sided p below 2 * 2 / 70.
+  expect_input_warning(
+    testPathway(f$pathway, null = "samples", expr = expr, group = group, nperm = 100),
+    paste0('no p below 0.05 can come out of the test for "logFC" (pMin 0.0571); an exact test ',
+           "over so few label assignments cannot: more samples per group give more of them"))
+  r <- suppressWarnings(testPathway(f$pathway, null = "samples", expr = expr, group = group,
+                                    nperm = 100), classes = "vorel_coarse_test")
+  expect_identical(r$pMin, 4 / 70)
   logFC <- attr(r, "logFC")
   expect_equal(logFC[rownames(expr)], rowMeans(expr[, 5:8]) - rowMeans(expr[, 1:4]))
   expect_identical(r$score, scoreOf(f$pathway, logFC, missing = "drop"))
