@@ -37,7 +37,17 @@
 #' nodes number fewer than `minSize` or more than `maxSize` in a column (as
 #' fgsea filters gene sets), give rows with `NA` `score`, `z`, `p` and `fdr`
 #' and the reason in `error`; those rows stay out of the Benjamini-Hochberg
-#' correction. Other warnings are raised as usual.
+#' correction. So do the tests the null cannot make (see Columns the null
+#' cannot test in [testPathway()]: no signed edge among the measured nodes,
+#' or a null whose scores all tie with the observed one): their `z`, `p`,
+#' `fdr` and the like are `NA` and `error` says why, while `score` stays.
+#' Other warnings are raised as usual, each starting with the name of its
+#' pathway, and the tests whose `pMin` is above 0.05 are named in one
+#' warning of class `"vorel_coarse_test"`.
+#'
+#' Only the package's own input errors (class `"vorel_input_error"`, such
+#' as a malformed pathway) become rows: any other error, an interrupt and a
+#' time limit set with [setTimeLimit()] stop the whole call.
 #'
 #' @param pathways A named list of [vorelPathway()] objects, such as
 #'   [vorelCollection].
@@ -55,10 +65,15 @@
 #' @return A data frame with one row per pathway and column and the columns
 #'   `pathway`, `title` (when the pathways have a `title`), `sample`,
 #'   `score`, `nodes` (the pathway's node count), `miRNAs`, `measured` (the
-#'   number of nodes the column measures), `coverage` (their share), with
-#'   `nperm > 0` also `z`, `p` and `fdr` (Benjamini-Hochberg over the
-#'   pathways tested, within each sample), and `error` (`NA`, or why the row
-#'   has no result).
+#'   number of nodes the column measures), `coverage` (their share of the
+#'   nodes of the types the column measures at all, as for [testPathway()]),
+#'   with `nperm > 0` also the columns of [testPathway()]: `nullMean`,
+#'   `nullSd`, `z`, `p`, `pSE`, `exceed`, `nperm`, `exact` and `pMin` (the
+#'   smallest p the row's test can give), and `fdr` (Benjamini-Hochberg over
+#'   the pathways tested, within each sample), and `error` (`NA`, or why the
+#'   row has no result). The attribute `"typeCoverage"` is a data frame of
+#'   `pathway`, `sample`, `type`, `nodes` and `measured`: per pathway, column
+#'   and node type, the nodes and how many the column measures.
 #' @examples
 #' set.seed(1)
 #' result <- scorePathways(vorelCollection, vorelContrasts, nperm = 500)

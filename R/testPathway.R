@@ -72,9 +72,25 @@
 #' streams. A draw of one of `m` positions is unbiased (Lemire's method,
 #' which redraws rather than taking a remainder).
 #'
+#' @section Ties:
+#' Two arrangements with the same exact score can give scores that differ
+#' in their last bits, since their terms are added in another grouping; with
+#' fractional weights, rounding alone would then decide which null scores
+#' count as at least as extreme (the weights `w` and `10 * w` would give
+#' different p-values). Null scores within a tolerance of the observed one
+#' therefore count as ties: 16 times `.Machine$double.eps` times a bound on
+#' the size of every term of the pathway's scores, the score of the same
+#' pathway (as scored, restricted under `"drop"`) with every weight and edge
+#' value made positive and every node moving alike. Rounding in these sums
+#' stays within a few such units, while two genuinely different scores
+#' differ by whole terms, far more. The tolerance scales with the terms, not
+#' with the score, which can cancel to 0 while its terms are large. The
+#' scores themselves are never changed.
+#'
 #' @section P-values:
 #' With `b` the number of null scores at least as extreme as the observed one
-#' (at least as large for `"greater"`, at most as large for `"less"`), the
+#' (at least as large for `"greater"`, at most as large for `"less"`, ties
+#' within the tolerance above included), the
 #' Monte Carlo p-value is `(1 + b) / (nperm + 1)`, which is never 0 and keeps
 #' the test valid. The two-sided p-value is twice the smaller of the two,
 #' capped at 1, and `exceed` is then the smaller tail's `b`: with `nperm`,
@@ -88,8 +104,30 @@
 #' double arithmetic in the order of the draws, so that they too are the
 #' same to the last bit on every platform. (`mean()` and `sd()` accumulate in
 #' long double, whose width depends on the platform, and may differ from
-#' them in the last bits.) A null whose scores are all equal draws a
-#' warning of class `"vorel_input_warning"` and gives `z` `NA`.
+#' them in the last bits.) A `nullSd` within the tolerance counts as 0:
+#' `z` is then `NA`, with a warning of class `"vorel_input_warning"`.
+#'
+#' `pMin` is the smallest p-value the test could report for the column,
+#' given its null: for a drawn null `1 / (nperm + 1)` (`2 / (nperm + 1)`
+#' two-sided); for an exact one the share of the arrangements that tie with
+#' the most extreme one (the largest null score for `"greater"`, the
+#' smallest for `"less"`, the smaller of the two shares doubled two-sided,
+#' at most 1), which counts an arrangement's mirror image under the score's
+#' symmetry in the signs, since it scores the same. A 4 against 4 sample-label
+#' test has 70 assignments, each tied with its swap, so its two-sided
+#' `pMin` is `4 / 70`, above 0.05. When `pMin` is above 0.05 for a column,
+#' one warning of class `"vorel_coarse_test"` (a `"vorel_input_warning"`)
+#' names the columns and what would reach it: more draws, or for an exact
+#' test, which more draws cannot help, more measured nodes or samples.
+#'
+#' @section Columns the null cannot test:
+#' When no signed edge joins two measured nodes (under `"zero"`: reaches a
+#' measured node), or every arrangement scores alike (the null scores all
+#' equal the observed one within the tolerance), no arrangement of the
+#' values can move the score and the test has nothing to say: `z`, `p`,
+#' `pSE`, `exceed` and `pMin` are `NA` (not a p of 1), the reason is in the
+#' attribute `"untestable"`, and one warning of class `"vorel_untestable"`
+#' (a `"vorel_input_warning"`) names the columns and the reason.
 #'
 #' A column that covers none of the pathway's nodes has `NA` in every
 #' column of its row and draws a warning of class `"vorel_no_coverage"` (a
@@ -118,9 +156,15 @@
 #'   with the columns `sample`, `score` (bit-identical to [scorePathway()]),
 #'   `nullMean`, `nullSd`, `z` (`(score - nullMean) / nullSd`), `p`, `pSE`,
 #'   `exceed` (the count `b` behind `p`), `nperm` (the draws, or the
-#'   arrangements of an exact test) and `exact`, and the attributes
-#'   `"coverage"` and `"measured"` (each column's share and count of measured
-#'   nodes). With `keepNull = TRUE` it has the attributes `"null"`, a matrix
+#'   arrangements of an exact test), `exact` and `pMin` (the smallest p the
+#'   test can give), and the attributes `"measured"` (each column's count of
+#'   measured nodes), `"coverage"` (their share of the nodes of the types the
+#'   column measures at all: a gene table that reaches 33 of a pathway's 34
+#'   genes and none of its 48 compounds covers 33 / 34), `"typeCoverage"`
+#'   (a data frame of `sample`, `type`, `nodes` and `measured`, which
+#'   [summary()][summary.vorel_test] prints) and `"untestable"` (`NA`, or
+#'   why a column has no p). A result cut by rows with `[` or [subset()]
+#'   keeps these, cut to its rows; see [print.vorel_test()]. With `keepNull = TRUE` it has the attributes `"null"`, a matrix
 #'   of null scores with a column per logFC column (a list by column when
 #'   their numbers differ), and `"permutations"`, an integer matrix with one
 #'   column per draw (a list by column when the columns' draws differ): for
