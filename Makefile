@@ -16,10 +16,23 @@ deps:
 	tools/install-system.sh xml2-config:libxml2-dev pkg-config:pkg-config
 	$(RSCRIPT) tools/install-deps.R $(R_DEPS) $(addprefix --debian=,$(DEBIAN_R_DEPS))
 
-# The package as the demo and the tests use it, in the project's own library.
-build: deps
+# Compiles run on every core unless JOBS says otherwise (make test JOBS=2).
+JOBS ?= $(shell getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)
+PARALLEL_MAKE = MAKEFLAGS=-j$(JOBS)
+
+# The package as the demo and the tests use it, in the project's own library,
+# rebuilt only when its sources changed since the last build there: a stamp
+# in the library records that build. The folders are prerequisites too, so
+# that a deleted file counts as a change. Each rebuild starts from clean,
+# since R's build of src/ does not know which headers an object includes.
+BUILD_STAMP = $(LIB)/.vorel-build-stamp
+PKG_SOURCES := DESCRIPTION NAMESPACE $(shell find R src inst -name '*.o' -prune -o \
+  -name '*.so' -prune -o -name '*.dll' -prune -o -print 2>/dev/null)
+build: $(BUILD_STAMP)
+$(BUILD_STAMP): $(PKG_SOURCES) | deps
 	mkdir -p $(LIB)
-	$(R) CMD INSTALL --preclean --no-multiarch -l $(LIB) .
+	$(PARALLEL_MAKE) $(R) CMD INSTALL --preclean --no-multiarch -l $(LIB) .
+	touch $@
 
 # Builds the source package with its vignette and installs it into your R
 # library (the first of .libPaths(), or INSTALL_LIB=dir), for use in your own
@@ -72,22 +85,23 @@ check: deps
 SAN_LIB := $(CURDIR)/local/sanitize-lib
 sanitize: deps
 	mkdir -p $(SAN_LIB)
-	R_MAKEVARS_USER=$(CURDIR)/tools/sanitize.mk $(R) CMD INSTALL --preclean --no-test-load -l $(SAN_LIB) .
+	$(PARALLEL_MAKE) R_MAKEVARS_USER=$(CURDIR)/tools/sanitize.mk $(R) CMD INSTALL --preclean --no-test-load -l $(SAN_LIB) .
 	LD_PRELOAD="$$(gcc -print-file-name=libasan.so)" ASAN_OPTIONS=detect_leaks=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1 VOREL_GCTORTURE=1 R_LIBS="$(SAN_LIB)" \
 	  $(RSCRIPT) tools/run-tests.R
 	$(MAKE) --no-print-directory clean-objects
 
 # The test suite under valgrind memcheck; any error from the package fails it.
+# The files run in this process: parallel workers would run outside valgrind.
 valgrind: build
 	tools/install-system.sh valgrind:valgrind
-	$(WITH_LIB) VOREL_GCTORTURE=1 VOREL_FUZZ_N=300 $(R) --vanilla \
+	$(WITH_LIB) VOREL_GCTORTURE=1 VOREL_FUZZ_N=300 TESTTHAT_PARALLEL=FALSE $(R) --vanilla \
 	  -d "valgrind --error-exitcode=42 --track-origins=yes" \
 	  -f tools/run-tests.R
 
 # Results bit for bit identical under four builds (see tools/exact.sh).
 exact: deps
-	tools/exact.sh
+	$(PARALLEL_MAKE) tools/exact.sh
 
 # The fuzz test alone, with N cases (make fuzz N=100000).
 N ?= 20000

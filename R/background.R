@@ -2,10 +2,11 @@
 # every column and every stratum), a matrix with one column per logFC column,
 # or a list of those named by node type. Missing values are left out of the
 # pools; `pattern` tells columns whose backgrounds miss different values
-# apart, since they cannot share draws.
+# apart, since they cannot share draws. Without a background, the genome-wide
+# one that mapIdentifiers() keeps with its result, else logFC's own values.
 backgroundPools <- function(background, data, columns, strata) {
   given <- !is.null(background)
-  if (!given) background <- data$values
+  if (!given) background <- defaultBackground(data$values)
   byType <- is.list(background)
   if (byType) {
     if (is.null(strata)) {
@@ -61,4 +62,35 @@ backgroundPool <- function(pools, stratum, group, nodes, strata) {
   }
   values <- if (is.matrix(x)) x[index, group, drop = FALSE] else x[index]
   list(values = values, index = index)
+}
+
+# What the background null draws from when the caller gives no background:
+# every gene of the table that mapIdentifiers() re-keyed, kept with its
+# result, or else the values of logFC itself.
+defaultBackground <- function(logFC) {
+  kept <- attr(logFC, "background", exact = TRUE)
+  if (!is.null(kept)) return(kept)
+  attributes(logFC) <- attributes(logFC)[intersect(names(attributes(logFC)), c("names", "dim", "dimnames"))]
+  logFC
+}
+
+# A logFC without a genome-wide background draws from its own values, which
+# for a table restricted to one pathway's nodes is the permutation null in
+# all but name: say so.
+warnNoGenomePool <- function(logFC) {
+  if (!is.null(attr(logFC, "background", exact = TRUE))) return(invisible(FALSE))
+  inputWarning(sprintf(
+    "background is NULL and logFC carries no genome-wide background, so the background null draws from logFC's own %s; give background = every measured gene's value, or map the whole table with mapIdentifiers(), whose result keeps one",
+    count(NROW(logFC), "row")))
+  invisible(TRUE)
+}
+
+# The values a background pool holds, per logFC column ("N" or "N to M").
+poolSize <- function(pools) {
+  sizes <- vapply(seq_along(pools$pattern), function(j) {
+    sum(vapply(pools$elements, function(x) {
+      if (is.matrix(x)) sum(!is.na(x[, j])) else sum(!is.na(x))
+    }, 0))
+  }, 0)
+  if (length(unique(sizes)) == 1) format(sizes[[1]]) else sprintf("%s to %s", min(sizes), max(sizes))
 }

@@ -35,18 +35,18 @@ pickValue <- function(v, node, nodes, key) {
 
 # Per node, the mean of its non-missing values in plain double arithmetic,
 # added in input order, so that the last bit is the same everywhere.
+# rowsum() adds each group's values in double, in the order given, from 0:
+# one pass, where adding one rank at a time over all nodes was quadratic in
+# the inputs of one node.
 meanValue <- function(v, node, nodes) {
   keep <- !is.na(v)
   v <- v[keep]
   node <- node[keep]
   ranked <- order(node, seq_along(v), method = "radix")
-  v <- v[ranked]
-  node <- node[ranked]
-  step <- sequence(tabulate(node, nodes)[unique(node)])
   sum <- numeric(nodes)
-  for (k in seq_len(if (length(step)) max(step) else 0L)) {
-    at <- step == k
-    sum[node[at]] <- sum[node[at]] + v[at]
+  if (length(v)) {
+    sums <- rowsum(v[ranked], node[ranked], reorder = TRUE)
+    sum[as.integer(rownames(sums))] <- sums[, 1]
   }
   n <- tabulate(node, nodes)
   ifelse(n > 0, sum / n, NA_real_)

@@ -10,7 +10,10 @@
 #' Without `map` or `OrgDb`, each ID of `x` is matched to the node IDs
 #' exactly; an ID that matches none is matched by KEGG's organism-prefixed
 #' forms (`"1029"`, `"hsa:1029"` and `"HSA:1029"` are one gene, but
-#' `"mmu:1029"` is another organism's); one that still matches none is
+#' `"mmu:1029"` is another organism's; a bare number reaches every
+#' organism's node of that number, with a warning of class
+#' `"vorel_input_warning"` when the nodes it reaches span several organisms or
+#' are not of `organism`); one that still matches none is
 #' matched to the nodes' `label` column (the gene symbols that readers such
 #' as [readKGML()] give). KGML gives a symbol for the first gene of an entry
 #' only, so symbols reach fewer nodes this way than through an `OrgDb`.
@@ -22,7 +25,12 @@
 #' With `OrgDb`, an AnnotationDbi OrgDb such as `org.Hs.eg.db`, the IDs of
 #' `x` are taken as the OrgDb's keytype `from` (`"ENSEMBL"`, `"SYMBOL"`,
 #' `"ENTREZID"`, `"REFSEQ"`, ...; see `AnnotationDbi::keytypes()`), mapped to
-#' Entrez IDs and these to the nodes, bare or organism-prefixed. When `from`
+#' Entrez IDs and these to the nodes that are bare or carry the OrgDb's own
+#' organism prefix, and to no other organism's: the OrgDb's organism is read
+#' from its metadata (`"Homo sapiens"` is KEGG's `"hsa"`; the common model
+#' organisms are known) or, for others, named by `organism`. With `from =
+#' "ENTREZID"`, an ID carrying another organism's prefix (`"mmu:1029"`
+#' through `org.Hs.eg.db`) reaches nothing. When `from`
 #' is `NULL` it is guessed from what most IDs look like (Ensembl gene,
 #' transcript or protein IDs, Entrez numbers, RefSeq accessions, else
 #' symbols), and a message says so. Ensembl IDs with a version suffix
@@ -51,7 +59,27 @@
 #' nodes matched, the nodes left unmatched, the nodes that several IDs were
 #' collapsed onto and the IDs of `x` that reached the pathway; `verbose =
 #' TRUE` says the same in a message. When no ID reaches any node, a warning of
-#' class `"vorel_input_warning"` shows some of both side by side.
+#' class `"vorel_input_warning"` shows some of both side by side. When gene
+#' symbols are matched to labels without an OrgDb and many gene nodes carry a
+#' bare number or no label, a message (and the summary) says so and points at
+#' [labelNodes()] and `OrgDb`.
+#'
+#' It also carries the attribute `"background"`: one value per gene of `x`
+#' that was translated (through `map` or `OrgDb`; otherwise each ID of `x`,
+#' with an organism prefix removed), collapsed by `collapse`, before the
+#' restriction to the nodes of `to`, as a vector named by gene for a vector
+#' `x` and a matrix with a column per column otherwise. [testPathway()] and
+#' [scorePathways()] draw from it under `null = "background"` when
+#' `background` is `NULL`. Subsetting the result drops it.
+#'
+#' @section Values:
+#' The values must be plain numbers: double or integer (a logical column
+#' only when all `NA`, as R reads an empty one). A factor or text column (a
+#' table read with a non-numeric NA code such as `"-"`, say), dates, times,
+#' TRUE/FALSE and matrix columns are refused with an error of class
+#' `"vorel_input_error"` naming the column. A matrix `x` with its genes as
+#' columns (node IDs, gene-like IDs, or DE statistics such as `"log2FoldChange"`
+#' as row names) is refused with a pointer to `t()`.
 #'
 #' @param x A numeric vector named by ID, a numeric matrix with IDs as row
 #'   names and samples or contrasts as columns, or a data frame such as a DE
@@ -72,10 +100,15 @@
 #'   map, or `NULL` for the first of `"log2FoldChange"` (DESeq2) and
 #'   `"logFC"` (limma, edgeR).
 #' @param verbose `TRUE` to report what was matched in a message.
+#' @param organism `NULL`, or the KEGG organism code (`"hsa"`, `"mmu"`, ...)
+#'   of `x`'s genes: needed with an OrgDb whose species is not among the
+#'   known ones, checked against the OrgDb's species otherwise; without an
+#'   OrgDb, bare Entrez numbers that reach another organism's nodes warn.
 #' @return For a vector `x`, a numeric vector named by node ID; otherwise a
 #'   numeric matrix with node IDs as row names and a column per column of `x`
 #'   (per column of `values`, for a data frame). Both of class
-#'   `"vorel_mapped"`, with the attribute `"mapping"` (see The result).
+#'   `"vorel_mapped"`, with the attributes `"mapping"` and `"background"`
+#'   (see The result).
 #' @seealso [labelNodes()] to give every gene node its symbol.
 #' @examples
 #' # A pathway with KEGG identifiers and symbols as labels.
@@ -104,27 +137,96 @@
 #' }
 #' @export
 mapIdentifiers <- function(x, to, from = NULL, map = NULL, OrgDb = NULL, collapse = "maxabs",
-                           ids = NULL, values = NULL, verbose = FALSE) {
+                           ids = NULL, values = NULL, verbose = FALSE, organism = NULL) {
   collapse <- checkChoice(collapse, collapseRules, "collapse")
   checkFlag(verbose, "verbose")
   checkMappingRoute(map, OrgDb, from)
+  organism <- checkOrganism(organism)
   input <- mappingInput(x, ids, values)
   targets <- mappingTargets(to)
-  pairs <- if (!is.null(map)) {
+  checkOrientation(x, targets)
+  route <- if (!is.null(map)) {
     mapPairs(input$keys, map, targets)
   } else if (!is.null(OrgDb)) {
     OrgDb <- checkOrgDb(OrgDb, "mapIdentifiers() with OrgDb")
+    organism <- orgDbOrganism(OrgDb, organism)
     from <- checkKeytype(from, OrgDb, input$keys)
-    orgDbPairs(input$keys, OrgDb, from, targets)
+    orgDbPairs(input$keys, OrgDb, from, targets, organism)
   } else {
-    direct <- matchNodes(input$keys, targets)
-    direct$via <- rep(NA_character_, nrow(direct))
-    direct
+    directPairs(input$keys, targets, organism)
   }
+  pairs <- route$pairs
   if (!nrow(pairs)) noMatchWarning(input$keys, targets$ids, attr(pairs, "hint"))
-  mapped <- mappedResult(input, pairs, targets, collapse)
+  note <- if (is.null(map) && is.null(OrgDb)) labelNote(input$keys, pairs, targets)
+  if (!is.null(note)) message("mapIdentifiers(): ", note)
+  mapped <- mappedResult(input, route, targets, collapse, note)
   if (verbose) message(paste(format(summary(mapped)), collapse = "\n"))
   mapped
+}
+
+# Pairs straight onto the nodes; the genes of the background are x's IDs
+# without an organism prefix. Bare Entrez numbers reach every organism's
+# nodes, which is worth a warning when that is more than one organism, or
+# not the one the caller named.
+directPairs <- function(keys, targets, organism) {
+  pairs <- matchNodes(keys, targets)
+  pairs$via <- rep(NA_character_, nrow(pairs))
+  bare <- pairs$how == "prefix" & grepl("^[0-9]+$", keys[pairs$key])
+  reached <- unique(splitPrefix(targets$ids[pairs$node[bare]])$prefix)
+  reached <- sort(reached[reached != ""])
+  other <- if (is.null(organism)) character(0) else setdiff(reached, organism)
+  if (length(reached) > 1 || length(other)) {
+    inputWarning(sprintf(
+      "bare Entrez numbers of x reached nodes of %s (%s)%s: a bare number names a gene of any organism; give x's IDs their organism's prefix (\"%s:1029\"), or OrgDb = the OrgDb of x's organism",
+      count(length(reached), "organism"), listSome(reached),
+      if (length(other)) sprintf(', not only of organism = "%s"', organism) else "",
+      if (is.null(organism)) "hsa" else organism))
+  }
+  genes <- which(!is.na(keys) & keys != "")
+  list(pairs = pairs, genes = data.frame(key = genes, via = splitPrefix(keys[genes])$rest,
+                                         stringsAsFactors = FALSE))
+}
+
+# A matrix given with its genes as columns: the node IDs, or IDs that look
+# like genes, as column names, or a DE table's statistics as row names.
+deStatistics <- c("log2FoldChange", "logFC", "baseMean", "lfcSE", "stat", "pvalue", "padj", "AveExpr",
+                  "t", "P.Value", "adj.P.Val", "B", "logCPM", "LR", "F", "PValue", "FDR")
+
+checkOrientation <- function(x, targets) {
+  if (!is.matrix(x)) return(invisible(x))
+  tryCatch(checkNotTransposed(x, targets$ids), vorel_input_error = function(e) {
+    inputError(gsub("logFC", "x", conditionMessage(e), fixed = TRUE))
+  })
+  geneLike <- function(ids) {
+    ids <- normaliseIds(ids)
+    shaped <- Reduce(`|`, lapply(keytypeShapes, grepl, ids), logical(length(ids)))
+    sum(shaped | ids %in% targets$labels$label)
+  }
+  statistics <- sum(rownames(x) %in% deStatistics)
+  columns <- if (is.null(colnames(x))) 0 else geneLike(colnames(x))
+  if (statistics * 2 > nrow(x) || (columns * 2 > ncol(x) && columns > geneLike(rownames(x)))) {
+    inputError(sprintf("x has %s as row names and %s as column names: its genes are in columns; pass t(x), genes in rows and samples or statistics in columns",
+                       listSome(rownames(x), 3),
+                       if (is.null(colnames(x))) "none" else listSome(colnames(x), 3)))
+  }
+  invisible(x)
+}
+
+# Symbols reach only the nodes that carry one as label: say so when many
+# gene nodes carry a bare number or no label and some IDs of x reached none.
+labelNote <- function(keys, pairs, targets) {
+  usable <- !is.na(keys) & keys != ""
+  if (all(which(usable) %in% pairs$key)) return(NULL)
+  keys <- unique(keys[usable])
+  shaped <- Reduce(`|`, lapply(keytypeShapes, grepl, keys), logical(length(keys)))
+  genes <- which(targets$genes)
+  if (!length(keys) || mean(!shaped) <= 0.5 || !length(genes)) return(NULL)
+  labelled <- unique(targets$labels$node[!grepl(keytypeShapes[["ENTREZID"]], targets$labels$label) &
+                                         targets$labels$label != targets$ids[targets$labels$node]])
+  bare <- setdiff(genes, labelled)
+  if (length(bare) * 10 < length(genes)) return(NULL)
+  sprintf("%d of %s carry no symbol as label (a bare number or none), so gene symbols cannot reach them; label them with labelNodes(), or give OrgDb = an OrgDb such as org.Hs.eg.db::org.Hs.eg.db",
+          length(bare), count(length(genes), "gene node"))
 }
 
 # Pairs through the caller's map: x's IDs to the map's second column, which
@@ -134,28 +236,33 @@ mapPairs <- function(keys, map, targets) {
     inputError(sprintf("map must be a data frame of two columns, the IDs of x and the node IDs they stand for, not %s",
                        if (is.data.frame(map)) sprintf("one of %d columns", ncol(map)) else class(map)[[1]]))
   }
-  from <- normaliseIds(map[[1]])
-  into <- normaliseIds(map[[2]])
+  from <- mappingKeys(map[[1]], "the first column of map")
+  into <- mappingKeys(map[[2]], "the second column of map")
   usable <- !is.na(from) & from != "" & !is.na(into) & into != ""
   usableKeys <- which(!is.na(keys) & keys != "")
   translated <- joinOn(usableKeys, keys[usableKeys], into[usable], from[usable])
-  throughIds(data.frame(key = translated$key, via = translated$node, stringsAsFactors = FALSE),
-             targets, c("id", "prefix", "label"), "map",
-             hint = "the first column of map must hold IDs of x and the second node IDs")
+  genes <- data.frame(key = translated$key, via = translated$node, stringsAsFactors = FALSE)
+  list(pairs = throughIds(genes, targets, c("id", "prefix", "label"), "map",
+                          hint = "the first column of map must hold IDs of x and the second node IDs"),
+       genes = genes)
 }
 
-orgDbPairs <- function(keys, OrgDb, from, targets) {
-  entrez <- orgDbEntrez(keys, OrgDb, from)
-  throughIds(entrez, targets, c("id", "prefix"), "OrgDb",
-             hint = sprintf('the OrgDb gives Entrez IDs for %d of them as from = "%s"',
-                            length(unique(entrez$key)), from))
+# Through the OrgDb's Entrez IDs onto the nodes of its own organism, bare or
+# with its prefix.
+orgDbPairs <- function(keys, OrgDb, from, targets, organism) {
+  entrez <- orgDbEntrez(keys, OrgDb, from, organism)
+  list(pairs = throughIds(entrez, targets, c("id", "prefix"), "OrgDb",
+                          hint = sprintf('the OrgDb gives Entrez IDs for %d of them as from = "%s", which reach only bare or "%s:" nodes',
+                                         length(unique(entrez$key)), from, organism),
+                          organism = organism),
+       genes = entrez)
 }
 
 # Pairs of keys and nodes through intermediate IDs (`translated`: key, via),
 # each pair once, by the first intermediate ID that reached the node.
-throughIds <- function(translated, targets, tiers, how, hint) {
+throughIds <- function(translated, targets, tiers, how, hint, organism = NULL) {
   vias <- unique(translated$via)
-  reached <- matchNodes(vias, targets, tiers)
+  reached <- matchNodes(vias, targets, tiers, organism)
   hits <- joinOn(seq_len(nrow(translated)), translated$via, reached$node, vias[reached$key])
   pairs <- data.frame(key = translated$key[hits$key], node = hits$node,
                       how = rep(how, nrow(hits)), via = translated$via[hits$key],
@@ -178,9 +285,11 @@ noMatchWarning <- function(keys, nodeIds, hint) {
   ))
 }
 
-# The collapsed values with a row per node reached, named by node ID, and
-# what was matched.
-mappedResult <- function(input, pairs, targets, collapse) {
+# The collapsed values with a row per node reached, named by node ID, what
+# was matched, and the background: every translated gene's value, collapsed
+# by the same rule, before the restriction to nodes.
+mappedResult <- function(input, route, targets, collapse, note) {
+  pairs <- route$pairs
   values <- collapseValues(input$values, pairs$key, pairs$node, length(targets$ids), collapse)
   reached <- sort(unique(pairs$node))
   values <- values[reached, , drop = FALSE]
@@ -188,12 +297,25 @@ mappedResult <- function(input, pairs, targets, collapse) {
   rownames(values) <- nodeIds
   mapping <- data.frame(input = input$keys[pairs$key], node = targets$ids[pairs$node],
                         how = pairs$how, via = pairs$via, stringsAsFactors = FALSE)
+  background <- geneValues(input, route$genes, collapse)
   if (input$vector) {
     values <- stats::setNames(values[, 1], nodeIds)
+    background <- stats::setNames(background[, 1], rownames(background))
     class <- "vorel_mapped"
   } else {
     class <- c("vorel_mapped", "matrix", "array")
   }
-  structure(values, mapping = mapping, counts = mappingCounts(input$keys, pairs, targets),
-            class = class)
+  counts <- mappingCounts(input$keys, pairs, targets)
+  attr(counts, "note") <- note
+  structure(values, mapping = mapping, counts = counts, background = background, class = class)
+}
+
+# One value per translated gene (`genes`: key positions and gene IDs).
+geneValues <- function(input, genes, collapse) {
+  ids <- unique(genes$via)
+  gene <- match(genes$via, ids)
+  once <- !duplicatedPairs(genes$key, gene)
+  out <- collapseValues(input$values, genes$key[once], gene[once], length(ids), collapse)
+  rownames(out) <- ids
+  out
 }

@@ -22,23 +22,53 @@ mappingInput <- function(x, ids, values) {
     inputError(sprintf("x must be a named numeric vector, a numeric matrix or a data frame, not %s",
                        class(x)[[1]]))
   }
+  checkDim(x, "x")
+  checkPlainValues(x, "x")
   if (is.matrix(x)) {
     if (is.null(rownames(x))) inputError("x must have the IDs as row names")
-    values <- x
-    storage.mode(values) <- "double"
-    return(list(keys = normaliseIds(rownames(x)), values = values, vector = FALSE))
+    return(list(keys = mappingKeys(rownames(x), "the row names of x"),
+                values = readValues(x, "x", dim(x), list(NULL, colnames(x))), vector = FALSE))
   }
   if (is.null(names(x))) inputError("x must be named by ID")
-  list(keys = normaliseIds(names(x)),
-       values = matrix(as.double(x), ncol = 1, dimnames = list(NULL, NULL)), vector = TRUE)
+  list(keys = mappingKeys(names(x), "the names of x"),
+       values = readValues(x, "x", c(length(x), 1L), list(NULL, NULL)), vector = TRUE)
 }
 
 tableInput <- function(x, ids, values) {
   keys <- tableIds(x, ids)
   columns <- valueColumns(x, values)
-  values <- matrix(unlist(lapply(x[columns], as.double), use.names = FALSE),
-                   ncol = length(columns), dimnames = list(NULL, columns))
+  read <- lapply(columns, function(column) {
+    readValues(x[[column]], sprintf('the column "%s" of x', column), NULL, NULL)
+  })
+  values <- matrix(unlist(read, use.names = FALSE), ncol = length(columns),
+                   dimnames = list(NULL, columns))
   list(keys = keys, values = values, vector = FALSE)
+}
+
+# The values of x as a double matrix of the given dim (a plain vector when
+# dim is NULL), copied into memory: a vector that R cannot read (a
+# memory-mapped one without a data pointer, say) is read through its own
+# methods, and one that fails even so is refused by name.
+readValues <- function(x, what, dim, dimnames) {
+  tryCatch({
+    # Element by element: an ALTREP vector answers through its own methods.
+    v <- as.double(x)[seq_len(length(x))]
+    if (is.null(dim)) v else matrix(v, dim[[1]], dim[[2]], dimnames = dimnames)
+  }, error = function(e) {
+    inputError(sprintf("%s cannot be read: %s; give an ordinary numeric vector or matrix held in memory",
+                       what, conditionMessage(e)))
+  })
+}
+
+# IDs as text. A name marked "bytes" has no text that R would compare with a
+# node ID, only its escaped form, so it is refused rather than left unmatched.
+mappingKeys <- function(x, what) {
+  bytes <- which(Encoding(as.character(x)) == "bytes")
+  if (length(bytes)) {
+    inputError(sprintf('%s has %s marked as "bytes" (%s), which R cannot compare as text; mark the encoding they were written in, e.g. Encoding(ids) <- "UTF-8" or "latin1"',
+                       what, count(length(bytes), "ID"), rowList(bytes)))
+  }
+  normaliseIds(x)
 }
 
 # The IDs: the row names, or the column `ids`.
@@ -50,25 +80,32 @@ tableIds <- function(x, ids) {
       inputError(sprintf("x has no row names to take the IDs from; give ids = the column that holds them%s",
                          if (length(text)) sprintf(" (%s)", listSome(text)) else ""))
     }
-    return(normaliseIds(rownames(x)))
+    return(mappingKeys(rownames(x), "the row names of x"))
   }
   if (!(is.character(ids) && length(ids) == 1 && ids %in% names(x))) {
     inputError(sprintf("ids must name the column of x that holds the IDs, one of %s",
                        listSome(names(x))))
   }
-  normaliseIds(x[[ids]])
+  what <- sprintf('the ids column "%s" of x', ids)
+  column <- x[[ids]]
+  if (!is.null(attr(column, "dim", exact = TRUE)) || is.list(column)) {
+    inputError(sprintf("%s must be one column of IDs, not a %s; give ids = a plain column", what,
+                       if (is.list(column)) "list" else "matrix"))
+  }
+  mappingKeys(checkIdForm(column, what), what)
 }
 
-# The value columns: `values`, or the first fold-change column.
+# The value columns: `values`, or the first fold-change column; each must
+# hold plain numbers (see checkPlainValues()).
 valueColumns <- function(x, values) {
-  numeric <- names(x)[vapply(x, isNumberLike, NA)]
   if (is.null(values)) {
     found <- intersect(foldChangeColumns, names(x))
     if (!length(found)) {
+      numeric <- names(x)[vapply(x, isNumberLike, NA)]
       inputError(sprintf('x has neither a "log2FoldChange" nor a "logFC" column; give values = the columns to map%s',
                          if (length(numeric)) sprintf(" (numeric: %s)", listSome(numeric)) else ""))
     }
-    return(found[[1]])
+    values <- found[[1]]
   }
   if (!is.character(values) || !length(values) || anyNA(values)) {
     inputError("values must name one or more numeric columns of x")
@@ -78,11 +115,42 @@ valueColumns <- function(x, values) {
     inputError(sprintf("values names %s that x lacks: %s", count(length(absent), "column"),
                        listSome(absent)))
   }
-  other <- setdiff(values, numeric)
-  if (length(other)) {
-    inputError(sprintf("values must name numeric columns, but %s: %s",
-                       if (length(other) == 1) "this one is not" else "these are not",
-                       listSome(other)))
+  values <- unique(values)
+  for (column in values) {
+    what <- sprintf('the column "%s" of x', column)
+    v <- checkDim(x[[column]], what)
+    if (!is.null(attr(v, "dim", exact = TRUE))) {
+      inputError(sprintf("%s is a matrix of %s inside the data frame; give each of its columns as a column of x, e.g. cbind(x[setdiff(names(x), \"%s\")], x[[\"%s\"]])",
+                         what, count(NCOL(v), "column"), column, column))
+    }
+    checkPlainValues(v, what)
   }
-  unique(values)
+  values
+}
+
+# Stops unless `v` holds plain numbers: doubles or integers without a class
+# (but "AsIs"), or logicals that are all NA (how R reads an empty column).
+# Factors' codes, dates' day counts and TRUE/FALSE are not fold changes, and
+# text is a column that held something that was no number.
+checkPlainValues <- function(v, what) {
+  classes <- setdiff(class(v), c("AsIs", "vorel_mapped", "matrix", "array"))
+  if (is.factor(v) || is.character(v)) {
+    text <- if (is.factor(v)) levels(v)[v] else v
+    bad <- unique(text[!is.na(text) & is.na(suppressWarnings(as.double(text)))])
+    inputError(sprintf("%s holds %s, not numbers%s: a non-numeric NA code? read it with na.strings = c(\"NA\", ...) naming the code, or convert the column with as.numeric()",
+                       what, if (is.factor(v)) "a factor" else "text",
+                       if (length(bad)) sprintf(" (%s)", listSome(bad, 3)) else ""))
+  }
+  if (is.object(v) && length(classes)) {
+    inputError(sprintf("%s is of class %s, not plain numbers; give values = columns of fold changes or other statistics",
+                       what, classes[[1]]))
+  }
+  if (is.list(v) || !(is.double(v) || is.integer(v) || is.logical(v))) {
+    inputError(sprintf("%s must be numeric, not %s", what, typeof(v)))
+  }
+  if (is.logical(v) && !all(is.na(v))) {
+    inputError(sprintf("%s holds TRUE and FALSE, not numbers; give values = columns of fold changes or other statistics, or as.numeric() it if 1 and 0 are meant",
+                       what))
+  }
+  invisible(v)
 }

@@ -60,9 +60,10 @@ format.summary.vorel_mapped <- function(x, ...) {
   table <- utils::capture.output(print(as.data.frame(unclass(x)[names(x)],
                                                      stringsAsFactors = FALSE),
                                        row.names = FALSE))
+  note <- attr(x, "note")
   c(sprintf("Mapped identifiers: %d of %d reached a node (%d did not)",
             reached, inputs, inputs - reached),
-    paste0("  ", table))
+    paste0("  ", table), if (!is.null(note)) paste("  Note:", note))
 }
 
 #' @rdname summary.vorel_mapped

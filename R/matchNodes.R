@@ -3,7 +3,8 @@
 
 # The nodes that identifiers can reach: every node ID of `to` once, in the
 # order of the pathways and their node tables, each label with the nodes it
-# names, and for each pathway the positions of its nodes among `ids`.
+# names, for each pathway the positions of its nodes among `ids`, and which
+# of them are genes.
 mappingTargets <- function(to) {
   pathways <- if (inherits(to, "vorel_pathway")) list(to) else to
   if (!is.list(pathways) || !length(pathways)) {
@@ -25,7 +26,10 @@ mappingTargets <- function(to) {
   labels <- data.frame(label = label[named], node = at[named], stringsAsFactors = FALSE)
   labels <- labels[!duplicatedPairs(match(labels$label, unique(labels$label)), labels$node), ,
                    drop = FALSE]
-  list(ids = ids, labels = labels, members = members,
+  type <- unlist(lapply(pathways, function(p) as.character(p$nodes$type)), use.names = FALSE)
+  genes <- logical(length(ids))
+  genes[at[type == "gene"]] <- TRUE
+  list(ids = ids, labels = labels, members = members, genes = genes,
        names = pathwayNames(to, pathways))
 }
 
@@ -44,15 +48,16 @@ pathwayNames <- function(to, pathways) {
 # Each key's nodes, tier by tier: a key goes on to the next tier only when the
 # earlier ones reached no node. A data frame with one row per key and node
 # (`key` its position in `keys`, `node` the node's position in targets$ids),
-# ordered by key and node, and `how`, the tier that matched.
-matchNodes <- function(keys, targets, tiers = c("id", "prefix", "label")) {
+# ordered by key and node, and `how`, the tier that matched. With `organism`
+# (a KEGG code), prefixed forms reach only that organism's nodes.
+matchNodes <- function(keys, targets, tiers = c("id", "prefix", "label"), organism = NULL) {
   found <- list()
   todo <- which(!is.na(keys) & keys != "")
   for (tier in tiers) {
     if (!length(todo)) break
     pairs <- switch(tier,
       id = joinOn(todo, keys[todo], seq_along(targets$ids), targets$ids),
-      prefix = prefixPairs(todo, keys[todo], targets$ids),
+      prefix = prefixPairs(todo, keys[todo], targets$ids, organism),
       label = joinOn(todo, keys[todo], targets$labels$node, targets$labels$label)
     )
     pairs$how <- rep(tier, nrow(pairs))
@@ -80,15 +85,18 @@ joinOn <- function(key, keyValue, target, targetValue) {
 # KEGG writes genes as "hsa:1029", tables often as "1029" or "HSA:1029": the
 # same gene. A key reaches a node whose identifier is the same after the
 # prefix, when either lacks the prefix or both prefixes agree ignoring case
-# ("mmu:1029" is another organism's gene).
-prefixPairs <- function(key, keyValue, ids) {
+# ("mmu:1029" is another organism's gene). With `organism`, neither may carry
+# another prefix than it.
+prefixPairs <- function(key, keyValue, ids, organism = NULL) {
   keyForm <- splitPrefix(keyValue)
   nodeForm <- splitPrefix(ids)
   pairs <- joinOn(key, keyForm$rest, seq_along(ids), nodeForm$rest)
   at <- match(pairs$key, key)
   kp <- keyForm$prefix[at]
   np <- nodeForm$prefix[pairs$node]
-  pairs[kp == "" | np == "" | kp == np, , drop = FALSE]
+  keep <- kp == "" | np == "" | kp == np
+  if (!is.null(organism)) keep <- keep & kp %in% c("", organism) & np %in% c("", organism)
+  pairs[keep, , drop = FALSE]
 }
 
 organismPrefix <- "^[[:alpha:]]+:"

@@ -18,8 +18,8 @@ nativeScoreResolved <- function(resolved, values, rows, fillZero, perNode) {
 
 # nperm draws of the strata's pools over `resolved`: list(null,
 # permutations, mean, sd). `strata` is list(pools, node counts).
-nativePermutationNull <- function(resolved, strata, nperm, fillZero, keep, score = TRUE) {
-  .Call(`_Vorel_permutationNull`, resolved, strata, nperm, fillZero, keep, score)
+nativePermutationNull <- function(resolved, strata, nperm, fillZero, keep) {
+  .Call(`_Vorel_permutationNull`, resolved, strata, nperm, fillZero, keep)
 }
 
 # Every distinct arrangement (`total` of them) of one column's values within
@@ -42,13 +42,5 @@ nativeSampleLabelNull <- function(resolved, expr, rows, codes, nperm, enumerateU
 nativeKernels <- function() .Call(`_Vorel_kernels`)
 
 # NULL, or the compiled reader's own classed error when the resolved
-# structure is inconsistent. The fallback scores no columns just to run the
-# same check; it goes once _Vorel_checkResolved is registered everywhere.
-nativeCheckResolved <- function(resolved) {
-  if (is.loaded("_Vorel_checkResolved", PACKAGE = "Vorel")) {
-    return(.Call("_Vorel_checkResolved", resolved, PACKAGE = "Vorel"))
-  }
-  nativeScoreResolved(resolved, matrix(0, 0L, 0L), rep(-1L, length(resolved$weight)),
-                      FALSE, FALSE)
-  invisible(NULL)
-}
+# structure is inconsistent.
+nativeCheckResolved <- function(resolved) .Call(`_Vorel_checkResolved`, resolved)

@@ -1,5 +1,43 @@
 # Identifiers through an AnnotationDbi OrgDb (org.Hs.eg.db and its kin).
 
+# What an OrgDb answers, or an error naming the question when it cannot
+# answer (a closed database connection, a method that fails).
+askOrgDb <- function(expr, question) {
+  tryCatch(expr, error = function(e) {
+    inputError(sprintf("OrgDb could not answer %s: %s; give a working OrgDb such as org.Hs.eg.db::org.Hs.eg.db",
+                       question, conditionMessage(e)))
+  })
+}
+
+# KEGG's organism codes of the species that OrgDbs are commonly built for.
+keggOrganisms <- c(
+  "Homo sapiens" = "hsa", "Mus musculus" = "mmu", "Rattus norvegicus" = "rno",
+  "Danio rerio" = "dre", "Drosophila melanogaster" = "dme", "Saccharomyces cerevisiae" = "sce",
+  "Caenorhabditis elegans" = "cel", "Arabidopsis thaliana" = "ath", "Bos taurus" = "bta",
+  "Gallus gallus" = "gga", "Sus scrofa" = "ssc", "Macaca mulatta" = "mcc",
+  "Canis familiaris" = "cfa", "Xenopus laevis" = "xla", "Escherichia coli" = "eco"
+)
+
+# The KEGG code of the OrgDb's species, from its metadata, or the caller's
+# `organism`; the two must agree where both are known.
+orgDbOrganism <- function(OrgDb, organism) {
+  species <- tryCatch(AnnotationDbi::species(OrgDb), error = function(e) NA_character_)
+  species <- if (is.character(species) && length(species) == 1) species else NA_character_
+  code <- if (!is.na(species) && species %in% names(keggOrganisms)) keggOrganisms[[species]]
+  if (is.null(organism)) {
+    if (is.null(code)) {
+      inputError(sprintf('the OrgDb is for %s, whose KEGG organism code mapIdentifiers() does not know; give organism = the code of its node IDs\' prefix, such as "hsa"',
+                         if (is.na(species)) "an unnamed species" else sprintf('"%s"', species)))
+    }
+    return(code)
+  }
+  if (!is.null(code) && code != organism) {
+    inputError(sprintf('organism = "%s" contradicts the OrgDb, which is for %s ("%s"); give the OrgDb of the organism, or organism = "%s"',
+                       organism, species, code, code))
+  }
+  organism
+}
+
 # What identifiers of each keytype look like; anything else is taken for a
 # gene symbol.
 keytypeShapes <- c(
@@ -25,33 +63,58 @@ guessKeytype <- function(keys) {
 
 # Each key's Entrez IDs: a data frame of key positions and Entrez IDs (`via`).
 # Ensembl keys lose a version suffix ("ENSG00000134057.15"), Entrez keys an
-# organism prefix, since the OrgDb knows neither.
-orgDbEntrez <- function(keys, OrgDb, from) {
+# organism prefix, since the OrgDb knows neither; an Entrez key with another
+# organism's prefix ("mmu:1029" through a human OrgDb) is another gene and
+# has none.
+orgDbEntrez <- function(keys, OrgDb, from, organism) {
   usable <- which(!is.na(keys) & keys != "")
   lookup <- keys[usable]
   if (startsWith(from, "ENSEMBL")) lookup <- sub("[.][0-9]+$", "", lookup)
   if (from == "ENTREZID") {
-    return(data.frame(key = usable, via = sub(organismPrefix, "", lookup), stringsAsFactors = FALSE))
+    form <- splitPrefix(lookup)
+    own <- form$prefix %in% c("", organism)
+    return(data.frame(key = usable[own], via = form$rest[own], stringsAsFactors = FALSE))
   }
-  known <- unique(lookup[lookup %in% AnnotationDbi::keys(OrgDb, keytype = from)])
+  known <- askOrgDb(AnnotationDbi::keys(OrgDb, keytype = from), sprintf('keys(keytype = "%s")', from))
+  known <- unique(lookup[lookup %in% known])
   if (!length(known)) return(data.frame(key = integer(0), via = character(0)))
   # select() tells how many of the keys map to several IDs, which the mapping
   # attribute shows.
-  table <- suppressMessages(AnnotationDbi::select(OrgDb, keys = known, columns = "ENTREZID",
-                                                  keytype = from))
+  table <- askOrgDb(suppressMessages(AnnotationDbi::select(OrgDb, keys = known, columns = "ENTREZID",
+                                                           keytype = from)),
+                    sprintf('select(keytype = "%s", columns = "ENTREZID")', from))
+  checkSelected(table, from)
   table <- table[!is.na(table$ENTREZID), , drop = FALSE]
-  pairs <- joinOn(usable, lookup, table$ENTREZID, table[[from]])
+  pairs <- joinOn(usable, lookup, normaliseIds(table$ENTREZID), normaliseIds(table[[from]]))
   data.frame(key = pairs$key, via = pairs$node, stringsAsFactors = FALSE)
+}
+
+# select() must give a table of the keytype and ENTREZID as text or numbers.
+checkSelected <- function(table, from) {
+  columns <- if (is.data.frame(table)) names(table)
+  fits <- is.data.frame(table) && all(c(from, "ENTREZID") %in% columns) &&
+    all(vapply(table[c(from, "ENTREZID")], function(v) {
+      is.null(attr(v, "dim", exact = TRUE)) && !is.list(v) &&
+        (is.character(v) || is.factor(v) || is.integer(v) || (is.logical(v) && all(is.na(v))))
+    }, NA))
+  if (!fits) {
+    inputError(sprintf('OrgDb\'s select() gave %s, not a table of the columns "%s" and "ENTREZID" as text; give a working OrgDb such as org.Hs.eg.db::org.Hs.eg.db',
+                       if (is.data.frame(table)) sprintf("the columns %s", listSome(columns)) else class(table)[[1]],
+                       from))
+  }
+  invisible(table)
 }
 
 # Gene symbols for Entrez IDs, NA for those the OrgDb does not know.
 orgDbSymbols <- function(entrez, OrgDb) {
   symbols <- rep(NA_character_, length(entrez))
-  known <- entrez %in% AnnotationDbi::keys(OrgDb, keytype = "ENTREZID")
+  known <- entrez %in% askOrgDb(AnnotationDbi::keys(OrgDb, keytype = "ENTREZID"),
+                                'keys(keytype = "ENTREZID")')
   if (!any(known)) return(symbols)
-  found <- suppressMessages(AnnotationDbi::mapIds(OrgDb, keys = unique(entrez[known]),
-                                                  column = "SYMBOL", keytype = "ENTREZID",
-                                                  multiVals = "first"))
+  found <- askOrgDb(suppressMessages(AnnotationDbi::mapIds(OrgDb, keys = unique(entrez[known]),
+                                                           column = "SYMBOL", keytype = "ENTREZID",
+                                                           multiVals = "first")),
+                    'mapIds(column = "SYMBOL")')
   symbols[known] <- unname(found[entrez[known]])
   symbols
 }

@@ -146,8 +146,7 @@ print.vorel_test <- function(x, ...) {
     print(structure(x, class = "data.frame"), ...)
     return(invisible(x))
   }
-  cat(testHeadline(attr(x, "settings"), x$exact), "\n", sep = "")
-  cat(sprintf("  tests: %s\n", nullHypothesis(attr(x, "settings")$null, attr(x, "settings")$strata)))
+  testIntro(attr(x, "settings"), x$exact)
   print(structure(x, class = "data.frame"), row.names = FALSE, ...)
   invisible(x)
 }
@@ -170,8 +169,7 @@ summary.vorel_test <- function(object, ...) {
 #' @rdname test-summary
 #' @export
 print.summary.vorel_test <- function(x, ...) {
-  cat(testHeadline(x$settings, x$exact), "\n", sep = "")
-  cat(sprintf("  tests: %s\n", nullHypothesis(x$settings$null, x$settings$strata)))
+  testIntro(x$settings, x$exact)
   print(x$results, row.names = FALSE, ...)
   for (k in which(!is.na(x$untestable))) {
     cat(sprintf('  "%s": p is NA: %s\n', x$results$sample[[k]], x$untestable[[k]]))
@@ -195,6 +193,14 @@ isWholeTest <- function(x) {
   all(testResultColumns %in% names(x)) && is.list(s) &&
     all(vapply(s[c("null", "alternative")], function(v) is.character(v) && length(v) == 1, NA)) &&
     is.numeric(s$nperm) && length(s$nperm) == 1
+}
+
+# The lines above a test's table: the null, its draws, what it tests and what
+# it draws from.
+testIntro <- function(s, exact) {
+  cat(testHeadline(s, exact), "\n", sep = "")
+  cat(sprintf("  tests: %s\n", nullHypothesis(s$null, s$strata)))
+  if (!is.null(s$background)) cat(sprintf("  draws from: a background of %s values\n", s$background))
 }
 
 testHeadline <- function(s, exact) {

@@ -42,8 +42,8 @@ readGraphML <- function(file, value = NULL, weights = NULL, order = "downstream"
   targets <- requiredAttr(edgeEls, "target", source)
   from <- match(sources, ids)
   to <- match(targets, ids)
-  vertex <- graphmlData(graph, nodeEls, keys, "node", source)
-  edge <- graphmlData(graph, edgeEls, keys, "edge", source)
+  vertex <- graphmlData(graph, nodeEls, keys, "node", source, maxBytes)
+  edge <- graphmlData(graph, edgeEls, keys, "edge", source, maxBytes)
   undirected <- xml2::xml_attr(edgeEls, "directed") %in% c("false", "0")
   missing <- is.na(from) | is.na(to)
   used <- !undirected & !missing
@@ -95,8 +95,11 @@ graphmlKeys <- function(root, source) {
 }
 
 # The attributes of the graph's elements of one domain ("node" or "edge"),
-# one vector per key of that domain, typed by the key.
-graphmlData <- function(graph, els, keys, domain, source) {
+# one vector per key of that domain, typed by the key: only keys with a
+# default or with data on some element, so that a file declaring many keys
+# costs what its data holds; refused when the table would take more than
+# maxBytes (8 bytes a value).
+graphmlData <- function(graph, els, keys, domain, source, maxBytes = defaultMaxBytes) {
   datas <- xml2::xml_find_all(graph, graphmlPath(domain, "data"))
   owner <- dataOwners(els, length(datas))
   key <- trimws(xml2::xml_attr(datas, "key"))
@@ -109,24 +112,40 @@ graphmlData <- function(graph, els, keys, domain, source) {
   }
   text <- xml2::xml_text(datas)
   mine <- keys[keys$domain %in% c(domain, "all"), ]
-  known <- key %in% mine$id
+  at <- match(key, mine$id)
+  byKey <- split(which(!is.na(at)), factor(at[!is.na(at)], seq_len(nrow(mine))))
+  held <- which(lengths(byKey) > 0 | !is.na(mine$default))
+  refuseAttributeTable(length(held), length(els), domain, source, maxBytes)
   values <- list()
   texts <- list()
-  for (i in seq_len(nrow(mine))) {
+  for (i in held) {
     raw <- rep(mine$default[[i]], length(els))
-    here <- key == mine$id[[i]]
+    here <- byKey[[i]]
     raw[owner[here]] <- text[here]
-    values[[i]] <- graphmlValues(raw, mine[i, ], els, source)
-    texts[i] <- list(if (mine$type[[i]] != "string") ifelse(is.na(values[[i]]), NA_character_, trimws(raw)))
+    values[[length(values) + 1L]] <- graphmlValues(raw, mine[i, ], els, source)
+    texts[length(values)] <- list(if (mine$type[[i]] != "string") {
+      ifelse(is.na(values[[length(values)]]), NA_character_, trimws(raw))
+    })
   }
-  names(values) <- make.unique(mine$name)
+  names(values) <- make.unique(mine$name)[held]
   names(texts) <- names(values)
-  notes <- if (any(!known)) {
-    sprintf("<data> of undeclared %s keys not used: %s", domain, tally(key[!known]))
+  notes <- if (anyNA(at)) {
+    sprintf("<data> of undeclared %s keys not used: %s", domain, tally(key[is.na(at)]))
   }
   # The text of every attribute as written, for identifiers: a number read
   # as a double would change past 2^53.
   list(values = values, text = texts, notes = notes)
+}
+
+# Refuses a table of attributes that would take more than maxBytes.
+refuseAttributeTable <- function(nKeys, nEls, domain, source, maxBytes) {
+  cells <- as.double(nKeys) * nEls
+  if (cells * 8 > maxBytes) {
+    inputError(sprintf("%s: its %s with data give its %s a table of %s values, more than maxBytes = %s holds at 8 bytes a value; give a larger maxBytes to read it",
+                       source, count(nKeys, sprintf("<key> for %s", domain), sprintf("<key>s for %s", domain)),
+                       count(nEls, sprintf("<%s>", domain), sprintf("<%s> elements", domain)),
+                       format(cells, big.mark = " ", scientific = FALSE), byteText(maxBytes)))
+  }
 }
 
 # The element that holds each <data>, found from how many children each

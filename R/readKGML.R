@@ -51,7 +51,7 @@ readKGML <- function(file, weights = NULL, order = "downstream", maxBytes = defa
   root <- readXmlRoot(file, "readKGML()", "KGML", "pathway", maxBytes)
   source <- sprintf('"%s"', file)
   entries <- kgmlEntries(root, source)
-  relations <- kgmlRelations(root, entries$members, source, maxEdges)
+  relations <- kgmlRelations(root, entries$graph, source, maxEdges)
   reactions <- length(xml2::xml_find_all(root, "./reaction"))
   notes <- c(entries$notes, relations$notes,
              if (reactions) sprintf("<reaction> elements not used (reactions carry no sign): %d", reactions))
@@ -87,8 +87,8 @@ kgmlEntries <- function(root, source) {
   groups <- kgmlGroups(listed, id[isGroup], id)
   components <- vector("list", length(id))
   components[isGroup] <- groups$components
-  members <- kgmlMembers(ifelse(isNode, "node", ifelse(isGroup, "group", "other")), ids, components)
-  names(members) <- id
+  ids[!isNode] <- list(character(0))
+  entryGraph <- list(id = id, isGroup = isGroup, ids = ids, components = components)
   graphics <- which(children$name == "graphics")
   graphics <- graphics[!duplicated(children$parent[graphics])]
   labels <- rep(NA_character_, length(els))
@@ -105,7 +105,7 @@ kgmlEntries <- function(root, source) {
                               listSome(sprintf('id "%s"', id[noId]), quote = FALSE)),
     groups$notes
   )
-  list(nodes = nodes, members = members, notes = notes)
+  list(nodes = nodes, graph = entryGraph, notes = notes)
 }
 
 # Each group's components as positions among all entries (one hashed
@@ -122,68 +122,75 @@ kgmlGroups <- function(listed, id, allIds) {
                                           length(shown), listSome(shown, quote = FALSE)))
 }
 
-# The node identifiers of every entry: its own for gene and compound entries,
-# its components' for groups (nested groups included), none otherwise.
-# Groups are resolved as Tarjan's strongly connected components, found with
-# explicit stacks: each group is visited once, so neither deep nesting nor
-# groups listing a group twice costs more than the file's size, and groups
-# that contain each other (a cycle) share their members.
-kgmlMembers <- function(kind, ids, components) {
-  n <- length(kind)
+# Which entries give a node: gene and compound entries with an identifier,
+# and groups with such an entry among their components, however deep. Found
+# from the entries up, each component link followed once.
+kgmlHasNodes <- function(graph) {
+  n <- length(graph$id)
+  child <- unlist(graph$components, use.names = FALSE)
+  parentsOf <- split(rep(seq_len(n), lengths(graph$components)), factor(child, seq_len(n)))
+  has <- lengths(graph$ids) > 0
+  frontier <- which(has)
+  while (length(frontier)) {
+    up <- unlist(parentsOf[frontier], use.names = FALSE)
+    up <- unique(up[!has[up]])
+    has[up] <- TRUE
+    frontier <- up
+  }
+  has
+}
+
+# The node identifiers of the entries at `wanted`: an entry's own, or for a
+# group those of its components, nested groups included, in depth-first
+# order, each identifier once. Only these groups are expanded, each once,
+# each nested group once per expansion (so cycles end), and the steps of all
+# expansions together are bounded by `budget`: a file of deeply nested
+# groups then costs time and memory in proportion to what it gives.
+kgmlMembers <- function(graph, wanted, budget, source) {
+  n <- length(graph$id)
   members <- vector("list", n)
-  members[kind == "node"] <- ids[kind == "node"]
-  members[kind == "other"] <- list(character(0))
-  isGroup <- kind == "group"
-  subgroups <- lapply(components, function(k) k[isGroup[k]])
-  index <- rep(NA_integer_, n)
-  low <- integer(n)
-  open <- logical(n)
-  pending <- integer(n)  # groups visited whose component is not yet complete
-  nPending <- 0L
-  callNode <- integer(n)  # the depth-first path, with the next subgroup of each
-  callNext <- integer(n)
-  counter <- 0L
-  for (start in which(isGroup)) {
-    if (!is.na(index[[start]])) next
-    top <- 0L
-    visit <- start
-    repeat {
-      if (!is.na(visit)) {
-        counter <- counter + 1L
-        index[[visit]] <- low[[visit]] <- counter
-        nPending <- nPending + 1L
-        pending[[nPending]] <- visit
-        open[[visit]] <- TRUE
-        top <- top + 1L
-        callNode[[top]] <- visit
-        callNext[[top]] <- 1L
-        visit <- NA_integer_
-      }
-      v <- callNode[[top]]
-      k <- callNext[[top]]
-      if (k <= length(subgroups[[v]])) {
-        callNext[[top]] <- k + 1L
-        w <- subgroups[[v]][[k]]
-        if (is.na(index[[w]])) visit <- w
-        else if (open[[w]]) low[[v]] <- min(low[[v]], index[[w]])
+  members[wanted] <- graph$ids[wanted]
+  stamp <- integer(n)  # the expansion that last reached each group
+  steps <- 0
+  stack <- integer(0)
+  nextAt <- integer(0)
+  for (g in wanted[graph$isGroup[wanted]]) {
+    found <- integer(0)
+    stamp[[g]] <- g
+    stack[[1L]] <- g
+    nextAt[[1L]] <- 1L
+    top <- 1L
+    while (top > 0L) {
+      v <- stack[[top]]
+      parts <- graph$components[[v]]
+      k <- nextAt[[top]]
+      if (k > length(parts)) {
+        top <- top - 1L
         next
       }
-      if (low[[v]] == index[[v]]) {
-        # A complete component: every group in it has the same members.
-        first <- match(v, pending[seq_len(nPending)])
-        scc <- pending[first:nPending]
-        nPending <- first - 1L
-        open[scc] <- FALSE
-        found <- unique(as.character(unlist(members[unlist(components[scc])], use.names = FALSE)))
-        members[scc] <- list(found)
+      nextAt[[top]] <- k + 1L
+      w <- parts[[k]]
+      steps <- steps + 1
+      if (!graph$isGroup[[w]]) {
+        found[[length(found) + 1L]] <- w
+      } else if (stamp[[w]] != g) {
+        stamp[[w]] <- g
+        top <- top + 1L
+        stack[[top]] <- w
+        nextAt[[top]] <- 1L
       }
-      top <- top - 1L
-      if (!top) break
-      u <- callNode[[top]]
-      low[[u]] <- min(low[[u]], low[[v]])
+      if (steps > budget) refuseGroupSteps(budget, source)
     }
+    members[[g]] <- unique(unlist(graph$ids[found], use.names = FALSE))
+    steps <- steps + length(members[[g]])
+    if (steps > budget) refuseGroupSteps(budget, source)
   }
   members
+}
+
+refuseGroupSteps <- function(budget, source) {
+  inputError(sprintf("%s: expanding the groups that its relations name passes through more than %s group components and genes (maxEdges, plus each component once); give a larger maxEdges to read it",
+                     source, format(budget, big.mark = " ", scientific = FALSE)))
 }
 
 kgmlNodeTable <- function(ids, type, labels, entry) {
@@ -238,7 +245,7 @@ kgmlUnsigned <- c("binding/association", "dissociation", "state change", "missin
                   "phosphorylation", "dephosphorylation", "glycosylation", "ubiquitination",
                   "methylation")
 
-kgmlRelations <- function(root, members, source, maxEdges = defaultMaxEdges) {
+kgmlRelations <- function(root, graph, source, maxEdges = defaultMaxEdges) {
   children <- childElements(root, "./relation")
   els <- children$parents
   from <- requiredAttr(els, "entry1", source)
@@ -252,8 +259,17 @@ kgmlRelations <- function(root, members, source, maxEdges = defaultMaxEdges) {
   both <- which(value == 0L)
   unsigned <- which(is.na(value) & lengths(subtypes) > 0)
   used <- which(!is.na(value) & value != 0L)
-  fromNodes <- members[match(from[used], names(members))]
-  toNodes <- members[match(to[used], names(members))]
+  fromAt <- match(from[used], graph$id)
+  toAt <- match(to[used], graph$id)
+  # Only the entries of relations with nodes at both ends are expanded.
+  has <- kgmlHasNodes(graph)
+  ends <- which(!is.na(fromAt) & !is.na(toAt) & has[fromAt] & has[toAt])
+  wanted <- sort(unique(c(fromAt[ends], toAt[ends])))
+  budget <- maxEdges + length(unlist(graph$components, use.names = FALSE))
+  members <- kgmlMembers(graph, wanted, budget, source)
+  fromNodes <- toNodes <- rep(list(character(0)), length(used))
+  fromNodes[ends] <- members[fromAt[ends]]
+  toNodes[ends] <- members[toAt[ends]]
   noNode <- used[lengths(fromNodes) == 0 | lengths(toNodes) == 0]
   pairs <- as.double(lengths(fromNodes)) * lengths(toNodes)
   refuseEdgeCount(sum(pairs), maxEdges, source,

@@ -26,13 +26,20 @@
 #' @section Limits:
 #' No file can exhaust the machine: a reader opens only regular files (a
 #' FIFO, socket, device or a link to one is refused unopened), reads at most
-#' `maxBytes` bytes (256 MB by default, a hundred times the largest KEGG
-#' map), inflated bytes included, and refuses a file whose edges, counted
-#' before they are built, would be more than `maxEdges` (a million by
-#' default): a KGML relation between two entries of 3000 genes each gives 9
-#' million. A gzipped file is read to its end and refused when it is cut
-#' short or corrupt. KGML and GraphML files that declare entities in their
-#' DOCTYPE are refused unread: neither format uses them.
+#' `maxBytes` bytes (128 MB by default, fifty times the largest KEGG
+#' map), inflated bytes included, and refuses a file whose edges would be
+#' more than `maxEdges` (a million by default). Edges are counted once
+#' multi-gene entries and groups are expanded, before they are built: a KGML
+#' relation between two entries of 3000 genes each gives 9 million. KGML
+#' groups are expanded only where a relation names them, in steps bounded by
+#' `maxEdges`; the GraphML attributes of keys with data or a default are
+#' kept, refused when their table would take more than `maxBytes` at 8
+#' bytes a value. A gzipped file is read to its end, every member of it
+#' (block-gzipped files have many) checked against its CRC, and refused
+#' when it is cut short or corrupt; zero bytes after its last member are
+#' ignored. KGML and GraphML files that declare entities in their DOCTYPE,
+#' or an encoding other than UTF-8, US-ASCII and ISO-8859-1, are refused
+#' unread: neither format uses them.
 #'
 #' @section MicroRNAs:
 #' Where a file gives no node types (SIF, and KGML, whose microRNAs are

@@ -21,8 +21,8 @@ readSIF <- function(file, weights = NULL, order = "downstream", maxBytes = defau
   maxEdges <- checkLimit(maxEdges, "maxEdges")
   # Each step on its own line: errors then carry the caller's call.
   bytes <- readBytes(file, maxBytes)
-  lines <- sifLines(bytes, source)
-  fields <- sifFields(lines)
+  fields <- sifFields(bytes, source)
+  rm(bytes)
   refuseEdgeCount(sum(fields$pos >= 3L), maxEdges, source, "lines give")
   halfLine <- which(tabulate(fields$line, max(fields$line, 0L)) == 2)
   if (length(halfLine)) {
@@ -38,22 +38,48 @@ readSIF <- function(file, weights = NULL, order = "downstream", maxBytes = defau
   buildPathway(nodes, edges$table, order, edges$notes, source)
 }
 
-# The file's lines as UTF-8 text, ended by LF, CRLF or CR; refuses NUL
-# bytes and other encodings.
-sifLines <- function(bytes, source) {
-  bytes <- lineFeeds(bytes)
+# Every field with its line number and its position on the line, comments
+# and empty fields left out; lines end in LF, CRLF or CR. Refuses NUL bytes
+# and text that is not UTF-8. The fields come from one split of the whole
+# text, each line end a field of its own that gives the line numbers: a
+# split line by line would hold a vector for every line, and cost some 25
+# times the file's size.
+sifFields <- function(bytes, source) {
+  bytes <- lineStartsWithoutBom(lineFeeds(bytes))
   nul <- which(bytes == as.raw(0L))
   if (length(nul)) {
     line <- sum(bytes[seq_len(nul[[1]])] == as.raw(10L)) + 1L
     inputError(sprintf("%s, line %d: holds a NUL byte; a SIF file is text", source, line))
   }
-  lines <- strsplit(rawToChar(bytes), "\n", fixed = TRUE, useBytes = TRUE)[[1]]
-  bad <- which(!validUTF8(lines))
-  if (length(bad)) {
-    inputError(sprintf("%s, line %d: is not UTF-8 text; convert the file to UTF-8", source, bad[[1]]))
+  text <- rawToChar(bytes)
+  rm(bytes)
+  if (!validUTF8(text)) {
+    lines <- strsplit(text, "\n", fixed = TRUE, useBytes = TRUE)[[1]]
+    inputError(sprintf("%s, line %d: is not UTF-8 text; convert the file to UTF-8", source,
+                       which(!validUTF8(lines))[[1]]))
   }
-  Encoding(lines) <- "UTF-8"
-  sub("^\ufeff", "", lines)
+  Encoding(text) <- "UTF-8"
+  tab <- grepl("\t", text, fixed = TRUE)
+  text <- gsub("\n", if (tab) "\t\n\t" else " \n ", text, fixed = TRUE)
+  pieces <- strsplit(text, if (tab) "\t" else "[[:blank:]]+", fixed = tab)[[1]]
+  rm(text)
+  end <- pieces == "\n"
+  line <- cumsum(end) + 1L
+  keep <- !end & pieces != ""
+  pieces <- pieces[keep]
+  line <- line[keep]
+  rm(end, keep)
+  # Blanks around a tab-separated field are not part of it.
+  padded <- which(startsWith(pieces, " ") | endsWith(pieces, " "))
+  if (length(padded)) {
+    pieces[padded] <- trimws(pieces[padded])
+    keep <- pieces != ""
+    pieces <- pieces[keep]
+    line <- line[keep]
+  }
+  pos <- sequence(tabulate(line, max(line, 0L)))
+  comment <- line %in% line[pos == 1L & startsWith(pieces, "#")]
+  list(text = pieces[!comment], line = line[!comment], pos = pos[!comment])
 }
 
 # Each CRLF as LF, each other CR as LF.
@@ -66,19 +92,16 @@ lineFeeds <- function(bytes) {
   bytes
 }
 
-# Every field with its line number and its position on the line, comments
-# and empty fields left out.
-sifFields <- function(lines) {
-  tab <- any(grepl("\t", lines, fixed = TRUE))
-  pieces <- strsplit(lines, if (tab) "\t" else "[[:blank:]]+")
-  text <- trimws(unlist(pieces, use.names = FALSE))
-  line <- rep(seq_along(pieces), lengths(pieces))
-  keep <- text != ""
-  text <- text[keep]
-  line <- line[keep]
-  pos <- sequence(tabulate(line, length(lines)))
-  comment <- line %in% line[pos == 1L & startsWith(text, "#")]
-  list(text = text[!comment], line = line[!comment], pos = pos[!comment])
+# Without the byte order mark (EF BB BF) that begins a line, as editors
+# that join files leave it.
+lineStartsWithoutBom <- function(bytes) {
+  n <- length(bytes)
+  at <- which(bytes == as.raw(0xef))
+  at <- at[at + 2L <= n]
+  at <- at[bytes[at + 1L] == as.raw(0xbb) & bytes[at + 2L] == as.raw(0xbf)]
+  at <- at[at == 1L | bytes[pmax(at - 1L, 1L)] == as.raw(10L)]
+  if (!length(at)) return(bytes)
+  bytes[-c(at, at + 1L, at + 2L)]
 }
 
 # One edge per target; edges whose relation has no value are noted.

@@ -24,10 +24,11 @@ readXml <- function(file, what, maxBytes = defaultMaxBytes) {
   doc
 }
 
-# Encodings in which the bytes "<!ENTITY" are what they look like. Others
-# (UTF-16, UTF-7, EBCDIC) could hide a declaration from a search of the
-# bytes, and no pathway file needs them.
-asciiEncodings <- "^(utf-?8|us-ascii|ascii|iso-8859-[0-9]+|latin-?1|windows-125[0-8])$"
+# The encodings a pathway file may declare: those in which the bytes
+# "<!ENTITY" are what they look like, so that the search below sees every
+# declaration. Others (UTF-7, EBCDIC, UTF-16 under a declaration) could hide
+# one, and KGML, GraphML and SIF use none of them.
+asciiEncodings <- "^(utf-?8|us-ascii|ascii|iso[-_]?8859-1|iso[-_]?latin-?1|latin-?1|l1)$"
 
 # Entities are refused unread: the parser checks only for loops, and a few
 # declarations expand to gigabytes wherever an attribute or text is read.
@@ -41,14 +42,34 @@ refuseEntities <- function(bytes, file) {
   if (is.na(first) || bytes[[first]] != charToRaw("<")) {
     inputError(sprintf('"%s" is not well-formed XML: it does not begin with "<"', file))
   }
-  head <- rawToChar(bytes[first:min(length(bytes), first + 299L)])
-  encoding <- regmatches(head, regexec("^<\\?xml[^>]*encoding[[:space:]]*=[[:space:]]*[\"']([^\"']*)[\"']", head, useBytes = TRUE))[[1]]
-  if (length(encoding) && !grepl(asciiEncodings, encoding[[2]], ignore.case = TRUE)) {
-    inputError(sprintf('"%s" declares the encoding "%s"; save it as UTF-8', file, asciiText(encoding[[2]])))
-  }
+  refuseEncoding(xmlDeclaration(bytes, first), file)
   doctype <- grepRaw("<!DOCTYPE", bytes, fixed = TRUE)
   if (length(doctype) && length(grepRaw("<!ENTITY", bytes, offset = doctype, fixed = TRUE))) {
     inputError(sprintf('"%s" declares entities in its DOCTYPE; KGML and GraphML need none, and expanding them can exhaust the memory: remove the <!ENTITY> declarations', file))
+  }
+}
+
+# The XML declaration (`<?xml ... ?>`) at `first`, whole however long its
+# blanks, as bytes; "" when the file has none. The parser reads it through
+# to its "?>", so a window of the first bytes could miss its encoding.
+xmlDeclaration <- function(bytes, first) {
+  opening <- charToRaw("<?xml")
+  at <- first + seq_along(opening) - 1L
+  if (max(at) >= length(bytes) || !identical(bytes[at], opening) ||
+      !bytes[[max(at) + 1L]] %in% as.raw(c(0x20, 0x09, 0x0a, 0x0d))) return("")
+  end <- grepRaw("?>", bytes, offset = first, fixed = TRUE)
+  if (!length(end)) end <- length(bytes)
+  declaration <- bytes[first:end]
+  rawToChar(declaration[declaration != as.raw(0L)])
+}
+
+# Refuses a declared encoding other than those above.
+refuseEncoding <- function(declaration, file) {
+  pattern <- "encoding[[:space:]]*=[[:space:]]*[\"']([^\"']*)[\"']"
+  encoding <- regmatches(declaration, regexec(pattern, declaration, useBytes = TRUE))[[1]]
+  if (length(encoding) && !grepl(asciiEncodings, encoding[[2]], ignore.case = TRUE, useBytes = TRUE)) {
+    inputError(sprintf('"%s" declares the encoding "%s"; KGML and GraphML files are UTF-8, US-ASCII or ISO-8859-1: save it as UTF-8',
+                       file, asciiText(encoding[[2]])))
   }
 }
 

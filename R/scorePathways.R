@@ -101,8 +101,9 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
   # What every task shares: the settings, and the background when it is the
   # whole of logFC. Each task carries its own pathway and rows.
   shared <- args[setdiff(names(args), c("logFC", "expr", "background"))]
-  shared$background <- if (args$null == "background" && is.null(args$background)) {
-    args$logFC
+  shared$background <- if (args$null == "background" && is.null(args$background) && args$nperm > 0) {
+    warnNoGenomePool(args$logFC)
+    defaultBackground(args$logFC)
   } else {
     args$background
   }

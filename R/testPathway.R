@@ -40,7 +40,11 @@
 #'
 #' `background` is a numeric vector (one background for every column), a
 #' matrix with one column per logFC column, a list of those named by node
-#' type, or `NULL` for all of `logFC`'s values. Missing values in a
+#' type, or `NULL` for the background that [mapIdentifiers()] keeps with its
+#' result (every gene of the mapped table, before the restriction to the
+#' pathways' nodes), and for a logFC without one (a plain vector or matrix, or
+#' a mapped result that lost it to subsetting) all of `logFC`'s values, with
+#' a warning of class `"vorel_input_warning"`. Missing values in a
 #' background are left out of its pool, with a warning that counts them
 #' (silently for the default, where a missing logFC is only a gene not
 #' measured); a pool with fewer values than the measured nodes that draw
@@ -217,6 +221,7 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
     data <- pathwayData(pathway, logFC)
     observed <- observedScores(pathway, data, missing)
     pools <- if (null == "background") {
+      if (is.null(background)) warnNoGenomePool(logFC)
       backgroundPools(background, data, ncol(observed$values), settings$strata)
     }
     nulls <- geneNulls(pathway, observed, null, pools, nperm, missing, settings$strata, keepNull)
@@ -230,7 +235,8 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
   # are kept for it (already computed, so nothing is built here).
   if (!keepNull) attr(result, "nullScores") <- lapply(nulls, function(x) x$null)
   attr(result, "settings") <- list(nperm = nperm, null = null, alternative = settings$alternative,
-                                   missing = missing, strata = settings$strata)
+                                   missing = missing, strata = settings$strata,
+                                   background = if (null == "background") poolSize(pools))
   attr(result, "coverage") <- observed$coverage
   attr(result, "measured") <- observed$measured
   attr(result, "typeCoverage") <- observed$types

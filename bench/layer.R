@@ -111,30 +111,24 @@ for (b in c(1, 2, iterations)) {
   stopifnot(identical(computePathwayScore(frame, args$nodeOrder, args$neighborIds, args$edgeValues),
                       unname(attr(kept, "null")[b, 1])))
 }
-strata <- list(list(matrix(x[pathway$nodes$ID], ncol = 1)), length(x))
-times <- sideBySide(function() {
-  .Call(Vorel:::`_Vorel_permutationNull`, pathway$resolved, strata, nperm, FALSE, FALSE, FALSE)
-}, function() {
-  .Call(Vorel:::`_Vorel_permutationNull`, pathway$resolved, strata, nperm, FALSE, FALSE, TRUE)
-})
-drawOnly <- times[[1]]
-drawAndScore <- times[[2]]
-report("| what | Vorel | loop of computePathwayScore() | speed-up | ns per link and permutation | share drawing |")
-report("|---|---:|---:|---:|---:|---:|")
-report("| testPathway(), 1 000 nodes, %s links, nperm = %s | %s s | %s s (%d iterations, scaled) | %sx | %s | %s%% |",
+report("| what | Vorel | loop of computePathwayScore() | speed-up | ns per link and permutation |")
+report("|---|---:|---:|---:|---:|")
+report("| testPathway(), 1 000 nodes, %s links, nperm = %s | %s s | %s s (%d iterations, scaled) | %sx | %s |",
        format(links, big.mark = " "), format(nperm, big.mark = " "), fmt(test), fmt(loop),
-       iterations, fmt(loop / test), fmt(1e9 * test / (links * nperm)),
-       fmt(100 * drawOnly / drawAndScore, 2))
+       iterations, fmt(loop / test), fmt(1e9 * test / (links * nperm)))
 report("")
 
 # --- the fixed measured pattern and the strata, against pooled draws --------
 # The same pathway and values: every node measured and one pool (the draws
 # as they were before strata and patterns), against draws within the node
 # types, and within the types with a tenth of the nodes unmeasured (kept at
-# their code under "na"), timed in turns.
+# their code under "na"), timed in turns. The types are drawn afresh and the
+# pathway built from its tables with them: a finished pathway's parts are
+# not edited.
 set.seed(8)
-typed <- pathway
-typed$nodes$type <- sample(c("gene", "gene", "gene", "miRNA"), nrow(typed$nodes), TRUE)
+typedNodes <- t$nodes
+typedNodes$type <- sample(c("gene", "gene", "gene", "miRNA"), nrow(typedNodes), TRUE)
+typed <- vorelPathway(typedNodes, t$edges)
 unmeasured <- x
 unmeasured[sample(length(x), length(x) %/% 10)] <- NA
 pooled <- function() testPathway(typed, x, nperm = nperm, strata = NULL)
@@ -168,7 +162,8 @@ expr <- matrix(stats::rnorm(1000 * samples, 6), ncol = samples,
                dimnames = list(t$nodes$ID, sprintf("s%02d", seq_len(samples))))
 group <- factor(rep(c("control", "treated"), each = samples / 2))
 x <- stats::setNames(stats::rnorm(1000), t$nodes$ID)
-pool <- matrix(x[pathway$nodes$ID], ncol = 1)
+# Every node draws from one pool, the routine's list(pools, node counts).
+pool <- list(list(matrix(x[pathway$nodes$ID], ncol = 1)), length(x))
 rows <- match(pathway$nodes$ID, rownames(expr)) - 1L
 codes <- as.integer(group)
 nperm <- 10000
@@ -178,7 +173,7 @@ drawLabels <- function() {
 }
 drawGenes <- function() {
   .Call(Vorel:::`_Vorel_permutationNull`, pathway$resolved, pool, as.integer(nperm), FALSE,
-        FALSE, TRUE)
+        FALSE)
 }
 compiled <- sideBySide(drawLabels, drawGenes)
 layerTimes <- sideBySide(function() {

@@ -13,7 +13,8 @@ mapIdentifiers(
   collapse = "maxabs",
   ids = NULL,
   values = NULL,
-  verbose = FALSE
+  verbose = FALSE,
+  organism = NULL
 )
 }
 \arguments{
@@ -44,12 +45,18 @@ map, or \code{NULL} for the first of \code{"log2FoldChange"} (DESeq2) and
 \code{"logFC"} (limma, edgeR).}
 
 \item{verbose}{\code{TRUE} to report what was matched in a message.}
+
+\item{organism}{\code{NULL}, or the KEGG organism code (\code{"hsa"}, \code{"mmu"}, ...)
+of \code{x}'s genes: needed with an OrgDb whose species is not among the
+known ones, checked against the OrgDb's species otherwise; without an
+OrgDb, bare Entrez numbers that reach another organism's nodes warn.}
 }
 \value{
 For a vector \code{x}, a numeric vector named by node ID; otherwise a
 numeric matrix with node IDs as row names and a column per column of \code{x}
 (per column of \code{values}, for a data frame). Both of class
-\code{"vorel_mapped"}, with the attribute \code{"mapping"} (see The result).
+\code{"vorel_mapped"}, with the attributes \code{"mapping"} and \code{"background"}
+(see The result).
 }
 \description{
 DE tables and expression matrices name genes by Ensembl ID, gene symbol
@@ -63,7 +70,10 @@ find them.
 Without \code{map} or \code{OrgDb}, each ID of \code{x} is matched to the node IDs
 exactly; an ID that matches none is matched by KEGG's organism-prefixed
 forms (\code{"1029"}, \code{"hsa:1029"} and \code{"HSA:1029"} are one gene, but
-\code{"mmu:1029"} is another organism's); one that still matches none is
+\code{"mmu:1029"} is another organism's; a bare number reaches every
+organism's node of that number, with a warning of class
+\code{"vorel_input_warning"} when the nodes it reaches span several organisms or
+are not of \code{organism}); one that still matches none is
 matched to the nodes' \code{label} column (the gene symbols that readers such
 as \code{\link[=readKGML]{readKGML()}} give). KGML gives a symbol for the first gene of an entry
 only, so symbols reach fewer nodes this way than through an \code{OrgDb}.
@@ -75,7 +85,11 @@ which are then matched to the nodes as above.
 With \code{OrgDb}, an AnnotationDbi OrgDb such as \code{org.Hs.eg.db}, the IDs of
 \code{x} are taken as the OrgDb's keytype \code{from} (\code{"ENSEMBL"}, \code{"SYMBOL"},
 \code{"ENTREZID"}, \code{"REFSEQ"}, ...; see \code{AnnotationDbi::keytypes()}), mapped to
-Entrez IDs and these to the nodes, bare or organism-prefixed. When \code{from}
+Entrez IDs and these to the nodes that are bare or carry the OrgDb's own
+organism prefix, and to no other organism's: the OrgDb's organism is read
+from its metadata (\code{"Homo sapiens"} is KEGG's \code{"hsa"}; the common model
+organisms are known) or, for others, named by \code{organism}. With \code{from = "ENTREZID"}, an ID carrying another organism's prefix (\code{"mmu:1029"}
+through \code{org.Hs.eg.db}) reaches nothing. When \code{from}
 is \code{NULL} it is guessed from what most IDs look like (Ensembl gene,
 transcript or protein IDs, Entrez numbers, RefSeq accessions, else
 symbols), and a message says so. Ensembl IDs with a version suffix
@@ -107,7 +121,29 @@ and \code{via} (the map's or the OrgDb's ID it went through, \code{NA} for the
 others). \link[=summary.vorel_mapped]{summary()} of it gives, per pathway, the
 nodes matched, the nodes left unmatched, the nodes that several IDs were
 collapsed onto and the IDs of \code{x} that reached the pathway; \code{verbose = TRUE} says the same in a message. When no ID reaches any node, a warning of
-class \code{"vorel_input_warning"} shows some of both side by side.
+class \code{"vorel_input_warning"} shows some of both side by side. When gene
+symbols are matched to labels without an OrgDb and many gene nodes carry a
+bare number or no label, a message (and the summary) says so and points at
+\code{\link[=labelNodes]{labelNodes()}} and \code{OrgDb}.
+
+It also carries the attribute \code{"background"}: one value per gene of \code{x}
+that was translated (through \code{map} or \code{OrgDb}; otherwise each ID of \code{x},
+with an organism prefix removed), collapsed by \code{collapse}, before the
+restriction to the nodes of \code{to}, as a vector named by gene for a vector
+\code{x} and a matrix with a column per column otherwise. \code{\link[=testPathway]{testPathway()}} and
+\code{\link[=scorePathways]{scorePathways()}} draw from it under \code{null = "background"} when
+\code{background} is \code{NULL}. Subsetting the result drops it.
+}
+
+\section{Values}{
+
+The values must be plain numbers: double or integer (a logical column
+only when all \code{NA}, as R reads an empty one). A factor or text column (a
+table read with a non-numeric NA code such as \code{"-"}, say), dates, times,
+TRUE/FALSE and matrix columns are refused with an error of class
+\code{"vorel_input_error"} naming the column. A matrix \code{x} with its genes as
+columns (node IDs, gene-like IDs, or DE statistics such as \code{"log2FoldChange"}
+as row names) is refused with a pointer to \code{t()}.
 }
 
 \examples{

@@ -120,7 +120,11 @@ matrix serves every type.
 
 \code{background} is a numeric vector (one background for every column), a
 matrix with one column per logFC column, a list of those named by node
-type, or \code{NULL} for all of \code{logFC}'s values. Missing values in a
+type, or \code{NULL} for the background that \code{\link[=mapIdentifiers]{mapIdentifiers()}} keeps with its
+result (every gene of the mapped table, before the restriction to the
+pathways' nodes), and for a logFC without one (a plain vector or matrix, or
+a mapped result that lost it to subsetting) all of \code{logFC}'s values, with
+a warning of class \code{"vorel_input_warning"}. Missing values in a
 background are left out of its pool, with a warning that counts them
 (silently for the default, where a missing logFC is only a gene not
 measured); a pool with fewer values than the measured nodes that draw

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "input_error.h"
+
 #if defined(__has_include)
 #if __has_include(<cxxabi.h>)
 #include <cxxabi.h>
@@ -28,15 +30,14 @@ namespace detail {
 
 namespace {
 
-// list(message, call, cppstack) of class c(first, "C++Error", "error",
-// "condition"), the shape Rcpp gives a C++ exception.
-SEXP condition(const char* first, const char* message) {
+// list(message, call, cppstack) of the given classes, the shape Rcpp gives a
+// C++ exception.
+SEXP condition(const char* const* names, int count, const char* message) {
   const char* fields[] = {"message", "call", "cppstack", ""};
   SEXP out = PROTECT(Rf_mkNamed(VECSXP, fields));
   SET_VECTOR_ELT(out, 0, Rf_mkString(message));
-  SEXP classes = PROTECT(Rf_allocVector(STRSXP, 4));
-  const char* names[] = {first, "C++Error", "error", "condition"};
-  for (int i = 0; i < 4; ++i) SET_STRING_ELT(classes, i, Rf_mkChar(names[i]));
+  SEXP classes = PROTECT(Rf_allocVector(STRSXP, count));
+  for (int i = 0; i < count; ++i) SET_STRING_ELT(classes, i, Rf_mkChar(names[i]));
   Rf_setAttrib(out, R_ClassSymbol, classes);
   UNPROTECT(2);
   return out;
@@ -45,6 +46,11 @@ SEXP condition(const char* first, const char* message) {
 }  // namespace
 
 SEXP conditionOf(const std::exception& e) {
+  // Input errors carry the class the R side gives its own.
+  if (dynamic_cast<const vorel_input_error*>(&e) != nullptr) {
+    const char* names[] = {"vorel_input_error", "error", "condition"};
+    return condition(names, 3, e.what());
+  }
   // The type's name, copied out of the demangler's buffer before R allocates.
   char name[256];
   std::snprintf(name, sizeof name, "%s", typeid(e).name());
@@ -54,10 +60,14 @@ SEXP conditionOf(const std::exception& e) {
   if (status == 0 && demangled != nullptr) std::snprintf(name, sizeof name, "%s", demangled);
   std::free(demangled);
 #endif
-  return condition(name, e.what());
+  const char* names[] = {name, "C++Error", "error", "condition"};
+  return condition(names, 4, e.what());
 }
 
-SEXP conditionOfUnknown() { return condition("std::exception", "c++ exception (unknown reason)"); }
+SEXP conditionOfUnknown() {
+  const char* names[] = {"std::exception", "C++Error", "error", "condition"};
+  return condition(names, 4, "c++ exception (unknown reason)");
+}
 
 void raiseCondition(SEXP condition) {
   PROTECT(condition);

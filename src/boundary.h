@@ -5,8 +5,9 @@
 // the C++ frames as an RJump exception, every destructor runs, and the entry,
 // made by guardedEntry(), resumes the jump with R_ContinueUnwind once nothing
 // of C++ is alive, so that the caller gets R's own condition. A C++ exception
-// reaching the entry becomes an R condition classed by its type:
-// c("vorel_input_error", "C++Error", "error", "condition") for an input error.
+// reaching the entry becomes an R condition: c("vorel_input_error", "error",
+// "condition") for an input error, as the R side raises its own; any other
+// classed by its type, c(type, "C++Error", "error", "condition").
 //
 // The body given to rCall() calls the R API and nothing that throws, and
 // holds no object with a destructor: a jump leaves it by longjmp.
@@ -31,8 +32,8 @@ SEXP unwindToken();
 
 namespace detail {
 
-// The R condition of an exception that reached an entry: the exception's
-// type names its first class, what() is its message. Built under rCall().
+// The R condition of an exception that reached an entry, what() its message.
+// Built under rCall().
 SEXP conditionOf(const std::exception& e);
 SEXP conditionOfUnknown();
 

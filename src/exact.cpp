@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "input_error.h"
+#include "sign_code.h"
 
 namespace vorel {
 

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "resolved.h"
+#include "scorer.h"
 
 namespace vorel {
 

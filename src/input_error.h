@@ -1,10 +1,8 @@
 // The compiled layer's refusal of input it cannot read soundly: a hand-built
 // or edited object, a matrix whose dim does not fit its values. An entry
-// turns any std::exception into an R condition whose first class is the
-// exception's demangled name (boundary.h, as Rcpp's END_RCPP does), so this
-// one reaches R as a condition of class c("vorel_input_error", "C++Error",
-// "error", "condition"), the class the R side gives its own input errors,
-// with what() as its message.
+// raises it as a condition of class c("vorel_input_error", "error",
+// "condition"), the class the R side gives its own input errors, with what()
+// as its message (boundary.h).
 #ifndef VOREL_INPUT_ERROR_H
 #define VOREL_INPUT_ERROR_H
 
@@ -12,7 +10,7 @@
 #include <string>
 #include <utility>
 
-// In the global namespace: the class name is the R class.
+// In the global namespace, named as its R class.
 class vorel_input_error : public std::exception {
  public:
   explicit vorel_input_error(std::string message) : message_(std::move(message)) {}

@@ -5,10 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "boundary.h"
 #include "input_error.h"
-#include "lanes.h"
-#include "r_api.h"
 
 namespace vorel {
 
@@ -64,21 +61,3 @@ Kernel chosenKernel() {
 }
 
 }  // namespace vorel
-
-// The kernels for vorelKernels(): whether each is available, in the order of
-// Kernel, then the index of the one blocks are scored with (-1: VOREL_KERNEL
-// names none).
-extern "C" SEXP _Vorel_kernels() {
-  return vorel::guardedEntry([] {
-    int flags[vorel::kernelCount + 1];
-    for (int k = 0; k < vorel::kernelCount; ++k) {
-      flags[k] = vorel::kernelAvailable(static_cast<vorel::Kernel>(k));
-    }
-    flags[vorel::kernelCount] = vorel::chosenKernelIndex();
-    return vorel::rCall([&] {
-      SEXP out = Rf_allocVector(INTSXP, vorel::kernelCount + 1);
-      std::memcpy(INTEGER(out), flags, sizeof flags);
-      return out;
-    });
-  });
-}

@@ -5,6 +5,19 @@
 #ifndef VOREL_KERNEL_H
 #define VOREL_KERNEL_H
 
+// The x86 kernels, AVX2 (scorer_avx2.cpp) and AVX-512 (scorer_avx512.cpp),
+// compiled under a target pragma each and chosen at run time where
+// the processor has them (kernel.cpp): GCC and clang on x86-64 with ELF, as on
+// Linux. A build with -DVOREL_X86_KERNELS=0 has the scalar and portable
+// kernels only.
+#ifndef VOREL_X86_KERNELS
+#if defined(__x86_64__) && defined(__GNUC__) && defined(__ELF__)
+#define VOREL_X86_KERNELS 1
+#else
+#define VOREL_X86_KERNELS 0
+#endif
+#endif
+
 namespace vorel {
 
 // In the order of vorelKernels() (R/kernels.R), slowest first.

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "edge_arithmetic.h"
+#include "rounded_product.h"
 
 namespace vorel {
 

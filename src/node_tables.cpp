@@ -2,7 +2,7 @@
 // in processing order.
 #include "api_refusal.h"
 #include "convert.h"
-#include "score.h"
+#include "routine.h"
 
 namespace vorel {
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "input_error.h"
+#include "sign_code.h"
 
 namespace vorel {
 
@@ -14,8 +15,7 @@ std::vector<signed char> poolCodes(const ValueMatrix& pool, bool fillZero) {
   std::vector<signed char> codes(static_cast<std::size_t>(pool.nrow * pool.ncol));
   const signed char fill = fillCode(fillZero);
   for (R_xlen_t i = 0; i < pool.nrow * pool.ncol; ++i) {
-    const double x = pool.real != nullptr ? pool.real[i] : valueOf(pool.integer[i]);
-    codes[static_cast<std::size_t>(i)] = codeOr(x, fill);
+    codes[static_cast<std::size_t>(i)] = codeOr(valueAt(pool, i), fill);
   }
   return codes;
 }
@@ -85,7 +85,7 @@ void PermutationNull::keepDraws(const int* positions, int from, int* kept) const
   }
 }
 
-int PermutationNull::run(int first, double* null, int* kept, bool score) {
+int PermutationNull::run(int first, double* null, int* kept) {
   // A last, short block draws all its lanes too, so that the first draws do
   // not depend on nperm.
   const bool two = first + block < nperm_;
@@ -104,7 +104,7 @@ int PermutationNull::run(int first, double* null, int* kept, bool score) {
   if (shuffleCodes_) {
     drawCodes(sign_.data());
     if (two) drawCodes(second_.data());
-    if (score) scoreAndStore(0);
+    scoreAndStore(0);
     return count;
   }
   drawPositions(positions_.data());
@@ -123,7 +123,7 @@ int PermutationNull::run(int first, double* null, int* kept, bool score) {
         for (std::size_t i = from; i < to; ++i) second_[i] = code[next_[i]];
       }
     }
-    if (score) scoreAndStore(c);
+    scoreAndStore(c);
   }
   return count;
 }

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "logfc_columns.h"
+#include "value_matrix.h"
 #include "random.h"
-#include "resolved.h"
+#include "scorer.h"
 
 namespace vorel {
 
@@ -85,10 +85,9 @@ class PermutationNull {
                   int nperm, bool keep, RandomStream& random);
 
   // Draws [first, first + block), or two blocks where nperm leaves room,
-  // and scores those below nperm; returns how many it drew. With score
-  // false, the draws are made and laid out but not scored, which times them
-  // alone. The draws do not depend on how many blocks a call takes.
-  int run(int first, double* null, int* kept, bool score);
+  // and scores those below nperm; returns how many it drew. The draws do not
+  // depend on how many blocks a call takes.
+  int run(int first, double* null, int* kept);
 
  private:
   // One stratum's pool codes (column by column) and its draws.

@@ -58,5 +58,17 @@ layerOne <- function(i) {
           hex(unlist(attr(test, "null"))), hex(test$nullMean), hex(test$nullSd)), collapse = " ")
 }
 
+# Which NaN comes out, in every bit, where NA and NaN meet: weights A = NaN,
+# B = NA, C = 1, A linking C and B, B linking A, processed C, B, A; and the
+# weights swapped.
+payloadOne <- function(weights) {
+  r <- computePathwayScore(
+    data.frame(ID = c("A", "B", "C"), logFC = 1, weights = weights, type = "gene"),
+    c(C = 1, B = 2, A = 3), list(C = character(0), B = "A", A = c("C", "B")),
+    list(C = numeric(0), B = 1, A = c(1, 1)))
+  paste("bits", paste(rev(as.character(writeBin(r, raw(), endian = "little"))), collapse = ""))
+}
+
 writeLines(c(vapply(seq_len(3000), function(i) scoreOne(), ""),
-             suppressWarnings(vapply(seq_len(300), layerOne, ""))), output)
+             suppressWarnings(vapply(seq_len(300), layerOne, "")),
+             payloadOne(c(NaN, NA, 1)), payloadOne(c(NA, NaN, 1))), output)

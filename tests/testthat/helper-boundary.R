@@ -43,7 +43,7 @@ expect_no_leak <- function(f, times = 100, label = "") {
 expect_refused_or_own_error <- function(expr, refusal, own) {
   err <- tryCatch(expr, error = identity)
   if (inherits(err, "vorel_input_error")) {
-    expect_identical(class(err), c("vorel_input_error", "C++Error", "error", "condition"))
+    expect_identical(class(err), c("vorel_input_error", "error", "condition"))
     expect_identical(conditionMessage(err), refusal)
   } else {
     expect_identical(class(err), c("simpleError", "error", "condition"))

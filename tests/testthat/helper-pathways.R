@@ -81,7 +81,9 @@ referenceScore <- function(nodeData, nodeOrder, neighborIds, edgeValues) {
         m <- if (identical(sgn[i], sgn[g])) k else negate32(k)
         v <- nodeScore[g]
         if (!is.na(v) && v == 0) v <- weight[g]
-        acc <- acc + m * v
+        # R keeps the left operand's NaN, and the routine a link's term's
+        # over the running score's.
+        acc <- m * v + acc
       }
     }
     nodeScore[first[i]] <- acc
@@ -99,17 +101,13 @@ usedMb <- function() {
 }
 
 # --- expectations ------------------------------------------------------------
-# Scores agree to the last bit; an NA or NaN agrees with either (which of the
-# two comes out of two NaN operands depends on the compiler's operand order).
+# Scores agree to the last bit, NaN payloads (NA against NaN) included.
 expect_same_score <- function(actual, expected) {
   expect_type(actual, "double")
   expect_length(actual, 1L)
   expect_null(attributes(actual))
-  if (is.na(expected)) {
-    expect_true(is.na(actual))
-  } else {
-    expect_identical(actual, expected)
-  }
+  bits <- function(x) writeBin(x, raw(), endian = "little")
+  expect_identical(bits(actual), bits(expected))
 }
 
 # The error raised by expr: its first class and its exact message.

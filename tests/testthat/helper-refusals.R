@@ -13,9 +13,12 @@ expectRefusals <- function(cases, caller, quiet = FALSE, wholeCall = FALSE, seco
     call <- cases[[i]][[1]]
     shown <- if (!is.null(labels) && nzchar(labels[[i]])) labels[[i]] else
       paste(deparse(call), collapse = " ")
+    # No full collection before each case (system.time's default): it
+    # would cost more than the whole table.
     time <- system.time(
       err <- tryCatch(if (quiet) suppressWarnings(eval(call, env)) else eval(call, env),
-                      error = identity)
+                      error = identity),
+      gcFirst = FALSE
     )
     if (is.finite(seconds)) expect_lt(time[["elapsed"]], seconds, label = shown)
     expect_true(inherits(err, "error"), info = shown)

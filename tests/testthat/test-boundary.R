@@ -70,11 +70,11 @@ test_that("the layer's entries refuse a memory-mapped argument by the argument",
     list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, within(r, miRNACount <- one), c(1, -1), 0:1,
                      FALSE, FALSE)), unreadable("resolved$miRNACount")),
     list(quote(.Call(Vorel:::`_Vorel_permutationNull`, r, list(list(c(1, 2), pair), c(1L, 1L)),
-                     10L, FALSE, FALSE, TRUE)), values),
+                     10L, FALSE, FALSE)), values),
     list(quote(.Call(Vorel:::`_Vorel_permutationNull`, r, list(list(c(1, 2)), mappedIntegers(2L)),
-                     10L, FALSE, FALSE, TRUE)), unreadable("strata's node counts")),
+                     10L, FALSE, FALSE)), unreadable("strata's node counts")),
     list(quote(.Call(Vorel:::`_Vorel_permutationNull`, r, list(list(c(1, 2)), 2L), mappedIntegers(10L),
-                     FALSE, FALSE, TRUE)), unreadable("nperm")),
+                     FALSE, FALSE)), unreadable("nperm")),
     list(quote(.Call(Vorel:::`_Vorel_exactNull`, r, list(pair), 2, FALSE, FALSE)), values),
     list(quote(.Call(Vorel:::`_Vorel_sampleLabelNull`, r, eight, 0:1, c(1L, 1L, 2L, 2L), 10L, 0L,
                      FALSE, FALSE)), values),
@@ -89,7 +89,7 @@ test_that("the layer's entries refuse a memory-mapped argument by the argument",
   before <- .Random.seed
   for (case in cases) {
     err <- expect_input_error(eval(case[[1]]), case[[2]])
-    expect_identical(class(err), c("vorel_input_error", "C++Error", "error", "condition"))
+    expect_identical(class(err), c("vorel_input_error", "error", "condition"))
   }
   # Refused before anything is drawn.
   expect_identical(.Random.seed, before)
@@ -109,7 +109,7 @@ test_that("R's errors raised while an entry holds memory reach the caller as R r
   group <- rep(1:2, 12)
   draws <- list(
     permutations = function() {
-      .Call(Vorel:::`_Vorel_permutationNull`, r, strata, 1e6, FALSE, FALSE, TRUE)
+      .Call(Vorel:::`_Vorel_permutationNull`, r, strata, 1e6, FALSE, FALSE)
     },
     samples = function() {
       .Call(Vorel:::`_Vorel_sampleLabelNull`, r, expr, 0:999, group, 1000000L, 0L, FALSE, FALSE)
@@ -163,7 +163,7 @@ test_that("only the entries that draw read or write R's generator", {
   )
   drawing <- list(
     permutations = quote(.Call(Vorel:::`_Vorel_permutationNull`, r, list(list(c(1, -1)), 2L), 10L,
-                               FALSE, FALSE, TRUE)),
+                               FALSE, FALSE)),
     samples = quote(.Call(Vorel:::`_Vorel_sampleLabelNull`, r, matrix(1:8, 2), 0:1, c(1L, 1L, 2L, 2L),
                           10L, 0L, FALSE, FALSE))
   )

@@ -73,14 +73,14 @@ test_that("the compiled entries refuse a damaged matrix or resolved structure wi
     list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, r, huge, 0:1, FALSE, FALSE)), values),
     list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, r, withDim(logFCMatrix(), c("2", "3")), 0:1, FALSE, FALSE)),
          "logFC (or background) is a damaged matrix: its dim attribute says 2 x 3 = 6 values but it holds 2; rebuild it from its values with matrix()"),
-    list(quote(.Call(Vorel:::`_Vorel_permutationNull`, r, list(list(huge), 2L), 10L, FALSE, FALSE, TRUE)), values),
+    list(quote(.Call(Vorel:::`_Vorel_permutationNull`, r, list(list(huge), 2L), 10L, FALSE, FALSE)), values),
     list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, r, "a", 0:1, FALSE, FALSE)),
          "logFC (or background) must be numeric, not of type character"),
     list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, r, c(1, 2), c(0L, 5L), FALSE, FALSE)),
          "the nodes' rows in logFC must be -1 (no value) or one of the 2 rows of logFC, not 5 (node 2)"),
     list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, twice, c(1, 2), 0:1, FALSE, FALSE)),
          "resolved$position is not a permutation of the 2 node rows; rebuild the pathway with vorelPathway()"),
-    list(quote(.Call(Vorel:::`_Vorel_permutationNull`, twice, list(list(c(1, 2)), 2L), 10L, FALSE, FALSE, TRUE)),
+    list(quote(.Call(Vorel:::`_Vorel_permutationNull`, twice, list(list(c(1, 2)), 2L), 10L, FALSE, FALSE)),
          "resolved$position is not a permutation of the 2 node rows; rebuild the pathway with vorelPathway()"),
     list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, within(r, linkTo <- 7L), c(1, 2), 0:1, FALSE, FALSE)),
          "resolved$linkTo must hold 0-based rows of the 2 node rows, not 7 (link 1); rebuild the pathway with vorelPathway()"),
@@ -92,9 +92,9 @@ test_that("the compiled entries refuse a damaged matrix or resolved structure wi
          "resolved$weight is missing; rebuild the pathway with vorelPathway()"),
     list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, 1, c(1, 2), 0:1, FALSE, FALSE)),
          "resolved must be a list; rebuild the pathway with vorelPathway()"),
-    list(quote(.Call(Vorel:::`_Vorel_permutationNull`, r, c(1, 2), 10L, FALSE, FALSE, TRUE)),
+    list(quote(.Call(Vorel:::`_Vorel_permutationNull`, r, c(1, 2), 10L, FALSE, FALSE)),
          "strata must be list(pools, sizes): each stratum's values and its node count"),
-    list(quote(.Call(Vorel:::`_Vorel_permutationNull`, r, list(list(c(1, 2)), 3L), 10L, FALSE, FALSE, TRUE)),
+    list(quote(.Call(Vorel:::`_Vorel_permutationNull`, r, list(list(c(1, 2)), 3L), 10L, FALSE, FALSE)),
          "strata's node counts must be at least 1 and add up to at most the pathway's nodes"),
     list(quote(.Call(Vorel:::`_Vorel_exactNull`, r, list(c(1, 2)), 5L, FALSE, FALSE)),
          "total is not the number of distinct arrangements"),
@@ -103,7 +103,7 @@ test_that("the compiled entries refuse a damaged matrix or resolved structure wi
   )
   for (case in cases) {
     err <- expect_input_error(eval(case[[1]]), case[[2]])
-    expect_identical(class(err), c("vorel_input_error", "C++Error", "error", "condition"))
+    expect_identical(class(err), c("vorel_input_error", "error", "condition"))
   }
   # A compact sequence (an ALTREP vector) is read like any other.
   score <- function(position) {
@@ -113,7 +113,7 @@ test_that("the compiled entries refuse a damaged matrix or resolved structure wi
   # The refusals leave the random-number state as it was.
   set.seed(1)
   before <- .Random.seed
-  try(.Call(Vorel:::`_Vorel_permutationNull`, r, huge, 10L, FALSE, FALSE, TRUE), silent = TRUE)
+  try(.Call(Vorel:::`_Vorel_permutationNull`, r, huge, 10L, FALSE, FALSE), silent = TRUE)
   expect_identical(.Random.seed, before)
 })
 
@@ -159,7 +159,7 @@ test_that("every entry refuses a tampered resolved structure by the field that i
   entries <- list(
     score = function(x) .Call(Vorel:::`_Vorel_scoreResolved`, x, c(1, -1), 0:1, FALSE, FALSE),
     permutations = function(x) {
-      .Call(Vorel:::`_Vorel_permutationNull`, x, list(list(c(1, -1)), 2L), 10L, FALSE, FALSE, TRUE)
+      .Call(Vorel:::`_Vorel_permutationNull`, x, list(list(c(1, -1)), 2L), 10L, FALSE, FALSE)
     },
     exact = function(x) .Call(Vorel:::`_Vorel_exactNull`, x, list(c(1, -1)), 2, FALSE, FALSE),
     samples = function(x) {
@@ -171,7 +171,7 @@ test_that("every entry refuses a tampered resolved structure by the field that i
   for (case in cases) {
     for (name in names(entries)) {
       err <- expect_input_error(entries[[name]](case[[1]]), paste0(case[[2]], rebuild))
-      expect_identical(class(err), c("vorel_input_error", "C++Error", "error", "condition"),
+      expect_identical(class(err), c("vorel_input_error", "error", "condition"),
                        label = name)
     }
   }
@@ -181,7 +181,7 @@ test_that("every entry refuses a tampered resolved structure by the field that i
          "fillZero must be TRUE or FALSE"),
     list(quote(.Call(Vorel:::`_Vorel_scoreResolved`, r, c(1, -1), 0:1, FALSE, 1L)),
          "perNode must be TRUE or FALSE"),
-    list(quote(.Call(Vorel:::`_Vorel_permutationNull`, r, list(list(c(1, -1)), 2L), 2.5, FALSE, FALSE, TRUE)),
+    list(quote(.Call(Vorel:::`_Vorel_permutationNull`, r, list(list(c(1, -1)), 2L), 2.5, FALSE, FALSE)),
          "nperm must be one whole number"),
     list(quote(.Call(Vorel:::`_Vorel_exactNull`, r, list(c(1, -1)), NA_integer_, FALSE, FALSE)),
          "total must be one whole number"),

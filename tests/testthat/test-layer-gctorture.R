@@ -20,9 +20,9 @@ test_that("the layer's routines survive a garbage collection at each allocation"
       scores = .Call(Vorel:::`_Vorel_scoreResolved`, r, x, rows, FALSE, FALSE),
       nodes = .Call(Vorel:::`_Vorel_scoreResolved`, r, x[, 2, drop = FALSE], rows, TRUE, TRUE),
       codes = .Call(Vorel:::`_Vorel_permutationNull`, r, list(list(pool[, 1, drop = FALSE]), 45L),
-                    9L, FALSE, FALSE, TRUE),
+                    9L, FALSE, FALSE),
       kept = .Call(Vorel:::`_Vorel_permutationNull`, r, list(list(pool[1:30, ], pool), c(30L, 10L)),
-                   13L, TRUE, TRUE, TRUE),
+                   13L, TRUE, TRUE),
       exact = .Call(Vorel:::`_Vorel_exactNull`, r, list(c(1, -1, 1), c(0, 2)), 6, FALSE, TRUE)
     )
   }

@@ -129,7 +129,7 @@ test_that("input it cannot read is refused with the way out", {
   expect_input_error(mapIdentifiers(limma, p, ids = "ID", values = c("logFC", "t", "B")),
                      'values names 2 columns that x lacks: "t", "B"')
   expect_input_error(mapIdentifiers(limma, p, ids = "ID", values = "note"),
-                     'values must name numeric columns, but this one is not: "note"')
+                     'the column "note" of x holds text, not numbers ("a", "b"): a non-numeric NA code? read it with na.strings = c("NA", ...) naming the code, or convert the column with as.numeric()')
   expect_input_error(mapIdentifiers(c(a = 1), p, ids = "ID"),
                      "ids and values name columns of a data frame x; a vector or matrix x keeps its IDs as names or row names")
   expect_input_error(mapIdentifiers(c(a = 1), p, collapse = "median"),

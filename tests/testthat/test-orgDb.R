@@ -54,7 +54,7 @@ test_that("the OrgDb path refuses what it cannot use and says why nothing matche
                                       from = "ENSEMBL"), paste0(
     'no ID of x reached a node of to: x has "ENSG00000000003", "ENSG99999999999", ',
     'to has "hsa:1956", "hsa:2064", "hsa:5594" and 2 more; ',
-    'the OrgDb gives Entrez IDs for 1 of them as from = "ENSEMBL"'))
+    'the OrgDb gives Entrez IDs for 1 of them as from = "ENSEMBL", which reach only bare or "hsa:" nodes'))
 })
 
 test_that("the bundled DE table reaches every gene node of the bundled KGML that it measures", {

@@ -1,10 +1,11 @@
 test_that("GraphML nodes and edges are read through their typed attributes", {
   skip_if_not_installed("xml2")
+  # "note" is a key for nodes and edges, with data on an edge only: it makes
+  # no node column.
   p <- readGraphML(fixtureFile(cytoscapeGraphml, ".graphml"))
   expect_identical(p$nodes, plainFrame(
     ID = c("EGF", "EGFR", "miR-7", "JUN", "SUB"), weights = c(1.5, 2, 2, 2, 2),
-    type = c("gene", "gene", "miRNA", "gene", "gene"), selected = c(TRUE, FALSE, NA, NA, NA),
-    note = NA_character_
+    type = c("gene", "gene", "miRNA", "gene", "gene"), selected = c(TRUE, FALSE, NA, NA, NA)
   ))
   expect_identical(p$edges, plainFrame(from = c("EGF", "miR-7"), to = "EGFR", value = c(1L, -1L),
                                   note = c("ligand", NA)))

@@ -3,6 +3,7 @@
 
 onePathway <- '<pathway name="path:hsa1"><entry id="1" name="hsa:1" type="gene"/></pathway>'
 oneGraph <- "<graphml><graph><node id='a'/></graph></graphml>"
+kgmlFile <- function(body) fixtureFile(c('<pathway name="path:hsa1">', body, "</pathway>"), ".kgml")
 
 gzipFile <- function(bytes, ext) {
   file <- tempfile(fileext = ext)
@@ -11,6 +12,11 @@ gzipFile <- function(bytes, ext) {
 }
 
 entityMessage <- '"{file}" declares entities in its DOCTYPE; KGML and GraphML need none, and expanding them can exhaust the memory: remove the <!ENTITY> declarations'
+encodingMessage <- function(encoding) {
+  sprintf('"{file}" declares the encoding "%s"; KGML and GraphML files are UTF-8, US-ASCII or ISO-8859-1: save it as UTF-8',
+          encoding)
+}
+truncatedMessage <- '"{file}" is a truncated or corrupt gzip file: its last member does not end with its trailer; compress it again'
 notRegular <- '"{file}"{via} is empty or not a regular file (a FIFO, socket or device); a pathway file is a regular file that holds a pathway'
 
 # Each case: a function that makes the file, the arguments beside it, and
@@ -39,10 +45,10 @@ refused <- list(
     list(), '"{file}" holds NUL bytes: it is not UTF-8 text (UTF-16, perhaps); save it as UTF-8'),
   "UTF-7, which hides one as well" = list(
     function() fixtureFile(c('<?xml version="1.0" encoding="UTF-7"?>', onePathway), ".kgml"),
-    list(), '"{file}" declares the encoding "UTF-7"; save it as UTF-8'),
+    list(), encodingMessage("UTF-7")),
   "an encoding name that is not text" = list(
     function() fixtureFile(c(charToRaw('<?xml version="1.0" encoding="UTF-\xc3\xa98"?>'), charToRaw(onePathway)), ".kgml"),
-    list(), '"{file}" declares the encoding "UTF-??8"; save it as UTF-8'),
+    list(), encodingMessage("UTF-??8")),
   "a plain file over maxBytes" = list(
     function() fixtureFile(rep("A activates B", 100), ".sif"),
     list(maxBytes = 1000), '"{file}" holds more than maxBytes = 1 000 bytes; give a larger maxBytes to read it'),
@@ -54,7 +60,7 @@ refused <- list(
       z <- gzipBytes(charToRaw(paste0(sprintf("g%d activates g%d\n", 1:2e4, 2:20001), collapse = "")))
       fixtureFile(z[seq_len(length(z) %/% 2)], ".sif.gz")
     },
-    list(), '"{file}" is a truncated or corrupt gzip file: its trailer does not match what it inflates to; compress it again'),
+    list(), truncatedMessage),
   "a gzip file without its trailer" = list(
     function() {
       z <- gzipBytes(charToRaw("A activates B\n"))
@@ -80,6 +86,46 @@ refused <- list(
   "GraphML edges over maxEdges" = list(
     function() fixtureFile("<graphml><graph><node id='a'/><edge source='a' target='a'/></graph></graphml>", ".graphml"),
     list(maxEdges = 0.5), '"{file}": its <edge> elements give 1 edges, more than maxEdges = 0.5; give a larger maxEdges to read it'),
+  "UTF-7 declared past the first 300 bytes, the DOCTYPE and its entities in UTF-7" = list(
+    function() fixtureFile(c(charToRaw(paste0('<?xml version="1.0"', strrep(" ", 400), 'encoding="UTF-7"?>\n')),
+                             iconv('<!DOCTYPE pathway [<!ENTITY a "aaaa">]><pathway title="&a;&a;"/>',
+                                   "UTF-8", "UTF-7", toRaw = TRUE)[[1]]), ".kgml"),
+    list(), encodingMessage("UTF-7")),
+  "EBCDIC declared" = list(
+    function() fixtureFile(c('<?xml version="1.0" encoding = \'IBM037\' ?>', onePathway), ".kgml"),
+    list(), encodingMessage("IBM037")),
+  "an ASCII superset that no pathway file uses" = list(
+    function() fixtureFile(c('<?xml version="1.0" encoding="windows-1252"?>', oneGraph), ".graphml"),
+    list(), encodingMessage("windows-1252")),
+  "a chain of 2000 groups, each named by a relation, that hold one gene" = list(
+    function() kgmlFile(c('<entry id="t" name="hsa:0" type="gene"/><entry id="n" name="hsa:1" type="gene"/>',
+                          '<entry id="g1" name="undefined" type="group"><component id="n"/></entry>',
+                          sprintf('<entry id="g%d" name="undefined" type="group"><component id="g%d"/></entry>',
+                                  2:2000, 1:1999),
+                          sprintf('<relation entry1="t" entry2="g%d"><subtype name="activation"/></relation>', 1:2000))),
+    list(), '"{file}": expanding the groups that its relations name passes through more than 1 002 000 group components and genes (maxEdges, plus each component once); give a larger maxEdges to read it'),
+  "GraphML keys with data on one node each" = list(
+    function() fixtureFile(c("<graphml>", sprintf('<key id="k%d" for="node" attr.type="int"/>', 1:100),
+                             "<graph edgedefault='directed'>",
+                             sprintf('<node id="n%d"><data key="k%d">1</data></node>', 1:100, 1:100),
+                             "</graph></graphml>"), ".graphml"),
+    list(maxBytes = 5e4), '"{file}": its 100 <key>s for node with data give its 100 <node> elements a table of 10 000 values, more than maxBytes = 50 000 bytes holds at 8 bytes a value; give a larger maxBytes to read it'),
+  "bytes after a gzip member that begin no other" = list(
+    function() fixtureFile(c(gzipBytes(charToRaw("A activates B\n")), charToRaw("junk")), ".sif.gz"),
+    list(), truncatedMessage),
+  "a damaged second gzip member" = list(
+    function() {
+      second <- gzipBytes(charToRaw("B inhibits C\n"))
+      second[length(second) - 7] <- xor(second[length(second) - 7], as.raw(1))
+      fixtureFile(c(gzipBytes(charToRaw("A activates B\n")), second), ".sif.gz")
+    },
+    list(), '"{file}" is a corrupt gzip file (invalid or incomplete compressed data); compress it again'),
+  "a gzip file cut inside its second member" = list(
+    function() {
+      z <- c(gzipBytes(charToRaw("A activates B\n")), gzipBytes(charToRaw("B inhibits C\n")))
+      fixtureFile(z[seq_len(length(z) - 3)], ".sif.gz")
+    },
+    list(), truncatedMessage),
   "a limit that is no positive number" = list(
     function() fixtureFile("A activates B", ".sif"),
     list(maxBytes = -1), "maxBytes must be one positive number, not -1")
@@ -121,8 +167,6 @@ test_that("links to devices, FIFOs and dangling links are refused unopened", {
 })
 
 # --- sound results ---------------------------------------------------------------
-
-kgmlFile <- function(body) fixtureFile(c('<pathway name="path:hsa1">', body, "</pathway>"), ".kgml")
 
 test_that("deep and doubling KGML groups resolve once each, in well under a second", {
   skip_if_not_installed("xml2")
@@ -307,4 +351,76 @@ test_that("the warnings of vorelPathway() reach the caller of a reader once each
     expect_s3_class(w, "vorel_input_warning")
     expect_identical(conditionCall(w), quote(readPathway(file)))
   }
+})
+
+test_that("gzip files of several members, or padded with zero bytes, read as the plain file", {
+  text <- paste0(sprintf("g%d activates g%d\n", 1:300, 2:301), collapse = "")
+  plain <- readSIF(fixtureFile(charToRaw(text), ".sif"))
+  half <- nchar(text) %/% 2
+  parts <- lapply(c(substr(text, 1, half), "", substr(text, half + 1, nchar(text))), charToRaw)
+  members <- lapply(parts, gzipBytes)
+  # 256 bytes inflated: the trailer's length ends in two zero bytes.
+  short <- paste0(sprintf("a%02d activates b\n", 1:16), collapse = "")
+  expect_identical(nchar(short), 256L)
+  files <- list(
+    "three members, one empty" = list(do.call(c, members), plain),
+    "zero bytes after the last member" = list(c(gzipBytes(charToRaw(text)), raw(1000)), plain),
+    "a trailer ending in zeros, then zeros" = list(c(gzipBytes(charToRaw(short)), raw(7)),
+                                                   readSIF(fixtureFile(charToRaw(short), ".sif")))
+  )
+  for (case in names(files)) {
+    p <- readSIF(fixtureFile(files[[case]][[1]], ".sif.gz"))
+    expect_identical(p[c("nodes", "edges")], files[[case]][[2]][c("nodes", "edges")], label = case)
+  }
+})
+
+test_that("the encodings that KGML uses are read, the declaration however long", {
+  skip_if_not_installed("xml2")
+  latin1 <- c(charToRaw(paste0('<?xml version="1.0"', strrep(" ", 400), 'encoding="ISO-8859-1"?>\n',
+                               '<pathway title="')), as.raw(0xe9), charToRaw('"><entry id="1" name="hsa:1" type="gene"/></pathway>'))
+  p <- withoutSignedEdges(readKGML(fixtureFile(latin1, ".kgml")))
+  expect_identical(p$title, "\u00e9")
+  ascii <- fixtureFile(c("<?xml version='1.0' encoding='US-ASCII' standalone='yes'?>", onePathway), ".kgml")
+  expect_identical(withoutSignedEdges(readKGML(ascii))$nodes$ID, "hsa:1")
+})
+
+# Peak memory (MB above what was in use before) and seconds of one read.
+readCost <- function(expr) {
+  gc()
+  before <- sum(gc(reset = TRUE)[, 2])
+  time <- system.time(withoutSignedEdges(expr))[["elapsed"]]
+  c(seconds = time, mb = sum(gc()[, 6]) - before)
+}
+
+test_that("nested KGML groups, many GraphML keys and SIF lines cost time and memory linear in the file", {
+  skip_if_not_installed("xml2")
+  # g_k = {g_(k-1), gene k}, a relation from the top: each group's members
+  # built eagerly would cost n^2.
+  groups <- function(n) kgmlFile(c(
+    '<entry id="t" name="hsa:0" type="gene"/>',
+    sprintf('<entry id="n%d" name="hsa:%d" type="gene"/>', 1:n, 1:n),
+    '<entry id="g1" name="undefined" type="group"><component id="n1"/></entry>',
+    sprintf('<entry id="g%d" name="undefined" type="group"><component id="g%d"/><component id="n%d"/></entry>',
+            2:n, 1:(n - 1), 2:n),
+    sprintf('<relation entry1="g%d" entry2="t"><subtype name="activation"/></relation>', n)))
+  # n node keys and n nodes without data: a key-by-node table would be n^2.
+  keys <- function(n) fixtureFile(c(
+    "<graphml>", sprintf('<key id="k%d" for="node" attr.name="a%d" attr.type="double"/>', 1:n, 1:n),
+    "<graph edgedefault='directed'>", sprintf('<node id="n%d"/>', 1:n), "</graph></graphml>"), ".graphml")
+  lines <- function(n) fixtureFile(sprintf("n%07d", seq_len(n)), ".sif")
+  cases <- list(groups = list(groups, readKGML, 3000), keys = list(keys, readGraphML, 4000),
+                lines = list(lines, readSIF, 1e5))
+  for (case in names(cases)) {
+    make <- cases[[case]][[1]]
+    read <- cases[[case]][[2]]
+    n <- cases[[case]][[3]]
+    small <- readCost(p <- read(make(n)))
+    large <- readCost(p <- read(make(4 * n)))
+    expect_identical(nrow(p$nodes), as.integer(4 * n + (case == "groups")), label = case)
+    # Linear costs grow 4-fold, quadratic ones 16-fold; time has a floor.
+    expect_lt(large[["mb"]] / small[["mb"]], 7, label = paste(case, "memory"))
+    expect_lt(large[["seconds"]] / max(small[["seconds"]], 0.1), 7, label = paste(case, "time"))
+  }
+  # The group chain of 16 000 that took 1.27 GB and 9.5 s, for the record.
+  expect_lt(readCost(readKGML(groups(16000)))[["mb"]], 400)
 })

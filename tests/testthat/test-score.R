@@ -93,6 +93,24 @@ test_that("a NaN neighbour score makes the result NaN even through a zero edge",
   expect_true(is.nan(result))
 })
 
+test_that("where NA and NaN meet, the NaN is the link's term's, then the running total's, in every bit", {
+  # A links C and B, B links A; processed C, B, A. The reference in R's own
+  # arithmetic, which keeps the left operand's NaN: in a node, each link's
+  # product is written first, so its NaN wins over the running score; in the
+  # total, the running total is written first.
+  bitsOf <- function(x) rev(as.character(writeBin(x, raw(), endian = "little")))
+  for (w in list(c(A = NaN, B = NA, C = 1), c(A = NA, B = NaN, C = 1))) {
+    args <- pathway(c("A", "B", "C"), weights = unname(w), links = list(A = c("C", "B"), B = "A"),
+                    values = list(A = c(1, 1), B = 1), order = c("C", "B", "A"))
+    c_ <- w[["C"]]
+    b <- 1 * w[["A"]] + w[["B"]]
+    a <- 1 * b + (1 * c_ + w[["A"]])
+    expected <- scaled(((0 + c_) + b) + a, 3)
+    expect_identical(bitsOf(score(args)), bitsOf(expected), info = paste(w, collapse = " "))
+    expect_identical(is.nan(score(args)), is.nan(w[["A"]]))
+  }
+})
+
 test_that("the product and the sum are rounded separately, never fused", {
   # Fused, -0.3 + 3 * 0.1 would give 2.7755575615628914e-17.
   args <- pathway(c("A", "B"), weights = c(-0.3, 0.1), links = list(A = "B"),

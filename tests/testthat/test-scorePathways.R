@@ -41,7 +41,9 @@ test_that("the same seed gives the same results on any plan and chunking", {
   x <- rbind(vorelContrasts, extra)
   run <- function(...) {
     set.seed(52)
-    scorePathways(vorelCollection, x, nperm = 300, null = "background", ...)
+    # x is the whole table; the warning that it carries no background is tested with the mapping.
+    suppressWarnings(scorePathways(vorelCollection, x, nperm = 300, null = "background", ...),
+                     classes = "vorel_input_warning")
   }
   sequential <- run()
   expect_identical(run(future.chunk.size = 2), sequential)

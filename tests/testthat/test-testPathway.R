@@ -142,8 +142,8 @@ test_that("background draws give measured nodes values of their type's pool, lea
   expect_same_score(unname(attr(r, "null"))[3, 1], drawScore(p, y, seq_along(y), "drop"))
   # With no background given, the draws come from all of logFC's values.
   genomeWide <- rbind(f$logFC, matrix(stats::rnorm(400), 200, dimnames = list(sprintf("o%d", 1:200), NULL)))
-  r <- coarse(testPathway(p, genomeWide, nperm = 5, null = "background", keepNull = TRUE,
-                          strata = NULL))
+  r <- suppressWarnings(testPathway(p, genomeWide, nperm = 5, null = "background", keepNull = TRUE,
+                                   strata = NULL), classes = "vorel_input_warning")
   perms <- attr(r, "permutations")[[1]]
   expect_true(max(perms, na.rm = TRUE) <= nrow(genomeWide))
   expect_same_score(unname(attr(r, "null"))[5, 1],
@@ -238,6 +238,8 @@ test_that("under a true null the p-values are close to uniform", {
 
 test_that("a seed makes a run reproducible, and keeping the null changes nothing", {
   f <- testFixture()
+  # A plain logFC is its own background; the mapping's tests cover that warning.
+  attr(f$logFC, "background") <- f$logFC
   for (null in c("permutation", "background")) {
     set.seed(3)
     a <- testPathway(f$pathway, f$logFC, nperm = 103, keepNull = TRUE, null = null)
@@ -277,7 +279,8 @@ test_that("the result has one row per column with its counts, and prints and plo
     "  tests: the arrangement of the measured values on the graph does not matter ",
     "(values permuted within node type)"), fixed = TRUE)
   set.seed(7)
-  expect_output(print(testPathway(f$pathway, f$logFC, nperm = 39, null = "background", strata = NULL)),
+  expect_output(print(suppressWarnings(testPathway(f$pathway, f$logFC, nperm = 39, null = "background",
+                                                   strata = NULL), classes = "vorel_input_warning")),
                 "  tests: the measured nodes are no more coordinated than values drawn from the background\n",
                 fixed = TRUE)
   file <- tempfile(fileext = ".png")

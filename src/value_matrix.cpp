@@ -1,11 +1,11 @@
-#include "logfc_columns.h"
+#include "value_matrix.h"
 
 #include <cmath>
 #include <string>
 
 #include "input_error.h"
 #include "readable.h"
-#include "resolved.h"
+#include "sign_code.h"
 
 namespace vorel {
 

@@ -1,7 +1,8 @@
-// logFC values read in place from an R vector or matrix, turned into the sign
+// Value matrices read in place from an R vector or matrix (logFC values,
+// backgrounds, expression matrices), and logFC columns turned into the sign
 // codes the scorer reads, one column at a time.
-#ifndef VOREL_LOGFC_COLUMNS_H
-#define VOREL_LOGFC_COLUMNS_H
+#ifndef VOREL_VALUE_MATRIX_H
+#define VOREL_VALUE_MATRIX_H
 
 #include "r_api.h"
 
@@ -18,6 +19,11 @@ struct ValueMatrix {
 
 inline double valueOf(double x) { return x; }
 inline double valueOf(int x) { return x == NA_INTEGER ? NA_REAL : static_cast<double>(x); }
+
+// Value i of the matrix, column major, as a double.
+inline double valueAt(const ValueMatrix& m, R_xlen_t i) {
+  return m.real != nullptr ? m.real[i] : valueOf(m.integer[i]);
+}
 
 // Throws vorel_input_error unless x is a numeric vector, or a matrix whose dim
 // fits its length.

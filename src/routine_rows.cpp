@@ -8,7 +8,8 @@
 #include "api_refusal.h"
 #include "convert.h"
 #include "edge_arithmetic.h"
-#include "score.h"
+#include "routine.h"
+#include "sign_code.h"
 
 namespace vorel {
 

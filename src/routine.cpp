@@ -1,4 +1,4 @@
-#include "score.h"
+#include "routine.h"
 
 double computePathwayScore(const Rcpp::DataFrame& nodeData, const Rcpp::NumericVector& nodeOrder,
                            const Rcpp::List& neighborIds, const Rcpp::List& edgeValues) {

@@ -3,15 +3,15 @@
 // measured node the difference of its two group means, whose signs are
 // scored, four assignments side by side. Sample-to-sample structure shared
 // by the genes (their correlation) stays as it is in every assignment.
-#ifndef VOREL_LABEL_NULL_H
-#define VOREL_LABEL_NULL_H
+#ifndef VOREL_SAMPLE_LABEL_NULL_H
+#define VOREL_SAMPLE_LABEL_NULL_H
 
 #include <cstdint>
 #include <vector>
 
-#include "logfc_columns.h"
+#include "value_matrix.h"
 #include "random.h"
-#include "resolved.h"
+#include "scorer.h"
 
 namespace vorel {
 

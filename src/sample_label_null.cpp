@@ -1,10 +1,11 @@
-#include "label_null.h"
+#include "sample_label_null.h"
 
 #include <algorithm>
 #include <cstring>
 #include <utility>
 
 #include "lanes.h"
+#include "sign_code.h"
 
 namespace vorel {
 
@@ -20,10 +21,6 @@ Lanes loadLanes(const double* x) {
 }
 
 void storeLanes(double* x, Lanes l) { std::memcpy(x, &l, sizeof l); }
-
-double valueAt(const ValueMatrix& m, R_xlen_t i) {
-  return m.real != nullptr ? m.real[i] : valueOf(m.integer[i]);
-}
 
 }  // namespace
 

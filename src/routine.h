@@ -1,15 +1,15 @@
 // The pathway score: the node tables gathered by name, resolved into the
 // scorer's rows, and scored by the pass that scores the analysis layer's
-// pathways (resolved.h).
-#ifndef VOREL_SCORE_H
-#define VOREL_SCORE_H
+// pathways (scorer.h).
+#ifndef VOREL_ROUTINE_H
+#define VOREL_ROUTINE_H
 
 #include <Rcpp.h>
 
 #include <vector>
 
 #include "name_index.h"
-#include "resolved.h"
+#include "scorer.h"
 
 namespace vorel {
 

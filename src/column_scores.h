@@ -1,0 +1,20 @@
+// Many logFC columns scored over one pathway: pairs of blocks of columns, a
+// block, then the rest one at a time, each column's coverage beside its score.
+#ifndef VOREL_COLUMN_SCORES_H
+#define VOREL_COLUMN_SCORES_H
+
+#include "r_api.h"
+
+#include "scorer.h"
+#include "value_matrix.h"
+
+namespace vorel {
+
+// scores and coverage take one value per column; nodeScore, when given (one
+// column only), the score of each processing position.
+void scoreColumns(PathwayScorer& scorer, const ColumnSigns& signs, int n, R_xlen_t columns,
+                  double* scores, double* coverage, double* nodeScore);
+
+}  // namespace vorel
+
+#endif

@@ -1,0 +1,254 @@
+// The package's .Call entries and their registration. Each layer entry only
+// unpacks and checks its arguments, allocates its result under rCall() and
+// hands the work to the concept that does it; its R caller has checked the
+// arguments already, and the checks here make sure that no input, however
+// built, can read out of range. Only the two nulls that draw read R's
+// random-number state.
+//
+// The routine's entry is written by hand in the shape of Rcpp's generated
+// exports. The generated entry converts the four arguments while it
+// evaluates the arguments of its call to the core, in whatever order the
+// compiler picks (g++ right to left, clang++ left to right); here they are
+// converted explicitly, last to first. Nothing in the package carries an
+// export attribute, so no generator run touches this file.
+#include <Rcpp.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "api_refusal.h"
+#include "arguments.h"
+#include "boundary.h"
+#include "column_scores.h"
+#include "convert.h"
+#include "entries.h"
+#include "exact.h"
+#include "graph_order.h"
+#include "input_error.h"
+#include "kernel.h"
+#include "moments.h"
+#include "permutation.h"
+#include "random.h"
+#include "readable.h"
+#include "resolved.h"
+#include "result_lists.h"
+#include "routine.h"
+#include "sample_label_null.h"
+#include "scorer.h"
+#include "strata.h"
+#include "value_matrix.h"
+
+RcppExport SEXP _Vorel_computePathwayScore(SEXP nodeDataSEXP, SEXP nodeOrderSEXP,
+                                           SEXP neighborIdsSEXP, SEXP edgeValuesSEXP) {
+  vorel::PendingRefusal refusal;
+  BEGIN_RCPP
+  Rcpp::RObject rcpp_result_gen;
+  try {
+    Rcpp::RNGScope rcpp_rngScope_gen;
+    Rcpp::List edgeValues = Rcpp::as<Rcpp::List>(edgeValuesSEXP);
+    Rcpp::List neighborIds = Rcpp::as<Rcpp::List>(neighborIdsSEXP);
+    Rcpp::NumericVector nodeOrder = vorel::asNumericVector(nodeOrderSEXP);
+    Rcpp::DataFrame nodeData = Rcpp::as<Rcpp::DataFrame>(nodeDataSEXP);
+    rcpp_result_gen =
+        Rcpp::wrap(computePathwayScore(nodeData, nodeOrder, neighborIds, edgeValues));
+  } catch (const vorel::ApiRefusal& caught) {
+    // Leaving the block above released the handles and closed the scope; the
+    // refused object stays protected until R's error resets the stack.
+    refusal = vorel::keepRefusal(caught);
+  }
+  if (!refusal.raised()) return rcpp_result_gen;
+  VOID_END_RCPP
+  if (refusal.raised()) vorel::raiseRefusal(refusal);
+  return R_NilValue;
+}
+
+namespace {
+
+// The sample-label null's checked arguments.
+struct LabelRequest {
+  vorel::ResolvedPathway pathway;
+  vorel::ValueMatrix expr;
+  const int* rows;
+  const int* group;
+  int samples, count;
+  bool exact, keep, fillZero;
+};
+
+LabelRequest labelRequest(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP nperm,
+                          SEXP enumerateUpTo, SEXP fillZero, SEXP keep) {
+  LabelRequest r{};
+  const int draws = vorel::countArgument(nperm, "nperm");
+  if (draws < 1) throw vorel_input_error("nperm must be at least 1");
+  // Every assignment is scored once where there are no more than
+  // enumerateUpTo (nperm for the test; 0 draws always, which the tests of the
+  // draws' distribution need).
+  const int limit = vorel::countArgument(enumerateUpTo, "enumerateUpTo");
+  r.keep = vorel::flagArgument(keep, "keep");
+  r.fillZero = vorel::flagArgument(fillZero, "fillZero");
+  r.pathway = vorel::resolvedFrom(resolved);
+  r.expr = vorel::valueMatrixFrom(expr);
+  if (r.expr.ncol < 2 || r.expr.ncol > INT_MAX || r.expr.nrow > INT_MAX) {
+    throw vorel_input_error("expr must have at least 2 samples, and fewer than 2^31 rows and samples");
+  }
+  r.rows = vorel::checkedRows(rows, r.pathway.links.n, r.expr.nrow);
+  r.group = vorel::groupArgument(group, r.expr.ncol);
+  r.samples = static_cast<int>(r.expr.ncol);
+  int second = 0;
+  for (int j = 0; j < r.samples; ++j) second += r.group[j] == 2;
+  const std::int64_t assignments = vorel::assignmentsUpTo(r.samples, second, limit);
+  r.exact = assignments <= limit;
+  r.count = r.exact ? static_cast<int>(assignments) : draws;
+  return r;
+}
+
+}  // namespace
+
+extern "C" SEXP _Vorel_orderNodes(SEXP linkStart, SEXP linkTo, SEXP byRank) {
+  return vorel::guardedEntry([&] {
+    const R_xlen_t n = vorel::lengthOf(linkStart) - 1;
+    const vorel::Adjacency g = vorel::adjacencyFrom(linkStart, linkTo, n);
+    const vorel::GraphOrder order = vorel::orderNodes(g, vorel::rankArgument(byRank, n));
+    return vorel::rCall([&] { return vorel::orderList(order); });
+  });
+}
+
+// The check every other layer entry makes of a pathway's $resolved list.
+extern "C" SEXP _Vorel_checkResolved(SEXP resolved) {
+  return vorel::guardedEntry([&] {
+    vorel::resolvedFrom(resolved);
+    return R_NilValue;
+  });
+}
+
+extern "C" SEXP _Vorel_scoreResolved(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero,
+                                     SEXP perNode) {
+  return vorel::guardedEntry([&] {
+    const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
+    const vorel::ValueMatrix m = vorel::valueMatrixFrom(logFC);
+    const int n = p.links.n;
+    const int* nodeRows = vorel::checkedRows(rows, n, m.nrow);
+    const bool fill = vorel::flagArgument(fillZero, "fillZero");
+    const bool eachNode = vorel::flagArgument(perNode, "perNode");
+    if (eachNode && m.ncol != 1) throw vorel_input_error("node scores take one logFC column");
+    const vorel::ColumnSigns signs(m, nodeRows, n, fill);
+    vorel::PathwayScorer scorer(p);
+    const vorel::Kept out([&] { return vorel::scoreList(m.ncol, eachNode ? n : 0); });
+    vorel::scoreColumns(scorer, signs, n, m.ncol, REAL(VECTOR_ELT(out.get(), 0)),
+                        REAL(VECTOR_ELT(out.get(), 1)),
+                        eachNode ? REAL(VECTOR_ELT(out.get(), 2)) : nullptr);
+    return out.get();
+  });
+}
+
+// strata is list(pools, sizes) (strata.h).
+extern "C" SEXP _Vorel_permutationNull(SEXP resolved, SEXP strata, SEXP nperm, SEXP fillZero,
+                                       SEXP keep) {
+  return vorel::guardedEntry([&] {
+    const int draws = vorel::countArgument(nperm, "nperm");
+    const bool keepDraws = vorel::flagArgument(keep, "keep");
+    const bool fill = vorel::flagArgument(fillZero, "fillZero");
+    if (draws < 1) throw vorel_input_error("nperm must be at least 1");
+    const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
+    int drawn = 0;
+    const std::vector<vorel::Stratum> pools = vorel::permutationStrataFrom(strata, p.links.n, drawn);
+    const int columns = static_cast<int>(pools.front().pool.ncol);
+    const vorel::Kept out([&] { return vorel::nullList(draws, columns, drawn, keepDraws); });
+    const vorel::NullOutputs to = vorel::nullOutputsOf(out.get(), keepDraws);
+    vorel::RandomStream random = vorel::RandomStream::seededByR();
+    vorel::PermutationNull permutations(p, pools, fill, draws, keepDraws, random);
+    for (int first = 0, step = 0; first < draws; ++step) {
+      first += permutations.run(first, to.null, to.kept);
+      if (step % 128 == 127) vorel::checkInterrupt();
+    }
+    vorel::writeMoments(to, draws, columns);
+    return out.get();
+  });
+}
+
+// strata holds one column's values of each stratum's nodes, laid out as for
+// _Vorel_permutationNull; total is the number of distinct arrangements.
+extern "C" SEXP _Vorel_exactNull(SEXP resolved, SEXP strata, SEXP total, SEXP fillZero,
+                                 SEXP keep) {
+  return vorel::guardedEntry([&] {
+    const int count = vorel::countArgument(total, "total");
+    const bool fill = vorel::flagArgument(fillZero, "fillZero");
+    const bool keepDraws = vorel::flagArgument(keep, "keep");
+    if (count < 1) throw vorel_input_error("total must be at least 1");
+    const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
+    int drawn = 0;
+    std::vector<std::vector<signed char>> codes = vorel::exactStrataFrom(strata, p.links.n, fill, drawn);
+    const vorel::Kept out([&] { return vorel::nullList(count, 1, drawn, keepDraws); });
+    const vorel::NullOutputs to = vorel::nullOutputsOf(out.get(), keepDraws);
+    vorel::ExactNull arrangements(p, std::move(codes), fill);
+    int first = 0;
+    while (!arrangements.done()) {
+      first += arrangements.run(first, count, 128, to.null, to.kept);
+      vorel::checkInterrupt();
+    }
+    if (first != count) throw vorel_input_error("total is not the number of distinct arrangements");
+    vorel::writeMoments(to, count, 1);
+    return out.get();
+  });
+}
+
+extern "C" SEXP _Vorel_sampleLabelNull(SEXP resolved, SEXP expr, SEXP rows, SEXP group,
+                                       SEXP nperm, SEXP enumerateUpTo, SEXP fillZero,
+                                       SEXP keep) {
+  return vorel::guardedEntry([&] {
+    const LabelRequest r =
+        labelRequest(resolved, expr, rows, group, nperm, enumerateUpTo, fillZero, keep);
+    const vorel::Kept result([&] {
+      return vorel::labelNullList(r.pathway.links.n, r.count, r.samples, r.exact, r.keep);
+    });
+    const vorel::NullOutputs out = vorel::labelNullOutputsOf(result.get(), r.keep);
+    // Enumeration draws nothing, and leaves R's generator as it was.
+    std::optional<vorel::RandomStream> random;
+    if (!r.exact) random.emplace(vorel::RandomStream::seededByR());
+    vorel::LabelNull null(r.pathway, r.expr, r.rows, r.group, r.fillZero, r.count, r.exact,
+                          random ? &*random : nullptr);
+    null.observed(out.logFC);
+    for (int first = 0, step = 0; first < r.count; ++step) {
+      first += null.run(first, out.null, out.kept);
+      if (step % 128 == 127) vorel::checkInterrupt();
+    }
+    vorel::writeMoments(out, r.count, 1);
+    return result.get();
+  });
+}
+
+// The kernels for vorelKernels(): whether each is available, in the order of
+// Kernel, then the index of the one blocks are scored with (-1: VOREL_KERNEL
+// names none).
+extern "C" SEXP _Vorel_kernels() {
+  return vorel::guardedEntry([] {
+    int flags[vorel::kernelCount + 1];
+    for (int k = 0; k < vorel::kernelCount; ++k) {
+      flags[k] = vorel::kernelAvailable(static_cast<vorel::Kernel>(k));
+    }
+    flags[vorel::kernelCount] = vorel::chosenKernelIndex();
+    return vorel::rCall([&] {
+      SEXP out = Rf_allocVector(INTSXP, vorel::kernelCount + 1);
+      std::memcpy(INTEGER(out), flags, sizeof flags);
+      return out;
+    });
+  });
+}
+
+static const R_CallMethodDef CallEntries[] = {
+    {"_Vorel_computePathwayScore", (DL_FUNC)&_Vorel_computePathwayScore, 4},
+    {"_Vorel_orderNodes", (DL_FUNC)&_Vorel_orderNodes, 3},
+    {"_Vorel_checkResolved", (DL_FUNC)&_Vorel_checkResolved, 1},
+    {"_Vorel_scoreResolved", (DL_FUNC)&_Vorel_scoreResolved, 5},
+    {"_Vorel_permutationNull", (DL_FUNC)&_Vorel_permutationNull, 5},
+    {"_Vorel_sampleLabelNull", (DL_FUNC)&_Vorel_sampleLabelNull, 8},
+    {"_Vorel_exactNull", (DL_FUNC)&_Vorel_exactNull, 5},
+    {"_Vorel_kernels", (DL_FUNC)&_Vorel_kernels, 0},
+    {NULL, NULL, 0}};
+
+RcppExport void R_init_Vorel(DllInfo* dll) {
+  R_registerRoutines(dll, NULL, CallEntries, NULL, NULL);
+  R_useDynamicSymbols(dll, FALSE);
+}

@@ -1,0 +1,22 @@
+// Every .Call entry of the package, registered in entries.cpp: the routine,
+// with Rcpp's exception translation, and the analysis layer's, each run in
+// guardedEntry() (boundary.h).
+#ifndef VOREL_ENTRIES_H
+#define VOREL_ENTRIES_H
+
+#include "r_api.h"
+
+extern "C" {
+SEXP _Vorel_computePathwayScore(SEXP nodeData, SEXP nodeOrder, SEXP neighborIds,
+                                SEXP edgeValues);
+SEXP _Vorel_orderNodes(SEXP linkStart, SEXP linkTo, SEXP byRank);
+SEXP _Vorel_checkResolved(SEXP resolved);
+SEXP _Vorel_scoreResolved(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero, SEXP perNode);
+SEXP _Vorel_permutationNull(SEXP resolved, SEXP strata, SEXP nperm, SEXP fillZero, SEXP keep);
+SEXP _Vorel_sampleLabelNull(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP nperm,
+                            SEXP enumerateUpTo, SEXP fillZero, SEXP keep);
+SEXP _Vorel_exactNull(SEXP resolved, SEXP strata, SEXP total, SEXP fillZero, SEXP keep);
+SEXP _Vorel_kernels();
+}
+
+#endif

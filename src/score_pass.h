@@ -1,0 +1,197 @@
+// The scoring pass, written once over the lanes it scores side by side: one
+// column (the routine, node scores), four (a block) or eight (two blocks).
+// Each lane is one column computed with the IEEE operations, rounded one at a
+// time, in the order the scalar pass uses, so every kernel gives its bits.
+//
+// Everything here has internal linkage: each translation unit that includes
+// this header gets its own copies, compiled for its own instruction set
+// (scorer_avx2.cpp and scorer_avx512.cpp include it under a target pragma),
+// so the linker can never merge an AVX-512 copy into the portable path.
+// Include it after every other header of the unit.
+#ifndef VOREL_SCORE_PASS_H
+#define VOREL_SCORE_PASS_H
+
+#include <cstdint>
+#include <cstring>
+
+#include "edge_arithmetic.h"
+#include "nan_payload.h"
+#include "prefetch_ahead.h"
+#include "resolved.h"
+#include "rounded_product.h"
+#include "scorer.h"
+
+namespace vorel {
+
+namespace {
+
+// One column in a double, with the processor's own NaN results.
+struct ScalarLane {
+  static constexpr int width = 1;
+  typedef double V;
+  typedef bool Mask;
+  typedef signed char Codes;
+
+  static V splat(double x) { return x; }
+  static V load(const double* x) { return *x; }
+  static void store(double* to, V x) { *to = x; }
+  static Codes codes(const signed char* sign, int v) { return sign[v]; }
+  static Mask same(Codes a, Codes b) { return a == b; }
+  static V select(Mask m, V a, V b) { return m ? a : b; }
+  // a where m, else b, without a branch: real pathways make m unpredictable.
+  static V choose(Mask m, int a, int b) {
+    const int all = -static_cast<int>(m);
+    return static_cast<double>((a & all) | (b & ~all));
+  }
+  static Mask isZero(V x) { return x == 0.0; }
+  static V add(V a, V b) { return a + b; }
+  static V accumulate(V score, V term) { return score + term; }
+  static V product(V a, V b) { return roundedProduct(a, b); }
+};
+
+// One column whose NaN results follow nan_payload.h: the pass of a column
+// whose total is NaN, scored again.
+struct PayloadLane : ScalarLane {
+  static V add(V a, V b) { return payloadResult(a, b, a + b); }
+  // A link's term takes precedence over the running score: the routine has
+  // always given the product's NaN where both are NaN.
+  static V accumulate(V score, V term) { return payloadResult(term, score, score + term); }
+  static V product(V a, V b) { return payloadResult(a, b, ScalarLane::product(a, b)); }
+};
+
+// Width columns in registers of R doubles (GCC and clang vector extensions).
+template <int Width, int R>
+struct VectorLanes {
+  static constexpr int width = Width;
+  static constexpr int parts = Width / R;
+  typedef double Reg __attribute__((vector_size(8 * R)));
+  typedef std::int64_t RegMask __attribute__((vector_size(8 * R)));
+  typedef signed char RegCodes __attribute__((vector_size(R)));
+  struct V {
+    Reg part[parts];
+  };
+  struct Mask {
+    RegMask part[parts];
+  };
+  struct Codes {
+    RegCodes part[parts];
+  };
+
+  static V splat(double x) {
+    V v;
+    for (int i = 0; i < parts; ++i) {
+      for (int k = 0; k < R; ++k) v.part[i][k] = x;
+    }
+    return v;
+  }
+  static V load(const double* x) {
+    V v;
+    for (int i = 0; i < parts; ++i) std::memcpy(&v.part[i], x + i * R, sizeof(Reg));
+    return v;
+  }
+  static void store(double* to, const V& x) { std::memcpy(to, &x, sizeof x); }
+  static Codes codes(const signed char* sign, int v) {
+    Codes c;
+    std::memcpy(&c, sign + static_cast<std::size_t>(v) * Width, sizeof c);
+    return c;
+  }
+  // All ones in the lanes whose codes are equal: compared as bytes, then
+  // widened.
+  static Mask same(const Codes& a, const Codes& b) {
+    Mask m;
+    for (int i = 0; i < parts; ++i) m.part[i] = __builtin_convertvector(a.part[i] == b.part[i], RegMask);
+    return m;
+  }
+  static V select(const Mask& m, const V& a, const V& b) {
+    V v;
+    for (int i = 0; i < parts; ++i) {
+      const RegMask x = (RegMask)a.part[i], y = (RegMask)b.part[i];
+      v.part[i] = (Reg)(y ^ ((x ^ y) & m.part[i]));
+    }
+    return v;
+  }
+  // The bits that tell a from b found once, outside the vectors.
+  static V choose(const Mask& m, int a, int b) {
+    const double da = static_cast<double>(a), db = static_cast<double>(b);
+    std::int64_t ba, bb;
+    std::memcpy(&ba, &da, sizeof ba);
+    std::memcpy(&bb, &db, sizeof bb);
+    Mask second, differ;  // Masks only for their lanes' type
+    V v;
+    for (int i = 0; i < parts; ++i) {
+      for (int k = 0; k < R; ++k) {
+        second.part[i][k] = bb;
+        differ.part[i][k] = ba ^ bb;
+      }
+      v.part[i] = (Reg)(second.part[i] ^ (differ.part[i] & m.part[i]));
+    }
+    return v;
+  }
+  static Mask isZero(const V& x) {
+    Mask m;
+    const Reg zero = {};
+    for (int i = 0; i < parts; ++i) m.part[i] = (RegMask)(x.part[i] == zero);
+    return m;
+  }
+  static V add(const V& a, const V& b) {
+    V v;
+    for (int i = 0; i < parts; ++i) v.part[i] = a.part[i] + b.part[i];
+    return v;
+  }
+  static V accumulate(const V& score, const V& term) { return add(score, term); }
+  static V product(const V& a, const V& b) {
+    V v;
+    for (int i = 0; i < parts; ++i) v.part[i] = roundedProduct(a.part[i], b.part[i]);
+    return v;
+  }
+};
+
+// Scores L::width columns whose codes are interleaved node by node (node v's
+// code in lane c at sign[v * width + c]) into totals; values is scratch of
+// one entry per node. nodeScore, for one lane only, receives the score of
+// each processing position.
+template <class L>
+void scorePass(const ResolvedPathway& p, const signed char* sign, NodeLanes<L::width>* values,
+               double* totals, double* nodeScore) {
+  typedef typename L::V V;
+  constexpr int width = L::width;
+  const int n = p.links.n;
+  const int* start = p.links.start;
+  const int* to = p.links.to;
+  const int* multiplier = p.multiplier;
+  const double* weight = p.weight;
+  // A node not yet scored counts with its weight.
+  for (int v = 0; v < n; ++v) L::store(values[v].lane, L::splat(weight[v]));
+  V total = L::splat(0.0);
+  const bool prefetching = worthPrefetching(p, sizeof(NodeLanes<width>) + width);
+  for (int at = 0; at < n; ++at) {
+    if (prefetching) prefetchAhead(p, at, values, sizeof(NodeLanes<width>), sign, width);
+    const int v = p.position[at];
+    const typename L::Codes own = L::codes(sign, v);
+    const V w = L::splat(weight[v]);
+    V accumulator = w;
+    for (int j = start[v]; j < start[v + 1]; ++j) {
+      const int t = to[j];
+      // The sign rule: the link's multiplier where both ends' codes agree,
+      // negated in 32-bit two's complement (INT_MIN keeps its sign) where not.
+      const int k = multiplier[j];
+      const V m = L::choose(L::same(L::codes(sign, t), own), k, negate32(k));
+      accumulator = L::accumulate(accumulator, L::product(m, L::load(values[t].lane)));
+    }
+    // A node that scores exactly zero passes its weight on.
+    L::store(values[v].lane, L::select(L::isZero(accumulator), w, accumulator));
+    total = L::add(total, accumulator);
+    if constexpr (width == 1) {
+      if (nodeScore != nullptr) nodeScore[at] = accumulator;
+    }
+  }
+  double sum[width];
+  L::store(sum, total);
+  for (int c = 0; c < width; ++c) totals[c] = scaleTotal(sum[c], p.miRNACount, static_cast<double>(n));
+}
+
+}  // namespace
+
+}  // namespace vorel
+
+#endif
