@@ -249,11 +249,7 @@ checkCollection <- function(pathways) {
 
 # The sample names the result rows carry, one per logFC column.
 collectionSamples <- function(logFC) {
-  if (!isNumberLike(logFC)) {
-    inputError(sprintf("logFC must be a named numeric vector or a numeric matrix, not %s",
-                       class(logFC)[[1]]))
-  }
-  checkDim(logFC, "logFC")
+  checkLogFCType(logFC)
   columnNames(list(values = logFC, columns = if (is.matrix(logFC)) colnames(logFC)))
 }
 

@@ -68,7 +68,10 @@ asPathway.igraph <- function(x, value = NULL, weights = NULL, order = "downstrea
 #' `label`, ...) as vertex attributes, and an edge per edge, carrying
 #' `value` and the edge table's other columns. Given `logFC`, the vertices
 #' also carry the node scores of [nodeScores()] (`logFC` as scored, `sign`,
-#' `score` and `share`) and the graph the attribute `pathwayScore`.
+#' `score` and `share`) and the graph the attribute `pathwayScore`. A
+#' pathway's `name` (a KEGG pathway's, such as `"path:hsa04010"`) and
+#' `title`, where it has them, become the graph attributes `name` and
+#' `title`.
 #' Through igraph the graph can be written as GraphML, which Cytoscape
 #' reads, and read back with [readPathway()]: the pathway that
 #' [asPathway()] or [readPathway()] gives back scores as the original, bit
@@ -110,6 +113,10 @@ as.igraph.vorel_pathway <- function(x, logFC = NULL, missing = c("drop", "na", "
     score <- attr(ns, "pathwayScore")
   }
   g <- igraph::graph_from_data_frame(x$edges, directed = TRUE, vertices = vertices)
+  for (what in c("name", "title")) {
+    text <- x[[what]]
+    if (is.character(text) && length(text) == 1) g <- igraph::set_graph_attr(g, what, text)
+  }
   if (!is.null(score)) g <- igraph::set_graph_attr(g, "pathwayScore", score)
   g
 }

@@ -2,8 +2,10 @@
 # measured values over the measured nodes, stratum by stratum, with the
 # unmeasured nodes kept as the observed score has them. The result holds one
 # entry per logFC column: NULL for a column that covers no node, otherwise
-# list(null, mean, sd, exact, permutations, draws), where columns with the
-# same `draws` number share their draws.
+# list(null, mean, sd, exact, permutations, draws, tolerance, moves), where
+# columns with the same `draws` number share their draws, `tolerance` is how
+# close two of the pathway's scores are to be one (tieTolerance()) and
+# `moves` whether an arrangement of the values can change the score at all.
 geneNulls <- function(pathway, observed, null, pools, nperm, missing, strata, keepNull) {
   values <- observed$values
   labels <- strataLabels(pathway, strata)
@@ -14,11 +16,12 @@ geneNulls <- function(pathway, observed, null, pools, nperm, missing, strata, ke
     keep <- !is.na(values[, group[[1]]])
     if (!any(keep)) next
     layout <- nullLayout(pathway, keep, labels, missing)
+    scale <- nullScale(layout, missing)
     if (null == "permutation") {
       total <- vapply(group, function(j) arrangementCount(values[, j], layout, nperm), 0)
       for (k in which(!is.na(total))) {
-        columns[[group[[k]]]] <- exactNull(values[, group[[k]]], layout, total[[k]], missing,
-                                           keepNull)
+        columns[[group[[k]]]] <- c(exactNull(values[, group[[k]]], layout, total[[k]], missing,
+                                             keepNull), scale)
       }
       group <- group[is.na(total)]
       if (!length(group)) next
@@ -40,12 +43,20 @@ geneNulls <- function(pathway, observed, null, pools, nperm, missing, strata, ke
     for (k in seq_along(group)) {
       # One background vector gives one null column, which serves every column.
       column <- min(k, ncol(drawn$null))
-      columns[[group[[k]]]] <- list(null = drawn$null[, column], mean = drawn$mean[[column]],
-                                    sd = drawn$sd[[column]], exact = FALSE, permutations = kept,
-                                    draws = draws)
+      columns[[group[[k]]]] <- c(list(null = drawn$null[, column], mean = drawn$mean[[column]],
+                                      sd = drawn$sd[[column]], exact = FALSE, permutations = kept,
+                                      draws = draws), scale)
     }
   }
   columns
+}
+
+# What the null's scores are measured against: the tolerance of ties among
+# them and whether a signed link lets the draws move them (the layout's
+# measured nodes come first).
+nullScale <- function(layout, missing) {
+  resolved <- layout$resolved
+  nullScaleOf(resolved, seq_along(resolved$weight) <= sum(lengths(layout$strata)), missing)
 }
 
 # Each node's stratum: its type, or one stratum for all.

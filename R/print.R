@@ -123,20 +123,94 @@ orderLine <- function(order) {
 
 # --- tests -------------------------------------------------------------------
 
+#' Print and summarise a pathway test
+#'
+#' `print()` shows a [testPathway()] result under a line that says which
+#' null it drew and what that null tests; `summary()` adds, for each column,
+#' the smallest p the test could give (`pMin`), why a column has no p, and
+#' how many nodes of each type the column measures. A result cut with `[`,
+#' [subset()] or [head()] stays a test while it keeps every column of one
+#' (its null scores and counts cut to the rows it keeps); one that lost
+#' columns is a plain data frame.
+#'
+#' @param x,object A `"vorel_test"` result, or its summary.
+#' @param ... Passed on to the data frame's `print()`.
+#' @return `print()` returns `x` invisibly; `summary()` an object of class
+#'   `"summary.vorel_test"`: a list of the results, the settings, the
+#'   reasons for NA p-values and the per-type coverage (a data frame with
+#'   the columns `sample`, `type`, `nodes` and `measured`).
+#' @name test-summary
 #' @export
 print.vorel_test <- function(x, ...) {
-  s <- attr(x, "settings")
-  exact <- x$exact %in% TRUE
-  draws <- if (all(exact)) {
+  if (!isWholeTest(x)) {
+    print(structure(x, class = "data.frame"), ...)
+    return(invisible(x))
+  }
+  testIntro(attr(x, "settings"), x$exact)
+  print(structure(x, class = "data.frame"), row.names = FALSE, ...)
+  invisible(x)
+}
+
+#' @rdname test-summary
+#' @export
+summary.vorel_test <- function(object, ...) {
+  if (!isWholeTest(object)) {
+    inputError("object is not a whole vorel_test (it lost the settings a summary reads); summarise the result of testPathway() itself, or as.data.frame() of this one")
+  }
+  untestable <- attr(object, "untestable", exact = TRUE)
+  structure(list(
+    results = structure(object, class = "data.frame")[c("sample", "score", "z", "p", "pMin")],
+    settings = attr(object, "settings"), exact = object$exact,
+    untestable = if (is.null(untestable)) rep(NA_character_, nrow(object)) else untestable,
+    typeCoverage = attr(object, "typeCoverage", exact = TRUE)
+  ), class = "summary.vorel_test")
+}
+
+#' @rdname test-summary
+#' @export
+print.summary.vorel_test <- function(x, ...) {
+  testIntro(x$settings, x$exact)
+  print(x$results, row.names = FALSE, ...)
+  for (k in which(!is.na(x$untestable))) {
+    cat(sprintf('  "%s": p is NA: %s\n', x$results$sample[[k]], x$untestable[[k]]))
+  }
+  types <- x$typeCoverage
+  if (!is.null(types)) {
+    for (sample in unique(types$sample)) {
+      mine <- types[types$sample == sample, ]
+      cat(sprintf('  "%s" measures %s\n', sample,
+                  paste(sprintf("%s %d of %d", mine$type, mine$measured, mine$nodes),
+                        collapse = ", ")))
+    }
+  }
+  invisible(x)
+}
+
+# Whether a test result still holds what its print reads: every column and
+# the settings.
+isWholeTest <- function(x) {
+  s <- attr(x, "settings", exact = TRUE)
+  all(testResultColumns %in% names(x)) && is.list(s) &&
+    all(vapply(s[c("null", "alternative")], function(v) is.character(v) && length(v) == 1, NA)) &&
+    is.numeric(s$nperm) && length(s$nperm) == 1
+}
+
+# The lines above a test's table: the null, its draws, what it tests and what
+# it draws from.
+testIntro <- function(s, exact) {
+  cat(testHeadline(s, exact), "\n", sep = "")
+  cat(sprintf("  tests: %s\n", nullHypothesis(s$null, s$strata)))
+  if (!is.null(s$background)) cat(sprintf("  draws from: a background of %s values\n", s$background))
+}
+
+testHeadline <- function(s, exact) {
+  exact <- exact %in% TRUE
+  draws <- if (length(exact) && all(exact)) {
     "every arrangement (exact)"
   } else {
     sprintf("%s draws%s", format(s$nperm, big.mark = " "), if (any(exact)) ", exact where countable" else "")
   }
-  cat(sprintf("Vorel pathway test: %s null, %s, %s\n", s$null, draws, s$alternative))
-  cat(sprintf("  tests: %s\n", nullHypothesis(s$null, s$strata)))
-  if (!is.null(s$background)) cat(sprintf("  draws from: a background of %s values\n", s$background))
-  print(structure(x, class = "data.frame"), row.names = FALSE, ...)
-  invisible(x)
+  sprintf("Vorel pathway test: %s null, %s, %s", s$null, draws, s$alternative)
 }
 
 # What each null tests, in one line.

@@ -37,7 +37,17 @@
 #' nodes number fewer than `minSize` or more than `maxSize` in a column (as
 #' fgsea filters gene sets), give rows with `NA` `score`, `z`, `p` and `fdr`
 #' and the reason in `error`; those rows stay out of the Benjamini-Hochberg
-#' correction. Other warnings are raised as usual.
+#' correction. So do the tests the null cannot make (see Columns the null
+#' cannot test in [testPathway()]: no signed edge among the measured nodes,
+#' or a null whose scores all tie with the observed one): their `z`, `p`,
+#' `fdr` and the like are `NA` and `error` says why, while `score` stays.
+#' Other warnings are raised as usual, each starting with the name of its
+#' pathway, and the tests whose `pMin` is above 0.05 are named in one
+#' warning of class `"vorel_coarse_test"`.
+#'
+#' Only the package's own input errors (class `"vorel_input_error"`, such
+#' as a malformed pathway) become rows: any other error, an interrupt and a
+#' time limit set with [setTimeLimit()] stop the whole call.
 #'
 #' @param pathways A named list of [vorelPathway()] objects, such as
 #'   [vorelCollection].
@@ -55,10 +65,15 @@
 #' @return A data frame with one row per pathway and column and the columns
 #'   `pathway`, `title` (when the pathways have a `title`), `sample`,
 #'   `score`, `nodes` (the pathway's node count), `miRNAs`, `measured` (the
-#'   number of nodes the column measures), `coverage` (their share), with
-#'   `nperm > 0` also `z`, `p` and `fdr` (Benjamini-Hochberg over the
-#'   pathways tested, within each sample), and `error` (`NA`, or why the row
-#'   has no result).
+#'   number of nodes the column measures), `coverage` (their share of the
+#'   nodes of the types the column measures at all, as for [testPathway()]),
+#'   with `nperm > 0` also the columns of [testPathway()]: `nullMean`,
+#'   `nullSd`, `z`, `p`, `pSE`, `exceed`, `nperm`, `exact` and `pMin` (the
+#'   smallest p the row's test can give), and `fdr` (Benjamini-Hochberg over
+#'   the pathways tested, within each sample), and `error` (`NA`, or why the
+#'   row has no result). The attribute `"typeCoverage"` is a data frame of
+#'   `pathway`, `sample`, `type`, `nodes` and `measured`: per pathway, column
+#'   and node type, the nodes and how many the column measures.
 #' @examples
 #' set.seed(1)
 #' result <- scorePathways(vorelCollection, vorelContrasts, nperm = 500)
@@ -102,6 +117,7 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
     future.chunk.size = order$chunkSize,
     future.scheduling = order$scheduling
   )
+  types <- do.call(rbind, lapply(rows, attr, "typeCoverage"))
   result <- do.call(rbind, rows)
   if (!is.null(titlesOf(pathways))) {
     result$title <- rep(titlesOf(pathways), each = length(args$samples))
@@ -111,8 +127,12 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
     # Rows without a p (filtered, uncovered, failed) stay out of the correction.
     result$fdr <- stats::ave(result$p, result$sample, FUN = function(p) stats::p.adjust(p, "BH"))
     result <- result[c(setdiff(names(result), "error"), "error")]
+    warnSmallestP(sprintf('"%s" for "%s"', result$pathway, result$sample), result$pMin,
+                  result$exact, args$null, args$alternative)
   }
   rownames(result) <- NULL
+  rownames(types) <- NULL
+  attr(result, "typeCoverage") <- types
   result
 }
 
@@ -243,16 +263,24 @@ chunkCount <- function(n, chunkSize, scheduling) {
 
 # The rows of one pathway: its scores and tests, or its error. Columns that
 # cover no node, or whose measured nodes are outside minSize and maxSize,
-# have NA results and the reason in `error`; the no-coverage warning is told
-# by those rows instead.
+# have NA results and the reason in `error`, as have the tests that the null
+# cannot make; those rows tell what their warnings would. Every other
+# warning is told with the pathway's name. Only the package's own input
+# errors become rows: any other error, an interrupt or a time limit stops the
+# run. The rows carry the coverage by type as the attribute "typeCoverage".
 scoreOne <- function(pathway, name, args) {
   samples <- args$samples
   rows <- data.frame(pathway = name, sample = samples, score = NA_real_, nodes = NA_integer_,
                      miRNAs = NA_integer_, measured = NA_integer_, coverage = NA_real_,
                      stringsAsFactors = FALSE)
   tests <- args$nperm > 0
-  if (tests) rows[c("z", "p")] <- NA_real_
+  if (tests) rows[testColumns] <- testBlank
   rows$error <- NA_character_
+  named <- function(w) {
+    w$message <- sprintf('pathway "%s": %s', name, conditionMessage(w))
+    warning(w)
+    invokeRestart("muffleWarning")
+  }
   tryCatch(withCallingHandlers({
     checkPathway(pathway)
     rows$nodes <- nrow(pathway$nodes)
@@ -262,15 +290,19 @@ scoreOne <- function(pathway, name, args) {
                           background = args$background, alternative = args$alternative,
                           missing = args$missing, strata = args$strata, expr = args$expr,
                           group = args$group)
-      rows[c("score", "z", "p")] <- test[c("score", "z", "p")]
+      rows$score <- test$score
+      rows[testColumns] <- test[testColumns]
+      rows$error <- attr(test, "untestable")
       measured <- attr(test, "measured")
       coverage <- attr(test, "coverage")
+      types <- attr(test, "typeCoverage")
     } else {
       data <- pathwayData(pathway, args$logFC)
       observed <- observedScores(pathway, data, args$missing)
       rows$score <- observed$score
       measured <- observed$measured
       coverage <- observed$coverage
+      types <- observed$types
     }
     rows$measured <- measured
     rows$coverage <- coverage
@@ -279,13 +311,24 @@ scoreOne <- function(pathway, name, args) {
                                    measured[outside], ifelse(measured[outside] == 1, "", "s"),
                                    format(args$minSize), format(args$maxSize))
     rows$error[measured == 0] <- "logFC covers none of the pathway's nodes"
-    blank <- intersect(c("score", "z", "p"), names(rows))
-    rows[outside | measured == 0, blank] <- NA_real_
+    blank <- outside | measured == 0
+    rows$score[blank] <- NA_real_
+    if (tests) rows[blank, testColumns] <- testBlank
+    attr(rows, "typeCoverage") <- cbind(pathway = rep(name, nrow(types)), types,
+                                        stringsAsFactors = FALSE)
     rows
   }, vorel_no_coverage = function(w) invokeRestart("muffleWarning"),
-     vorel_background_na = function(w) invokeRestart("muffleWarning")),
-  error = function(e) {
+     vorel_background_na = function(w) invokeRestart("muffleWarning"),
+     vorel_untestable = function(w) invokeRestart("muffleWarning"),
+     vorel_coarse_test = function(w) invokeRestart("muffleWarning"),
+     warning = named),
+  vorel_input_error = function(e) {
     rows$error <- conditionMessage(e)
     rows
   })
 }
+
+# The columns a test adds to the rows, and what they hold without one.
+testColumns <- c("nullMean", "nullSd", "z", "p", "pSE", "exceed", "nperm", "exact", "pMin")
+testBlank <- list(NA_real_, NA_real_, NA_real_, NA_real_, NA_real_, NA_integer_, NA_integer_, NA,
+                  NA_real_)

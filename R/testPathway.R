@@ -76,9 +76,25 @@
 #' streams. A draw of one of `m` positions is unbiased (Lemire's method,
 #' which redraws rather than taking a remainder).
 #'
+#' @section Ties:
+#' Two arrangements with the same exact score can give scores that differ
+#' in their last bits, since their terms are added in another grouping; with
+#' fractional weights, rounding alone would then decide which null scores
+#' count as at least as extreme (the weights `w` and `10 * w` would give
+#' different p-values). Null scores within a tolerance of the observed one
+#' therefore count as ties: 16 times `.Machine$double.eps` times a bound on
+#' the size of every term of the pathway's scores, the score of the same
+#' pathway (as scored, restricted under `"drop"`) with every weight and edge
+#' value made positive and every node moving alike. Rounding in these sums
+#' stays within a few such units, while two genuinely different scores
+#' differ by whole terms, far more. The tolerance scales with the terms, not
+#' with the score, which can cancel to 0 while its terms are large. The
+#' scores themselves are never changed.
+#'
 #' @section P-values:
 #' With `b` the number of null scores at least as extreme as the observed one
-#' (at least as large for `"greater"`, at most as large for `"less"`), the
+#' (at least as large for `"greater"`, at most as large for `"less"`, ties
+#' within the tolerance above included), the
 #' Monte Carlo p-value is `(1 + b) / (nperm + 1)`, which is never 0 and keeps
 #' the test valid. The two-sided p-value is twice the smaller of the two,
 #' capped at 1, and `exceed` is then the smaller tail's `b`: with `nperm`,
@@ -92,8 +108,30 @@
 #' double arithmetic in the order of the draws, so that they too are the
 #' same to the last bit on every platform. (`mean()` and `sd()` accumulate in
 #' long double, whose width depends on the platform, and may differ from
-#' them in the last bits.) A null whose scores are all equal draws a
-#' warning of class `"vorel_input_warning"` and gives `z` `NA`.
+#' them in the last bits.) A `nullSd` within the tolerance counts as 0:
+#' `z` is then `NA`, with a warning of class `"vorel_input_warning"`.
+#'
+#' `pMin` is the smallest p-value the test could report for the column,
+#' given its null: for a drawn null `1 / (nperm + 1)` (`2 / (nperm + 1)`
+#' two-sided); for an exact one the share of the arrangements that tie with
+#' the most extreme one (the largest null score for `"greater"`, the
+#' smallest for `"less"`, the smaller of the two shares doubled two-sided,
+#' at most 1), which counts an arrangement's mirror image under the score's
+#' symmetry in the signs, since it scores the same. A 4 against 4 sample-label
+#' test has 70 assignments, each tied with its swap, so its two-sided
+#' `pMin` is `4 / 70`, above 0.05. When `pMin` is above 0.05 for a column,
+#' one warning of class `"vorel_coarse_test"` (a `"vorel_input_warning"`)
+#' names the columns and what would reach it: more draws, or for an exact
+#' test, which more draws cannot help, more measured nodes or samples.
+#'
+#' @section Columns the null cannot test:
+#' When no signed edge joins two measured nodes (under `"zero"`: reaches a
+#' measured node), or every arrangement scores alike (the null scores all
+#' equal the observed one within the tolerance), no arrangement of the
+#' values can move the score and the test has nothing to say: `z`, `p`,
+#' `pSE`, `exceed` and `pMin` are `NA` (not a p of 1), the reason is in the
+#' attribute `"untestable"`, and one warning of class `"vorel_untestable"`
+#' (a `"vorel_input_warning"`) names the columns and the reason.
 #'
 #' A column that covers none of the pathway's nodes has `NA` in every
 #' column of its row and draws a warning of class `"vorel_no_coverage"` (a
@@ -122,9 +160,15 @@
 #'   with the columns `sample`, `score` (bit-identical to [scorePathway()]),
 #'   `nullMean`, `nullSd`, `z` (`(score - nullMean) / nullSd`), `p`, `pSE`,
 #'   `exceed` (the count `b` behind `p`), `nperm` (the draws, or the
-#'   arrangements of an exact test) and `exact`, and the attributes
-#'   `"coverage"` and `"measured"` (each column's share and count of measured
-#'   nodes). With `keepNull = TRUE` it has the attributes `"null"`, a matrix
+#'   arrangements of an exact test), `exact` and `pMin` (the smallest p the
+#'   test can give), and the attributes `"measured"` (each column's count of
+#'   measured nodes), `"coverage"` (their share of the nodes of the types the
+#'   column measures at all: a gene table that reaches 33 of a pathway's 34
+#'   genes and none of its 48 compounds covers 33 / 34), `"typeCoverage"`
+#'   (a data frame of `sample`, `type`, `nodes` and `measured`, which
+#'   [summary()][summary.vorel_test] prints) and `"untestable"` (`NA`, or
+#'   why a column has no p). A result cut by rows with `[` or [subset()]
+#'   keeps these, cut to its rows; see [print.vorel_test()]. With `keepNull = TRUE` it has the attributes `"null"`, a matrix
 #'   of null scores with a column per logFC column (a list by column when
 #'   their numbers differ), and `"permutations"`, an integer matrix with one
 #'   column per draw (a list by column when the columns' draws differ): for
@@ -164,8 +208,12 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
     data <- pathwayData(pathway, drawn$logFC)
     observed <- observedScores(pathway, data, missing)
     nulls <- if (observed$measured > 0) {
-      list(list(null = drawn$null[, 1], mean = drawn$mean, sd = drawn$sd,
-                exact = isTRUE(drawn$exact), permutations = drawn$permutations, draws = 1L))
+      measured <- !is.na(drawn$logFC)
+      scale <- nullScaleOf(scoredPathway(pathway, measured, missing),
+                           measured[scoredNodes(measured, missing)], missing)
+      list(c(list(null = drawn$null[, 1], mean = drawn$mean, sd = drawn$sd,
+                  exact = isTRUE(drawn$exact), permutations = drawn$permutations, draws = 1L),
+             scale))
     } else {
       list(NULL)
     }
@@ -178,8 +226,11 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
     }
     nulls <- geneNulls(pathway, observed, null, pools, nperm, missing, settings$strata, keepNull)
   }
-  result <- testTable(observed$score, nulls, settings$alternative, columnNames(data))
-  warnConstantNull(result, nulls)
+  result <- testTable(observed$score, nulls, settings$alternative, columnNames(data), missing)
+  warnUntestable(result)
+  warnFlatNull(result)
+  warnSmallestP(sprintf('"%s"', result$sample), result$pMin, result$exact, null,
+                settings$alternative)
   # plot() bins the null scores when it draws them; without keepNull they
   # are kept for it (already computed, so nothing is built here).
   if (!keepNull) attr(result, "nullScores") <- lapply(nulls, function(x) x$null)
@@ -188,6 +239,7 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
                                    background = if (null == "background") poolSize(pools))
   attr(result, "coverage") <- observed$coverage
   attr(result, "measured") <- observed$measured
+  attr(result, "typeCoverage") <- observed$types
   if (null == "samples") attr(result, "logFC") <- drawn$logFC
   if (keepNull) {
     attr(result, "null") <- keptNull(nulls, result$sample)
@@ -225,13 +277,25 @@ columnNames <- function(data) {
 # One row per column: the observed score against its null scores, whose mean
 # and standard deviation come from the compiled code. A Monte Carlo p is
 # (1 + b) / (m + 1), an exact one b / m, with the observed arrangement among
-# the m; an uncovered column (no null) has NA throughout.
-testTable <- function(score, nulls, alternative, samples) {
+# the m; b counts the null scores at least as extreme within the pathway's
+# tie tolerance. An uncovered column (no null) has NA throughout; a column
+# whose null cannot test it has NA in what the test would say (z, p, pSE,
+# exceed, pMin) and the reason in the attribute "untestable".
+testTable <- function(score, nulls, alternative, samples, missing) {
   covered <- !vapply(nulls, is.null, NA)
   pick <- function(what, na) vapply(nulls, function(x) if (is.null(x)) na else x[[what]], na)
   m <- vapply(nulls, function(x) length(x$null), 0L)
-  above <- vapply(seq_along(nulls), function(j) sum(nulls[[j]]$null >= score[[j]]), 0L)
-  below <- vapply(seq_along(nulls), function(j) sum(nulls[[j]]$null <= score[[j]]), 0L)
+  tolerance <- pick("tolerance", NA_real_)
+  above <- vapply(seq_along(nulls), function(j) {
+    sum(nulls[[j]]$null >= score[[j]] - tolerance[[j]])
+  }, 0L)
+  below <- vapply(seq_along(nulls), function(j) {
+    sum(nulls[[j]]$null <= score[[j]] + tolerance[[j]])
+  }, 0L)
+  reason <- vapply(seq_along(nulls), function(j) {
+    if (covered[[j]]) untestableReason(score[[j]], nulls[[j]], missing) else NA_character_
+  }, "")
+  tested <- covered & is.na(reason)
   exact <- pick("exact", NA)
   shift <- ifelse(exact, 0, 1)
   greater <- (shift + above) / (m + shift)
@@ -241,30 +305,43 @@ testTable <- function(score, nulls, alternative, samples) {
   factor <- if (alternative == "two.sided") 2 else 1
   nullMean <- pick("mean", NA_real_)
   nullSd <- pick("sd", NA_real_)
-  constant <- vapply(nulls, function(x) !is.null(x) && constantNull(x), NA)
+  # An sd within rounding of the pathway's terms is no spread to scale by.
+  spread <- nullSd > tolerance
+  pMin <- vapply(seq_along(nulls), function(j) {
+    if (tested[[j]]) smallestP(nulls[[j]], alternative) else NA_real_
+  }, 0)
   out <- data.frame(
     sample = samples, score = score, nullMean = nullMean, nullSd = nullSd,
-    z = ifelse(constant, NA_real_, (score - nullMean) / nullSd),
-    p = ifelse(covered, pmin(1, factor * tail), NA_real_),
-    pSE = ifelse(exact, 0, factor * sqrt(tail * (1 - tail) / m)),
-    exceed = ifelse(covered, exceed, NA_integer_), nperm = ifelse(covered, m, NA_integer_),
-    exact = exact, stringsAsFactors = FALSE
+    z = ifelse(tested & spread, (score - nullMean) / nullSd, NA_real_),
+    p = ifelse(tested, pmin(1, factor * tail), NA_real_),
+    pSE = ifelse(tested, ifelse(exact, 0, factor * sqrt(tail * (1 - tail) / m)), NA_real_),
+    exceed = ifelse(tested, exceed, NA_integer_), nperm = ifelse(covered, m, NA_integer_),
+    exact = exact, pMin = pMin, stringsAsFactors = FALSE
   )
   class(out) <- c("vorel_test", "data.frame")
+  attr(out, "untestable") <- reason
   out
 }
 
-# A null that scores every draw alike (sd 0, or a single arrangement)
-# cannot scale the score.
-constantNull <- function(drawn) {
-  (drawn$exact || length(drawn$null) > 1) && all(drawn$null == drawn$null[[1]])
+# The columns whose null cannot test their score, in one warning: p is NA,
+# and why.
+warnUntestable <- function(result) {
+  reason <- attr(result, "untestable")
+  which <- !is.na(reason)
+  if (!any(which)) return(invisible())
+  parts <- vapply(split(result$sample[which], factor(reason[which], unique(reason[which]))),
+                  listSome, "")
+  shown <- sprintf("%s: %s", parts, unique(reason[which]))
+  inputWarning(sprintf("p is NA for %s; check that the data measure the nodes that the pathway's signed edges join (mapIdentifiers() reconciles identifiers)",
+                       paste(shown, collapse = "; ")), subclass = "vorel_untestable")
 }
 
-warnConstantNull <- function(result, nulls) {
-  constant <- which(vapply(nulls, function(x) !is.null(x) && constantNull(x), NA))
-  if (length(constant)) {
+# Tested columns whose null does not spread beyond rounding have no z.
+warnFlatNull <- function(result) {
+  flat <- which(!is.na(result$p) & is.na(result$z) & result$nperm > 1)
+  if (length(flat)) {
     inputWarning(sprintf(
-      "the null scores of %s are all equal, so z is NA: no arrangement of the measured values changes the score",
-      listSome(result$sample[constant])))
+      "the null scores of %s do not vary beyond rounding, so z is NA; p still compares the score with them",
+      listSome(result$sample[flat])))
   }
 }

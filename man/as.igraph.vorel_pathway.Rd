@@ -25,7 +25,10 @@ identifiers and carrying the node table's columns (\code{type}, \code{weights},
 \code{label}, ...) as vertex attributes, and an edge per edge, carrying
 \code{value} and the edge table's other columns. Given \code{logFC}, the vertices
 also carry the node scores of \code{\link[=nodeScores]{nodeScores()}} (\code{logFC} as scored, \code{sign},
-\code{score} and \code{share}) and the graph the attribute \code{pathwayScore}.
+\code{score} and \code{share}) and the graph the attribute \code{pathwayScore}. A
+pathway's \code{name} (a KEGG pathway's, such as \code{"path:hsa04010"}) and
+\code{title}, where it has them, become the graph attributes \code{name} and
+\code{title}.
 Through igraph the graph can be written as GraphML, which Cytoscape
 reads, and read back with \code{\link[=readPathway]{readPathway()}}: the pathway that
 \code{\link[=asPathway]{asPathway()}} or \code{\link[=readPathway]{readPathway()}} gives back scores as the original, bit

@@ -45,10 +45,15 @@ must have in a column to be scored and tested there.}
 A data frame with one row per pathway and column and the columns
 \code{pathway}, \code{title} (when the pathways have a \code{title}), \code{sample},
 \code{score}, \code{nodes} (the pathway's node count), \code{miRNAs}, \code{measured} (the
-number of nodes the column measures), \code{coverage} (their share), with
-\code{nperm > 0} also \code{z}, \code{p} and \code{fdr} (Benjamini-Hochberg over the
-pathways tested, within each sample), and \code{error} (\code{NA}, or why the row
-has no result).
+number of nodes the column measures), \code{coverage} (their share of the
+nodes of the types the column measures at all, as for \code{\link[=testPathway]{testPathway()}}),
+with \code{nperm > 0} also the columns of \code{\link[=testPathway]{testPathway()}}: \code{nullMean},
+\code{nullSd}, \code{z}, \code{p}, \code{pSE}, \code{exceed}, \code{nperm}, \code{exact} and \code{pMin} (the
+smallest p the row's test can give), and \code{fdr} (Benjamini-Hochberg over
+the pathways tested, within each sample), and \code{error} (\code{NA}, or why the
+row has no result). The attribute \code{"typeCoverage"} is a data frame of
+\code{pathway}, \code{sample}, \code{type}, \code{nodes} and \code{measured}: per pathway, column
+and node type, the nodes and how many the column measures.
 }
 \description{
 Scores every pathway of a collection against every logFC column and, with
@@ -93,7 +98,17 @@ column that covers none of a pathway's nodes, and a pathway whose measured
 nodes number fewer than \code{minSize} or more than \code{maxSize} in a column (as
 fgsea filters gene sets), give rows with \code{NA} \code{score}, \code{z}, \code{p} and \code{fdr}
 and the reason in \code{error}; those rows stay out of the Benjamini-Hochberg
-correction. Other warnings are raised as usual.
+correction. So do the tests the null cannot make (see Columns the null
+cannot test in \code{\link[=testPathway]{testPathway()}}: no signed edge among the measured nodes,
+or a null whose scores all tie with the observed one): their \code{z}, \code{p},
+\code{fdr} and the like are \code{NA} and \code{error} says why, while \code{score} stays.
+Other warnings are raised as usual, each starting with the name of its
+pathway, and the tests whose \code{pMin} is above 0.05 are named in one
+warning of class \code{"vorel_coarse_test"}.
+
+Only the package's own input errors (class \code{"vorel_input_error"}, such
+as a malformed pathway) become rows: any other error, an interrupt and a
+time limit set with \code{\link[=setTimeLimit]{setTimeLimit()}} stop the whole call.
 }
 
 \examples{

@@ -53,9 +53,15 @@ A data frame of class \code{"vorel_test"}, one row per logFC column,
 with the columns \code{sample}, \code{score} (bit-identical to \code{\link[=scorePathway]{scorePathway()}}),
 \code{nullMean}, \code{nullSd}, \code{z} (\code{(score - nullMean) / nullSd}), \code{p}, \code{pSE},
 \code{exceed} (the count \code{b} behind \code{p}), \code{nperm} (the draws, or the
-arrangements of an exact test) and \code{exact}, and the attributes
-\code{"coverage"} and \code{"measured"} (each column's share and count of measured
-nodes). With \code{keepNull = TRUE} it has the attributes \code{"null"}, a matrix
+arrangements of an exact test), \code{exact} and \code{pMin} (the smallest p the
+test can give), and the attributes \code{"measured"} (each column's count of
+measured nodes), \code{"coverage"} (their share of the nodes of the types the
+column measures at all: a gene table that reaches 33 of a pathway's 34
+genes and none of its 48 compounds covers 33 / 34), \code{"typeCoverage"}
+(a data frame of \code{sample}, \code{type}, \code{nodes} and \code{measured}, which
+\link[=summary.vorel_test]{summary()} prints) and \code{"untestable"} (\code{NA}, or
+why a column has no p). A result cut by rows with \code{[} or \code{\link[=subset]{subset()}}
+keeps these, cut to its rows; see \code{\link[=print.vorel_test]{print.vorel_test()}}. With \code{keepNull = TRUE} it has the attributes \code{"null"}, a matrix
 of null scores with a column per logFC column (a list by column when
 their numbers differ), and \code{"permutations"}, an integer matrix with one
 column per draw (a list by column when the columns' draws differ): for
@@ -155,10 +161,28 @@ streams. A draw of one of \code{m} positions is unbiased (Lemire's method,
 which redraws rather than taking a remainder).
 }
 
+\section{Ties}{
+
+Two arrangements with the same exact score can give scores that differ
+in their last bits, since their terms are added in another grouping; with
+fractional weights, rounding alone would then decide which null scores
+count as at least as extreme (the weights \code{w} and \code{10 * w} would give
+different p-values). Null scores within a tolerance of the observed one
+therefore count as ties: 16 times \code{.Machine$double.eps} times a bound on
+the size of every term of the pathway's scores, the score of the same
+pathway (as scored, restricted under \code{"drop"}) with every weight and edge
+value made positive and every node moving alike. Rounding in these sums
+stays within a few such units, while two genuinely different scores
+differ by whole terms, far more. The tolerance scales with the terms, not
+with the score, which can cancel to 0 while its terms are large. The
+scores themselves are never changed.
+}
+
 \section{P-values}{
 
 With \code{b} the number of null scores at least as extreme as the observed one
-(at least as large for \code{"greater"}, at most as large for \code{"less"}), the
+(at least as large for \code{"greater"}, at most as large for \code{"less"}, ties
+within the tolerance above included), the
 Monte Carlo p-value is \code{(1 + b) / (nperm + 1)}, which is never 0 and keeps
 the test valid. The two-sided p-value is twice the smaller of the two,
 capped at 1, and \code{exceed} is then the smaller tail's \code{b}: with \code{nperm},
@@ -172,8 +196,32 @@ the null scores as \code{\link[=mean]{mean()}} and \code{\link[stats:sd]{stats::
 double arithmetic in the order of the draws, so that they too are the
 same to the last bit on every platform. (\code{mean()} and \code{sd()} accumulate in
 long double, whose width depends on the platform, and may differ from
-them in the last bits.) A null whose scores are all equal draws a
-warning of class \code{"vorel_input_warning"} and gives \code{z} \code{NA}.
+them in the last bits.) A \code{nullSd} within the tolerance counts as 0:
+\code{z} is then \code{NA}, with a warning of class \code{"vorel_input_warning"}.
+
+\code{pMin} is the smallest p-value the test could report for the column,
+given its null: for a drawn null \code{1 / (nperm + 1)} (\code{2 / (nperm + 1)}
+two-sided); for an exact one the share of the arrangements that tie with
+the most extreme one (the largest null score for \code{"greater"}, the
+smallest for \code{"less"}, the smaller of the two shares doubled two-sided,
+at most 1), which counts an arrangement's mirror image under the score's
+symmetry in the signs, since it scores the same. A 4 against 4 sample-label
+test has 70 assignments, each tied with its swap, so its two-sided
+\code{pMin} is \code{4 / 70}, above 0.05. When \code{pMin} is above 0.05 for a column,
+one warning of class \code{"vorel_coarse_test"} (a \code{"vorel_input_warning"})
+names the columns and what would reach it: more draws, or for an exact
+test, which more draws cannot help, more measured nodes or samples.
+}
+
+\section{Columns the null cannot test}{
+
+When no signed edge joins two measured nodes (under \code{"zero"}: reaches a
+measured node), or every arrangement scores alike (the null scores all
+equal the observed one within the tolerance), no arrangement of the
+values can move the score and the test has nothing to say: \code{z}, \code{p},
+\code{pSE}, \code{exceed} and \code{pMin} are \code{NA} (not a p of 1), the reason is in the
+attribute \code{"untestable"}, and one warning of class \code{"vorel_untestable"}
+(a \code{"vorel_input_warning"}) names the columns and the reason.
 
 A column that covers none of the pathway's nodes has \code{NA} in every
 column of its row and draws a warning of class \code{"vorel_no_coverage"} (a

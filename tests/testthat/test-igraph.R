@@ -111,3 +111,13 @@ test_that("asPathway(), as.igraph() and plot() leave their arguments as they wer
   grDevices::dev.off()
   expect_identical(list(p = p, g = contents(g), logFC = logFC), copies)
 })
+
+test_that("a pathway's name and title become graph attributes", {
+  skip_if_not_installed("xml2")
+  p <- readKGML(bundledFile("growth-factor.kgml"))
+  g <- igraph::as.igraph(p)
+  expect_identical(igraph::graph_attr(g, "name"), p$name)
+  expect_identical(igraph::graph_attr(g, "title"), p$title)
+  expect_true(is.character(p$name) && is.character(p$title))
+  expect_identical(igraph::graph_attr_names(igraph::as.igraph(csvPathway())), character(0))
+})

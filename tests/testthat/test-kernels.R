@@ -66,8 +66,9 @@ test_that("every available kernel draws and scores the same permutation null", {
   nullOf <- function(kernel, logFC, null = "permutation", background = NULL) {
     withKernel(kernel, {
       set.seed(20)
-      attr(testPathway(p, logFC, nperm = 37, null = null, background = background,
-                       keepNull = TRUE), "null")
+      attr(suppressWarnings(testPathway(p, logFC, nperm = 37, null = null,
+                                        background = background, keepNull = TRUE),
+                            classes = "vorel_coarse_test"), "null")
     })
   }
   background <- stats::setNames(stats::rnorm(200), sprintf("bg%03d", 1:200))

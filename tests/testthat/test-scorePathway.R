@@ -89,7 +89,9 @@ test_that("missing is read by match.arg()'s convention at every entry point", {
     pathwayInputs = function(missing) pathwayInputs(p, x, missing = missing),
     testPathway = function(missing) {
       set.seed(1)
-      testPathway(p, x, nperm = 20, missing = missing)
+      # A three-node test at this nperm cannot reach 0.05, which is not the point here.
+      suppressWarnings(testPathway(p, x, nperm = 20, missing = missing),
+                       classes = "vorel_coarse_test")
     },
     scorePathways = function(missing) scorePathways(list(p = p), x, missing = missing)
   )

@@ -8,9 +8,11 @@ test_that("the bundled collection matches what the constructor builds today", {
 
 test_that("scores and tests agree with the single-pathway functions", {
   set.seed(51)
-  result <- scorePathways(vorelCollection, vorelContrasts, nperm = 200)
+  result <- suppressWarnings(scorePathways(vorelCollection, vorelContrasts, nperm = 200),
+                             classes = "vorel_coarse_test")
   expect_named(result, c("pathway", "sample", "score", "nodes", "miRNAs", "measured", "coverage",
-                         "z", "p", "fdr", "error"))
+                         "nullMean", "nullSd", "z", "p", "pSE", "exceed", "nperm", "exact", "pMin",
+                         "fdr", "error"))
   expect_identical(nrow(result), length(vorelCollection) * ncol(vorelContrasts))
   for (name in names(vorelCollection)) {
     rows <- result[result$pathway == name, ]
@@ -83,7 +85,7 @@ test_that("a pathway that cannot be scored gives rows with its error", {
   collection <- vorelCollection[1:3]
   collection[[2]]$resolved$position <- 1L
   x <- vorelContrasts[, 1:2]
-  result <- scorePathways(collection, x, nperm = 10)
+  result <- suppressWarnings(scorePathways(collection, x, nperm = 39), classes = "vorel_coarse_test")
   broken <- result[result$pathway == names(collection)[[2]], ]
   expect_identical(broken$error, rep(sprintf(
     "pathway is a damaged vorel_pathway (its $resolved$position has 1 value where it needs %d); rebuild it with vorelPathway()",
@@ -100,7 +102,9 @@ test_that("uncovered columns and pathways outside the size filters have NA resul
   small <- sort(sizes)[[2]]
   for (nperm in c(0, 50)) {
     set.seed(53)
-    expect_silent(result <- scorePathways(collection, x, nperm = nperm, minSize = small + 1))
+    expect_silent(result <- suppressWarnings(
+      scorePathways(collection, x, nperm = nperm, minSize = small + 1),
+      classes = "vorel_coarse_test"))
     none <- result$sample == "none"
     filtered <- !none & result$measured <= small
     expect_identical(result$measured, as.integer(ifelse(none, 0, rep(sizes, each = 3))))
@@ -164,8 +168,10 @@ test_that("unusable arguments are refused before any pathway runs", {
     list(quote(scorePathways(vorelCollection[c(1, 1)], x)),
          'pathways has 1 repeated name: "growth-factor-MAPK"'),
     list(quote(scorePathways(list(), x)), "pathways is empty"),
+    list(quote(scorePathways(vorelCollection, data.frame(x))),
+         "logFC must be a named numeric vector or a numeric matrix, not a data frame; map a DE result table with mapIdentifiers(), or pass as.matrix() of its numeric columns with the node IDs as row names"),
     list(quote(scorePathways(vorelCollection, "A")),
-         "logFC must be a named numeric vector or a numeric matrix, not character"),
+         "logFC must be numeric, not character"),
     list(quote(scorePathways(vorelCollection)),
          "logFC is missing: give a named numeric vector or a numeric matrix"),
     list(quote(scorePathways(vorelCollection, x, nperm = -1)),
@@ -202,11 +208,74 @@ test_that("unusable arguments are refused before any pathway runs", {
   # A background's missing values are told once, not once per pathway.
   warnings <- 0
   withCallingHandlers(
-    scorePathways(vorelCollection, x[, 1], nperm = 10, null = "background",
+    scorePathways(vorelCollection, x[, 1], nperm = 39, null = "background",
                   background = c(stats::rnorm(100), NA)),
     vorel_input_warning = function(w) {
       warnings <<- warnings + 1
       invokeRestart("muffleWarning")
     })
   expect_identical(warnings, 1)
+})
+
+test_that("a pathway the null cannot test gets NA and its reason, and stays out of the FDR", {
+  # All of the compounds' edges: the genes measured are joined by none.
+  compounds <- vorelPathway(
+    data.frame(ID = c("g1", "g2", "g3", "cpd:C1", "cpd:C2"),
+               type = rep(c("gene", "compound"), c(3, 2))),
+    data.frame(from = c("g1", "g2", "cpd:C1", "g3"), to = rep(c("cpd:C1", "cpd:C2"), each = 2),
+               value = c(1, -1, 1, 1)))
+  collection <- c(list(compounds = compounds), vorelCollection[1:3])
+  x <- rbind(vorelContrasts, g1 = 1, g2 = -1, g3 = 0.5)
+  set.seed(55)
+  result <- suppressWarnings(scorePathways(collection, x, nperm = 99), classes = "vorel_coarse_test")
+  untested <- result$pathway == "compounds"
+  expect_identical(unique(result$error[untested]),
+                   "no signed edge joins two of its measured nodes, so no arrangement of the values changes the score")
+  expect_false(anyNA(result$score))
+  expect_true(all(is.na(unlist(result[untested, c("z", "p", "pSE", "exceed", "pMin", "fdr")]))))
+  for (sample in colnames(x)) {
+    rows <- result$sample == sample & !untested
+    expect_identical(result$fdr[rows], stats::p.adjust(result$p[rows], "BH"))
+  }
+  # Coverage over the types measured: the compounds are not counted.
+  expect_identical(result$coverage[untested], rep(1, 3))
+  types <- attr(result, "typeCoverage")
+  expect_named(types, c("pathway", "sample", "type", "nodes", "measured"))
+  expect_identical(types[types$pathway == "compounds" & types$sample == "treated", "measured"],
+                   c(0L, 3L))
+})
+
+test_that("warnings name their pathway, and the tests that cannot reach 0.05 come in one warning", {
+  flat <- vorelPathway(data.frame(ID = c("A", "B", "C")),
+                       data.frame(from = c("A", "B"), to = c("B", "C"), value = 1))
+  # Every background value positive: every draw scores alike, the observed
+  # signs do not.
+  set.seed(56)
+  expect_input_warning(
+    scorePathways(list(flat = flat), c(A = 1, B = -1, C = 1), nperm = 100, null = "background",
+                  background = stats::runif(50)),
+    'pathway "flat": the null scores of "logFC" do not vary beyond rounding, so z is NA; p still compares the score with them')
+  set.seed(56)
+  w <- expect_input_warning(
+    scorePathways(vorelCollection[1:2], vorelContrasts[, 1:2], nperm = 10),
+    paste0('no p below 0.05 can come out of the test for "growth-factor-MAPK" for "treated" ',
+           '(pMin 0.182), "growth-factor-MAPK" for "knockdown" (pMin 0.182), ',
+           '"PI3K-AKT-survival" for "treated" (pMin 0.182), "PI3K-AKT-survival" for "knockdown" ',
+           "(pMin 0.182); a drawn null reaches 0.05 with nperm = 39 or more"))
+  expect_s3_class(w, "vorel_coarse_test")
+})
+
+test_that("a time limit stops the whole call rather than becoming a row", {
+  set.seed(57)
+  big <- lapply(1:3, function(i) randomPathway(1000, links = 5))
+  names(big) <- c("a", "b", "c")
+  x <- matrix(stats::rnorm(3000 * 2), ncol = 2,
+              dimnames = list(unlist(lapply(big, function(p) p$nodes$ID)), NULL))
+  x <- x[!duplicated(rownames(x)), ]
+  on.exit(setTimeLimit())
+  setTimeLimit(elapsed = 1, transient = TRUE)
+  got <- tryCatch(scorePathways(big, x, nperm = 2e6), interrupt = function(e) "interrupt",
+                  error = function(e) conditionMessage(e))
+  setTimeLimit()
+  expect_identical(got, "reached elapsed time limit")
 })

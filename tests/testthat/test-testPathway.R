@@ -2,6 +2,10 @@
 # pattern held fixed, draws within node type, exact enumeration where it can
 # be counted, and p-values that are calibrated.
 
+# Tests with few draws or arrangements, whose warning that no p can reach
+# 0.05 is not what they are about.
+coarse <- function(expr) suppressWarnings(expr, classes = "vorel_coarse_test")
+
 # A pathway with every kind of link, and two columns of logFC whose measured
 # patterns differ (some nodes absent, some NA in one column only).
 testFixture <- function(n = 25) {
@@ -71,7 +75,7 @@ test_that("each null score is the routine's score of its draw, with the measured
   shared <- f$logFC[, c(1, 1)] + c(0, 1)
   colnames(shared) <- c("a", "b")
   set.seed(2)
-  r <- testPathway(p, shared, nperm = 20, keepNull = TRUE, strata = NULL)
+  r <- coarse(testPathway(p, shared, nperm = 20, keepNull = TRUE, strata = NULL))
   perms <- attr(r, "permutations")
   expect_true(is.matrix(perms))
   measured <- which(!is.na(valuesByNode(p, shared)[, 1]))
@@ -125,8 +129,8 @@ test_that("background draws give measured nodes values of their type's pool, lea
   }
   # A list named by type: each type draws from its own values.
   pools <- list(gene = stats::rnorm(60), miRNA = stats::rnorm(40) - 5)
-  r <- testPathway(p, f$logFC[, 1], nperm = 7, null = "background", background = pools,
-                   keepNull = TRUE)
+  r <- coarse(testPathway(p, f$logFC[, 1], nperm = 7, null = "background", background = pools,
+                          keepNull = TRUE))
   perms <- attr(r, "permutations")
   for (type in names(pools)) {
     rows <- which(p$nodes$type == type & !is.na(values[, 1]))
@@ -177,7 +181,7 @@ test_that("small nulls are enumerated exactly, and match a literal enumeration",
   expect_length(null, 6)
   observed <- scoreOf(p, x)
   for (alternative in c("greater", "less", "two.sided")) {
-    r <- testPathway(p, x, nperm = 6, alternative = alternative, keepNull = TRUE)
+    r <- coarse(testPathway(p, x, nperm = 6, alternative = alternative, keepNull = TRUE))
     above <- sum(null >= observed)
     below <- sum(null <= observed)
     expected <- switch(alternative, greater = above / 6, less = below / 6,
@@ -198,9 +202,9 @@ test_that("small nulls are enumerated exactly, and match a literal enumeration",
     expect_same_score(unname(attr(r, "null"))[b, 1], drawScore(p, x, perms[, b], "drop"))
   }
   # Pooled, 5! / (2! 2! 1!) = 30 arrangements; one draw fewer is Monte Carlo.
-  expect_identical(testPathway(p, x, nperm = 30, strata = NULL)$nperm, 30L)
+  expect_identical(coarse(testPathway(p, x, nperm = 30, strata = NULL))$nperm, 30L)
   set.seed(5)
-  r <- testPathway(p, x, nperm = 29, strata = NULL)
+  r <- coarse(testPathway(p, x, nperm = 29, strata = NULL))
   expect_false(r$exact)
   expect_gt(r$pSE, 0)
   # The background null draws even where arrangements could be counted.
@@ -262,7 +266,8 @@ test_that("the result has one row per column with its counts, and prints and plo
   r <- testPathway(f$pathway, f$logFC, nperm = 99, alternative = "greater")
   expect_s3_class(r, c("vorel_test", "data.frame"))
   expect_named(r, c("sample", "score", "nullMean", "nullSd", "z", "p", "pSE", "exceed", "nperm",
-                    "exact"))
+                    "exact", "pMin"))
+  expect_identical(r$pMin, c(0.01, 0.01))
   expect_identical(r$sample, colnames(f$logFC))
   expect_identical(r$z, (r$score - r$nullMean) / r$nullSd)
   expect_identical(r$p, (1 + r$exceed) / 100)
@@ -274,7 +279,7 @@ test_that("the result has one row per column with its counts, and prints and plo
     "  tests: the arrangement of the measured values on the graph does not matter ",
     "(values permuted within node type)"), fixed = TRUE)
   set.seed(7)
-  expect_output(print(suppressWarnings(testPathway(f$pathway, f$logFC, nperm = 9, null = "background",
+  expect_output(print(suppressWarnings(testPathway(f$pathway, f$logFC, nperm = 39, null = "background",
                                                    strata = NULL), classes = "vorel_input_warning")),
                 "  tests: the measured nodes are no more coordinated than values drawn from the background\n",
                 fixed = TRUE)
@@ -292,7 +297,7 @@ test_that("the result has one row per column with its counts, and prints and plo
   expect_gt(file.size(file), 1000)
 })
 
-test_that("a column covering nothing gets NA, and a constant null gives z NA, each with a warning", {
+test_that("a column covering nothing gets NA, and a null that cannot move gives p NA, each with a warning", {
   f <- testFixture()
   x <- cbind(f$logFC, none = NA)
   set.seed(8)
@@ -307,14 +312,18 @@ test_that("a column covering nothing gets NA, and a constant null gives z NA, ea
   expect_true(all(is.na(unlist(r[3, c("score", "nullMean", "nullSd", "z", "p", "pSE", "exceed",
                                         "nperm", "exact")]))))
   expect_false(anyNA(r$p[1:2]))
-  # A and B measured and not linked: both arrangements score alike.
+  # A and B measured and not linked: both arrangements score alike, so the
+  # test has nothing to say (not p = 1).
   p <- vorelPathway(data.frame(ID = c("A", "B", "C")), data.frame(from = "A", to = "C", value = 1))
-  expect_input_warning(
+  w <- expect_input_warning(
     testPathway(p, c(A = 1, B = -1), nperm = 10),
-    paste0('the null scores of "logFC" are all equal, so z is NA: no arrangement of the ',
-           "measured values changes the score"))
+    paste0('p is NA for "logFC": no signed edge joins two of its measured nodes, so no ',
+           "arrangement of the values changes the score; check that the data measure the nodes ",
+           "that the pathway's signed edges join (mapIdentifiers() reconciles identifiers)"))
+  expect_s3_class(w, "vorel_untestable")
   r <- suppressWarnings(testPathway(p, c(A = 1, B = -1), nperm = 10))
-  expect_identical(c(r$z, r$p, r$nullSd, r$nperm), c(NA, 1, 0, 2))
+  expect_identical(c(r$z, r$p, r$pSE, r$pMin, r$nullSd, r$nperm), c(NA, NA, NA, NA, 0, 2))
+  expect_identical(r$exceed, NA_integer_)
 })
 
 # The mean refined by a second pass and the sample standard deviation, in
@@ -348,17 +357,20 @@ test_that("the null's mean and sd are double sums in draw order, finite where su
                        data.frame(from = "A", to = "B", value = 1))
   x <- c(A = 1, B = -1, C = 1, D = -1)
   set.seed(9)
-  r <- testPathway(huge, x, nperm = 999, keepNull = TRUE)
+  r <- suppressWarnings(testPathway(huge, x, nperm = 999, keepNull = TRUE),
+                        classes = "vorel_coarse_test")
   null <- attr(r, "null")[, 1]
   expect_length(unique(null), 2)
   expect_equal(c(r$nullMean, r$nullSd), c(mean(null), sd(null / 1e306) * 1e306))
   set.seed(9)
-  expect_identical(testPathway(huge, x, nperm = 1)$nullSd, sd(0))
+  expect_identical(suppressWarnings(testPathway(huge, x, nperm = 1),
+                                    classes = "vorel_coarse_test")$nullSd, sd(0))
 })
 
 test_that("noise is not flagged where unmeasured nodes or node types would bias the null", {
   # One unmeasured hub with 40 measured neighbours: the null is the
-  # measured genes' arrangement, every one of which scores alike.
+  # measured genes' arrangement, every one of which scores alike, so there
+  # is no test (p NA), never a small p.
   k <- 40
   hub <- vorelPathway(data.frame(ID = c("H", paste0("X", 1:k)), weights = 1, type = "gene"),
                       data.frame(from = paste0("X", 1:k), to = "H", value = 1))
@@ -368,7 +380,7 @@ test_that("noise is not flagged where unmeasured nodes or node types would bias 
       testPathway(hub, stats::setNames(stats::rnorm(k), paste0("X", 1:k)), nperm = 999,
                   alternative = "less", missing = missing)$p
     }, 0))
-    expect_true(all(p == 1))
+    expect_true(all(is.na(p)))
   }
   # miRNAs shifted down assay-wide, each inhibiting four of five hub genes,
   # a graph unrelated to the data: within type the rate at 0.05 is near
@@ -491,10 +503,222 @@ test_that("the sample-label null scores the logFC of its groups and reports its 
   )
   expectRefusals(cases, "testPathway")
   set.seed(15)
-  r <- testPathway(f$pathway, null = "samples", expr = expr, group = group, nperm = 100)
+  # 4 against 4 samples: 70 assignments, the observed one tied with its
+  # swap, so no two-sided p below 2 * 2 / 70.
+  expect_input_warning(
+    testPathway(f$pathway, null = "samples", expr = expr, group = group, nperm = 100),
+    paste0('no p below 0.05 can come out of the test for "logFC" (pMin 0.0571); an exact test ',
+           "over so few label assignments cannot: more samples per group give more of them"))
+  r <- suppressWarnings(testPathway(f$pathway, null = "samples", expr = expr, group = group,
+                                    nperm = 100), classes = "vorel_coarse_test")
+  expect_identical(r$pMin, 4 / 70)
   logFC <- attr(r, "logFC")
   expect_equal(logFC[rownames(expr)], rowMeans(expr[, 5:8]) - rowMeans(expr[, 1:4]))
   expect_identical(r$score, scoreOf(f$pathway, logFC, missing = "drop"))
   expect_identical(r$pSE == 0, r$exact)
   expect_output(print(r), "  tests: the group labels are exchangeable", fixed = TRUE)
+})
+
+# A random pathway of odd-tenth weights (w = W / 10, W odd) and even edge
+# values, with the weights W: no node score can cancel to 0, where the
+# routine's rule for a zero score would tell w from W apart, so the two
+# score every arrangement alike up to the factor 10 and rounding. Under W
+# the arithmetic is exact (whole numbers, one rounding in the scaling).
+tenthsAndWhole <- function(n) {
+  ids <- sprintf("n%02d", seq_len(n))
+  W <- sample(seq(1, 29, by = 2), n, TRUE)
+  type <- sample(c("gene", "gene", "miRNA"), n, TRUE)
+  m <- stats::rpois(1, 2 * n)
+  edges <- data.frame(from = ids[sample.int(n, m, TRUE)], to = ids[sample.int(n, m, TRUE)],
+                      value = sample(c(-2, 2, -4), m, TRUE))
+  build <- function(w) suppressWarnings(vorelPathway(data.frame(ID = ids, weights = w, type = type),
+                                                     edges), classes = "vorel_unsigned_pathway")
+  list(tenths = build(W / 10), whole = build(W),
+       x = stats::setNames(sample(c(-1.5, -0.3, 0.4, 2, NA), n, TRUE), ids))
+}
+
+test_that("ties are ties: the weights w and 10 w give the same test, as exact arithmetic does", {
+  # The bundled pathway: its null scores, 1.248 and two neighbours a few
+  # ulps below, are one score, so the test has nothing to say at w or 10 w.
+  nodes <- utils::read.csv(bundledFile("signalling-nodes.csv"))
+  edges <- utils::read.csv(bundledFile("signalling-edges.csv"))
+  x <- c(KRAS = -0.931, BRAF = -1.2, MAPK3 = 0.213, DUSP6 = -0.752, MYC = 0.255, "miR-21" = 0.663)
+  run <- function(weights) {
+    nodes$weights <- weights
+    suppressWarnings(testPathway(vorelPathway(nodes, edges), x, missing = "na",
+                                 alternative = "greater", keepNull = TRUE),
+                     classes = "vorel_untestable")
+  }
+  w <- run(nodes$weights)
+  w10 <- run(nodes$weights * 10)
+  expect_gt(length(unique(attr(w, "null")[, 1])), 1)
+  for (r in list(w, w10)) {
+    expect_identical(c(r$p, r$z, r$pMin), c(NA_real_, NA_real_, NA_real_))
+    expect_identical(attr(r, "untestable"),
+                     "every arrangement of its measured values scores alike (the null scores are all equal, within rounding)")
+  }
+  # A seeded table of random exact tests: p, pMin and whether z is NA agree
+  # between w and W = 10 w, and under W (exact) p is the plain count.
+  set.seed(21)
+  cases <- 0
+  for (i in 1:400) {
+    f <- tenthsAndWhole(sample(5:11, 1))
+    missing <- sample(c("drop", "na", "zero"), 1)
+    alternative <- sample(c("greater", "less", "two.sided"), 1)
+    test <- function(p) {
+      suppressWarnings(testPathway(p, f$x, nperm = 5000, missing = missing,
+                                   alternative = alternative, keepNull = TRUE),
+                       classes = c("vorel_coarse_test", "vorel_untestable", "vorel_input_warning"))
+    }
+    a <- test(f$tenths)
+    if (!isTRUE(a$exact)) next
+    b <- test(f$whole)
+    cases <- cases + 1
+    info <- sprintf("case %d (%s, %s)", i, missing, alternative)
+    expect_identical(a$p, b$p, info = info)
+    expect_identical(a$pMin, b$pMin, info = info)
+    expect_identical(is.na(a$z), is.na(b$z), info = info)
+    null <- attr(b, "null")[, 1]
+    if (!is.na(b$p)) {
+      counts <- c(greater = sum(null >= b$score), less = sum(null <= b$score))
+      expected <- switch(alternative, two.sided = min(1, 2 * min(counts) / length(null)),
+                         counts[[alternative]] / length(null))
+      expect_identical(b$p, expected, info = info)
+    }
+  }
+  expect_gt(cases, 300)
+})
+
+test_that("the smallest reachable p is reported, and a test that cannot reach 0.05 says why", {
+  p <- vorelPathway(
+    data.frame(ID = c("A", "B", "C", "D", "E"), weights = c(1, 2, 3, 0.5, 1.5),
+               type = c("gene", "miRNA", "gene", "gene", "miRNA")),
+    data.frame(from = c("A", "B", "C", "A", "E", "D"), to = c("B", "C", "D", "D", "A", "E"),
+               value = c(1, -1, 2, 1, -1, 1)))
+  x <- c(A = 1.2, B = -0.4, C = 0.7, D = -2, E = 0)
+  null <- literalNull(p, x)
+  top <- sum(null == max(null)) / 6
+  bottom <- sum(null == min(null)) / 6
+  expected <- c(greater = top, less = bottom, two.sided = min(1, 2 * min(top, bottom)))
+  for (alternative in names(expected)) {
+    w <- expect_input_warning(
+      testPathway(p, x, nperm = 6, alternative = alternative),
+      sprintf(paste0('no p below 0.05 can come out of the test for "logFC" (pMin %s); an exact ',
+                     "test over so few arrangements of the measured signs cannot: more measured ",
+                     'nodes give more of them, or null = "background" draws values instead'),
+              format(signif(expected[[alternative]], 3))))
+    expect_s3_class(w, "vorel_coarse_test")
+    r <- suppressWarnings(testPathway(p, x, nperm = 6, alternative = alternative))
+    expect_identical(r$pMin, expected[[alternative]])
+  }
+  # Drawn: 1 / (nperm + 1), twice that two-sided; one warning for all columns.
+  f <- testFixture()
+  set.seed(22)
+  expect_input_warning(
+    testPathway(f$pathway, f$logFC, nperm = 20),
+    paste0('no p below 0.05 can come out of the test for "c1" (pMin 0.0952), "c2" (pMin 0.0952); ',
+           "a drawn null reaches 0.05 with nperm = 39 or more"))
+  set.seed(22)
+  expect_silent(r <- testPathway(f$pathway, f$logFC, nperm = 39))
+  expect_identical(r$pMin, c(2 / 40, 2 / 40))
+  set.seed(22)
+  expect_identical(testPathway(f$pathway, f$logFC, nperm = 19, alternative = "less")$pMin,
+                   c(1 / 20, 1 / 20))
+})
+
+test_that("a null that no arrangement can move gives NA, not p = 1, for every missing setting", {
+  # Edges that all truncate to 0; signed edges that reach only unmeasured
+  # compounds.
+  zeroEdges <- suppressWarnings(vorelPathway(data.frame(ID = c("A", "B", "C")),
+                                             data.frame(from = c("A", "B"), to = c("B", "C"),
+                                                        value = c(0.5, -0.7))))
+  compounds <- vorelPathway(
+    data.frame(ID = c("g1", "g2", "g3", "c1", "c2"), type = rep(c("gene", "compound"), c(3, 2))),
+    data.frame(from = c("g1", "g2", "c1", "g3"), to = c("c1", "c1", "c2", "c2"), value = c(1, -1, 1, 1)))
+  joins <- "no signed edge joins two of its measured nodes, so no arrangement of the values changes the score"
+  alike <- "every arrangement of its measured values scores alike (the null scores are all equal, within rounding)"
+  cases <- list(
+    list(zeroEdges, c(A = 1, B = -1, C = 2), "drop", joins),
+    list(zeroEdges, c(A = 1, B = -1, C = 2), "zero", "no signed edge reaches its measured nodes, so no arrangement of the values changes the score"),
+    list(compounds, c(g1 = 1, g2 = -1, g3 = 0.5), "drop", joins),
+    list(compounds, c(g1 = 1, g2 = -1, g3 = 0.5), "na", joins),
+    # Under "zero" the compounds' 0 could meet a measured 0; none is here.
+    list(compounds, c(g1 = 1, g2 = -1, g3 = 0.5), "zero", alike)
+  )
+  for (case in cases) {
+    w <- expect_input_warning(
+      testPathway(case[[1]], case[[2]], nperm = 100, missing = case[[3]]),
+      sprintf("p is NA for \"logFC\": %s; check that the data measure the nodes that the pathway's signed edges join (mapIdentifiers() reconciles identifiers)",
+              case[[4]]))
+    expect_s3_class(w, "vorel_untestable")
+    r <- suppressWarnings(testPathway(case[[1]], case[[2]], nperm = 100, missing = case[[3]]))
+    expect_true(all(is.na(unlist(r[c("z", "p", "pSE", "exceed", "pMin")]))))
+    expect_false(is.na(r$score))
+  }
+  # A drawn null that does not move while the observed score lies outside
+  # it still has a p; only z is NA.
+  p <- vorelPathway(data.frame(ID = c("A", "B", "C")),
+                    data.frame(from = c("A", "B"), to = c("B", "C"), value = 1))
+  set.seed(23)
+  expect_input_warning(
+    testPathway(p, c(A = 1, B = -1, C = 1), nperm = 100, null = "background",
+                background = stats::runif(50)),
+    'the null scores of "logFC" do not vary beyond rounding, so z is NA; p still compares the score with them')
+  set.seed(23)
+  r <- suppressWarnings(testPathway(p, c(A = 1, B = -1, C = 1), nperm = 100, null = "background",
+                                    background = stats::runif(50)))
+  expect_identical(c(r$z, r$p), c(NA, 2 / 101))
+})
+
+test_that("coverage counts the node types a column measures at all, per type in the summary", {
+  # Three of four genes measured, none of five compounds: 3 / 4, not 3 / 9.
+  ids <- c(sprintf("g%d", 1:4), sprintf("cpd:C%d", 1:5))
+  p <- vorelPathway(data.frame(ID = ids, type = rep(c("gene", "compound"), c(4, 5))),
+                    data.frame(from = c("g1", "g2", "g3", "g4"), to = c("g2", "g3", "g4", "cpd:C1"),
+                               value = c(1, -1, 1, 1)))
+  x <- cbind(genes = c(g1 = 1, g2 = -1, g3 = 2, g4 = NA, "cpd:C1" = NA),
+             both = c(1, -1, 2, NA, 0.5))
+  r <- suppressWarnings(testPathway(p, x, nperm = 50))
+  expect_identical(attr(r, "coverage"), c(3 / 4, 4 / 9))
+  expect_identical(attr(r, "typeCoverage"), data.frame(
+    sample = rep(c("genes", "both"), each = 2), type = c("compound", "gene", "compound", "gene"),
+    nodes = c(5L, 4L, 5L, 4L), measured = c(0L, 3L, 1L, 3L)))
+  expect_output(print(summary(r)), paste0(
+    '  "genes" measures compound 0 of 5, gene 3 of 4\n',
+    '  "both" measures compound 1 of 5, gene 3 of 4'), fixed = TRUE)
+})
+
+test_that("a subset of a test prints, summarises and plots, as a test or as a data frame", {
+  f <- testFixture()
+  set.seed(24)
+  full <- testPathway(f$pathway, f$logFC, nperm = 200, keepNull = TRUE)
+  set.seed(24)
+  plain <- testPathway(f$pathway, f$logFC, nperm = 200)
+  # Rows: a test still, its per-row attributes cut to the rows kept.
+  for (r in list(full, plain)) {
+    second <- r[2, ]
+    expect_s3_class(second, "vorel_test")
+    expect_identical(nullScoresOf(second, 1), nullScoresOf(r, 2))
+    expect_identical(attr(second, "measured"), attr(r, "measured")[2])
+    expect_identical(attr(subset(r, sample == "c2"), "coverage"), attr(r, "coverage")[2])
+    expect_identical(attr(r[c(2, 1), ], "typeCoverage")$sample,
+                     rep(c("c2", "c1"), each = 2))
+    expect_output(print(subset(r, p <= 1)), "Vorel pathway test: permutation null, 200 draws",
+                  fixed = TRUE)
+    expect_output(print(summary(head(r, 1))), '"c1" measures', fixed = TRUE)
+  }
+  expect_identical(attr(full[2, ], "null"), attr(full, "null")[, 2, drop = FALSE])
+  # Columns: a data frame, which prints and summarises as one.
+  cut <- full[, c("score", "p")]
+  expect_identical(class(cut), "data.frame")
+  expect_output(print(cut), "score")
+  expect_identical(full[, "p"], full$p)
+  expect_input_error(summary(structure(cut, class = c("vorel_test", "data.frame"))),
+                     "object is not a whole vorel_test (it lost the settings a summary reads); summarise the result of testPathway() itself, or as.data.frame() of this one")
+  file <- tempfile(fileext = ".png")
+  grDevices::png(file)
+  plot(full[2, ])
+  plot(subset(plain, sample == "c2"))
+  grDevices::dev.off()
+  expect_gt(file.size(file), 1000)
 })
