@@ -11,7 +11,9 @@
 # ID and that row has no NA; the measured nodes are then the same under every
 # assignment, and the others are scored as `missing` says ("drop": the
 # pathway restricted to its measured nodes; "na" or "zero": scored with an NA
-# or a 0). Infinite values are refused. The observed logFC
+# or a 0). Infinite values are refused; a row with a value too large for its
+# group sums to stay finite under every assignment leaves its node
+# unmeasured, with a warning. The observed logFC
 # of a measured node is the mean of the second level's samples minus the mean
 # of the first level's, each mean the sum of the samples' values in column
 # order (starting from 0, one rounding per addition) divided by the group's
@@ -49,7 +51,7 @@ sampleLabelNull <- function(pathway, expr, group, nperm, missing, keepNull) {
 }
 
 # Each node's row in expr (0-based), or -1 where the node is not measured:
-# no row of that name, or NA in its row.
+# no row of that name, NA in its row, or a value beyond largestAveraged().
 measuredRows <- function(pathway, expr) {
   ids <- pathway$nodes$ID
   keys <- enc2utf8(as.character(rownames(expr)))
@@ -66,10 +68,25 @@ measuredRows <- function(pathway, expr) {
     inputError(sprintf("expr has infinite values for %s: %s; log-scale expression is finite (an NA leaves a node unmeasured)",
                        count(length(infinite), "pathway node"), listSome(infinite)))
   }
-  rows[present][rowSums(is.na(values)) > 0] <- NA
+  huge <- rowSums(abs(values) > largestAveraged(ncol(expr)), na.rm = TRUE) > 0
+  if (any(huge)) {
+    inputWarning(sprintf("expr has values too large to average for %s: %s; %s unmeasured (log-scale expression is far smaller)",
+                         count(sum(huge), "pathway node"), listSome(ids[present][huge]),
+                         if (sum(huge) == 1) "it is left" else "they are left"))
+  }
+  rows[present][huge | rowSums(is.na(values)) > 0] <- NA
   if (all(is.na(rows))) {
     inputError("expr measures none of the pathway's nodes (a row named by a node ID, without NA); check that its row names are the pathway's node IDs")
   }
   rows[is.na(rows)] <- 0L
   rows - 1L
 }
+
+# The largest magnitude a measured gene's values may have among `samples`
+# samples. Below it no group's sum, mean or difference of means overflows in
+# any assignment (a sum of k values, one rounding per addition, stays below
+# k times the largest times (1 + 2^-53)^k), so each measured gene's
+# statistic is finite in the observed assignment and in every null one, and
+# the genes measured are the same in all of them. A gene beyond it would
+# have a non-finite statistic in some assignments only.
+largestAveraged <- function(samples) .Machine$double.xmax / (4 * samples)

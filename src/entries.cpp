@@ -89,11 +89,11 @@ LabelRequest labelRequest(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP 
   r.keep = vorel::flagArgument(keep, "keep");
   r.fillZero = vorel::flagArgument(fillZero, "fillZero");
   r.pathway = vorel::resolvedFrom(resolved);
-  r.expr = vorel::valueMatrixFrom(expr);
+  r.expr = vorel::valueMatrixFrom(expr, "expr");
   if (r.expr.ncol < 2 || r.expr.ncol > INT_MAX || r.expr.nrow > INT_MAX) {
     throw vorel_input_error("expr must have at least 2 samples, and fewer than 2^31 rows and samples");
   }
-  r.rows = vorel::checkedRows(rows, r.pathway.links.n, r.expr.nrow);
+  r.rows = vorel::checkedRows(rows, r.pathway.links.n, r.expr.nrow, "expr");
   r.group = vorel::groupArgument(group, r.expr.ncol);
   r.samples = static_cast<int>(r.expr.ncol);
   int second = 0;

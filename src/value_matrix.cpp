@@ -11,29 +11,25 @@ namespace vorel {
 
 namespace {
 
-// The values the scorer reads: logFC in a score, the pool of a permutation
-// test (background, or logFC itself).
-const char* const valuesName = "logFC (or background)";
-
-[[noreturn]] void refuseValues(const std::string& why) {
-  throw vorel_input_error(std::string(valuesName) + " " + why);
+[[noreturn]] void refuseValues(const char* what, const std::string& why) {
+  throw vorel_input_error(std::string(what) + " " + why);
 }
 
 // A dim must describe exactly the values there are: the scorer reads
 // nrow * ncol of them.
-void checkDim(SEXP dim, R_xlen_t length, ValueMatrix& m) {
+void checkDim(SEXP dim, R_xlen_t length, ValueMatrix& m, const char* what) {
   if (TYPEOF(dim) != INTSXP || lengthOf(dim) != 2) {
-    refuseValues("must be a vector or a matrix: its dim attribute is not two whole numbers");
+    refuseValues(what, "must be a vector or a matrix: its dim attribute is not two whole numbers");
   }
-  const int* d = readableIntegers(dim, std::string(valuesName) + "'s dim");
+  const int* d = readableIntegers(dim, std::string(what) + "'s dim");
   if (d[0] < 0 || d[1] < 0) {  // NA is negative too
-    refuseValues("is a damaged matrix: its dim attribute must be two non-negative counts; rebuild it with matrix()");
+    refuseValues(what, "is a damaged matrix: its dim attribute must be two non-negative counts; rebuild it with matrix()");
   }
   m.nrow = d[0];
   m.ncol = d[1];
   // Both are below 2^31, so the product fits.
   if (m.nrow * m.ncol != length) {
-    refuseValues("is a damaged matrix: its dim attribute says " + std::to_string(m.nrow) + " x " +
+    refuseValues(what, "is a damaged matrix: its dim attribute says " + std::to_string(m.nrow) + " x " +
                  std::to_string(m.ncol) + " = " + std::to_string(m.nrow * m.ncol) +
                  " values but it holds " + std::to_string(length) +
                  "; rebuild it from its values with matrix()");
@@ -42,11 +38,11 @@ void checkDim(SEXP dim, R_xlen_t length, ValueMatrix& m) {
 
 }  // namespace
 
-ValueMatrix valueMatrixFrom(SEXP x) {
+ValueMatrix valueMatrixFrom(SEXP x, const char* what) {
   ValueMatrix m;
   const int type = TYPEOF(x);
   if (type != REALSXP && type != INTSXP && type != LGLSXP) {
-    refuseValues(std::string("must be numeric, not of type ") + Rf_type2char(type));
+    refuseValues(what, std::string("must be numeric, not of type ") + Rf_type2char(type));
   }
   const R_xlen_t length = lengthOf(x);
   SEXP dim = dimOf(x);
@@ -54,9 +50,9 @@ ValueMatrix valueMatrixFrom(SEXP x) {
     m.nrow = length;
     m.ncol = 1;
   } else {
-    checkDim(dim, length, m);
+    checkDim(dim, length, m, what);
   }
-  const void* data = readableData(x, valuesName);
+  const void* data = readableData(x, what);
   if (type == REALSXP) {
     m.real = static_cast<const double*>(data);
   } else {
@@ -95,16 +91,17 @@ int ColumnSigns::fill(R_xlen_t col, signed char* sign, int stride) const {
   return fillFrom(m_.integer + offset, rows_, fillCode_, sign, stride);
 }
 
-const int* checkedRows(SEXP rows, int n, R_xlen_t nrow) {
+const int* checkedRows(SEXP rows, int n, R_xlen_t nrow, const char* what) {
+  const std::string rowsName = std::string("the nodes' rows in ") + what;
   if (TYPEOF(rows) != INTSXP || lengthOf(rows) != n) {
-    throw vorel_input_error("the nodes' rows in logFC must be one integer per node (" +
-                            std::to_string(n) + ")");
+    throw vorel_input_error(rowsName + " must be one integer per node (" + std::to_string(n) +
+                            ")");
   }
-  const int* r = readableIntegers(rows, "the nodes' rows in logFC");
+  const int* r = readableIntegers(rows, rowsName);
   for (int v = 0; v < n; ++v) {
     if (r[v] < -1 || r[v] >= nrow) {
-      throw vorel_input_error("the nodes' rows in logFC must be -1 (no value) or one of the " +
-                              std::to_string(nrow) + " rows of logFC, not " +
+      throw vorel_input_error(rowsName + " must be -1 (no value) or one of the " +
+                              std::to_string(nrow) + " rows of " + what + ", not " +
                               std::to_string(r[v]) + " (node " + std::to_string(v + 1) + ")");
     }
   }

@@ -25,9 +25,14 @@ inline double valueAt(const ValueMatrix& m, R_xlen_t i) {
   return m.real != nullptr ? m.real[i] : valueOf(m.integer[i]);
 }
 
-// Throws vorel_input_error unless x is a numeric vector, or a matrix whose dim
-// fits its length.
-ValueMatrix valueMatrixFrom(SEXP x);
+// The argument the scorer's values come from unless a caller names another:
+// logFC in a score, the pool of a permutation test (background, or logFC
+// itself).
+inline constexpr const char* scoredValuesName = "logFC (or background)";
+
+// Throws vorel_input_error, naming the values `what`, unless x is a numeric
+// vector, or a matrix whose dim fits its length.
+ValueMatrix valueMatrixFrom(SEXP x, const char* what = scoredValuesName);
 
 // Each node's sign code in one column. rows[v] is node v's row, or -1 for a
 // node the data do not cover; such a node, and one whose value is missing,
@@ -49,8 +54,9 @@ class ColumnSigns {
   signed char fillCode_;
 };
 
-// Throws vorel_input_error unless rows holds n rows below nrow, or -1.
-const int* checkedRows(SEXP rows, int n, R_xlen_t nrow);
+// Throws vorel_input_error unless rows holds n rows below nrow, or -1; the
+// rows are rows of the argument `what`.
+const int* checkedRows(SEXP rows, int n, R_xlen_t nrow, const char* what = "logFC");
 
 }  // namespace vorel
 

@@ -165,7 +165,6 @@ test_that("unusable expression matrices and groups are refused with the way out"
     list(twice, f$group,
          sprintf('expr has more than one row for 1 pathway node: "%s"; keep one row per node',
                  rownames(f$expr)[1])),
-    list(f$expr, as.list(f$group), "group must be a factor or a vector of group labels, not list"),
     list(f$expr, f$group[-1],
          "group has 7 entries for the 8 columns of expr; give one group per sample (column)"),
     list(f$expr, replace(f$group, c(2, 5), NA),
@@ -190,6 +189,134 @@ test_that("unusable expression matrices and groups are refused with the way out"
   allMissing[rownames(allMissing) %in% ids, ] <- NA
   expect_input_error(Vorel:::sampleLabelNull(f$pathway, allMissing, f$group, 10, "na", FALSE),
                      noneMeasured)
+})
+
+# Reads a value and the vorel_input_warning messages it raised.
+withInputWarnings <- function(expr) {
+  told <- character(0)
+  value <- withCallingHandlers(expr, vorel_input_warning = function(w) {
+    told <<- c(told, conditionMessage(w))
+    invokeRestart("muffleWarning")
+  })
+  list(value = value, warnings = told)
+}
+
+test_that("a gene whose group sums could overflow is unmeasured in the observed and every null assignment", {
+  nodes <- data.frame(ID = LETTERS[1:6], type = "gene")
+  edges <- data.frame(from = c("A", "B", "C", "D", "E", "A"), to = c("B", "C", "D", "E", "F", "F"),
+                      value = c(1, -1, 1, 1, -1, 1))
+  p <- vorelPathway(nodes, edges)
+  set.seed(6)
+  e <- matrix(stats::rnorm(48), 6, 8, dimnames = list(LETTERS[1:6], NULL))
+  # B's sums overflow in every assignment (Inf - Inf); C's only where its two
+  # large samples share a group, which the observed one does not.
+  e[2, ] <- 1.7e308
+  e[3, c(1, 5)] <- 1e308
+  group <- rep(c("a", "b"), each = 4)
+  kept <- c(TRUE, FALSE, FALSE, TRUE, TRUE, TRUE)
+  told <- 'expr has values too large to average for 2 pathway nodes: "B", "C"; they are left unmeasured (log-scale expression is far smaller)'
+  run <- withInputWarnings(testPathway(p, null = "samples", expr = e, group = group, nperm = 70,
+                                       keepNull = TRUE))
+  expect_identical(run$warnings, told)
+  result <- run$value
+  expect_true(result$exact)
+  expect_identical(attr(result, "measured"), 4L)
+  # The reference: the pathway without B and C, each of combn()'s 70
+  # assignments scored in plain R.
+  part <- measuredPart(p, kept)
+  labels <- apply(utils::combn(8, 4), 2, function(s) replace(rep(1L, 8), s, 2L))
+  scores <- apply(labels, 2, function(codes) {
+    scoreOf(part, meanDifference(p, e, codes, kept)[kept])
+  })
+  expect_identical(as.vector(attr(result, "null")), scores)
+  observed <- which(apply(labels, 2, identical, rep(1:2, each = 4)))
+  expect_identical(result$score, scores[[observed]])
+  expect_identical(result$p, min(1, 2 * min(sum(scores >= result$score),
+                                            sum(scores <= result$score)) / 70))
+  # Under "na" the two are scored with an NA, the same in every assignment.
+  r <- withInputWarnings(Vorel:::sampleLabelNull(p, e, group, 70, "na", TRUE))
+  expect_identical(r$warnings, told)
+  expect_identical(r$value$null[, 1], apply(labels, 2, function(codes) {
+    scoreOf(p, meanDifference(p, e, codes, kept), missing = "na")
+  }))
+  # Values just within the bound are measured, and their sums stay finite.
+  edge <- e
+  edge[2, ] <- .Machine$double.xmax / 32
+  r <- Vorel:::sampleLabelNull(p, edge[-3, ], group, 70, "drop", FALSE)
+  expect_true(all(is.finite(r$logFC[c("A", "B", "D", "E", "F")])))
+})
+
+# A matrix whose dim claims other cells than it holds, built as an edited
+# file would.
+withDim <- function(m, dims) {
+  text <- strsplit(rawToChar(serialize(m, NULL, ascii = TRUE)), "\n")[[1]]
+  at <- which(text == "dim")
+  text[at + 3:4] <- dims
+  unserialize(charToRaw(paste0(paste(text, collapse = "\n"), "\n")))
+}
+
+test_that("a damaged expr is refused by name before anything reads it, by both entry points", {
+  p <- vorelPathway(data.frame(ID = c("A", "B"), logFC = c(1, -1)),
+                    data.frame(from = "A", to = "B", value = 1))
+  e <- matrix(1:8 + 0, 2, 4, dimnames = list(c("A", "B"), NULL))
+  damaged <- function(dims, cells) {
+    sprintf("expr is a damaged matrix: its dim attribute says %s = %s values but it holds 8; rebuild it from its values with matrix()",
+            dims, cells)
+  }
+  cases <- list(
+    list(c("100000000", "4"), damaged("100000000 x 4", "400000000")),
+    list(c("2", "6"), damaged("2 x 6", "12")),
+    list(c("2", "3"), damaged("2 x 3", "6")),
+    list(c("NA", "4"), "expr is a damaged matrix: its dim attribute (NA x 4) is not non-negative whole counts; rebuild it from its values with matrix()")
+  )
+  for (case in cases) {
+    bad <- withDim(e, case[[1]])
+    group <- rep(1:2, length.out = max(2, suppressWarnings(as.integer(case[[1]][[2]])), na.rm = TRUE))
+    expect_input_error(testPathway(p, null = "samples", expr = bad, group = group, nperm = 10),
+                       case[[2]])
+    expect_input_error(scorePathways(list(p = p), null = "samples", expr = bad, group = group,
+                                     nperm = 10), case[[2]])
+  }
+  # The compiled entry names expr too, for what it reads itself.
+  codes <- c(1L, 1L, 2L, 2L)
+  expect_input_error(.Call(Vorel:::`_Vorel_sampleLabelNull`, p$resolved, withDim(e, c("2", "6")),
+                           0:1, codes, 10L, 10L, FALSE, FALSE), damaged("2 x 6", "12"))
+  expect_input_error(.Call(Vorel:::`_Vorel_sampleLabelNull`, p$resolved, "x", 0:1, codes, 10L,
+                           10L, FALSE, FALSE), "expr must be numeric, not of type character")
+  expect_input_error(.Call(Vorel:::`_Vorel_sampleLabelNull`, p$resolved, e, c(0L, 2L), codes,
+                           10L, 10L, FALSE, FALSE),
+                     "the nodes' rows in expr must be -1 (no value) or one of the 2 rows of expr, not 2 (node 2)")
+})
+
+test_that("group labels of other kinds are refused by name, saying what they must be", {
+  f <- labelFixture()
+  kind <- function(what) {
+    sprintf("group must be a factor or a vector of text, numbers or TRUE/FALSE labels, one per sample, not %s; convert it with factor() or as.character()",
+            what)
+  }
+  codes <- as.integer(f$group)
+  cases <- list(
+    list(as.raw(codes), kind("raw")),
+    list(as.complex(codes), kind("complex")),
+    list(as.list(f$group), kind("list")),
+    list(as.Date("2024-01-01") + codes, kind("Date")),
+    list(as.POSIXct("2024-01-01", tz = "UTC") + codes, kind("POSIXct")),
+    list(factor(f$group, levels = c("ctrl", "trt", "unused")),
+         'group has 3 levels ("ctrl", "trt", "unused"); the test compares two groups: give two, or droplevels() an unused one'),
+    list(replace(codes, 4, NA), "group is missing for column 4 of expr; give every sample a group"),
+    list(replace(as.double(codes), 4, NaN), "group is missing for column 4 of expr; give every sample a group"),
+    list(factor(replace(as.character(f$group), 4, NA), exclude = NULL),
+         "group is missing for column 4 of expr; give every sample a group")
+  )
+  for (case in cases) {
+    expect_input_error(Vorel:::sampleLabelNull(f$pathway, f$expr, case[[1]], 10, "na", FALSE),
+                       case[[2]])
+  }
+  # Text, numbers and TRUE/FALSE label the same two groups alike.
+  expected <- Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 56, "na", FALSE)
+  for (labels in list(as.character(f$group), codes, as.double(codes) / 2, codes == 2)) {
+    expect_identical(Vorel:::sampleLabelNull(f$pathway, f$expr, labels, 56, "na", FALSE), expected)
+  }
 })
 
 test_that("the routine survives a garbage collection at each allocation", {
