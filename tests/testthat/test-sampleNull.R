@@ -215,8 +215,10 @@ test_that("a gene whose group sums could overflow is unmeasured in the observed 
   group <- rep(c("a", "b"), each = 4)
   kept <- c(TRUE, FALSE, FALSE, TRUE, TRUE, TRUE)
   told <- 'expr has values too large to average for 2 pathway nodes: "B", "C"; they are left unmeasured (log-scale expression is far smaller)'
-  run <- withInputWarnings(testPathway(p, null = "samples", expr = e, group = group, nperm = 70,
-                                       keepNull = TRUE))
+  # 4 against 4 cannot reach 0.05, which has its own warning; not the point here.
+  run <- withInputWarnings(suppressWarnings(
+    testPathway(p, null = "samples", expr = e, group = group, nperm = 70, keepNull = TRUE),
+    classes = "vorel_coarse_test"))
   expect_identical(run$warnings, told)
   result <- run$value
   expect_true(result$exact)
