@@ -48,11 +48,13 @@
 #' ns <- nodeScores(p, logFC)
 #' ns[!ns$measured, ]
 #' @export
-nodeScores <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero")) {
+nodeScores <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"),
+                       lfcCutoff = 0) {
   checkPathway(pathway)
   missing <- checkMissing(missing)
+  lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
   checkOneColumn(logFC, "nodeScores()")
-  data <- pathwayData(pathway, logFC)
+  data <- pathwayData(pathway, logFC, lfcCutoff)
   scored <- scoreData(pathway, data, missing, TRUE)
   node <- pathway$resolved$position + 1L
   measuredRow <- !is.na(scoredLogFC(data, "na"))

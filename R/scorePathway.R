@@ -78,6 +78,12 @@
 #'   or values under other identifiers go through `mapIdentifiers()` first.
 #' @param missing How nodes that a column does not measure are scored:
 #'   `"drop"`, `"na"` or `"zero"` (see Missing values).
+#' @param lfcCutoff A number from 0: a value whose magnitude is below it
+#'   counts as unmeasured (`NA`), so that only the changes one trusts enter
+#'   the score; 0 (the default) cuts nothing. Not DESeq2's `lfcThreshold`,
+#'   which sets the null hypothesis of DESeq2's test, nor its `alpha`, the
+#'   target of its independent filtering: this only decides which values
+#'   count as measured.
 #' @return A numeric vector with one score per column of `logFC`, named by
 #'   the column names, with the attribute `"coverage"`.
 #' @seealso [nodeScores()] for each node's part of the score.
@@ -100,10 +106,12 @@
 #' scorePathway(p, m)
 #' scorePathway(p, m, missing = "na")
 #' @export
-scorePathway <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero")) {
+scorePathway <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"),
+                         lfcCutoff = 0) {
   checkPathway(pathway)
   missing <- checkMissing(missing)
-  data <- pathwayData(pathway, logFC)
+  lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
+  data <- pathwayData(pathway, logFC, lfcCutoff)
   scored <- scoreData(pathway, data, missing, FALSE)
   structure(stats::setNames(scored$score, data$columns),
             coverage = stats::setNames(scored$coverage, data$columns))
@@ -170,6 +178,10 @@ scoreMeasured <- function(pathway, data, eachNode) {
 # logFC's names beside a few node IDs when the names are the trouble, else
 # the columns whose values for the nodes are all missing.
 warnNoCoverage <- function(pathway, data, columns) {
+  cut <- columns[cutColumns(pathway, data, columns)]
+  if (length(cut)) warnNothingPasses(pathway, data, cut)
+  columns <- setdiff(columns, cut)
+  if (!length(columns)) return(invisible(NULL))
   ids <- pathway$nodes$ID
   where <- columnsLabel(data, columns)
   named <- sum(ids %in% data$keys)
@@ -186,6 +198,34 @@ warnNoCoverage <- function(pathway, data, columns) {
   message <- sprintf("logFC covers none of the pathway's %s%s: %s",
                      count(length(ids), "node"), where, problem)
   inputWarning(message, subclass = "vorel_no_coverage")
+}
+
+# Which of `columns` measure nothing because of a cut-off: lfcCutoff cut
+# every value they gave the nodes, or mapIdentifiers()'s cut-offs left the
+# nodes it reached without one.
+cutColumns <- function(pathway, data, columns) {
+  byLfc <- if (is.null(data$uncut)) FALSE else data$uncut[columns] > 0
+  mapped <- data$mappedCuts
+  byMapping <- !is.null(mapped) && any(pathway$nodes$ID %in% mapped$nodes)
+  byLfc | byMapping
+}
+
+# A pathway where no value passes the cut-offs: an NA of its own, not a
+# mapping problem. A subclass of "vorel_no_coverage", so that whoever
+# muffles that muffles this too.
+warnNothingPasses <- function(pathway, data, columns) {
+  mapped <- data$mappedCuts
+  cutoffs <- c(if (!is.null(data$uncut) && any(data$uncut[columns] > 0)) {
+    sprintf("lfcCutoff = %s", format(data$lfcCutoff))
+  }, if (!is.null(mapped$padjCutoff)) {
+    sprintf("padjCutoff = %s (in mapIdentifiers())", format(mapped$padjCutoff))
+  }, if (!is.null(mapped) && mapped$lfcCutoff > 0) {
+    sprintf("lfcCutoff = %s (in mapIdentifiers())", format(mapped$lfcCutoff))
+  })
+  inputWarning(sprintf(
+    "no value passes %s for the pathway's %s%s: the score is NA; lower the cut-off to score it",
+    paste(cutoffs, collapse = " and "), count(length(pathway$nodes$ID), "node"),
+    columnsLabel(data, columns)), subclass = c("vorel_nothing_passes", "vorel_no_coverage"))
 }
 
 # ' in column "c1"', ' in columns 2, 3', or nothing for a vector.

@@ -46,7 +46,7 @@
 #'   [scorePathway()]. Pathways read the rows they need. `NULL` under
 #'   `null = "samples"`.
 #' @param nperm The number of permutations per pathway; 0 for scores only.
-#' @param null,background,alternative,missing,strata,expr,group As for
+#' @param null,background,alternative,missing,strata,expr,group,lfcCutoff As for
 #'   [testPathway()]; `missing` applies to the scores too.
 #' @param minSize,maxSize The fewest and the most measured nodes a pathway
 #'   must have in a column to be scored and tested there.
@@ -77,10 +77,11 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
                           alternative = c("two.sided", "greater", "less"),
                           missing = c("drop", "na", "zero"), strata = "type",
                           minSize = 1, maxSize = Inf, expr = NULL, group = NULL,
-                          future.chunk.size = NULL, future.scheduling = 1) {
+                          future.chunk.size = NULL, future.scheduling = 1, lfcCutoff = 0) {
   args <- checkCollectionArguments(pathways, logFC, nperm, null, background, alternative, missing,
                                    strata, minSize, maxSize, expr, group, future.chunk.size,
                                    future.scheduling)
+  args$lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
   progress <- progressr::progressor(along = pathways)
   tasks <- collectionTasks(pathways, args)
   # What every task shares: the settings, and the background when it is the
@@ -88,7 +89,7 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
   shared <- args[setdiff(names(args), c("logFC", "expr", "background"))]
   shared$background <- if (args$null == "background" && is.null(args$background) && args$nperm > 0) {
     warnNoGenomePool(args$logFC)
-    defaultBackground(args$logFC)
+    cutBackground(defaultBackground(args$logFC), args$lfcCutoff)
   } else {
     args$background
   }
@@ -261,12 +262,12 @@ scoreOne <- function(pathway, name, args) {
       test <- testPathway(pathway, args$logFC, nperm = args$nperm, null = args$null,
                           background = args$background, alternative = args$alternative,
                           missing = args$missing, strata = args$strata, expr = args$expr,
-                          group = args$group)
+                          group = args$group, lfcCutoff = args$lfcCutoff)
       rows[c("score", "z", "p")] <- test[c("score", "z", "p")]
       measured <- attr(test, "measured")
       coverage <- attr(test, "coverage")
     } else {
-      data <- pathwayData(pathway, args$logFC)
+      data <- pathwayData(pathway, args$logFC, args$lfcCutoff)
       observed <- observedScores(pathway, data, args$missing)
       rows$score <- observed$score
       measured <- observed$measured

@@ -7,7 +7,12 @@
 \alias{print.summary.vorel_node_scores}
 \title{Each node's part of a pathway score}
 \usage{
-nodeScores(pathway, logFC = NULL, missing = c("drop", "na", "zero"))
+nodeScores(
+  pathway,
+  logFC = NULL,
+  missing = c("drop", "na", "zero"),
+  lfcCutoff = 0
+)
 
 \method{print}{vorel_node_scores}(x, ...)
 
@@ -23,6 +28,13 @@ a one-column matrix, or \code{NULL} for the pathway's \code{logFC} column.}
 
 \item{missing}{How nodes that a column does not measure are scored:
 \code{"drop"}, \code{"na"} or \code{"zero"} (see Missing values).}
+
+\item{lfcCutoff}{A number from 0: a value whose magnitude is below it
+counts as unmeasured (\code{NA}), so that only the changes one trusts enter
+the score; 0 (the default) cuts nothing. Not DESeq2's \code{lfcThreshold},
+which sets the null hypothesis of DESeq2's test, nor its \code{alpha}, the
+target of its independent filtering: this only decides which values
+count as measured.}
 
 \item{x, object}{The result of \code{nodeScores()}.}
 

@@ -4,7 +4,12 @@
 \alias{scorePathway}
 \title{Score a pathway against one or many logFC columns}
 \usage{
-scorePathway(pathway, logFC = NULL, missing = c("drop", "na", "zero"))
+scorePathway(
+  pathway,
+  logFC = NULL,
+  missing = c("drop", "na", "zero"),
+  lfcCutoff = 0
+)
 }
 \arguments{
 \item{pathway}{A \code{\link[=vorelPathway]{vorelPathway()}} object.}
@@ -18,6 +23,13 @@ or values under other identifiers go through \code{mapIdentifiers()} first.}
 
 \item{missing}{How nodes that a column does not measure are scored:
 \code{"drop"}, \code{"na"} or \code{"zero"} (see Missing values).}
+
+\item{lfcCutoff}{A number from 0: a value whose magnitude is below it
+counts as unmeasured (\code{NA}), so that only the changes one trusts enter
+the score; 0 (the default) cuts nothing. Not DESeq2's \code{lfcThreshold},
+which sets the null hypothesis of DESeq2's test, nor its \code{alpha}, the
+target of its independent filtering: this only decides which values
+count as measured.}
 }
 \value{
 A numeric vector with one score per column of \code{logFC}, named by
