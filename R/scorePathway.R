@@ -28,6 +28,23 @@
 #' small positive score may mean no pattern at all; [testPathway()] says
 #' whether a score is larger than chance.
 #'
+#' Only the signs of the values enter (the weights and the links' values
+#' give the sizes), so a change at the noise level counts as much as the
+#' largest one: flipping the sign of one small change can turn the score
+#' around while the table's largest changes contribute almost nothing.
+#' `lfcCutoff` (and `padjCutoff` or `lfcCutoff` of [mapIdentifiers()]) makes
+#' the changes one does not trust unmeasured, so that they add no weight and
+#' change no link's sign; the nulls of [testPathway()] keep them unmeasured
+#' too. [nodeScores()] gives each node's `flipScore`, the score with that
+#' node's sign flipped, which tells how fragile a score is: its print names
+#' the nodes whose sign alone decides the sign of the score.
+#'
+#' Raw scores are not comparable across pathways: their scale depends on
+#' the pathway's size, wiring and weights. Compare pathways by the `p` or
+#' `z` of [testPathway()] or [scorePathways()]; `z` is the score in units of
+#' the null's spread, but the null is not normal, so `z` is not a standard
+#' normal deviate and `p` is the one to read as a probability.
+#'
 #' @section Missing values:
 #' A node is measured in a column when that column gives it a non-missing
 #' value; it is not when `logFC` has no row for its identifier or holds `NA`
