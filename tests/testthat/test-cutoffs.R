@@ -102,3 +102,16 @@ test_that("mapIdentifiers() cuts rows on padj and |value| before collapsing, and
   expect_input_error(mapIdentifiers(limma, p, padjCutoff = 2, padj = "q"),
                      "padjCutoff must be one number from 0 to 1, not 2; 0 cuts nothing")
 })
+
+test_that("scorePathways() passes lfcCutoff on to every pathway's score and test", {
+  set.seed(53)
+  p <- randomPathway(20, links = 3, types = "gene")
+  x <- stats::setNames(stats::rnorm(20), p$nodes$ID)
+  result <- scorePathways(list(a = p), x, lfcCutoff = 0.5)
+  expect_identical(result$score, scoreOf(p, x, lfcCutoff = 0.5))
+  expect_identical(result$measured, sum(abs(x) >= 0.5))
+  # With tests, through testPathway(): the same cut score.
+  tested <- scorePathways(list(a = p), x, nperm = 50, lfcCutoff = 0.5)
+  expect_identical(tested$score, result$score)
+  expect_identical(tested$measured, result$measured)
+})

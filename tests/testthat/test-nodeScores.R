@@ -112,3 +112,14 @@ test_that("print and summary name the nodes whose sign alone turns the score aro
   expect_identical(utils::tail(utils::capture.output(print(calm)), 1),
                    "No single node's sign flips the sign of the score (1.5).")
 })
+
+test_that("the flip entry refuses rows outside the pathway and more than one column", {
+  p <- vorelPathway(data.frame(ID = c("A", "B")), data.frame(from = "A", to = "B", value = 1))
+  flip <- function(values, nodes) {
+    Vorel:::nativeFlipScores(p$resolved, values, c(0L, 1L), FALSE, nodes)
+  }
+  expect_identical(flip(c(1, -1), c(1L, 0L)), c(scoreOf(p, c(A = 1, B = 1)), scoreOf(p, c(A = -1, B = -1))))
+  expect_input_error(flip(c(1, -1), 2L), "flip must hold node rows from 0 to 1, not 2")
+  expect_input_error(flip(c(1, -1), 1), "flip must be node rows as integers")
+  expect_input_error(flip(matrix(1, 2, 2), 0L), "flip scores take one logFC column")
+})
