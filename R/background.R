@@ -4,7 +4,9 @@
 # pools; `pattern` tells columns whose backgrounds miss different values
 # apart, since they cannot share draws. Without a background, the genome-wide
 # one that mapIdentifiers() keeps with its result, else logFC's own values.
-backgroundPools <- function(background, data, columns, strata) {
+# A given background is cut by lfcCutoff as logFC is, after its own missing
+# values are told.
+backgroundPools <- function(background, data, columns, strata, lfcCutoff = 0) {
   given <- !is.null(background)
   if (!given) background <- defaultBackground(data$values)
   byType <- is.list(background)
@@ -29,6 +31,7 @@ backgroundPools <- function(background, data, columns, strata) {
     inputWarning(sprintf("background has %s, left out of the pool", count(missing, "missing value")),
                  subclass = "vorel_background_na")
   }
+  if (given) elements <- lapply(elements, cutBackground, lfcCutoff)
   pattern <- vapply(seq_len(columns), function(j) {
     paste(unlist(lapply(elements, function(x) if (is.matrix(x)) which(is.na(x[, j])))),
           collapse = " ")

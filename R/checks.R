@@ -37,6 +37,31 @@ checkNumber <- function(x, what) {
   checkDim(x, what)
 }
 
+# A cut-off: one number from 0 to `upper`, not NA (lfcCutoff on |logFC|,
+# padjCutoff on an adjusted p).
+checkCutoff <- function(x, what, upper = Inf) {
+  if (!(is.numeric(x) && !is.object(x) && length(x) == 1 && !is.na(x) && x >= 0 && x <= upper &&
+        is.finite(x))) {
+    shown <- if (is.numeric(x) && length(x) == 1) format(x) else if (length(x) != 1) {
+      count(length(x), "value")
+    } else class(x)[[1]]
+    inputError(sprintf("%s must be one number from 0 to %s, not %s; 0 cuts nothing", what,
+                       format(upper), shown))
+  }
+  as.double(x)
+}
+
+# The sample-label null recomputes logFC for every assignment in compiled
+# code, where no cut-off is applied: the observed score would be cut and its
+# null not.
+checkCutoffNull <- function(lfcCutoff, null) {
+  if (lfcCutoff > 0 && null == "samples") {
+    inputError(sprintf('lfcCutoff = %s cannot be used with null = "samples", whose logFC values are recomputed for every label assignment without a cut-off; give lfcCutoff = 0, or test the cut values with null = "permutation"',
+                       format(lfcCutoff)))
+  }
+  invisible(lfcCutoff)
+}
+
 # Stops unless x's dim, if it has one, describes exactly the values it holds:
 # an edited or damaged file can claim more cells than there are, which
 # compiled code would read past the end.

@@ -64,6 +64,13 @@
 #' bare number or no label, a message (and the summary) says so and points at
 #' [labelNodes()] and `OrgDb`.
 #'
+#' With a cut-off, it carries the attribute `"cutoffs"` (the cut-offs and
+#' the nodes left without a value by them), by which [scorePathway()] tells a
+#' pathway where nothing passes from one that the data do not cover; from a
+#' table with an `"lfcSE"` column and one value column, the attribute
+#' `"lfcSE"`: each node's standard error of the value it kept, which
+#' [nodeScores()] shows beside the values.
+#'
 #' It also carries the attribute `"background"`: one value per gene of `x`
 #' that was translated (through `map` or `OrgDb`; otherwise each ID of `x`,
 #' with an organism prefix removed), collapsed by `collapse`, before the
@@ -100,6 +107,18 @@
 #'   map, or `NULL` for the first of `"log2FoldChange"` (DESeq2) and
 #'   `"logFC"` (limma, edgeR).
 #' @param verbose `TRUE` to report what was matched in a message.
+#' @param padjCutoff `NULL`, or a number from 0 to 1: for a DE table `x`,
+#'   the rows whose adjusted p is not below it (or is `NA`, as DESeq2 gives
+#'   for filtered genes) are dropped before collapsing, so a node they alone
+#'   reach gets `NA` (unmeasured). This is not DESeq2's `alpha`, the target
+#'   of its independent filtering: it only decides which rows count.
+#' @param lfcCutoff A number from 0: values of magnitude below it become
+#'   `NA` before collapsing; 0 (the default) cuts nothing. Not DESeq2's
+#'   `lfcThreshold`, which sets the null hypothesis of its test. The same
+#'   argument of [scorePathway()] cuts at scoring time instead.
+#' @param padj With `padjCutoff`: the column of `x` that holds the adjusted
+#'   p, or `NULL` for the first of `"padj"` (DESeq2), `"adj.P.Val"` (limma)
+#'   and `"FDR"` (edgeR).
 #' @param organism `NULL`, or the KEGG organism code (`"hsa"`, `"mmu"`, ...)
 #'   of `x`'s genes: needed with an OrgDb whose species is not among the
 #'   known ones, checked against the OrgDb's species otherwise; without an
@@ -137,12 +156,16 @@
 #' }
 #' @export
 mapIdentifiers <- function(x, to, from = NULL, map = NULL, OrgDb = NULL, collapse = "maxabs",
-                           ids = NULL, values = NULL, verbose = FALSE, organism = NULL) {
+                           ids = NULL, values = NULL, verbose = FALSE, organism = NULL,
+                           padjCutoff = NULL, lfcCutoff = 0, padj = NULL) {
   collapse <- checkChoice(collapse, collapseRules, "collapse")
   checkFlag(verbose, "verbose")
   checkMappingRoute(map, OrgDb, from)
   organism <- checkOrganism(organism)
-  input <- mappingInput(x, ids, values)
+  if (!is.null(padjCutoff)) padjCutoff <- checkCutoff(padjCutoff, "padjCutoff", 1)
+  lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
+  input <- mappingInput(x, ids, values, padj, cutting = !is.null(padjCutoff))
+  input <- cutInput(input, padjCutoff, lfcCutoff)
   targets <- mappingTargets(to)
   checkOrientation(x, targets)
   route <- if (!is.null(map)) {
@@ -274,6 +297,22 @@ throughIds <- function(translated, targets, tiers, how, hint, organism = NULL) {
   pairs
 }
 
+# Values that fail a cut-off become NA before collapsing, so that a node
+# keeps only what passed (a row without an adjusted p fails). `cut` marks
+# the rows that had a value and lost every one.
+cutInput <- function(input, padjCutoff, lfcCutoff) {
+  had <- rowSums(!is.na(input$values)) > 0
+  if (!is.null(padjCutoff)) {
+    input$values[is.na(input$padj) | !(input$padj < padjCutoff), ] <- NA
+  }
+  if (lfcCutoff > 0) input$values[!is.na(input$values) & abs(input$values) < lfcCutoff] <- NA
+  input$cut <- had & rowSums(!is.na(input$values)) == 0
+  input$cutoffs <- if (!is.null(padjCutoff) || lfcCutoff > 0) {
+    list(padjCutoff = padjCutoff, lfcCutoff = lfcCutoff)
+  }
+  input
+}
+
 noMatchWarning <- function(keys, nodeIds, hint) {
   keys <- unique(keys[!is.na(keys) & keys != ""])
   inputWarning(sprintf(
@@ -291,6 +330,10 @@ noMatchWarning <- function(keys, nodeIds, hint) {
 mappedResult <- function(input, route, targets, collapse, note) {
   pairs <- route$pairs
   values <- collapseValues(input$values, pairs$key, pairs$node, length(targets$ids), collapse)
+  # Nodes left without a value because every row that reached them was cut.
+  nodeCut <- rowSums(!is.na(values)) == 0 &
+    tabulate(pairs$node[input$cut[pairs$key]], length(targets$ids)) > 0
+  se <- collapsedSE(input, pairs, length(targets$ids), collapse)
   reached <- sort(unique(pairs$node))
   values <- values[reached, , drop = FALSE]
   nodeIds <- targets$ids[reached]
@@ -305,9 +348,28 @@ mappedResult <- function(input, route, targets, collapse, note) {
   } else {
     class <- c("vorel_mapped", "matrix", "array")
   }
-  counts <- mappingCounts(input$keys, pairs, targets)
+  counts <- mappingCounts(input$keys, pairs, targets, if (!is.null(input$cutoffs)) nodeCut)
   attr(counts, "note") <- note
+  if (!is.null(input$cutoffs)) {
+    attr(counts, "cut") <- c(input$cutoffs, rows = sum(input$cut))
+    attr(values, "cutoffs") <- c(input$cutoffs, list(nodes = targets$ids[nodeCut]))
+  }
+  if (!is.null(se)) attr(values, "lfcSE") <- stats::setNames(se[reached], nodeIds)
   structure(values, mapping = mapping, counts = counts, background = background, class = class)
+}
+
+# By node, the lfcSE of the row whose value the node kept (one value column
+# only); under "mean", only where a single value was averaged.
+collapsedSE <- function(input, pairs, nodes, collapse) {
+  if (is.null(input$lfcSE) || ncol(input$values) != 1) return(NULL)
+  v <- input$values[pairs$key, 1]
+  key <- if (collapse == "maxabs") -abs(v) else numeric(length(v))
+  ranked <- order(pairs$node, is.na(v), key, pairs$key, method = "radix")
+  first <- ranked[!duplicated(pairs$node[ranked]) & !is.na(v[ranked])]
+  se <- rep(NA_real_, nodes)
+  se[pairs$node[first]] <- input$lfcSE[pairs$key[first]]
+  if (collapse == "mean") se[tabulate(pairs$node[!is.na(v)], nodes) > 1] <- NA_real_
+  se
 }
 
 # One value per translated gene (`genes`: key positions and gene IDs).

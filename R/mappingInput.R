@@ -4,13 +4,21 @@
 # Where DE tables keep their fold changes: DESeq2, then limma and edgeR.
 foldChangeColumns <- c("log2FoldChange", "logFC")
 
-mappingInput <- function(x, ids, values) {
+# Where they keep the adjusted p: DESeq2, limma, edgeR.
+adjustedPColumns <- c("padj", "adj.P.Val", "FDR")
+
+# With `cutting`, a table's adjusted p is read too (`padj`, by name or
+# found), and its "lfcSE" column whenever it has one.
+mappingInput <- function(x, ids, values, padj = NULL, cutting = FALSE) {
   # DESeq2's results are a Bioconductor DataFrame, which as.data.frame() turns
   # into a data frame with the same row names.
   if (!is.data.frame(x) && inherits(x, "DataFrame")) x <- as.data.frame(x)
-  if (is.data.frame(x)) return(tableInput(x, ids, values))
+  if (is.data.frame(x)) return(tableInput(x, ids, values, padj, cutting))
   if (!is.null(ids) || !is.null(values)) {
     inputError("ids and values name columns of a data frame x; a vector or matrix x keeps its IDs as names or row names")
+  }
+  if (cutting || !is.null(padj)) {
+    inputError("padjCutoff cuts on a DE table's adjusted p: give x as the table (DESeq2's results(), limma's topTable()), or cut x yourself")
   }
   if (is.factor(x)) {
     inputError("x is a factor; give its values as numbers, as.numeric(as.character(x)), named by ID")
@@ -34,7 +42,7 @@ mappingInput <- function(x, ids, values) {
        values = readValues(x, "x", c(length(x), 1L), list(NULL, NULL)), vector = TRUE)
 }
 
-tableInput <- function(x, ids, values) {
+tableInput <- function(x, ids, values, padj, cutting) {
   keys <- tableIds(x, ids)
   columns <- valueColumns(x, values)
   read <- lapply(columns, function(column) {
@@ -42,7 +50,35 @@ tableInput <- function(x, ids, values) {
   })
   values <- matrix(unlist(read, use.names = FALSE), ncol = length(columns),
                    dimnames = list(NULL, columns))
-  list(keys = keys, values = values, vector = FALSE)
+  list(keys = keys, values = values, vector = FALSE,
+       padj = if (cutting) statisticColumn(x, adjustedPColumn(x, padj)),
+       lfcSE = if ("lfcSE" %in% names(x)) statisticColumn(x, "lfcSE"))
+}
+
+# The column of adjusted p: `padj`, or the first of adjustedPColumns.
+adjustedPColumn <- function(x, padj) {
+  if (is.null(padj)) {
+    found <- intersect(adjustedPColumns, names(x))
+    if (!length(found)) {
+      inputError(sprintf('padjCutoff needs the adjusted p, but x has none of the columns %s; give padj = the column that holds it',
+                         listSome(adjustedPColumns)))
+    }
+    return(found[[1]])
+  }
+  if (!(is.character(padj) && length(padj) == 1 && padj %in% names(x))) {
+    inputError(sprintf("padj must name the column of x that holds the adjusted p, one of %s",
+                       listSome(names(x))))
+  }
+  padj
+}
+
+# One numeric column of x, checked as the value columns are.
+statisticColumn <- function(x, column) {
+  what <- sprintf('the column "%s" of x', column)
+  v <- checkDim(x[[column]], what)
+  if (!is.null(attr(v, "dim", exact = TRUE))) inputError(sprintf("%s must be one column", what))
+  checkPlainValues(v, what)
+  readValues(v, what, NULL, NULL)
 }
 
 # The values of x as a double matrix of the given dim (a plain vector when

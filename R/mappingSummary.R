@@ -2,14 +2,16 @@
 
 # Per pathway: its nodes, those matched and not, those that several inputs
 # were collapsed onto, and the inputs that reached it; with the counts of all
-# inputs and of those that reached any node.
-mappingCounts <- function(keys, pairs, targets) {
+# inputs and of those that reached any node; with `nodeCut` (by node, when
+# a cut-off was set), the matched nodes that the cut-offs left without a value.
+mappingCounts <- function(keys, pairs, targets, nodeCut) {
   inputsPerNode <- tabulate(pairs$node, length(targets$ids))
   keysByNode <- split(pairs$key, factor(pairs$node, seq_along(targets$ids)))
   rows <- lapply(targets$members, function(members) {
     matched <- inputsPerNode[members] > 0
     c(nodes = length(members), matched = sum(matched), unmatched = sum(!matched),
       collapsed = sum(inputsPerNode[members] > 1),
+      cut = if (!is.null(nodeCut)) sum(nodeCut[members]),
       inputs = length(unique(unlist(keysByNode[members[matched]], use.names = FALSE))))
   })
   counts <- data.frame(pathway = targets$names, do.call(rbind, rows), stringsAsFactors = FALSE)
@@ -26,7 +28,11 @@ mappingCounts <- function(keys, pairs, targets) {
 #'   row per pathway and the columns `pathway`, `nodes` (the pathway's
 #'   nodes), `matched` (nodes that got a value), `unmatched` (nodes that got
 #'   none), `collapsed` (nodes that several IDs of `x` reached, whose values
-#'   were collapsed) and `inputs` (IDs of `x` that reached the pathway), and
+#'   were collapsed), with a cut-off `cut` (matched nodes left without a
+#'   value because every row that reached them failed `padjCutoff` or
+#'   `lfcCutoff`), and
+#'   `inputs` (IDs of `x` that reached the pathway), the attribute `cut` (the
+#'   cut-offs and the number of rows of `x` they cut) when one was set, and
 #'   the attributes `inputs` (the number of IDs of `x`) and `reached` (how
 #'   many of them reached any node). The print methods return their argument
 #'   invisibly; a mapped result prints as the plain vector or matrix it is.
@@ -63,7 +69,7 @@ format.summary.vorel_mapped <- function(x, ...) {
   note <- attr(x, "note")
   c(sprintf("Mapped identifiers: %d of %d reached a node (%d did not)",
             reached, inputs, inputs - reached),
-    paste0("  ", table), if (!is.null(note)) paste("  Note:", note))
+    cutLine(attr(x, "cut")), paste0("  ", table), if (!is.null(note)) paste("  Note:", note))
 }
 
 #' @rdname summary.vorel_mapped
@@ -73,4 +79,13 @@ print.vorel_mapped <- function(x, ...) {
   attributes(plain) <- attributes(x)[intersect(names(attributes(x)), c("names", "dim", "dimnames"))]
   print(plain, ...)
   invisible(x)
+}
+
+# How many rows of x the cut-offs left without a value.
+cutLine <- function(cut) {
+  if (is.null(cut)) return(NULL)
+  cutoffs <- c(if (!is.null(cut$padjCutoff)) sprintf("padjCutoff = %s", format(cut$padjCutoff)),
+               if (cut$lfcCutoff > 0) sprintf("lfcCutoff = %s", format(cut$lfcCutoff)))
+  sprintf("Cut: %s of x failed %s and count as unmeasured", count(cut$rows, "row"),
+          paste(cutoffs, collapse = " or "))
 }

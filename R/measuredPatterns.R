@@ -7,21 +7,55 @@
 # The logFC data for a pathway: the values (read in place), each node's row
 # in them (0-based, -1 for none), the column names, the names the values
 # carry (`keys`) and whether they are the node table's own (`fromTable`).
-pathwayData <- function(pathway, logFC) {
+# Values whose magnitude is below `lfcCutoff` count as unmeasured (see
+# cutValues()); `cuts` keeps the cut-offs that made values unmeasured.
+pathwayData <- function(pathway, logFC, lfcCutoff = 0) {
   ids <- pathway$nodes$ID
   if (is.null(logFC)) {
     values <- pathway$nodes$logFC
     if (is.null(values)) {
       inputError("the pathway has no logFC column: give logFC as a named vector or a matrix")
     }
-    return(list(values = values, rows = seq_along(ids) - 1L, columns = NULL, keys = ids,
-                fromTable = TRUE))
+    data <- list(values = values, rows = seq_along(ids) - 1L, columns = NULL, keys = ids,
+                 fromTable = TRUE)
+  } else {
+    keys <- checkLogFCNames(logFC, ids)
+    rows <- match(ids, keys) - 1L
+    rows[is.na(rows)] <- -1L
+    data <- list(values = logFC, rows = rows, columns = if (is.matrix(logFC)) colnames(logFC),
+                 keys = keys, fromTable = FALSE,
+                 mappedCuts = attr(logFC, "cutoffs", exact = TRUE))
   }
-  keys <- checkLogFCNames(logFC, ids)
-  rows <- match(ids, keys) - 1L
-  rows[is.na(rows)] <- -1L
-  list(values = logFC, rows = rows, columns = if (is.matrix(logFC)) colnames(logFC),
-       keys = keys, fromTable = FALSE)
+  cutValues(data, lfcCutoff)
+}
+
+# The one place lfcCutoff applies: a value of magnitude below it becomes NA,
+# in a copy of the nodes' rows (the caller's values stay as they are), so
+# that every setting of `missing` and every null treats it as unmeasured. A
+# genome-wide background kept with the values is cut alike, so that no null
+# draws a value the observed score could not have measured. `uncut` is each
+# column's count of measured nodes before the cut.
+cutValues <- function(data, lfcCutoff) {
+  data$lfcCutoff <- lfcCutoff
+  if (lfcCutoff == 0) return(data)
+  covered <- data$rows >= 0L
+  at <- data$rows[covered] + 1L
+  values <- if (is.matrix(data$values)) data$values[at, , drop = FALSE] else data$values[at]
+  data$uncut <- colSums(!is.na(as.matrix(values)))
+  values[!is.na(values) & abs(values) < lfcCutoff] <- NA
+  background <- attr(data$values, "background", exact = TRUE)
+  if (!is.null(background)) attr(values, "background") <- cutBackground(background, lfcCutoff)
+  data$rows[covered] <- seq_along(at) - 1L
+  data$values <- values
+  data
+}
+
+cutBackground <- function(background, lfcCutoff) {
+  if (is.null(background) || lfcCutoff == 0) return(background)
+  if (is.list(background)) return(lapply(background, cutBackground, lfcCutoff))
+  if (!is.numeric(background)) return(background)  # refused by its own check
+  background[!is.na(background) & abs(background) < lfcCutoff] <- NA
+  background
 }
 
 # The columns grouped by the nodes they measure: `covered` (by node row,

@@ -44,3 +44,9 @@ nativeKernels <- function() .Call(`_Vorel_kernels`)
 # NULL, or the compiled reader's own classed error when the resolved
 # structure is inconsistent.
 nativeCheckResolved <- function(resolved) .Call(`_Vorel_checkResolved`, resolved)
+
+# The score of one logFC column over `resolved` with each node of `flip`
+# (0-based node rows) negated in turn, one score per element of flip.
+nativeFlipScores <- function(resolved, values, rows, fillZero, flip) {
+  .Call(`_Vorel_flipScores`, resolved, values, rows, fillZero, flip)
+}

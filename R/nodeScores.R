@@ -22,9 +22,16 @@
 #'   value), `logFC` (as scored, after `missing` is applied: `NA` for a
 #'   dropped node), `sign` (of logFC: 1, 0, -1 or `NA`), `score` (the node's
 #'   score: its weight plus what its links take in; `NA` for a dropped node)
-#'   and `share` (the node's score divided by the sum of the node scores).
+#'   , `share` (the node's score divided by the sum of the node scores) and
+#'   `flipScore` (the pathway score with this node's sign flipped and every
+#'   other value kept, bit for bit what [scorePathway()] gives for that
+#'   logFC; `NA` for an unmeasured node), and `lfcSE` when `logFC` carries
+#'   an `"lfcSE"` attribute (as [mapIdentifiers()] keeps from a DE table).
 #'   Its attributes `"scale"` and `"pathwayScore"` give the scaling and the
-#'   pathway score.
+#'   pathway score. It is of class `"vorel_node_scores"`: its print says, and
+#'   its `summary()` lists, the nodes whose sign alone decides the sign of the
+#'   pathway score, smallest change first, and whether that change is below
+#'   its standard error.
 #' @examples
 #' p <- vorelPathway(
 #'   read.csv(system.file("extdata", "signalling-nodes.csv", package = "Vorel")),
@@ -33,17 +40,21 @@
 #' ns <- nodeScores(p)
 #' head(ns[order(-abs(ns$score)), ])
 #' Reduce("+", ns$score[ns$measured], 0) * attr(ns, "scale") == scorePathway(p)
+#' # The nodes whose sign alone would turn the score around.
+#' summary(ns)
 #'
 #' # Two genes without values: their rows stay, unscored.
 #' logFC <- setNames(p$nodes$logFC, p$nodes$ID)[-(1:2)]
 #' ns <- nodeScores(p, logFC)
 #' ns[!ns$measured, ]
 #' @export
-nodeScores <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero")) {
+nodeScores <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"),
+                       lfcCutoff = 0) {
   checkPathway(pathway)
   missing <- checkMissing(missing)
+  lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
   checkOneColumn(logFC, "nodeScores()")
-  data <- pathwayData(pathway, logFC)
+  data <- pathwayData(pathway, logFC, lfcCutoff)
   scored <- scoreData(pathway, data, missing, TRUE)
   node <- pathway$resolved$position + 1L
   measuredRow <- !is.na(scoredLogFC(data, "na"))
@@ -55,10 +66,91 @@ nodeScores <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"))
     ID = pathway$nodes$ID[node], type = pathway$nodes$type[node],
     weight = pathway$nodes$weights[node], measured = measured, logFC = value,
     sign = sign(value), score = scored$nodeScore, share = scored$nodeScore / total,
+    flipScore = flipScores(pathway, data, measuredRow, missing)[node],
     stringsAsFactors = FALSE
   )
+  se <- attr(logFC, "lfcSE", exact = TRUE)
+  if (!is.null(se)) out$lfcSE <- unname(se[match(out$ID, names(se))])
+  class(out) <- c("vorel_node_scores", "data.frame")
   scale <- scaleOf(pathway, scoredNodes(measuredRow, missing))
   structure(out, scale = scale, pathwayScore = scored$score)
+}
+
+#' @rdname nodeScores
+#' @param x,object The result of `nodeScores()`.
+#' @param ... Passed on to the data frame's print method; ignored by summary().
+#' @export
+print.vorel_node_scores <- function(x, ...) {
+  plain <- x
+  attributes(plain) <- attributes(x)[c("names", "row.names")]
+  class(plain) <- "data.frame"
+  print(plain, ...)
+  writeLines(hingeNote(summary(x)))
+  invisible(x)
+}
+
+#' @rdname nodeScores
+#' @export
+summary.vorel_node_scores <- function(object, ...) {
+  score <- attr(object, "pathwayScore", exact = TRUE)
+  hinge <- !is.na(object$flipScore) & !is.na(score) & score != 0 &
+    sign(object$flipScore) != sign(score)
+  out <- object[hinge, intersect(c("ID", "logFC", "lfcSE", "score", "flipScore"), names(object)),
+                drop = FALSE]
+  out <- as.data.frame(unclass(out)[names(out)], stringsAsFactors = FALSE)
+  out$belowSE <- if (is.null(out$lfcSE)) rep(NA, nrow(out)) else abs(out$logFC) < out$lfcSE
+  out <- out[order(abs(out$logFC)), , drop = FALSE]
+  rownames(out) <- NULL
+  structure(out, pathwayScore = score, class = c("summary.vorel_node_scores", "data.frame"))
+}
+
+#' @rdname nodeScores
+#' @export
+print.summary.vorel_node_scores <- function(x, ...) {
+  plain <- x
+  class(plain) <- "data.frame"
+  attr(plain, "pathwayScore") <- NULL
+  if (nrow(plain)) print(plain, row.names = FALSE, ...)
+  writeLines(hingeNote(x))
+  invisible(x)
+}
+
+# What the nodes the sign of the score hinges on say, smallest change first.
+hingeNote <- function(hinge) {
+  score <- attr(hinge, "pathwayScore")
+  if (is.na(score)) return("The score is NA: no node to flip.")
+  if (!nrow(hinge)) {
+    return(sprintf("No single node's sign flips the sign of the score (%s).", format(score)))
+  }
+  shown <- utils::head(hinge, 3)
+  brief <- function(x, digits) vapply(x, format, "", digits = digits)
+  what <- sprintf("%s, logFC %s%s, gives %s", shown$ID, brief(shown$logFC, 2),
+                  ifelse(shown$belowSE %in% TRUE,
+                         sprintf(", below its standard error %s",
+                                 brief(shown$lfcSE, 2)), ""),
+                  brief(shown$flipScore, 4))
+  trust <- if (any(hinge$belowSE %in% TRUE)) {
+    "; a change below its standard error decides it"
+  } else ""
+  sprintf("The sign of the score (%s) hinges on %s: flipping the sign of %s alone turns it around (%s%s)%s. Score only the changes you trust: lfcCutoff, or padjCutoff in mapIdentifiers().",
+          format(score, digits = 4), count(nrow(hinge), "node"),
+          if (nrow(hinge) == 1) "that one" else "any one",
+          paste(what, collapse = "; "), if (nrow(hinge) > 3) "; ..." else "", trust)
+}
+
+# By node row, the pathway score with that node's value negated, in one
+# compiled call over every measured node; NA for the others. Negating a
+# measured value keeps it measured, so every variant is scored over the same
+# pathway as the column itself.
+flipScores <- function(pathway, data, measured, missing) {
+  out <- rep(NA_real_, length(measured))
+  if (!any(measured)) return(out)
+  keep <- scoredNodes(measured, missing)
+  resolved <- scoredPathway(pathway, measured, missing)
+  flip <- which(measured[keep]) - 1L
+  out[which(keep)[flip + 1L]] <- nativeFlipScores(resolved, data$values, data$rows[keep],
+                                                   missing == "zero", flip)
+  out
 }
 
 # The scale of the pathway restricted to the nodes `keep` (by node row), as

@@ -31,8 +31,9 @@
 #'   inhibition; truncated to an integer when scored).
 #' @param order The node identifiers in processing order, or `NULL` for the
 #'   order of the rows of `nodes`. An identifier given twice is scored twice.
-#' @param logFC,missing For a `vorel_pathway`: one column of logFC values and
-#'   the handling of unmeasured nodes, as for [scorePathway()].
+#' @param logFC,missing,lfcCutoff For a `vorel_pathway`: one column of logFC
+#'   values, the handling of unmeasured nodes and the cut-off below which a
+#'   value counts as unmeasured, as for [scorePathway()].
 #' @param ... Further arguments of the methods.
 #' @return A list with the elements `nodeData` (the node table), `nodeOrder`,
 #'   `neighborIds` and `edgeValues`.
@@ -99,11 +100,12 @@ matchIds <- function(x, ids, what) {
 #' @rdname pathwayInputs
 #' @export
 pathwayInputs.vorel_pathway <- function(nodes, logFC = NULL, missing = c("drop", "na", "zero"),
-                                        ...) {
+                                        lfcCutoff = 0, ...) {
   pathway <- checkPathway(nodes)
   missing <- checkMissing(missing)
+  lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
   checkOneColumn(logFC, "pathwayInputs()")
-  data <- pathwayData(pathway, logFC)
+  data <- pathwayData(pathway, logFC, lfcCutoff)
   measured <- !is.na(scoredLogFC(data, "na"))
   if (!any(measured)) warnNoCoverage(pathway, data, 1L)
   value <- scoredLogFC(data, missing)

@@ -28,6 +28,23 @@
 #' small positive score may mean no pattern at all; [testPathway()] says
 #' whether a score is larger than chance.
 #'
+#' Only the signs of the values enter (the weights and the links' values
+#' give the sizes), so a change at the noise level counts as much as the
+#' largest one: flipping the sign of one small change can turn the score
+#' around while the table's largest changes contribute almost nothing.
+#' `lfcCutoff` (and `padjCutoff` or `lfcCutoff` of [mapIdentifiers()]) makes
+#' the changes one does not trust unmeasured, so that they add no weight and
+#' change no link's sign; the nulls of [testPathway()] keep them unmeasured
+#' too. [nodeScores()] gives each node's `flipScore`, the score with that
+#' node's sign flipped, which tells how fragile a score is: its print names
+#' the nodes whose sign alone decides the sign of the score.
+#'
+#' Raw scores are not comparable across pathways: their scale depends on
+#' the pathway's size, wiring and weights. Compare pathways by the `p` or
+#' `z` of [testPathway()] or [scorePathways()]; `z` is the score in units of
+#' the null's spread, but the null is not normal, so `z` is not a standard
+#' normal deviate and `p` is the one to read as a probability.
+#'
 #' @section Missing values:
 #' A node is measured in a column when that column gives it a non-missing
 #' value; it is not when `logFC` has no row for its identifier or holds `NA`
@@ -78,6 +95,12 @@
 #'   or values under other identifiers go through `mapIdentifiers()` first.
 #' @param missing How nodes that a column does not measure are scored:
 #'   `"drop"`, `"na"` or `"zero"` (see Missing values).
+#' @param lfcCutoff A number from 0: a value whose magnitude is below it
+#'   counts as unmeasured (`NA`), so that only the changes one trusts enter
+#'   the score; 0 (the default) cuts nothing. Not DESeq2's `lfcThreshold`,
+#'   which sets the null hypothesis of DESeq2's test, nor its `alpha`, the
+#'   target of its independent filtering: this only decides which values
+#'   count as measured.
 #' @return A numeric vector with one score per column of `logFC`, named by
 #'   the column names, with the attribute `"coverage"`.
 #' @seealso [nodeScores()] for each node's part of the score.
@@ -100,10 +123,12 @@
 #' scorePathway(p, m)
 #' scorePathway(p, m, missing = "na")
 #' @export
-scorePathway <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero")) {
+scorePathway <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"),
+                         lfcCutoff = 0) {
   checkPathway(pathway)
   missing <- checkMissing(missing)
-  data <- pathwayData(pathway, logFC)
+  lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
+  data <- pathwayData(pathway, logFC, lfcCutoff)
   scored <- scoreData(pathway, data, missing, FALSE)
   structure(stats::setNames(scored$score, data$columns),
             coverage = stats::setNames(scored$coverage, data$columns))
@@ -170,6 +195,10 @@ scoreMeasured <- function(pathway, data, eachNode) {
 # logFC's names beside a few node IDs when the names are the trouble, else
 # the columns whose values for the nodes are all missing.
 warnNoCoverage <- function(pathway, data, columns) {
+  cut <- columns[cutColumns(pathway, data, columns)]
+  if (length(cut)) warnNothingPasses(pathway, data, cut)
+  columns <- setdiff(columns, cut)
+  if (!length(columns)) return(invisible(NULL))
   ids <- pathway$nodes$ID
   where <- columnsLabel(data, columns)
   named <- sum(ids %in% data$keys)
@@ -186,6 +215,34 @@ warnNoCoverage <- function(pathway, data, columns) {
   message <- sprintf("logFC covers none of the pathway's %s%s: %s",
                      count(length(ids), "node"), where, problem)
   inputWarning(message, subclass = "vorel_no_coverage")
+}
+
+# Which of `columns` measure nothing because of a cut-off: lfcCutoff cut
+# every value they gave the nodes, or mapIdentifiers()'s cut-offs left the
+# nodes it reached without one.
+cutColumns <- function(pathway, data, columns) {
+  byLfc <- if (is.null(data$uncut)) FALSE else data$uncut[columns] > 0
+  mapped <- data$mappedCuts
+  byMapping <- !is.null(mapped) && any(pathway$nodes$ID %in% mapped$nodes)
+  byLfc | byMapping
+}
+
+# A pathway where no value passes the cut-offs: an NA of its own, not a
+# mapping problem. A subclass of "vorel_no_coverage", so that whoever
+# muffles that muffles this too.
+warnNothingPasses <- function(pathway, data, columns) {
+  mapped <- data$mappedCuts
+  cutoffs <- c(if (!is.null(data$uncut) && any(data$uncut[columns] > 0)) {
+    sprintf("lfcCutoff = %s", format(data$lfcCutoff))
+  }, if (!is.null(mapped$padjCutoff)) {
+    sprintf("padjCutoff = %s (in mapIdentifiers())", format(mapped$padjCutoff))
+  }, if (!is.null(mapped) && mapped$lfcCutoff > 0) {
+    sprintf("lfcCutoff = %s (in mapIdentifiers())", format(mapped$lfcCutoff))
+  })
+  inputWarning(sprintf(
+    "no value passes %s for the pathway's %s%s: the score is NA; lower the cut-off to score it",
+    paste(cutoffs, collapse = " and "), count(length(pathway$nodes$ID), "node"),
+    columnsLabel(data, columns)), subclass = c("vorel_nothing_passes", "vorel_no_coverage"))
 }
 
 # ' in column "c1"', ' in columns 2, 3', or nothing for a vector.

@@ -56,7 +56,7 @@
 #'   [scorePathway()]. Pathways read the rows they need. `NULL` under
 #'   `null = "samples"`.
 #' @param nperm The number of permutations per pathway; 0 for scores only.
-#' @param null,background,alternative,missing,strata,expr,group As for
+#' @param null,background,alternative,missing,strata,expr,group,lfcCutoff As for
 #'   [testPathway()]; `missing` applies to the scores too.
 #' @param minSize,maxSize The fewest and the most measured nodes a pathway
 #'   must have in a column to be scored and tested there.
@@ -92,10 +92,11 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
                           alternative = c("two.sided", "greater", "less"),
                           missing = c("drop", "na", "zero"), strata = "type",
                           minSize = 1, maxSize = Inf, expr = NULL, group = NULL,
-                          future.chunk.size = NULL, future.scheduling = 1) {
+                          future.chunk.size = NULL, future.scheduling = 1, lfcCutoff = 0) {
   args <- checkCollectionArguments(pathways, logFC, nperm, null, background, alternative, missing,
                                    strata, minSize, maxSize, expr, group, future.chunk.size,
                                    future.scheduling)
+  args$lfcCutoff <- checkCutoffNull(checkCutoff(lfcCutoff, "lfcCutoff"), args$null)
   progress <- progressr::progressor(along = pathways)
   tasks <- collectionTasks(pathways, args)
   # What every task shares: the settings, and the background when it is the
@@ -103,7 +104,7 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
   shared <- args[setdiff(names(args), c("logFC", "expr", "background"))]
   shared$background <- if (args$null == "background" && is.null(args$background) && args$nperm > 0) {
     warnNoGenomePool(args$logFC)
-    defaultBackground(args$logFC)
+    cutBackground(defaultBackground(args$logFC), args$lfcCutoff)
   } else {
     args$background
   }
@@ -289,7 +290,7 @@ scoreOne <- function(pathway, name, args) {
       test <- testPathway(pathway, args$logFC, nperm = args$nperm, null = args$null,
                           background = args$background, alternative = args$alternative,
                           missing = args$missing, strata = args$strata, expr = args$expr,
-                          group = args$group)
+                          group = args$group, lfcCutoff = args$lfcCutoff)
       rows$score <- test$score
       rows[testColumns] <- test[testColumns]
       rows$error <- attr(test, "untestable")
@@ -297,7 +298,7 @@ scoreOne <- function(pathway, name, args) {
       coverage <- attr(test, "coverage")
       types <- attr(test, "typeCoverage")
     } else {
-      data <- pathwayData(pathway, args$logFC)
+      data <- pathwayData(pathway, args$logFC, args$lfcCutoff)
       observed <- observedScores(pathway, data, args$missing)
       rows$score <- observed$score
       measured <- observed$measured
@@ -310,7 +311,11 @@ scoreOne <- function(pathway, name, args) {
     rows$error[outside] <- sprintf("%d measured node%s, outside minSize = %s and maxSize = %s",
                                    measured[outside], ifelse(measured[outside] == 1, "", "s"),
                                    format(args$minSize), format(args$maxSize))
-    rows$error[measured == 0] <- "logFC covers none of the pathway's nodes"
+    rows$error[measured == 0] <- if (args$lfcCutoff > 0) {
+      sprintf("no value of logFC on the pathway's nodes passes lfcCutoff = %s", format(args$lfcCutoff))
+    } else {
+      "logFC covers none of the pathway's nodes"
+    }
     blank <- outside | measured == 0
     rows$score[blank] <- NA_real_
     if (tests) rows[blank, testColumns] <- testBlank

@@ -152,6 +152,9 @@
 #'   `"na"` or `"zero"`, as for [scorePathway()].
 #' @param strata `"type"` to permute (or draw) within node type, `NULL` to
 #'   pool all measured nodes.
+#' @param lfcCutoff As for [scorePathway()]: values of magnitude below it
+#'   count as unmeasured, in the observed score and in every draw, and are
+#'   never drawn onto measured nodes.
 #' @param expr,group For `null = "samples"`: a genes x samples matrix of
 #'   log-scale expression with node IDs as row names, and a two-level factor
 #'   of the samples' groups. The logFC is the mean of the second level minus
@@ -196,16 +199,18 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
                         null = c("permutation", "background", "samples"), background = NULL,
                         alternative = c("two.sided", "greater", "less"), keepNull = FALSE,
                         missing = c("drop", "na", "zero"), strata = "type",
-                        expr = NULL, group = NULL) {
+                        expr = NULL, group = NULL, lfcCutoff = 0) {
   checkPathway(pathway)
+  lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
   settings <- checkTestSettings(null, alternative, missing, strata, nperm, keepNull)
   checkNullInputs(settings$null, logFC, background, expr, group)
   null <- settings$null
+  checkCutoffNull(lfcCutoff, null)
   missing <- settings$missing
   nperm <- settings$nperm
   if (null == "samples") {
     drawn <- sampleLabelNull(pathway, expr, group, nperm, missing, keepNull)
-    data <- pathwayData(pathway, drawn$logFC)
+    data <- pathwayData(pathway, drawn$logFC, lfcCutoff)
     observed <- observedScores(pathway, data, missing)
     nulls <- if (observed$measured > 0) {
       measured <- !is.na(drawn$logFC)
@@ -218,11 +223,11 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
       list(NULL)
     }
   } else {
-    data <- pathwayData(pathway, logFC)
+    data <- pathwayData(pathway, logFC, lfcCutoff)
     observed <- observedScores(pathway, data, missing)
     pools <- if (null == "background") {
       if (is.null(background)) warnNoGenomePool(logFC)
-      backgroundPools(background, data, ncol(observed$values), settings$strata)
+      backgroundPools(background, data, ncol(observed$values), settings$strata, lfcCutoff)
     }
     nulls <- geneNulls(pathway, observed, null, pools, nperm, missing, settings$strata, keepNull)
   }

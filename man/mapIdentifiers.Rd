@@ -14,7 +14,10 @@ mapIdentifiers(
   ids = NULL,
   values = NULL,
   verbose = FALSE,
-  organism = NULL
+  organism = NULL,
+  padjCutoff = NULL,
+  lfcCutoff = 0,
+  padj = NULL
 )
 }
 \arguments{
@@ -50,6 +53,21 @@ map, or \code{NULL} for the first of \code{"log2FoldChange"} (DESeq2) and
 of \code{x}'s genes: needed with an OrgDb whose species is not among the
 known ones, checked against the OrgDb's species otherwise; without an
 OrgDb, bare Entrez numbers that reach another organism's nodes warn.}
+
+\item{padjCutoff}{\code{NULL}, or a number from 0 to 1: for a DE table \code{x},
+the rows whose adjusted p is not below it (or is \code{NA}, as DESeq2 gives
+for filtered genes) are dropped before collapsing, so a node they alone
+reach gets \code{NA} (unmeasured). This is not DESeq2's \code{alpha}, the target
+of its independent filtering: it only decides which rows count.}
+
+\item{lfcCutoff}{A number from 0: values of magnitude below it become
+\code{NA} before collapsing; 0 (the default) cuts nothing. Not DESeq2's
+\code{lfcThreshold}, which sets the null hypothesis of its test. The same
+argument of \code{\link[=scorePathway]{scorePathway()}} cuts at scoring time instead.}
+
+\item{padj}{With \code{padjCutoff}: the column of \code{x} that holds the adjusted
+p, or \code{NULL} for the first of \code{"padj"} (DESeq2), \code{"adj.P.Val"} (limma)
+and \code{"FDR"} (edgeR).}
 }
 \value{
 For a vector \code{x}, a numeric vector named by node ID; otherwise a
@@ -125,6 +143,13 @@ class \code{"vorel_input_warning"} shows some of both side by side. When gene
 symbols are matched to labels without an OrgDb and many gene nodes carry a
 bare number or no label, a message (and the summary) says so and points at
 \code{\link[=labelNodes]{labelNodes()}} and \code{OrgDb}.
+
+With a cut-off, it carries the attribute \code{"cutoffs"} (the cut-offs and
+the nodes left without a value by them), by which \code{\link[=scorePathway]{scorePathway()}} tells a
+pathway where nothing passes from one that the data do not cover; from a
+table with an \code{"lfcSE"} column and one value column, the attribute
+\code{"lfcSE"}: each node's standard error of the value it kept, which
+\code{\link[=nodeScores]{nodeScores()}} shows beside the values.
 
 It also carries the attribute \code{"background"}: one value per gene of \code{x}
 that was translated (through \code{map} or \code{OrgDb}; otherwise each ID of \code{x},

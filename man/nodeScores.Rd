@@ -2,9 +2,23 @@
 % Please edit documentation in R/nodeScores.R
 \name{nodeScores}
 \alias{nodeScores}
+\alias{print.vorel_node_scores}
+\alias{summary.vorel_node_scores}
+\alias{print.summary.vorel_node_scores}
 \title{Each node's part of a pathway score}
 \usage{
-nodeScores(pathway, logFC = NULL, missing = c("drop", "na", "zero"))
+nodeScores(
+  pathway,
+  logFC = NULL,
+  missing = c("drop", "na", "zero"),
+  lfcCutoff = 0
+)
+
+\method{print}{vorel_node_scores}(x, ...)
+
+\method{summary}{vorel_node_scores}(object, ...)
+
+\method{print}{summary.vorel_node_scores}(x, ...)
 }
 \arguments{
 \item{pathway}{A \code{\link[=vorelPathway]{vorelPathway()}} object.}
@@ -14,6 +28,17 @@ a one-column matrix, or \code{NULL} for the pathway's \code{logFC} column.}
 
 \item{missing}{How nodes that a column does not measure are scored:
 \code{"drop"}, \code{"na"} or \code{"zero"} (see Missing values).}
+
+\item{lfcCutoff}{A number from 0: a value whose magnitude is below it
+counts as unmeasured (\code{NA}), so that only the changes one trusts enter
+the score; 0 (the default) cuts nothing. Not DESeq2's \code{lfcThreshold},
+which sets the null hypothesis of DESeq2's test, nor its \code{alpha}, the
+target of its independent filtering: this only decides which values
+count as measured.}
+
+\item{x, object}{The result of \code{nodeScores()}.}
+
+\item{...}{Passed on to the data frame's print method; ignored by summary().}
 }
 \value{
 A data frame with one row per processing position and the columns
@@ -21,9 +46,16 @@ A data frame with one row per processing position and the columns
 value), \code{logFC} (as scored, after \code{missing} is applied: \code{NA} for a
 dropped node), \code{sign} (of logFC: 1, 0, -1 or \code{NA}), \code{score} (the node's
 score: its weight plus what its links take in; \code{NA} for a dropped node)
-and \code{share} (the node's score divided by the sum of the node scores).
+, \code{share} (the node's score divided by the sum of the node scores) and
+\code{flipScore} (the pathway score with this node's sign flipped and every
+other value kept, bit for bit what \code{\link[=scorePathway]{scorePathway()}} gives for that
+logFC; \code{NA} for an unmeasured node), and \code{lfcSE} when \code{logFC} carries
+an \code{"lfcSE"} attribute (as \code{\link[=mapIdentifiers]{mapIdentifiers()}} keeps from a DE table).
 Its attributes \code{"scale"} and \code{"pathwayScore"} give the scaling and the
-pathway score.
+pathway score. It is of class \code{"vorel_node_scores"}: its print says, and
+its \code{summary()} lists, the nodes whose sign alone decides the sign of the
+pathway score, smallest change first, and whether that change is below
+its standard error.
 }
 \description{
 Gives the score of every node for one logFC column, in processing order,
@@ -49,6 +81,8 @@ p <- vorelPathway(
 ns <- nodeScores(p)
 head(ns[order(-abs(ns$score)), ])
 Reduce("+", ns$score[ns$measured], 0) * attr(ns, "scale") == scorePathway(p)
+# The nodes whose sign alone would turn the score around.
+summary(ns)
 
 # Two genes without values: their rows stay, unscored.
 logFC <- setNames(p$nodes$logFC, p$nodes$ID)[-(1:2)]

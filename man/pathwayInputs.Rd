@@ -10,7 +10,13 @@ pathwayInputs(nodes, ...)
 
 \method{pathwayInputs}{default}(nodes, edges, order = NULL, ...)
 
-\method{pathwayInputs}{vorel_pathway}(nodes, logFC = NULL, missing = c("drop", "na", "zero"), ...)
+\method{pathwayInputs}{vorel_pathway}(
+  nodes,
+  logFC = NULL,
+  missing = c("drop", "na", "zero"),
+  lfcCutoff = 0,
+  ...
+)
 }
 \arguments{
 \item{nodes}{A \code{\link[=vorelPathway]{vorelPathway()}} object, or a data frame with the columns \code{"ID"} (node identifier),
@@ -27,8 +33,9 @@ inhibition; truncated to an integer when scored).}
 \item{order}{The node identifiers in processing order, or \code{NULL} for the
 order of the rows of \code{nodes}. An identifier given twice is scored twice.}
 
-\item{logFC, missing}{For a \code{vorel_pathway}: one column of logFC values and
-the handling of unmeasured nodes, as for \code{\link[=scorePathway]{scorePathway()}}.}
+\item{logFC, missing, lfcCutoff}{For a \code{vorel_pathway}: one column of logFC
+values, the handling of unmeasured nodes and the cut-off below which a
+value counts as unmeasured, as for \code{\link[=scorePathway]{scorePathway()}}.}
 }
 \value{
 A list with the elements \code{nodeData} (the node table), \code{nodeOrder},

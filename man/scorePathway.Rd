@@ -4,7 +4,12 @@
 \alias{scorePathway}
 \title{Score a pathway against one or many logFC columns}
 \usage{
-scorePathway(pathway, logFC = NULL, missing = c("drop", "na", "zero"))
+scorePathway(
+  pathway,
+  logFC = NULL,
+  missing = c("drop", "na", "zero"),
+  lfcCutoff = 0
+)
 }
 \arguments{
 \item{pathway}{A \code{\link[=vorelPathway]{vorelPathway()}} object.}
@@ -18,6 +23,13 @@ or values under other identifiers go through \code{mapIdentifiers()} first.}
 
 \item{missing}{How nodes that a column does not measure are scored:
 \code{"drop"}, \code{"na"} or \code{"zero"} (see Missing values).}
+
+\item{lfcCutoff}{A number from 0: a value whose magnitude is below it
+counts as unmeasured (\code{NA}), so that only the changes one trusts enter
+the score; 0 (the default) cuts nothing. Not DESeq2's \code{lfcThreshold},
+which sets the null hypothesis of DESeq2's test, nor its \code{alpha}, the
+target of its independent filtering: this only decides which values
+count as measured.}
 }
 \value{
 A numeric vector with one score per column of \code{logFC}, named by
@@ -52,6 +64,23 @@ the same score, so a positive score fits a pathway switched on as well as
 one switched off. Weights count positively even without any link, so a
 small positive score may mean no pattern at all; \code{\link[=testPathway]{testPathway()}} says
 whether a score is larger than chance.
+
+Only the signs of the values enter (the weights and the links' values
+give the sizes), so a change at the noise level counts as much as the
+largest one: flipping the sign of one small change can turn the score
+around while the table's largest changes contribute almost nothing.
+\code{lfcCutoff} (and \code{padjCutoff} or \code{lfcCutoff} of \code{\link[=mapIdentifiers]{mapIdentifiers()}}) makes
+the changes one does not trust unmeasured, so that they add no weight and
+change no link's sign; the nulls of \code{\link[=testPathway]{testPathway()}} keep them unmeasured
+too. \code{\link[=nodeScores]{nodeScores()}} gives each node's \code{flipScore}, the score with that
+node's sign flipped, which tells how fragile a score is: its print names
+the nodes whose sign alone decides the sign of the score.
+
+Raw scores are not comparable across pathways: their scale depends on
+the pathway's size, wiring and weights. Compare pathways by the \code{p} or
+\code{z} of \code{\link[=testPathway]{testPathway()}} or \code{\link[=scorePathways]{scorePathways()}}; \code{z} is the score in units of
+the null's spread, but the null is not normal, so \code{z} is not a standard
+normal deviate and \code{p} is the one to read as a probability.
 }
 
 \section{Missing values}{

@@ -18,7 +18,8 @@ scorePathways(
   expr = NULL,
   group = NULL,
   future.chunk.size = NULL,
-  future.scheduling = 1
+  future.scheduling = 1,
+  lfcCutoff = 0
 )
 }
 \arguments{
@@ -32,7 +33,7 @@ genes x samples with the identifiers as row names, as for
 
 \item{nperm}{The number of permutations per pathway; 0 for scores only.}
 
-\item{null, background, alternative, missing, strata, expr, group}{As for
+\item{null, background, alternative, missing, strata, expr, group, lfcCutoff}{As for
 \code{\link[=testPathway]{testPathway()}}; \code{missing} applies to the scores too.}
 
 \item{minSize, maxSize}{The fewest and the most measured nodes a pathway

@@ -27,7 +27,11 @@
 row per pathway and the columns \code{pathway}, \code{nodes} (the pathway's
 nodes), \code{matched} (nodes that got a value), \code{unmatched} (nodes that got
 none), \code{collapsed} (nodes that several IDs of \code{x} reached, whose values
-were collapsed) and \code{inputs} (IDs of \code{x} that reached the pathway), and
+were collapsed), with a cut-off \code{cut} (matched nodes left without a
+value because every row that reached them failed \code{padjCutoff} or
+\code{lfcCutoff}), and
+\code{inputs} (IDs of \code{x} that reached the pathway), the attribute \code{cut} (the
+cut-offs and the number of rows of \code{x} they cut) when one was set, and
 the attributes \code{inputs} (the number of IDs of \code{x}) and \code{reached} (how
 many of them reached any node). The print methods return their argument
 invisibly; a mapped result prints as the plain vector or matrix it is.

@@ -15,7 +15,8 @@ testPathway(
   missing = c("drop", "na", "zero"),
   strata = "type",
   expr = NULL,
-  group = NULL
+  group = NULL,
+  lfcCutoff = 0
 )
 }
 \arguments{
@@ -47,6 +48,10 @@ pool all measured nodes.}
 log-scale expression with node IDs as row names, and a two-level factor
 of the samples' groups. The logFC is the mean of the second level minus
 the mean of the first.}
+
+\item{lfcCutoff}{As for \code{\link[=scorePathway]{scorePathway()}}: values of magnitude below it
+count as unmeasured, in the observed score and in every draw, and are
+never drawn onto measured nodes.}
 }
 \value{
 A data frame of class \code{"vorel_test"}, one row per logFC column,

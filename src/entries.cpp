@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "api_refusal.h"
@@ -26,6 +27,7 @@
 #include "convert.h"
 #include "entries.h"
 #include "exact.h"
+#include "flip_scores.h"
 #include "graph_order.h"
 #include "input_error.h"
 #include "kernel.h"
@@ -38,6 +40,7 @@
 #include "routine.h"
 #include "sample_label_null.h"
 #include "scorer.h"
+#include "sign_code.h"
 #include "strata.h"
 #include "value_matrix.h"
 
@@ -143,6 +146,39 @@ extern "C" SEXP _Vorel_scoreResolved(SEXP resolved, SEXP logFC, SEXP rows, SEXP 
   });
 }
 
+// One column scored once per node of `flip` (0-based node rows), with that
+// node's value negated.
+extern "C" SEXP _Vorel_flipScores(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero,
+                                  SEXP flip) {
+  return vorel::guardedEntry([&] {
+    const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
+    const vorel::ValueMatrix m = vorel::valueMatrixFrom(logFC);
+    if (m.ncol != 1) throw vorel_input_error("flip scores take one logFC column");
+    const int n = p.links.n;
+    const int* nodeRows = vorel::checkedRows(rows, n, m.nrow);
+    const bool fill = vorel::flagArgument(fillZero, "fillZero");
+    if (TYPEOF(flip) != INTSXP) throw vorel_input_error("flip must be node rows as integers");
+    const R_xlen_t flips = vorel::lengthOf(flip);
+    if (flips > INT_MAX) throw vorel_input_error("flip must hold fewer than 2^31 node rows");
+    const int* nodes = vorel::readableIntegers(flip, "flip");
+    std::vector<double> value(static_cast<std::size_t>(flips));
+    for (R_xlen_t i = 0; i < flips; ++i) {
+      if (nodes[i] < 0 || nodes[i] >= n) {
+        throw vorel_input_error("flip must hold node rows from 0 to " + std::to_string(n - 1) +
+                                ", not " + std::to_string(nodes[i]));
+      }
+      const int r = nodeRows[nodes[i]];
+      value[i] = r < 0 ? NA_REAL : vorel::valueAt(m, r);
+    }
+    const vorel::ColumnSigns signs(m, nodeRows, n, fill);
+    vorel::PathwayScorer scorer(p);
+    const vorel::Kept out([&] { return Rf_allocVector(REALSXP, flips); });
+    vorel::flipScores(scorer, signs, n, nodes, value.data(), static_cast<int>(flips),
+                      vorel::fillCode(fill), REAL(out.get()));
+    return out.get();
+  });
+}
+
 // strata is list(pools, sizes) (strata.h).
 extern "C" SEXP _Vorel_permutationNull(SEXP resolved, SEXP strata, SEXP nperm, SEXP fillZero,
                                        SEXP keep) {
@@ -242,6 +278,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_orderNodes", (DL_FUNC)&_Vorel_orderNodes, 3},
     {"_Vorel_checkResolved", (DL_FUNC)&_Vorel_checkResolved, 1},
     {"_Vorel_scoreResolved", (DL_FUNC)&_Vorel_scoreResolved, 5},
+    {"_Vorel_flipScores", (DL_FUNC)&_Vorel_flipScores, 5},
     {"_Vorel_permutationNull", (DL_FUNC)&_Vorel_permutationNull, 5},
     {"_Vorel_sampleLabelNull", (DL_FUNC)&_Vorel_sampleLabelNull, 8},
     {"_Vorel_exactNull", (DL_FUNC)&_Vorel_exactNull, 5},
