@@ -32,9 +32,10 @@ plotKegg <- function(x, labels, values, legend, main, colourBy) {
   boxes$shown <- fit$shown[boxes$box]
   boxes$cex <- fit$cex[boxes$box]
   boxes$points <- fit$points[boxes$box]
-  cbind(boxes[c("ID", "label", "shown", "box", "slice", "slices", "left", "right", "top", "bottom",
-                "circle", "cex", "points")],
-        values[c("logFC", "score", "colour")])
+  out <- cbind(boxes[c("ID", "label", "shown", "box", "slice", "slices", "left", "right", "top",
+                       "bottom", "circle", "cex", "points")],
+               values[c("logFC", "score", "colour")])
+  structure(out, arrows = arrows)
 }
 
 drawMapBoxes <- function(boxes, colour) {

@@ -54,7 +54,9 @@
 #'   `box` (a number per box), `slice`, `slices`, the slice's `left`,
 #'   `right`, `top` and `bottom` (in the map's pixels, y growing downwards),
 #'   `circle`, the label's `cex` and size in `points`, `logFC`, `score` and
-#'   `colour`.
+#'   `colour`; its attribute `"arrows"` has a row per line drawn (ends
+#'   `x0`, `y0`, `x1`, `y1` in the map's pixels, `value`, and `edges`, the
+#'   count of edges it stands for).
 #' @examples
 #' if (requireNamespace("igraph", quietly = TRUE)) {
 #'   p <- vorelPathway(

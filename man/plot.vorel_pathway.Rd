@@ -50,7 +50,9 @@ layout: \code{ID}, \code{label}, \code{shown} (the label as drawn, perhaps cut s
 \code{box} (a number per box), \code{slice}, \code{slices}, the slice's \code{left},
 \code{right}, \code{top} and \code{bottom} (in the map's pixels, y growing downwards),
 \code{circle}, the label's \code{cex} and size in \code{points}, \code{logFC}, \code{score} and
-\code{colour}.
+\code{colour}; its attribute \code{"arrows"} has a row per line drawn (ends
+\code{x0}, \code{y0}, \code{x1}, \code{y1} in the map's pixels, \code{value}, and \code{edges}, the
+count of edges it stands for).
 }
 \description{
 Plot a pathway and what drives its score
