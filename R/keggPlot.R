@@ -84,8 +84,9 @@ inhibitionBars <- function(a, half) {
   data.frame(x0 = a$x1 - px, y0 = a$y1 - py, x1 = a$x1 + px, y1 = a$y1 + py)
 }
 
-# Each box's label size: as large as its box allows up to the largest size,
-# never below the smallest; a label too long for its box at the smallest
+# Each box's label size: one size for most, as large as nine boxes in ten
+# allow up to the largest size, smaller where a box needs it but never below
+# the smallest; a label too long for its box at the smallest
 # size is cut short, ending in ".". Compounds' labels go under their circle,
 # in the room of a gene box.
 fitMapLabels <- function(table, inchPerPx) {
@@ -96,6 +97,10 @@ fitMapLabels <- function(table, inchPerPx) {
   w <- graphics::strwidth(table$label, units = "inches", cex = 1)
   h <- graphics::strheight("M", units = "inches", cex = 1)
   cex <- pmin(limits[["max"]], roomW / pmax(w, 1e-9), roomH / h)
+  # One size for most labels, as on a printed map: that which nine labels in
+  # ten fit at; the rest shrink on their own.
+  common <- max(limits[["min"]], stats::quantile(cex, 0.1, names = FALSE))
+  cex <- pmin(cex, common)
   small <- cex < limits[["min"]]
   cex[small] <- limits[["min"]]
   shown <- table$label
