@@ -8,12 +8,14 @@ WITH_LIB = R_LIBS="$(LIB)$${R_LIBS:+:$$R_LIBS}"
 
 .PHONY: deps build install demo test docs check sanitize valgrind exact fuzz bench fresh-setup clean-objects clean
 
-# R packages the package and its tests use; xml2 builds against libxml2.
-R_DEPS = Rcpp future future.apply progressr igraph xml2 knitr markdown testthat
+# R packages the package and its tests use; xml2 builds against libxml2. The
+# page tests open the pages in Debian's headless chromium and read its
+# screenshots with png.
+R_DEPS = Rcpp future future.apply progressr igraph xml2 knitr markdown testthat png
 # Annotation packages for identifier mapping, from Debian's packages.
 DEBIAN_R_DEPS = AnnotationDbi:r-bioc-annotationdbi org.Hs.eg.db:r-bioc-org.hs.eg.db
 deps:
-	tools/install-system.sh xml2-config:libxml2-dev pkg-config:pkg-config
+	tools/install-system.sh xml2-config:libxml2-dev pkg-config:pkg-config chromium:chromium
 	$(RSCRIPT) tools/install-deps.R $(R_DEPS) $(addprefix --debian=,$(DEBIAN_R_DEPS))
 
 # Compiles run on every core unless JOBS says otherwise (make test JOBS=2).

@@ -65,7 +65,8 @@ asPathway.igraph <- function(x, value = NULL, weights = NULL, order = "downstrea
 #'
 #' Gives a directed igraph graph with a vertex per node, named by the node
 #' identifiers and carrying the node table's columns (`type`, `weights`,
-#' `label`, ...) as vertex attributes, and an edge per edge, carrying
+#' `label`, and a map's layout as [readKGML()] keeps it: `x`, `y`, `width`,
+#' `height`, `shape`, `slice`, `slices`) as vertex attributes, and an edge per edge, carrying
 #' `value` and the edge table's other columns. Given `logFC`, the vertices
 #' also carry the node scores of [nodeScores()] (`logFC` as scored, `sign`,
 #' `score` and `share`) and the graph the attribute `pathwayScore`. A

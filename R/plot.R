@@ -1,6 +1,23 @@
 #' Plot a pathway and what drives its score
 #'
-#' Draws the pathway in layers, downstream nodes (those that link to nothing
+#' @section The map's own layout:
+#' With `layout = "kegg"`, the default when the node table places its nodes
+#' (columns `x` and `y`, as [readKGML()] keeps them, or as GraphML and
+#' igraph attributes), the pathway is drawn as its map is: each gene as its
+#' box, a box of several genes split into one slice per gene, compounds as
+#' circles, each node coloured on a diverging scale centred at 0 (ColorBrewer's
+#' RdBu, which readers with colour-blindness tell apart) by its logFC or,
+#' with `colour = "score"`, its node score, and unmeasured nodes left white.
+#' Activation is an arrow, inhibition a line ending in a bar, other values a
+#' dashed line, with one line per relation of the map between boxes (and,
+#' for tables without a `relation` column, per pair of boxes). Each box holds
+#' its label, shrunk to fit between 6 and 10 points and cut short (ending in
+#' ".") where it cannot fit at 6 points. Nodes without a place go in rows
+#' under the map. Drawn in base graphics alone.
+#'
+#' @section Layers:
+#' With `layout = "layered"` (the default without positions), the pathway is
+#' drawn in layers, downstream nodes (those that link to nothing
 #' else) at the bottom and every node above the nodes it links to, with the
 #' layers ordered to reduce crossings (igraph's Sugiyama layout). Nodes are
 #' coloured by logFC on a diverging scale centred at 0 (blue below, red
@@ -22,13 +39,24 @@
 #'   if it has one and the identifiers otherwise, or one text per node row.
 #' @param legend Whether to draw the legend.
 #' @param main A title.
-#' @param ... Further arguments for igraph's `plot()` (such as
-#'   `edge.arrow.size` or `vertex.frame.color`), which override the computed
-#'   ones.
-#' @return Invisibly, a data frame with one row per node row: `ID`,
-#'   `label`, the position `x` and `y` (in inches from the plot region's
-#'   lower left corner), `level`, `logFC`, `score`, `colour`, `size` (igraph's
-#'   `vertex.size`) and `shape`.
+#' @param layout `"kegg"` (the map's own layout) or `"layered"`; `NULL` for
+#'   `"kegg"` when the node table places any node, else `"layered"`.
+#' @param colour What the colour shows: `"logFC"` or `"score"` (the node
+#'   score).
+#' @param ... For the layered layout, further arguments for igraph's
+#'   `plot()` (such as `edge.arrow.size` or `vertex.frame.color`), which
+#'   override the computed ones; unused by the map's layout.
+#' @return Invisibly, a data frame with one row per node row. For the
+#'   layered layout: `ID`, `label`, the position `x` and `y` (in inches from
+#'   the plot region's lower left corner), `level`, `logFC`, `score`,
+#'   `colour`, `size` (igraph's `vertex.size`) and `shape`. For the map's
+#'   layout: `ID`, `label`, `shown` (the label as drawn, perhaps cut short),
+#'   `box` (a number per box), `slice`, `slices`, the slice's `left`,
+#'   `right`, `top` and `bottom` (in the map's pixels, y growing downwards),
+#'   `circle`, the label's `cex` and size in `points`, `logFC`, `score` and
+#'   `colour`; its attribute `"arrows"` has a row per line drawn (ends
+#'   `x0`, `y0`, `x1`, `y1` in the map's pixels, `value`, and `edges`, the
+#'   count of edges it stands for).
 #' @examples
 #' if (requireNamespace("igraph", quietly = TRUE)) {
 #'   p <- vorelPathway(
@@ -39,13 +67,21 @@
 #' }
 #' @export
 plot.vorel_pathway <- function(x, logFC = NULL, missing = c("drop", "na", "zero"), labels = NULL,
-                               legend = TRUE, main = NULL, ...) {
+                               legend = TRUE, main = NULL, layout = NULL, colour = c("logFC", "score"),
+                               ...) {
   checkPathway(x, "x")
-  needPackage("igraph", "plot() of a pathway")
   missing <- checkMissing(missing)
   checkFlag(legend, "legend")
   checkTitle(main)
-  look <- nodeLook(x, logFC, missing, labels)
+  layout <- checkLayout(layout, x$nodes)
+  colour <- checkColourBy(colour)
+  if (layout == "kegg") {
+    labels <- nodeLabels(x$nodes, labels)
+    values <- mapValues(x, logFC, missing, colour)
+    return(invisible(plotKegg(x, labels, values, legend, main, colour)))
+  }
+  needPackage("igraph", "plot() of a pathway")
+  look <- nodeLook(x, logFC, missing, labels, colour)
   g <- igraph::graph_from_data_frame(x$edges[c("from", "to")], directed = TRUE,
                                      vertices = data.frame(name = x$nodes$ID))
 
@@ -95,12 +131,9 @@ missingColour <- "grey75"
 
 # Each node's label, logFC, score, colour, size (relative: at most 1) and
 # shape, by node row.
-nodeLook <- function(x, logFC, missing, labels) {
+nodeLook <- function(x, logFC, missing, labels, colour = "logFC") {
   nodes <- x$nodes
-  n <- nrow(nodes)
-  if (is.null(labels)) labels <- if (is.null(nodes$label)) nodes$ID else as.character(nodes$label)
-  checkLabels(labels, n)
-  look <- data.frame(ID = nodes$ID, label = ifelse(is.na(labels), nodes$ID, labels),
+  look <- data.frame(ID = nodes$ID, label = nodeLabels(nodes, labels),
                      level = x$graph$level, logFC = NA_real_, score = NA_real_,
                      stringsAsFactors = FALSE)
   if (!is.null(logFC) || !is.null(nodes$logFC)) {
@@ -109,10 +142,30 @@ nodeLook <- function(x, logFC, missing, labels) {
     look$logFC <- ns$logFC[row]
     look$score <- ns$score[row]
   }
-  look$colour <- logFCColours(look$logFC, logFCLimit(look$logFC))
+  shown <- look[[colour]]
+  look$colour <- logFCColours(shown, logFCLimit(shown))
   look$size <- scoreSizes(look$score)
   look$shape <- ifelse(nodes$type == "miRNA", "square", "circle")
   look
+}
+
+# The labels to draw: `labels` as checked, or the node table's `label`
+# column, or the identifiers; an identifier where a label is missing.
+nodeLabels <- function(nodes, labels) {
+  if (is.null(labels)) labels <- if (is.null(nodes$label)) nodes$ID else as.character(nodes$label)
+  checkLabels(labels, nrow(nodes))
+  ifelse(is.na(labels), nodes$ID, as.character(labels))
+}
+
+checkLayout <- function(layout, nodes) {
+  if (is.null(layout)) return(if (hasMapLayout(nodes)) "kegg" else "layered")
+  if (!(is.character(layout) && length(layout) == 1 && layout %in% c("kegg", "layered"))) {
+    inputError('layout must be "kegg", "layered" or NULL')
+  }
+  if (layout == "kegg" && !hasMapLayout(nodes)) {
+    inputError('layout = "kegg" needs node positions (the columns x and y, as readKGML() keeps them), which this pathway lacks; use layout = "layered"')
+  }
+  layout
 }
 
 logFCLimit <- function(logFC) {

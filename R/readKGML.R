@@ -13,6 +13,17 @@
 #' Compounds have the type `"compound"`, microRNAs `"miRNA"` (see
 #' MicroRNAs), other genes `"gene"`.
 #'
+#' The map's layout is kept for [plot()] and [writePathwayPage()]: the
+#' columns `x`, `y` (the centre of the entry's box, in the map's pixels, y
+#' growing downwards), `width`, `height` and `shape` (the graphics' `type`:
+#' `"rectangle"`, `"circle"`, `"roundrectangle"`, `"line"`) come from the
+#' entry's `<graphics>` (`NA` without one), and `slice` and `slices` give a
+#' gene's place among its entry's genes and their count, as the map splits a
+#' box of several genes. A gene drawn in several entries keeps its first
+#' entry's box. The edge table's `relation` column gives the place, among
+#' the file's `<relation>` elements, of the relation each edge comes from (a
+#' repeated edge keeps the first). These columns are not used in scoring.
+#'
 #' An entry of type `group` (a complex) is no node of its own: a relation to
 #' or from a group is carried to each gene and compound of its components,
 #' just as a relation of a several-gene entry is carried to each gene. A
@@ -93,7 +104,9 @@ kgmlEntries <- function(root, source) {
   graphics <- graphics[!duplicated(children$parent[graphics])]
   labels <- rep(NA_character_, length(els))
   labels[children$parent[graphics]] <- xml2::xml_attr(children$kids[graphics], "name")
-  nodes <- kgmlNodeTable(ids[isNode], type[isNode], labels[isNode], id[isNode])
+  boxes <- kgmlBoxes(children$kids[graphics], children$parent[graphics], length(els))
+  nodes <- kgmlNodeTable(ids[isNode], type[isNode], labels[isNode], id[isNode],
+                         boxes[isNode, , drop = FALSE])
   if (!nrow(nodes)) {
     inputError(sprintf("%s holds no <entry> of type gene or compound with an ID", source))
   }
@@ -193,8 +206,26 @@ refuseGroupSteps <- function(budget, source) {
                      source, format(budget, big.mark = " ", scientific = FALSE)))
 }
 
-kgmlNodeTable <- function(ids, type, labels, entry) {
+# Each entry's box from its first <graphics>: centre, size and KGML's shape
+# (rectangle, circle, roundrectangle, line); NA where it has none or where an
+# attribute is no number.
+kgmlBoxes <- function(graphics, at, n) {
+  boxes <- data.frame(x = rep(NA_real_, n), y = NA_real_, width = NA_real_, height = NA_real_,
+                      shape = NA_character_, stringsAsFactors = FALSE)
+  for (attr in c("x", "y", "width", "height")) {
+    value <- suppressWarnings(as.numeric(xml2::xml_attr(graphics, attr)))
+    boxes[[attr]][at] <- ifelse(is.finite(value), value, NA_real_)
+  }
+  boxes$shape[at] <- xml2::xml_attr(graphics, "type")
+  boxes
+}
+
+# A node per gene; a gene of a several-gene entry keeps the entry's box and
+# its slice of it (its place among the entry's genes, and their count), so
+# that a figure can split the box as the map does.
+kgmlNodeTable <- function(ids, type, labels, entry, boxes) {
   n <- lengths(ids)
+  each <- rep(seq_along(ids), n)
   rows <- data.frame(
     ID = unlist(ids, use.names = FALSE),
     type = rep(type, n),
@@ -202,6 +233,7 @@ kgmlNodeTable <- function(ids, type, labels, entry) {
     entry = rep(entry, n),
     stringsAsFactors = FALSE
   )
+  rows <- cbind(rows, boxes[each, , drop = FALSE], slice = sequence(n), slices = rep(n, n))
   if (!nrow(rows)) return(rows)
   # A gene drawn in several entries is one node, listing every entry.
   again <- rows$ID %in% rows$ID[duplicated(rows$ID)]
@@ -274,7 +306,7 @@ kgmlRelations <- function(root, graph, source, maxEdges = defaultMaxEdges) {
   pairs <- as.double(lengths(fromNodes)) * lengths(toNodes)
   refuseEdgeCount(sum(pairs), maxEdges, source,
                   "relations, carried to every gene of their multi-gene entries and groups, give")
-  edges <- relationEdges(fromNodes, toNodes, value[used])
+  edges <- relationEdges(fromNodes, toNodes, value[used], used)
   notes <- c(
     if (length(unsigned)) paste("relations without a signed subtype not used:",
                                 tally(vapply(subtypes[unsigned], paste, "", collapse = "+"))),
@@ -314,8 +346,11 @@ relationSigns <- function(subtypes) {
 }
 
 # The edges of the used relations, each from every node of its first entry
-# to every node of its second; self-links dropped and repeats kept once.
-relationEdges <- function(fromNodes, toNodes, value) {
+# to every node of its second; self-links dropped and repeats kept once, with
+# the first relation that gives them. `relation`: each relation's place among
+# the file's <relation> elements, kept so that a figure draws one arrow per
+# relation.
+relationEdges <- function(fromNodes, toNodes, value, relationIds = seq_along(value)) {
   nFrom <- lengths(fromNodes)
   nTo <- lengths(toNodes)
   relation <- rep(seq_along(value), nFrom * nTo)
@@ -326,9 +361,10 @@ relationEdges <- function(fromNodes, toNodes, value) {
   toAt <- c(0L, cumsum(nTo))[relation] + pair %% nTo[relation] + 1L
   table <- data.frame(from = as.character(unlist(fromNodes))[fromAt],
                       to = as.character(unlist(toNodes))[toAt],
-                      value = value[relation], stringsAsFactors = FALSE)
+                      value = value[relation], relation = as.integer(relationIds)[relation],
+                      stringsAsFactors = FALSE)
   self <- table$from == table$to
-  repeated <- duplicated(table) & !self
+  repeated <- duplicated(table[c("from", "to", "value")]) & !self
   notes <- c(
     if (any(self)) sprintf("self-links not used: %d (%s)", sum(self),
                            listSome(unique(table$from[self]))),

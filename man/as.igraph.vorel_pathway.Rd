@@ -22,7 +22,8 @@ An igraph graph.
 \description{
 Gives a directed igraph graph with a vertex per node, named by the node
 identifiers and carrying the node table's columns (\code{type}, \code{weights},
-\code{label}, ...) as vertex attributes, and an edge per edge, carrying
+\code{label}, and a map's layout as \code{\link[=readKGML]{readKGML()}} keeps it: \code{x}, \code{y}, \code{width},
+\code{height}, \code{shape}, \code{slice}, \code{slices}) as vertex attributes, and an edge per edge, carrying
 \code{value} and the edge table's other columns. Given \code{logFC}, the vertices
 also carry the node scores of \code{\link[=nodeScores]{nodeScores()}} (\code{logFC} as scored, \code{sign},
 \code{score} and \code{share}) and the graph the attribute \code{pathwayScore}. A

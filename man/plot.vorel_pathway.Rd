@@ -11,6 +11,8 @@
   labels = NULL,
   legend = TRUE,
   main = NULL,
+  layout = NULL,
+  colour = c("logFC", "score"),
   ...
 )
 }
@@ -29,18 +31,53 @@ if it has one and the identifiers otherwise, or one text per node row.}
 
 \item{main}{A title.}
 
-\item{...}{Further arguments for igraph's \code{plot()} (such as
-\code{edge.arrow.size} or \code{vertex.frame.color}), which override the computed
-ones.}
+\item{layout}{\code{"kegg"} (the map's own layout) or \code{"layered"}; \code{NULL} for
+\code{"kegg"} when the node table places any node, else \code{"layered"}.}
+
+\item{colour}{What the colour shows: \code{"logFC"} or \code{"score"} (the node
+score).}
+
+\item{...}{For the layered layout, further arguments for igraph's
+\code{plot()} (such as \code{edge.arrow.size} or \code{vertex.frame.color}), which
+override the computed ones; unused by the map's layout.}
 }
 \value{
-Invisibly, a data frame with one row per node row: \code{ID},
-\code{label}, the position \code{x} and \code{y} (in inches from the plot region's
-lower left corner), \code{level}, \code{logFC}, \code{score}, \code{colour}, \code{size} (igraph's
-\code{vertex.size}) and \code{shape}.
+Invisibly, a data frame with one row per node row. For the
+layered layout: \code{ID}, \code{label}, the position \code{x} and \code{y} (in inches from
+the plot region's lower left corner), \code{level}, \code{logFC}, \code{score},
+\code{colour}, \code{size} (igraph's \code{vertex.size}) and \code{shape}. For the map's
+layout: \code{ID}, \code{label}, \code{shown} (the label as drawn, perhaps cut short),
+\code{box} (a number per box), \code{slice}, \code{slices}, the slice's \code{left},
+\code{right}, \code{top} and \code{bottom} (in the map's pixels, y growing downwards),
+\code{circle}, the label's \code{cex} and size in \code{points}, \code{logFC}, \code{score} and
+\code{colour}; its attribute \code{"arrows"} has a row per line drawn (ends
+\code{x0}, \code{y0}, \code{x1}, \code{y1} in the map's pixels, \code{value}, and \code{edges}, the
+count of edges it stands for).
 }
 \description{
-Draws the pathway in layers, downstream nodes (those that link to nothing
+Plot a pathway and what drives its score
+}
+\section{The map's own layout}{
+
+With \code{layout = "kegg"}, the default when the node table places its nodes
+(columns \code{x} and \code{y}, as \code{\link[=readKGML]{readKGML()}} keeps them, or as GraphML and
+igraph attributes), the pathway is drawn as its map is: each gene as its
+box, a box of several genes split into one slice per gene, compounds as
+circles, each node coloured on a diverging scale centred at 0 (ColorBrewer's
+RdBu, which readers with colour-blindness tell apart) by its logFC or,
+with \code{colour = "score"}, its node score, and unmeasured nodes left white.
+Activation is an arrow, inhibition a line ending in a bar, other values a
+dashed line, with one line per relation of the map between boxes (and,
+for tables without a \code{relation} column, per pair of boxes). Each box holds
+its label, shrunk to fit between 6 and 10 points and cut short (ending in
+".") where it cannot fit at 6 points. Nodes without a place go in rows
+under the map. Drawn in base graphics alone.
+}
+
+\section{Layers}{
+
+With \code{layout = "layered"} (the default without positions), the pathway is
+drawn in layers, downstream nodes (those that link to nothing
 else) at the bottom and every node above the nodes it links to, with the
 layers ordered to reduce crossings (igraph's Sugiyama layout). Nodes are
 coloured by logFC on a diverging scale centred at 0 (blue below, red
@@ -54,6 +91,7 @@ wide for their labels are split into staggered rows. Without logFC data
 of one size. Needs the package \code{igraph}. A damaged object is refused as
 by \code{\link[=scorePathway]{scorePathway()}}, with an error of class \code{"vorel_input_error"}.
 }
+
 \examples{
 if (requireNamespace("igraph", quietly = TRUE)) {
   p <- vorelPathway(

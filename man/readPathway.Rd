@@ -151,6 +151,17 @@ identifiers), and \code{entry} the ids of the entries that name the node.
 Compounds have the type \code{"compound"}, microRNAs \code{"miRNA"} (see
 MicroRNAs), other genes \code{"gene"}.
 
+The map's layout is kept for \code{\link[=plot]{plot()}} and \code{\link[=writePathwayPage]{writePathwayPage()}}: the
+columns \code{x}, \code{y} (the centre of the entry's box, in the map's pixels, y
+growing downwards), \code{width}, \code{height} and \code{shape} (the graphics' \code{type}:
+\code{"rectangle"}, \code{"circle"}, \code{"roundrectangle"}, \code{"line"}) come from the
+entry's \verb{<graphics>} (\code{NA} without one), and \code{slice} and \code{slices} give a
+gene's place among its entry's genes and their count, as the map splits a
+box of several genes. A gene drawn in several entries keeps its first
+entry's box. The edge table's \code{relation} column gives the place, among
+the file's \verb{<relation>} elements, of the relation each edge comes from (a
+repeated edge keeps the first). These columns are not used in scoring.
+
 An entry of type \code{group} (a complex) is no node of its own: a relation to
 or from a group is carried to each gene and compound of its components,
 just as a relation of a several-gene entry is carried to each gene. A

@@ -46,14 +46,14 @@ test_that("KGML gives a node per gene and an edge per signed relation between th
   skip_if_not_installed("xml2")
   p <- readKGML(fixtureFile(kgml, ".kgml"))
   ids <- c("hsa:1", "hsa:2", "hsa:3", "hsa:4", "hsa:5", "hsa-miR-21-5p", "cpd:C00001", "hsa:9")
-  expect_identical(p$nodes, plainFrame(
+  expect_identical(p$nodes[c("ID", "weights", "type", "label", "entry")], plainFrame(
     ID = ids, weights = 1,
     type = c("gene", "gene", "gene", "gene", "gene", "miRNA", "compound", "gene"),
     label = c("A1", "A2", "B", "C", "D", "hsa-miR-21-5p", "water", "Z"),
     entry = c("1", "1", "2,8", "3", "4", "6", "7", "11")
   ))
   miR <- "hsa-miR-21-5p"
-  expect_identical(p$edges, plainFrame(
+  expect_identical(p$edges[c("from", "to", "value")], plainFrame(
     from = c("hsa:1", "hsa:2", "hsa:3", "hsa:3", "hsa:4", "hsa:5", miR, miR, "cpd:C00001", "hsa:1", "hsa:2"),
     to = c("hsa:3", "hsa:3", "hsa:4", "hsa:5", "cpd:C00001", "cpd:C00001", "hsa:1", "hsa:2", "hsa:4", miR, miR),
     value = c(1L, 1L, -1L, -1L, 1L, 1L, -1L, -1L, 1L, 1L, 1L)
@@ -90,7 +90,8 @@ test_that("nested groups carry relations to every member, and a group cycle ends
     '</pathway>'
   )
   p <- readKGML(fixtureFile(nested, ".kgml"))
-  expect_identical(p$edges, plainFrame(from = "hsa:1", to = c("hsa:2", "hsa:3"), value = 1L))
+  expect_identical(p$edges[c("from", "to", "value")],
+                   plainFrame(from = "hsa:1", to = c("hsa:2", "hsa:3"), value = 1L))
   expect_identical(p$notes, "edges from expanding multi-gene entries and groups: 2 (from 1 relation)")
 })
 

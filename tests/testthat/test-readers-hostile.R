@@ -178,7 +178,7 @@ test_that("deep and doubling KGML groups resolve once each, in well under a seco
     '<relation entry1="g20" entry2="t"><subtype name="activation"/></relation>'))
   time <- system.time(p <- readKGML(doubling))
   expect_lt(time[["elapsed"]], 1)
-  expect_identical(p$edges, plainFrame(from = c("hsa:1", "hsa:2"), to = "hsa:3", value = 1L))
+  expect_identical(p$edges[c("from", "to", "value")], plainFrame(from = c("hsa:1", "hsa:2"), to = "hsa:3", value = 1L))
   # A chain of 300 groups, each adding a gene to the one below it, and a
   # cycle at its top.
   chain <- kgmlFile(c(

@@ -1,0 +1,77 @@
+#' Write a pathway's map as an interactive page
+#'
+#' Writes one self-contained HTML file: the drawing of [plot()]'s map layout
+#' (`layout = "kegg"`; by level for a pathway without positions) as inline
+#' SVG, with CSS and a little JavaScript in the file itself. Nothing is
+#' fetched from the network and no R runs when it is viewed: its
+#' Content-Security-Policy forbids every request. The wheel zooms and a drag
+#' pans the map; hovering a node shows its ID, symbol, logFC, node score and
+#' share, hovering an arrow its value; the search box highlights the genes
+#' whose ID or symbol contains the text. Every text from the pathway (IDs,
+#' labels, titles) is escaped.
+#'
+#' Opened as `file.html?selftest=1`, the page checks itself (a tooltip, a
+#' search) and writes what it found into its `<pre id="selftest">` element,
+#' for tests in a headless browser.
+#'
+#' @param pathway A [vorelPathway()] object.
+#' @param logFC One logFC column, as for [nodeScores()], or `NULL` for the
+#'   pathway's own `logFC` column if it has one.
+#' @param file The HTML file to write.
+#' @param test `NULL`, or a [testPathway()] result of this pathway, whose
+#'   first row's `p` and `z` the header shows.
+#' @param missing As for [nodeScores()].
+#' @param colour What the colour shows: `"logFC"` or `"score"`.
+#' @param labels,main As for [plot.vorel_pathway()]; `main` defaults to
+#'   the pathway's title, else its name.
+#' @return `file`, invisibly.
+#' @seealso [writeCollectionPage()] for a page of a whole collection.
+#' @examples
+#' p <- readKGML(system.file("extdata", "growth-factor.kgml", package = "Vorel"))
+#' file <- tempfile(fileext = ".html")
+#' writePathwayPage(p, setNames(seq(-2, 2, length.out = nrow(p$nodes)), p$nodes$ID), file)
+#' @export
+writePathwayPage <- function(pathway, logFC = NULL, file, test = NULL,
+                             missing = c("drop", "na", "zero"), colour = c("logFC", "score"),
+                             labels = NULL, main = NULL) {
+  checkPathway(pathway, "pathway")
+  missing <- checkMissing(missing)
+  colour <- checkColourBy(colour)
+  checkTitle(main)
+  file <- checkPageFile(file)
+  checkPageTest(test)
+  labels <- nodeLabels(pathway$nodes, labels)
+  values <- mapValues(pathway, logFC, missing, colour)
+  drawing <- mapDrawing(pathway, labels)
+  title <- pageTitle(pathway, main)
+  header <- c(sprintf("<h1>%s</h1>", htmlEscape(title)), testSummary(test),
+              scaleLegend(values, colour))
+  body <- c('<main id="maps">', mapSvg(drawing, "1", values$colour), "</main>")
+  data <- sprintf('{"maps":{"1":%s},"open":{"map":"1","sample":"shown"}}',
+                  mapData(drawing, list(shown = values)))
+  writePage(pageHtml(title, header, body, data), file)
+}
+
+pageTitle <- function(pathway, main) {
+  if (!is.null(main)) return(main)
+  for (part in list(pathway$title, pathway$name)) {
+    if (is.character(part) && length(part) == 1 && !is.na(part)) return(part)
+  }
+  "Pathway"
+}
+
+checkPageTest <- function(test) {
+  if (is.null(test)) return(invisible())
+  if (!(inherits(test, "vorel_test") && is.data.frame(test) && nrow(test) >= 1)) {
+    inputError("test must be a testPathway() result of the pathway, or NULL")
+  }
+  invisible()
+}
+
+testSummary <- function(test) {
+  if (is.null(test)) return(character(0))
+  part <- function(name) if (!is.null(test[[name]])) sprintf("%s = %s", name, displayNumber(test[[name]][[1]], "NA"))
+  shown <- c(if (!is.null(test$sample)) sprintf("sample %s", test$sample[[1]]), part("score"),
+             part("z"), part("p"))
+  sprintf('<p class="test">%s</p>', htmlEscape(paste(shown, collapse = ", ")))
+}

@@ -1,0 +1,164 @@
+skip_if_not_installed("xml2")
+
+# Headless Chromium, where it runs: the command, else NULL.
+chromium <- function() {
+  for (cmd in c("chromium", "chromium-browser", "google-chrome")) {
+    path <- Sys.which(cmd)
+    if (nzchar(path)) return(path)
+  }
+  NULL
+}
+
+# Opens `url` headless with `args`; gives its output and its console log.
+browse <- function(url, ...) {
+  profile <- tempfile("chromium-")
+  dir.create(profile)
+  on.exit(unlink(profile, recursive = TRUE))
+  log <- tempfile(fileext = ".log")
+  out <- suppressWarnings(system2("timeout", c("60", chromium(), "--headless=new", "--no-sandbox",
+                                               "--disable-gpu", paste0("--user-data-dir=", profile),
+                                               "--enable-logging=stderr", "--v=0", ..., shQuote(url)),
+                                  stdout = TRUE, stderr = log))
+  list(out = paste(out, collapse = "\n"), log = readLines(log, warn = FALSE))
+}
+
+skipWithoutBrowser <- function() {
+  skip_if(is.null(chromium()), "no headless Chromium (Debian's chromium) on this machine")
+}
+
+# Console lines that tell of a script error or a blocked request.
+consoleProblems <- function(log) grep("Uncaught|Content Security Policy|Refused to", log, value = TRUE)
+
+selftest <- function(file) {
+  dom <- browse(paste0("file://", normalizePath(file), "?selftest=1"), "--virtual-time-budget=5000",
+                "--dump-dom")
+  text <- regmatches(dom$out, regexpr('<pre id="selftest"[^>]*data-done="1"[^>]*>[^<]*</pre>', dom$out))
+  expect_length(text, 1)
+  json <- xml2::xml_text(xml2::read_html(text))
+  list(result = jsonFields(json), log = dom$log)
+}
+
+# The self-test's flat JSON object as a list of its text fields.
+jsonFields <- function(json) {
+  pairs <- regmatches(json, gregexpr('"[A-Za-z]+":("(\\\\.|[^"\\\\])*"|[^,{}"]+)', json))[[1]]
+  keys <- sub('^"([A-Za-z]+)":.*$', "\\1", pairs)
+  values <- sub('^"[A-Za-z]+":', "", pairs)
+  values <- gsub('^"|"$', "", values)
+  stats::setNames(as.list(gsub("\\\\n", "\n", values)), keys)
+}
+
+distinctColours <- function(png) {
+  img <- png::readPNG(png)
+  nrow(unique(matrix(img, ncol = dim(img)[[3]])))
+}
+
+growthFactor <- function() {
+  p <- readKGML(bundledFile("growth-factor.kgml"))
+  nodes <- utils::read.csv(bundledFile("signalling-nodes.csv"))
+  list(p = p, logFC = stats::setNames(nodes$logFC[match(p$nodes$label, nodes$ID)], p$nodes$ID))
+}
+
+test_that("a page is one file that asks for nothing and escapes every text from the pathway", {
+  nasty <- "<script>alert('x')</script> & \"q\""
+  p <- vorelPathway(data.frame(ID = c("A&B", "</script>", "C"), label = c(nasty, "ok", "c"),
+                               x = c(10, 80, 150), y = 20),
+                    data.frame(from = c("A&B", "</script>"), to = c("</script>", "C"), value = c(1, -1)))
+  file <- tempfile(fileext = ".html")
+  expect_identical(writePathwayPage(p, c(`A&B` = 1, C = -1), file, main = "T <1> & 'two'"), file)
+  html <- paste(readLines(file, encoding = "UTF-8"), collapse = "\n")
+  expect_true(grepl(sprintf('<meta http-equiv="Content-Security-Policy" content="%s">',
+                            "default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'; img-src data:"),
+                    html, fixed = TRUE))
+  # Two script elements only (the data and the code), and no text left raw.
+  expect_identical(lengths(regmatches(html, gregexpr("<script", html, fixed = TRUE))), 2L)
+  expect_identical(lengths(regmatches(html, gregexpr("</script>", html, fixed = TRUE))), 2L)
+  expect_false(grepl("<script>alert", html, fixed = TRUE))
+  expect_true(grepl("&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt; &amp; &quot;q&quot;", html, fixed = TRUE))
+  expect_true(grepl("<title>T &lt;1&gt; &amp; &#39;two&#39;</title>", html, fixed = TRUE))
+  # Nothing that would load from elsewhere.
+  expect_false(grepl("(src|href)=|https?:|@import|url\\((?!#)", html, perl = TRUE))
+  cases <- list(
+    list(quote(writePathwayPage(p, file = c("a", "b"))), "file must be one path, the HTML file to write"),
+    list(quote(writePathwayPage(p, file = file.path(tempfile(), "x.html"))), "^file: the folder .* does not exist; create it first$"),
+    list(quote(writePathwayPage(p, file = file, test = data.frame(p = 1))), "test must be a testPathway() result of the pathway, or NULL")
+  )
+  expect_input_error(eval(cases[[1]][[1]]), cases[[1]][[2]])
+  expect_error(eval(cases[[2]][[1]]), cases[[2]][[2]], class = "vorel_input_error")
+  expect_input_error(eval(cases[[3]][[1]]), cases[[3]][[2]])
+})
+
+test_that("pages of 125 of 358 nodes with 3000 edges are written quickly", {
+  small <- suppressWarnings(readKGML(syntheticKgml(88, 60)), classes = "vorel_input_warning")
+  large <- suppressWarnings(readKGML(syntheticKgml(275, 1800)), classes = "vorel_input_warning")
+  expect_identical(c(nrow(small$nodes), nrow(large$nodes), nrow(large$edges)), c(125L, 358L, 3000L))
+  file <- tempfile(fileext = ".html")
+  took <- c(system.time(writePathwayPage(small, someLogFC(small), file))[["elapsed"]],
+            system.time(writePathwayPage(large, someLogFC(large), file))[["elapsed"]])
+  expect_lt(took[[1]], 1.5)
+  expect_lt(took[[2]], 6)
+})
+
+test_that("the pathway page runs in a browser: nodes, tooltips, search, zoom, no console error, a picture", {
+  skipWithoutBrowser()
+  gf <- growthFactor()
+  set.seed(3)
+  test <- testPathway(gf$p, gf$logFC, nperm = 200)
+  file <- tempfile(fileext = ".html")
+  writePathwayPage(gf$p, gf$logFC, file, test = test)
+  expect_true(grepl(sprintf("z = %s, p = %s", displayNumber(test$z), displayNumber(test$p)),
+                    paste(readLines(file), collapse = ""), fixed = TRUE))
+  run <- selftest(file)
+  expect_identical(consoleProblems(run$log), character(0))
+  r <- run$result
+  expect_identical(as.integer(r$nodes), nrow(gf$p$nodes))
+  node <- match(r$hovered, gf$p$nodes$ID)
+  expect_true(grepl(sprintf("logFC: %s\n", displayNumber(gf$logFC[[node]])), r$tooltip, fixed = TRUE))
+  expect_true(grepl(sprintf("symbol: %s\n", gf$p$nodes$label[[node]]), r$tooltip, fixed = TRUE))
+  expect_match(r$edgeTooltip, "value: 1 (activation)", fixed = TRUE)
+  expect_identical(c(r$searched, r$hitFound, r$zoomed), c(gf$p$nodes$label[[node]], "true", "true"))
+  shot <- tempfile(fileext = ".png")
+  browse(paste0("file://", normalizePath(file)), paste0("--screenshot=", shot), "--window-size=1200,900")
+  expect_true(file.exists(shot))
+  skip_if_not_installed("png")
+  expect_gt(distinctColours(shot), 20)
+})
+
+test_that("a page that asks for something from elsewhere is caught by the console check", {
+  skipWithoutBrowser()
+  gf <- growthFactor()
+  file <- tempfile(fileext = ".html")
+  writePathwayPage(gf$p, gf$logFC, file)
+  html <- readLines(file)
+  writeLines(sub("</main>", '<img src="http://example.invalid/x.png"></main>', html, fixed = TRUE), file)
+  expect_match(paste(consoleProblems(browse(paste0("file://", file), "--virtual-time-budget=3000",
+                                            "--dump-dom")$log), collapse = "\n"),
+               "Loading the image 'http://example.invalid/x.png' violates the following Content Security Policy directive: \"img-src data:\"",
+               fixed = TRUE)
+})
+
+test_that("the collection page lists every pathway and sample, sorts, and opens a row's map", {
+  skipWithoutBrowser()
+  set.seed(5)
+  result <- scorePathways(vorelCollection, vorelContrasts, nperm = 200)
+  file <- tempfile(fileext = ".html")
+  writeCollectionPage(result, vorelCollection, vorelContrasts, file)
+  html <- paste(readLines(file), collapse = "\n")
+  expect_identical(lengths(regmatches(html, gregexpr("<tr data-map=", html, fixed = TRUE))), nrow(result))
+  run <- selftest(file)
+  expect_identical(consoleProblems(run$log), character(0))
+  r <- run$result
+  first <- vorelCollection[[result$pathway[[1]]]]
+  expect_identical(as.integer(r$nodes), nrow(first$nodes))
+  expect_identical(as.integer(r$allNodes), sum(vapply(vorelCollection[unique(result$pathway)],
+                                                      function(p) nrow(p$nodes), 1L)))
+  last <- nrow(result)
+  expect_identical(c(r$map, r$sample), c(as.character(match(result$pathway[[last]], unique(result$pathway))),
+                                         result$sample[[last]]))
+  expect_false(is.unsorted(as.numeric(strsplit(gsub('\\[|\\]|"', "", r$sortedP), ",")[[1]])))
+  expect_input_error(writeCollectionPage(result, vorelCollection[-1], vorelContrasts, file),
+                     sprintf("result names 1 pathway that pathways lacks: \"%s\"; give the list that result was scored on",
+                             names(vorelCollection)[[1]]))
+  expect_input_error(writeCollectionPage(result, vorelCollection, vorelContrasts[, 1:2], file),
+                     sprintf("logFC lacks the columns of 1 sample of result: \"%s\"; give the logFC that result was scored on",
+                             colnames(vorelContrasts)[[3]]))
+})
