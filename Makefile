@@ -8,8 +8,9 @@ WITH_LIB = R_LIBS="$(LIB)$${R_LIBS:+:$$R_LIBS}"
 
 .PHONY: deps build install demo test docs check sanitize valgrind exact fuzz bench fresh-setup clean-objects clean
 
-# R packages the package and its tests use; xml2 builds against libxml2.
-R_DEPS = Rcpp future future.apply progressr igraph xml2 knitr markdown testthat
+# R packages the package and its tests use; xml2 builds against libxml2, and
+# future.batchtools (the cluster test) brings batchtools, stringi and data.table.
+R_DEPS = Rcpp future future.apply progressr igraph xml2 knitr markdown testthat future.batchtools
 # Annotation packages for identifier mapping, from Debian's packages.
 DEBIAN_R_DEPS = AnnotationDbi:r-bioc-annotationdbi org.Hs.eg.db:r-bioc-org.hs.eg.db
 deps:
