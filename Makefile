@@ -6,7 +6,7 @@ LIB     := $(CURDIR)/local/lib
 # installed copy; dependencies stay in the machine's libraries.
 WITH_LIB = R_LIBS="$(LIB)$${R_LIBS:+:$$R_LIBS}"
 
-.PHONY: deps build install demo test docs check sanitize valgrind exact fuzz bench fresh-setup clean-objects clean
+.PHONY: deps build install demo test cluster-test docs check sanitize valgrind exact fuzz bench fresh-setup clean-objects clean
 
 # R packages the package and its tests use; xml2 builds against libxml2, and
 # future.batchtools (the cluster test) brings batchtools, stringi and data.table.
@@ -50,6 +50,18 @@ demo: build
 
 test: build
 	$(WITH_LIB) $(RSCRIPT) tools/run-tests.R
+
+# The cluster test alone, on the one-machine Slurm of tools/slurm.sh, which
+# it starts and stops (Debian's slurm-wlm and munge are installed here, not by
+# deps: on a machine with systemd they come with services of their own). A
+# Slurm that cannot start fails it rather than skipping it. Nothing may stay
+# behind: no daemon, no folder of that Slurm, no .future/ registry.
+cluster-test: build
+	tools/install-system.sh slurmctld:slurm-wlm munged:munge
+	$(WITH_LIB) VOREL_CLUSTER_TEST=1 $(RSCRIPT) tools/run-tests.R '^cluster$$'
+	! pgrep -af 'munged .*/vorel-slurm[.]'
+	! ls -d $${VOREL_SLURM_ROOT:-/tmp}/vorel-slurm.* 2>/dev/null
+	test ! -e .future && test ! -e tests/testthat/.future
 
 # The set-up as on a new machine: `make demo` against an empty R library, with
 # every library of this machine hidden but Debian's own (R's and the
