@@ -6,12 +6,13 @@ LIB     := $(CURDIR)/local/lib
 # installed copy; dependencies stay in the machine's libraries.
 WITH_LIB = R_LIBS="$(LIB)$${R_LIBS:+:$$R_LIBS}"
 
-.PHONY: deps build install demo test docs check sanitize valgrind exact fuzz bench fresh-setup clean-objects clean
+.PHONY: deps build install demo test cluster-test docs check sanitize valgrind exact fuzz bench fresh-setup clean-objects clean
 
 # R packages the package and its tests use; xml2 builds against libxml2. The
 # page tests open the pages in Debian's headless chromium and read its
-# screenshots with png.
-R_DEPS = Rcpp future future.apply progressr igraph xml2 knitr markdown testthat png
+# screenshots with png; future.batchtools (the cluster test) brings batchtools,
+# brew, stringi and data.table; withr tears the cluster test down.
+R_DEPS = Rcpp future future.apply progressr igraph xml2 knitr markdown testthat png future.batchtools brew withr
 # Annotation packages for identifier mapping, from Debian's packages.
 DEBIAN_R_DEPS = AnnotationDbi:r-bioc-annotationdbi org.Hs.eg.db:r-bioc-org.hs.eg.db
 deps:
@@ -51,6 +52,18 @@ demo: build
 
 test: build
 	$(WITH_LIB) $(RSCRIPT) tools/run-tests.R
+
+# The cluster test alone, on the one-machine Slurm of tools/slurm.sh, which
+# it starts and stops (Debian's slurm-wlm and munge are installed here, not by
+# deps: on a machine with systemd they come with services of their own). A
+# Slurm that cannot start fails it rather than skipping it. Nothing may stay
+# behind: no daemon, no folder of that Slurm, no .future/ registry.
+cluster-test: build
+	tools/install-system.sh slurmctld:slurm-wlm munged:munge
+	$(WITH_LIB) VOREL_CLUSTER_TEST=1 $(RSCRIPT) tools/run-tests.R '^cluster$$'
+	! pgrep -af 'munged .*/vorel-slurm[.]'
+	! ls -d $${VOREL_SLURM_ROOT:-/tmp}/vorel-slurm.* 2>/dev/null
+	test ! -e .future && test ! -e tests/testthat/.future
 
 # The set-up as on a new machine: `make demo` against an empty R library, with
 # every library of this machine hidden but Debian's own (R's and the
