@@ -99,7 +99,9 @@ test_that("a collection scored in Slurm jobs is identical, bit for bit, to the s
   withr::defer(future::plan(oldPlan))
   run <- function(...) {
     set.seed(61)
-    scorePathways(vorelCollection, vorelContrasts, nperm = 300, ...)
+    # One bundled pathway's exact test is coarse by design; that is not the point here.
+    suppressWarnings(scorePathways(vorelCollection, vorelContrasts, nperm = 300, ...),
+                     classes = "vorel_coarse_test")
   }
   sequential <- run()
   localSlurm()

@@ -139,7 +139,8 @@ test_that("a page that asks for something from elsewhere is caught by the consol
 test_that("the collection page lists every pathway and sample, sorts, and opens a row's map", {
   skipWithoutBrowser()
   set.seed(5)
-  result <- scorePathways(vorelCollection, vorelContrasts, nperm = 200)
+  result <- suppressWarnings(scorePathways(vorelCollection, vorelContrasts, nperm = 200),
+                             classes = "vorel_coarse_test")
   file <- tempfile(fileext = ".html")
   writeCollectionPage(result, vorelCollection, vorelContrasts, file)
   html <- paste(readLines(file), collapse = "\n")
