@@ -21,6 +21,6 @@ warnScoreOverflow <- function(pathway, data, score, measured) {
   }
   columns <- if (is.null(data$columns)) "" else sprintf(" for %s", listSome(data$columns[bad]))
   inputWarning(sprintf(
-    "the score of %s%s is %s although its weights, edge values and logFC values are finite: the products of its edge values along its paths overflow; give edges values of a smaller size (1 and -1 for activation and inhibition)",
+    "the score of %s%s is %s although its weights, edge values and logFC values are finite: the products of its edge values along its paths overflow; give its edges values of a smaller size (1 and -1 for activation and inhibition)",
     which, columns, listSome(unique(format(score[bad])), quote = FALSE)))
 }

@@ -69,6 +69,26 @@ test_that("a matrix whose dim claims more or fewer cells than it holds is refuse
   expect_identical(is.na(rows$score), c(FALSE, TRUE))
 })
 
+test_that("the routine refuses a nodeData matrix whose dim lies before converting it", {
+  # as.data.frame() would take the dim at its word and run for minutes.
+  cases <- list(
+    list(c("2", "50000000"), "nodeData is a damaged matrix: its dim says 2 x 50000000 = 100000000 values but it holds 8"),
+    list(c("2", "3"), "nodeData is a damaged matrix: its dim says 2 x 3 = 6 values but it holds 8"),
+    list(c("NA", "4"), "nodeData is a damaged matrix: its dim (NA x 4) is not non-negative whole counts")
+  )
+  for (case in cases) {
+    started <- Sys.time()
+    err <- tryCatch(computePathwayScore(withDim(matrix(1:8, 2, 4), case[[1]]), c(1, 2), list(), list()),
+                    error = identity)
+    expect_lt(as.numeric(Sys.time() - started, units = "secs"), 5)
+    expect_identical(class(err), c("Rcpp::not_compatible", "C++Error", "error", "condition"))
+    expect_identical(conditionMessage(err), case[[2]])
+  }
+  # A sound matrix goes on to as.data.frame() as before.
+  err <- tryCatch(computePathwayScore(matrix(1:8, 2, 4), c(1, 2), list(), list()), error = identity)
+  expect_identical(conditionMessage(err), "Not compatible with STRSXP: [type=NULL].")
+})
+
 test_that("the compiled entries refuse a damaged matrix or resolved structure with a classed error", {
   p <- twoNodes()
   r <- p$resolved
