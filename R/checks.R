@@ -414,7 +414,21 @@ checkTableShape <- function(table, what) {
 idColumn <- function(table, column, what) {
   ids <- plainColumn(table[[column]], what)
   ids <- checkIdForm(ids, what)
-  normaliseIds(ids)
+  textIds(ids, what)
+}
+
+# Identifiers normalised, and refused where their text names no characters:
+# bytes that are not UTF-8 (a file read in another encoding) or text marked
+# as "bytes". Such a name could not be matched, printed or written back.
+textIds <- function(x, what) {
+  ids <- normaliseIds(x)
+  bad <- which(!is.na(ids) & (!validUTF8(ids) | Encoding(ids) == "bytes"))
+  if (length(bad)) {
+    inputError(sprintf(
+      '%s has identifiers that are not UTF-8 text in %s; read the file in its encoding (e.g. read.csv(..., fileEncoding = "latin1")) or convert them with iconv(x, from = "latin1", to = "UTF-8")',
+      what, rowList(bad)))
+  }
+  ids
 }
 
 # A column that the object reads holds one plain value per row: a matrix or
@@ -587,7 +601,7 @@ checkOrder <- function(order, ids) {
                        class(order)[[1]]))
   }
   order <- checkIdForm(order, "order")
-  order <- normaliseIds(order)
+  order <- textIds(order, "order")
   shown <- function(x) ifelse(is.na(x), "NA", x)
   problems <- c(
     listOrNone(setdiff(ids, order), "missing"),

@@ -50,3 +50,11 @@ nativeCheckResolved <- function(resolved) .Call(`_Vorel_checkResolved`, resolved
 nativeFlipScores <- function(resolved, values, rows, fillZero, flip) {
   .Call(`_Vorel_flipScores`, resolved, values, rows, fillZero, flip)
 }
+
+# The stamp of a pathway object just assembled: a hash of each part that
+# decides its score or shows its structure, named by the part.
+nativeStampPathway <- function(pathway) .Call(`_Vorel_stampPathway`, pathway)
+
+# NULL for a pathway as vorelPathway() built it; otherwise what is wrong, as
+# one text named "damaged" (the damage), "edited" (the part) or "unstamped".
+nativeCheckPathway <- function(pathway) .Call(`_Vorel_checkPathway`, pathway)

@@ -28,7 +28,7 @@ resolvePathway <- function(nodes, edges, order, notes = character(0)) {
     explicit = match(order, ids) - 1L
   )
   graph$position <- NULL
-  structure(list(
+  pathway <- structure(list(
     nodes = nodes,
     edges = edges$table,
     order = method,
@@ -44,6 +44,8 @@ resolvePathway <- function(nodes, edges, order, notes = character(0)) {
     graph = graph,
     notes = notes
   ), class = "vorel_pathway")
+  pathway$stamp <- nativeStampPathway(pathway)
+  pathway
 }
 
 #' The processing order of a pathway

@@ -149,6 +149,7 @@ scoreData <- function(pathway, data, missing, eachNode) {
     scored$measured <- as.integer(round(scored$coverage * n))
     scored
   }
+  warnScoreOverflow(pathway, data, scored$score, scored$measured)
   none <- which(scored$measured == 0L)
   if (length(none)) {
     scored$score[none] <- NA_real_

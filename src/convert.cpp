@@ -1,5 +1,7 @@
 #include "convert.h"
 
+#include <string>
+
 #include "api_refusal.h"
 
 namespace vorel {
@@ -71,7 +73,37 @@ SEXP evalAsCharacter(SEXP x) {
   throw Rcpp::not_compatible("Not compatible with STRSXP: [type=%s].", Rf_type2char(TYPEOF(x)));
 }
 
+// Refuses x when its dim attribute (integers, as R makes it) names a count
+// that is NA or negative, or cells more or fewer than x holds.
+void refuseDamagedDim(SEXP x, const char* what) {
+  SEXP dim = Rf_getAttrib(x, R_DimSymbol);
+  if (TYPEOF(dim) != INTSXP || XLENGTH(dim) == 0 || Rf_inherits(x, "data.frame")) return;
+  std::string shown;
+  double cells = 1;
+  bool counts = true;
+  for (R_xlen_t i = 0; i < XLENGTH(dim); ++i) {
+    const int d = INTEGER(dim)[i];
+    counts = counts && d != NA_INTEGER && d >= 0;
+    if (d != NA_INTEGER) cells *= d;
+    shown += (i ? " x " : "") + (d == NA_INTEGER ? std::string("NA") : std::to_string(d));
+  }
+  const double held = static_cast<double>(Rf_xlength(x));
+  if (!counts) {
+    throw Rcpp::not_compatible("%s is a damaged matrix: its dim (%s) is not non-negative whole counts",
+                               what, shown.c_str());
+  }
+  if (cells != held) {
+    throw Rcpp::not_compatible("%s is a damaged matrix: its dim says %s = %.0f values but it holds %.0f",
+                               what, shown.c_str(), cells, held);
+  }
+}
+
 }  // namespace
+
+Rcpp::DataFrame asDataFrame(SEXP x, const char* what) {
+  refuseDamagedDim(x, what);
+  return Rcpp::as<Rcpp::DataFrame>(x);
+}
 
 SEXP asDoubleVector(SEXP x) {
   switch (TYPEOF(x)) {

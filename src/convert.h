@@ -29,6 +29,13 @@ SEXP asCharacterVector(SEXP x);
 // on an atomic value that is still not character (and returns what it gives).
 SEXP asCharacterColumn(SEXP x);
 
+// A data frame as Rcpp's cast makes it (as.data.frame() of anything else),
+// except that a matrix or array whose dim does not describe its length is
+// refused first: as.data.frame() takes such a dim at its word, and a dim that
+// claims millions of rows it does not hold makes it run for minutes. `what`
+// names the argument in the refusal.
+Rcpp::DataFrame asDataFrame(SEXP x, const char* what);
+
 }  // namespace vorel
 
 #endif

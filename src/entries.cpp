@@ -32,6 +32,7 @@
 #include "input_error.h"
 #include "kernel.h"
 #include "moments.h"
+#include "pathway_check.h"
 #include "permutation.h"
 #include "random.h"
 #include "readable.h"
@@ -54,7 +55,7 @@ RcppExport SEXP _Vorel_computePathwayScore(SEXP nodeDataSEXP, SEXP nodeOrderSEXP
     Rcpp::List edgeValues = Rcpp::as<Rcpp::List>(edgeValuesSEXP);
     Rcpp::List neighborIds = Rcpp::as<Rcpp::List>(neighborIdsSEXP);
     Rcpp::NumericVector nodeOrder = vorel::asNumericVector(nodeOrderSEXP);
-    Rcpp::DataFrame nodeData = Rcpp::as<Rcpp::DataFrame>(nodeDataSEXP);
+    Rcpp::DataFrame nodeData = vorel::asDataFrame(nodeDataSEXP, "nodeData");
     rcpp_result_gen =
         Rcpp::wrap(computePathwayScore(nodeData, nodeOrder, neighborIds, edgeValues));
   } catch (const vorel::ApiRefusal& caught) {
@@ -123,6 +124,42 @@ extern "C" SEXP _Vorel_checkResolved(SEXP resolved) {
   return vorel::guardedEntry([&] {
     vorel::resolvedFrom(resolved);
     return R_NilValue;
+  });
+}
+
+// The stamp of a pathway just built, as a named character vector.
+extern "C" SEXP _Vorel_stampPathway(SEXP pathway) {
+  return vorel::guardedEntry([&] {
+    const vorel::Stamp stamp = vorel::stampOf(pathway);
+    return vorel::rCall([&] {
+      SEXP out = PROTECT(Rf_allocVector(STRSXP, vorel::stampedPartCount));
+      SEXP names = PROTECT(Rf_allocVector(STRSXP, vorel::stampedPartCount));
+      for (int k = 0; k < vorel::stampedPartCount; ++k) {
+        SET_STRING_ELT(out, k, Rf_mkChar(stamp[static_cast<std::size_t>(k)].c_str()));
+        SET_STRING_ELT(names, k, Rf_mkChar(vorel::stampedParts[k]));
+      }
+      Rf_setAttrib(out, R_NamesSymbol, names);
+      UNPROTECT(2);
+      return out;
+    });
+  });
+}
+
+// NULL for a pathway as it was built; otherwise what is wrong, named by its
+// kind: c(damaged = <the damage>), c(edited = <the part>) or c(unstamped = "").
+extern "C" SEXP _Vorel_checkPathway(SEXP pathway) {
+  return vorel::guardedEntry([&] {
+    const vorel::PathwayCheck check = vorel::checkPathway(pathway);
+    if (check.outcome == vorel::PathwayCheck::ok) return R_NilValue;
+    static const char* const kinds[] = {"ok", "damaged", "edited", "unstamped"};
+    const char* kind = kinds[check.outcome];
+    const char* detail = check.detail.c_str();
+    return vorel::rCall([&] {
+      SEXP out = PROTECT(Rf_mkString(detail));
+      Rf_setAttrib(out, R_NamesSymbol, Rf_mkString(kind));
+      UNPROTECT(1);
+      return out;
+    });
   });
 }
 
@@ -277,6 +314,8 @@ static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_computePathwayScore", (DL_FUNC)&_Vorel_computePathwayScore, 4},
     {"_Vorel_orderNodes", (DL_FUNC)&_Vorel_orderNodes, 3},
     {"_Vorel_checkResolved", (DL_FUNC)&_Vorel_checkResolved, 1},
+    {"_Vorel_stampPathway", (DL_FUNC)&_Vorel_stampPathway, 1},
+    {"_Vorel_checkPathway", (DL_FUNC)&_Vorel_checkPathway, 1},
     {"_Vorel_scoreResolved", (DL_FUNC)&_Vorel_scoreResolved, 5},
     {"_Vorel_flipScores", (DL_FUNC)&_Vorel_flipScores, 5},
     {"_Vorel_permutationNull", (DL_FUNC)&_Vorel_permutationNull, 5},

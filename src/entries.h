@@ -11,6 +11,8 @@ SEXP _Vorel_computePathwayScore(SEXP nodeData, SEXP nodeOrder, SEXP neighborIds,
                                 SEXP edgeValues);
 SEXP _Vorel_orderNodes(SEXP linkStart, SEXP linkTo, SEXP byRank);
 SEXP _Vorel_checkResolved(SEXP resolved);
+SEXP _Vorel_stampPathway(SEXP pathway);
+SEXP _Vorel_checkPathway(SEXP pathway);
 SEXP _Vorel_scoreResolved(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero, SEXP perNode);
 SEXP _Vorel_flipScores(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero, SEXP flip);
 SEXP _Vorel_permutationNull(SEXP resolved, SEXP strata, SEXP nperm, SEXP fillZero, SEXP keep);

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "damaged_part.h"
 #include "edge_arithmetic.h"
 #include "input_error.h"
 #include "readable.h"
@@ -15,13 +16,14 @@ namespace {
 // hand (or a saved one from a damaged file) must be refused, not read out of
 // range.
 [[noreturn]] void corrupt(const std::string& field, const std::string& why) {
-  throw vorel_input_error("resolved$" + field + " " + why +
-                          "; rebuild the pathway with vorelPathway()");
+  const std::string part = "resolved$" + field + " " + why;
+  throw damaged_part(part, part + "; rebuild the pathway with vorelPathway()");
 }
 
 SEXP element(SEXP list, const char* name) {
   if (TYPEOF(list) != VECSXP) {
-    throw vorel_input_error("resolved must be a list; rebuild the pathway with vorelPathway()");
+    throw damaged_part("resolved is not a list",
+                       "resolved must be a list; rebuild the pathway with vorelPathway()");
   }
   SEXP x = namedElement(list, name);
   if (x == nullptr) corrupt(name, "is missing");

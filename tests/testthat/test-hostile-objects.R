@@ -28,6 +28,12 @@ damaged <- function(part, what = "pathway") {
   sprintf("%s is a damaged vorel_pathway (its %s); rebuild it with vorelPathway()", what, part)
 }
 
+# `part` is "$edges were", "$order was", ...
+wasEdited <- function(part, what = "pathway") {
+  sprintf("%s's %s edited after it was built (its stamp no longer matches); rebuild it with vorelPathway()",
+          what, part)
+}
+
 test_that("a matrix whose dim claims more or fewer cells than it holds is refused", {
   p <- twoNodes()
   huge <- withDim(logFCMatrix(), c("2", "100000000"))
@@ -61,6 +67,26 @@ test_that("a matrix whose dim claims more or fewer cells than it holds is refuse
   rows <- scorePathways(list(a = p, b = readRDS(file)), logFCMatrix())
   expect_identical(rows$error, c(NA, damaged("$nodes$logFC is a 2 x 100000000 array, not numbers")))
   expect_identical(is.na(rows$score), c(FALSE, TRUE))
+})
+
+test_that("the routine refuses a nodeData matrix whose dim lies before converting it", {
+  # as.data.frame() would take the dim at its word and run for minutes.
+  cases <- list(
+    list(c("2", "50000000"), "nodeData is a damaged matrix: its dim says 2 x 50000000 = 100000000 values but it holds 8"),
+    list(c("2", "3"), "nodeData is a damaged matrix: its dim says 2 x 3 = 6 values but it holds 8"),
+    list(c("NA", "4"), "nodeData is a damaged matrix: its dim (NA x 4) is not non-negative whole counts")
+  )
+  for (case in cases) {
+    started <- Sys.time()
+    err <- tryCatch(computePathwayScore(withDim(matrix(1:8, 2, 4), case[[1]]), c(1, 2), list(), list()),
+                    error = identity)
+    expect_lt(as.numeric(Sys.time() - started, units = "secs"), 5)
+    expect_identical(class(err), c("Rcpp::not_compatible", "C++Error", "error", "condition"))
+    expect_identical(conditionMessage(err), case[[2]])
+  }
+  # A sound matrix goes on to as.data.frame() as before.
+  err <- tryCatch(computePathwayScore(matrix(1:8, 2, 4), c(1, 2), list(), list()), error = identity)
+  expect_identical(conditionMessage(err), "Not compatible with STRSXP: [type=NULL].")
 })
 
 test_that("the compiled entries refuse a damaged matrix or resolved structure with a classed error", {
@@ -203,20 +229,22 @@ test_that("an edited pathway is refused by the part that is wrong", {
   cases <- list(
     list(edited(quote(x$resolved$position <- c(1L, 1L))),
          "$resolved$position is not a permutation of the 2 node rows"),
-    list(edited(quote(x$resolved$position <- 0L)), "$resolved$position has 1 value where it needs 2"),
-    list(edited(quote(x$resolved$position <- c(0, 1))), "$resolved$position is of class numeric, not integers"),
-    list(edited(quote(x$resolved$linkTo <- 5L)), "$resolved$linkTo is not 0-based rows of the 2 nodes"),
-    list(edited(quote(x$resolved$linkStart <- c(0L, 2L, 1L))),
-         "$resolved$linkStart does not run from 0 up to the 1 edge"),
-    list(edited(quote(x$resolved$weight <- c(1, 5))), "$resolved$weight differs from $nodes$weights"),
-    list(edited(quote(x$resolved$miRNACount <- 1)), "$resolved$miRNACount differs from the microRNAs in $nodes$type"),
+    list(edited(quote(x$resolved$position <- 0L)),
+         "$resolved$position must be 2 integers, one per node of $resolved$weight"),
+    list(edited(quote(x$resolved$position <- c(0, 1))),
+         "$resolved$position must be 2 integers, one per node of $resolved$weight"),
+    list(edited(quote(x$resolved$linkTo <- 5L)),
+         "$resolved$linkTo must hold 0-based rows of the 2 node rows, not 5 (link 1)"),
+    list(edited(quote(x$resolved$linkStart <- c(0L, 2L, 1L))), "$resolved$linkStart must not decrease"),
+    list(edited(quote(x$resolved$weight <- c(1, 5))), edited = "$resolved was"),
+    list(edited(quote(x$resolved$miRNACount <- 1)), edited = "$resolved was"),
     list(edited(quote(x$resolved <- NULL)), "$resolved is missing"),
     list(edited(quote(x$graph$level <- c("a", "b"))), "$graph$level is of class character, not integers"),
     list(edited(quote(x$graph <- list())), "$graph$component is missing"),
     list(edited(quote(x$nodes <- as.list(x$nodes))), "$nodes is of class list, not a data frame"),
-    list(edited(quote(x$nodes$ID <- c("A", "A"))), '$nodes$ID repeats "A"'),
+    list(edited(quote(x$nodes$ID <- c("A", "A"))), edited = "$nodes were"),
     list(edited(quote(x$nodes$weights <- c(1, NA))), "$nodes$weights has NA in row 2"),
-    list(edited(quote(x$edges$to <- "Z")), "$edges$to names identifiers missing from $nodes$ID in row 1"),
+    list(edited(quote(x$edges$to <- "Z")), edited = "$edges were"),
     list(edited(quote(x$edges$value <- 1.5)), "$edges$value is of class numeric, not integers"),
     list(edited(quote(x$notes <- list(1))), "$notes is not text"),
     list(edited(quote(x$order <- "sideways")), '$order is not one of "downstream", "upstream", "table", "explicit"'),
@@ -225,7 +253,8 @@ test_that("an edited pathway is refused by the part that is wrong", {
   # Checked once and passed, the pathway's edited copies are still refused.
   expect_identical(scoreOf(p, c(A = 1, B = 1)), 1.5)
   for (case in cases) {
-    expect_input_error(scorePathway(case[[1]], c(A = 1)), damaged(case[[2]]))
+    expected <- if (is.null(case$edited)) damaged(case[[2]]) else wasEdited(case$edited)
+    expect_input_error(scorePathway(case[[1]], c(A = 1)), expected)
   }
   # What every function taking a pathway says of one damaged object.
   broken <- edited(quote(x$graph$level <- NULL))
@@ -235,6 +264,59 @@ test_that("an edited pathway is refused by the part that is wrong", {
   expect_input_error(pathwayInputs(broken), damaged(part))
   skip_if_not_installed("igraph")
   expect_input_error(igraph::as.igraph(broken), damaged(part, "x"))
+})
+
+test_that("a pathway edited after it was built is refused by the stamp of the part edited", {
+  p <- vorelPathway(data.frame(ID = c("A", "B", "C"), logFC = c(1, -1, 1)),
+                    data.frame(from = c("A", "B"), to = c("B", "C"), value = 1))
+  edited <- function(change) {
+    x <- p
+    eval(change)
+    x
+  }
+  # Edits the structural check cannot see: each keeps every type, length and
+  # range, and would be scored (or shown) as the object was built.
+  cases <- list(
+    list(quote(x$edges$value[1] <- -1L), "$edges were"),
+    list(quote(x$edges$to[2] <- "A"), "$edges were"),
+    list(quote(x$nodes$weights[3] <- 2), "$nodes were"),
+    list(quote(x$nodes$type[1] <- "miRNA"), "$nodes were"),
+    list(quote(x$nodes$ID <- c("A", "C", "B")), "$nodes were"),
+    list(quote(x$order <- "table"), "$order was"),
+    list(quote(x$resolved$linkValue[1] <- 7L), "$resolved was"),
+    list(quote(x$resolved$position <- x$resolved$position[c(2, 1, 3)]), "$resolved was"),
+    list(quote(x$resolved$weight[1] <- -0), "$resolved was"),
+    list(quote(x$graph$component <- c(1L, 1L, .Machine$integer.max)), "$graph was"),
+    list(quote(x$graph$cyclic[2] <- TRUE), "$graph was")
+  )
+  for (case in cases) {
+    x <- edited(case[[1]])
+    expect_input_error(scorePathway(x), wasEdited(case[[2]]))
+    expect_input_error(print(x), wasEdited(case[[2]], "x"))
+    expect_input_error(summary(x), wasEdited(case[[2]], "object"))
+  }
+  # What the stamp leaves out: labels, logFC, other columns, notes and names.
+  free <- edited(quote({
+    x$nodes$label <- c("a", "b", "c")
+    x$nodes$logFC <- c(2, 2, -2)
+    x$edges$source <- "file"
+    x$notes <- "read from a file"
+    x$name <- "p"
+  }))
+  expect_identical(scorePathway(free, c(A = 1, B = -1, C = 1)), scorePathway(p))
+  # A saved pathway checks as it was built; one without a stamp is refused.
+  file <- tempfile(fileext = ".rds")
+  saveRDS(p, file)
+  expect_identical(scorePathway(readRDS(file)), scorePathway(p))
+  expect_input_error(scorePathway(edited(quote(x$stamp <- NULL))),
+                     "pathway has no stamp of its parts (it was not built by vorelPathway(), or by an older version); rebuild it with vorelPathway()")
+  expect_input_error(scorePathway(edited(quote(x$stamp <- 1))),
+                     damaged("$stamp is not the 5 hashes vorelPathway() gives it"))
+  # The hash is made of values, not of the machine's byte order or memory:
+  # pinned, these fail on a machine that hashes otherwise.
+  expect_identical(p$stamp, c(nodes = "d56b265fa0573654", edges = "b462de0691981cef",
+                              order = "94b0d5d0fcfee0f9", resolved = "7916e8db62ca26f5",
+                              graph = "818264e9431e0c68"))
 })
 
 test_that("print, summary and plot of a damaged pathway say it is damaged", {
@@ -248,7 +330,8 @@ test_that("print, summary and plot of a damaged pathway say it is damaged", {
     list(edited(quote(x$graph <- "a graph")), "$graph is of class character, not a list"),
     list(edited(quote(x$graph$cyclic <- c(TRUE, NA))), "$graph$cyclic has NA in row 2"),
     list(edited(quote(x$nodes$type <- NULL)), "$nodes$type is missing"),
-    list(edited(quote(x$resolved$linkStart <- c(0L, 1L))), "$resolved$linkStart has 2 values where it needs 3"),
+    list(edited(quote(x$resolved$linkStart <- c(0L, 1L))),
+         "$resolved$linkStart must be 3 integers, an offset for each of the 2 nodes of $resolved$weight and one more"),
     list(edited(quote(x$notes <- c("one", NA))), "$notes is not text")
   )
   for (case in cases) {

@@ -88,7 +88,7 @@ test_that("a pathway that cannot be scored gives rows with its error", {
   result <- suppressWarnings(scorePathways(collection, x, nperm = 39), classes = "vorel_coarse_test")
   broken <- result[result$pathway == names(collection)[[2]], ]
   expect_identical(broken$error, rep(sprintf(
-    "pathway is a damaged vorel_pathway (its $resolved$position has 1 value where it needs %d); rebuild it with vorelPathway()",
+    "pathway is a damaged vorel_pathway (its $resolved$position must be %d integers, one per node of $resolved$weight); rebuild it with vorelPathway()",
     nrow(collection[[2]]$nodes)), 2))
   expect_true(all(is.na(broken$score)))
   expect_false(anyNA(result$score[result$pathway != names(collection)[[2]]]))

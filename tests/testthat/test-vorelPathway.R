@@ -39,6 +39,29 @@ test_that("identifier columns wrapped in I(), one-dimensional arrays and all-NA 
                      "nodes$ID must give each node its own identifier: NA in rows 1, 2")
 })
 
+test_that("identifiers whose text names no characters are refused by the rows", {
+  broken <- "caf\xe9"
+  Encoding(broken) <- "UTF-8"  # bytes that are not UTF-8, as a latin1 file read as UTF-8 gives
+  raw <- "caf\xc3\xa9"
+  Encoding(raw) <- "bytes"
+  latin1 <- "caf\xe9"
+  Encoding(latin1) <- "latin1"
+  advice <- '; read the file in its encoding (e.g. read.csv(..., fileEncoding = "latin1")) or convert them with iconv(x, from = "latin1", to = "UTF-8")'
+  cases <- list(
+    list(quote(vorelPathway(data.frame(ID = c("A", broken, broken)))),
+         paste0("nodes$ID has identifiers that are not UTF-8 text in rows 2, 3", advice)),
+    list(quote(vorelPathway(data.frame(ID = c("A", "B")), data.frame(from = "A", to = raw, value = 1))),
+         paste0("edges$to has identifiers that are not UTF-8 text in row 1", advice)),
+    list(quote(vorelPathway(data.frame(ID = c("A", "B")), order = c("A", raw))),
+         paste0("order has identifiers that are not UTF-8 text in row 2", advice))
+  )
+  for (case in cases) expect_input_error(eval(case[[1]]), case[[2]])
+  # Text in another declared encoding is one node with its UTF-8 spelling.
+  p <- vorelPathway(data.frame(ID = c(latin1, "B")), data.frame(from = enc2utf8(latin1), to = "B", value = 1))
+  expect_identical(p$nodes$ID[[1]], enc2utf8(latin1))
+  expect_identical(Encoding(p$nodes$ID[[1]]), "UTF-8")
+})
+
 test_that("absent columns take defaults and other columns are kept", {
   p <- vorelPathway(data.frame(ID = c("A", "B"), label = c("a", "b")),
                     data.frame(from = "A", to = "B", value = 2, source = "db"))

@@ -1,0 +1,287 @@
+#include "pathway_check.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "boundary.h"
+#include "damaged_part.h"
+#include "readable.h"
+#include "resolved.h"
+#include "stamp.h"
+
+namespace vorel {
+
+const char* const stampedParts[stampedPartCount] = {"nodes", "edges", "order", "resolved",
+                                                    "graph"};
+
+namespace {
+
+[[noreturn]] void damaged(const std::string& part) { throw damaged_part(part, part); }
+
+std::string count(R_xlen_t n, const char* singular, const char* plural) {
+  return std::to_string(n) + " " + (n == 1 ? singular : plural);
+}
+
+SEXP attribute(SEXP x, SEXP name) {
+  return rCall([&] { return Rf_getAttrib(x, name); });
+}
+
+bool isDataFrame(SEXP x) {
+  return TYPEOF(x) == VECSXP && rCall([&] { return Rf_inherits(x, "data.frame"); });
+}
+
+// R's class() of a vector without a class attribute.
+std::string implicitClass(SEXP x) {
+  switch (TYPEOF(x)) {
+    case REALSXP: return "numeric";
+    case CLOSXP: case BUILTINSXP: case SPECIALSXP: return "function";
+    case SYMSXP: return "name";
+    default: return Rf_type2char(TYPEOF(x));
+  }
+}
+
+// "a 2 x 3 array" or "of class numeric", as the refusal says what x is.
+std::string describe(SEXP x) {
+  SEXP dim = dimOf(x);
+  if (TYPEOF(dim) == INTSXP && lengthOf(dim) > 0) {
+    const int* d = readableIntegers(dim, "dim");
+    std::string shown;
+    for (R_xlen_t i = 0; i < lengthOf(dim); ++i) {
+      shown += (i ? " x " : "") + (d[i] == NA_INTEGER ? std::string("NA") : std::to_string(d[i]));
+    }
+    return "a " + shown + " array";
+  }
+  SEXP cls = attribute(x, R_ClassSymbol);
+  if (TYPEOF(cls) == STRSXP && lengthOf(cls) > 0) {
+    return "of class " + std::string(rCall([&] { return CHAR(STRING_ELT(cls, 0)); }));
+  }
+  return "of class " + implicitClass(x);
+}
+
+// The first NA of x (0-based), or -1.
+R_xlen_t firstNA(SEXP x, const std::string& field) {
+  const R_xlen_t n = lengthOf(x);
+  switch (TYPEOF(x)) {
+    case STRSXP:
+      return rCall([&] {
+        for (R_xlen_t i = 0; i < n; ++i) if (STRING_ELT(x, i) == NA_STRING) return i;
+        return R_xlen_t{-1};
+      });
+    case REALSXP: {
+      const double* v = readableDoubles(x, field);
+      for (R_xlen_t i = 0; i < n; ++i) if (ISNAN(v[i])) return i;
+      return -1;
+    }
+    default: {
+      const int* v = readableIntegers(x, field);
+      for (R_xlen_t i = 0; i < n; ++i) if (v[i] == NA_INTEGER) return i;
+      return -1;
+    }
+  }
+}
+
+// A plain vector of `type` and `length` values, without NA unless `na`:
+// what the package built the field as.
+SEXP vectorField(SEXP list, const char* name, const std::string& field, SEXPTYPE type,
+                 const char* kind, R_xlen_t length, bool na = false) {
+  SEXP v = namedElement(list, name);
+  if (v == nullptr || v == R_NilValue) damaged(field + " is missing");
+  if (TYPEOF(v) != type || OBJECT(v) || dimOf(v) != R_NilValue) {
+    damaged(field + " is " + describe(v) + ", not " + kind);
+  }
+  const R_xlen_t n = lengthOf(v);
+  if (n != length) {
+    damaged(field + " has " + count(n, "value", "values") + " where it needs " +
+            std::to_string(length));
+  }
+  if (!na) {
+    const R_xlen_t at = firstNA(v, field);
+    if (at >= 0) damaged(field + " has NA in row " + std::to_string(at + 1));
+  }
+  return v;
+}
+
+SEXP part(SEXP x, const char* name) {
+  SEXP v = namedElement(x, name);
+  if (v == nullptr) damaged(std::string("$") + name + " is missing");
+  return v;
+}
+
+R_xlen_t rowCount(SEXP table) {
+  return rCall([&] { return Rf_xlength(Rf_getAttrib(table, R_RowNamesSymbol)); });
+}
+
+// Every column of the node table holds one value, or one row, per node.
+void checkColumnRows(SEXP nodes, R_xlen_t n) {
+  SEXP names = attribute(nodes, R_NamesSymbol);
+  const R_xlen_t columns = lengthOf(nodes);
+  for (R_xlen_t j = 0; j < columns; ++j) {
+    SEXP column = elementAt(nodes, j);
+    SEXP dim = dimOf(column);
+    const R_xlen_t rows = TYPEOF(dim) == INTSXP && lengthOf(dim) > 0
+                              ? readableIntegers(dim, "dim")[0]
+                              : lengthOf(column);
+    if (rows != n) {
+      const std::string name =
+          TYPEOF(names) == STRSXP && j < lengthOf(names)
+              ? rCall([&] { return CHAR(STRING_ELT(names, j)); })
+              : std::to_string(j + 1);
+      damaged("$nodes$" + name + " has " + std::to_string(rows) + " values for " +
+              count(n, "node", "nodes"));
+    }
+  }
+}
+
+struct Parts {
+  std::vector<SEXP> byPart[stampedPartCount];
+};
+
+void checkNodes(SEXP nodes, Parts& parts, R_xlen_t& n) {
+  if (!isDataFrame(nodes)) damaged("$nodes is " + describe(nodes) + ", not a data frame");
+  SEXP ids = namedElement(nodes, "ID");
+  if (ids == nullptr) damaged("$nodes$ID is missing");
+  n = lengthOf(ids);
+  if (n == 0) damaged("$nodes has no rows");
+  const R_xlen_t rows = rowCount(nodes);
+  if (rows != n) damaged("$nodes has " + std::to_string(rows) + " rows but " + count(n, "ID", "IDs"));
+  checkColumnRows(nodes, n);
+  parts.byPart[0] = {vectorField(nodes, "ID", "$nodes$ID", STRSXP, "text", n),
+                     vectorField(nodes, "weights", "$nodes$weights", REALSXP, "numbers", n),
+                     vectorField(nodes, "type", "$nodes$type", STRSXP, "text", n)};
+  if (namedElement(nodes, "logFC") != nullptr) {
+    vectorField(nodes, "logFC", "$nodes$logFC", REALSXP, "numbers", n, true);
+  }
+}
+
+void checkEdges(SEXP edges, Parts& parts, R_xlen_t& m) {
+  if (!isDataFrame(edges)) damaged("$edges is " + describe(edges) + ", not a data frame");
+  SEXP value = namedElement(edges, "value");
+  m = value == nullptr ? 0 : lengthOf(value);
+  SEXP checkedValue = vectorField(edges, "value", "$edges$value", INTSXP, "integers", m);
+  parts.byPart[1] = {vectorField(edges, "from", "$edges$from", STRSXP, "text", m),
+                     vectorField(edges, "to", "$edges$to", STRSXP, "text", m), checkedValue};
+  const R_xlen_t rows = rowCount(edges);
+  if (rows != m) {
+    damaged("$edges has " + std::to_string(rows) + " rows but " + count(m, "value", "values"));
+  }
+}
+
+void checkOrder(SEXP order, Parts& parts) {
+  static const char* const methods[] = {"downstream", "upstream", "table", "explicit"};
+  bool known = false;
+  if (TYPEOF(order) == STRSXP && lengthOf(order) == 1) {
+    const char* method = rCall([&] { return CHAR(STRING_ELT(order, 0)); });
+    for (const char* m : methods) known = known || std::string(m) == method;
+  }
+  if (!known) damaged("$order is not one of \"downstream\", \"upstream\", \"table\", \"explicit\"");
+  parts.byPart[2] = {order};
+}
+
+void checkResolved(SEXP resolved, R_xlen_t n, R_xlen_t m, Parts& parts) {
+  if (TYPEOF(resolved) != VECSXP || OBJECT(resolved)) {
+    damaged("$resolved is " + describe(resolved) + ", not a list");
+  }
+  try {
+    const ResolvedPathway p = resolvedFrom(resolved);
+    if (p.links.n != n) {
+      damaged("$resolved$weight has " + count(p.links.n, "value", "values") + " where it needs " +
+              std::to_string(n));
+    }
+    if (p.links.start[n] != m) {
+      damaged("$resolved$linkTo has " + count(p.links.start[n], "value", "values") +
+              " where it needs " + std::to_string(m));
+    }
+  } catch (const damaged_part& e) {
+    if (e.part().rfind("resolved", 0) != 0) throw;
+    // Every field it names is one of $resolved's.
+    std::string part = "$" + e.part();
+    for (std::size_t at = part.find(" resolved$"); at != std::string::npos;
+         at = part.find(" resolved$", at + 2)) {
+      part.insert(at + 1, "$");
+    }
+    damaged(part);
+  }
+  for (const char* field : {"position", "linkStart", "linkTo", "linkValue", "weight", "miRNACount"}) {
+    parts.byPart[3].push_back(namedElement(resolved, field));
+  }
+}
+
+void checkGraph(SEXP graph, R_xlen_t n, Parts& parts) {
+  if (TYPEOF(graph) != VECSXP || OBJECT(graph)) {
+    damaged("$graph is " + describe(graph) + ", not a list");
+  }
+  parts.byPart[4] = {
+      vectorField(graph, "component", "$graph$component", INTSXP, "integers", n),
+      vectorField(graph, "level", "$graph$level", INTSXP, "integers", n),
+      vectorField(graph, "cyclic", "$graph$cyclic", LGLSXP, "TRUE or FALSE", n),
+      vectorField(graph, "weak", "$graph$weak", INTSXP, "integers", n)};
+}
+
+void checkNotes(SEXP notes) {
+  if (TYPEOF(notes) != STRSXP || OBJECT(notes) || firstNA(notes, "$notes") >= 0) {
+    damaged("$notes is not text");
+  }
+}
+
+// The parts to hash, each checked as the package built it.
+Parts checkedParts(SEXP x) {
+  if (TYPEOF(x) != VECSXP) damaged(std::string("storage is ") + Rf_type2char(TYPEOF(x)) + ", not a list");
+  Parts parts;
+  R_xlen_t n = 0, m = 0;
+  checkNodes(part(x, "nodes"), parts, n);
+  checkEdges(part(x, "edges"), parts, m);
+  checkResolved(part(x, "resolved"), n, m, parts);
+  checkGraph(part(x, "graph"), n, parts);
+  checkOrder(part(x, "order"), parts);
+  checkNotes(part(x, "notes"));
+  return parts;
+}
+
+Stamp stampOfParts(const Parts& parts) {
+  Stamp stamp;
+  for (int k = 0; k < stampedPartCount; ++k) {
+    ContentHash hash;
+    for (SEXP v : parts.byPart[k]) hash.addVector(v, std::string("$") + stampedParts[k]);
+    stamp[static_cast<std::size_t>(k)] = hexOf(hash.value());
+  }
+  return stamp;
+}
+
+}  // namespace
+
+Stamp stampOf(SEXP pathway) { return stampOfParts(checkedParts(pathway)); }
+
+PathwayCheck checkPathway(SEXP pathway) {
+  PathwayCheck out;
+  Stamp now;
+  try {
+    now = stampOf(pathway);
+  } catch (const damaged_part& e) {
+    out.outcome = PathwayCheck::damaged;
+    out.detail = e.part();
+    return out;
+  }
+  SEXP stamp = namedElement(pathway, "stamp");
+  if (stamp == nullptr || stamp == R_NilValue) {
+    out.outcome = PathwayCheck::unstamped;
+    return out;
+  }
+  if (TYPEOF(stamp) != STRSXP || lengthOf(stamp) != stampedPartCount) {
+    out.outcome = PathwayCheck::damaged;
+    out.detail = "$stamp is not the " + std::to_string(stampedPartCount) +
+                 " hashes vorelPathway() gives it";
+    return out;
+  }
+  for (int k = 0; k < stampedPartCount; ++k) {
+    SEXP held = rCall([&] { return STRING_ELT(stamp, k); });
+    if (held == NA_STRING || now[static_cast<std::size_t>(k)] != CHAR(held)) {
+      out.outcome = PathwayCheck::edited;
+      out.detail = stampedParts[k];
+      return out;
+    }
+  }
+  return out;
+}
+
+}  // namespace vorel

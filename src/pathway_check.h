@@ -1,0 +1,39 @@
+// The check of a whole pathway object (R/checkPathway.R calls it through
+// _Vorel_checkPathway): every part the package reads is of the type and
+// length it was built with, $resolved is in range, and the parts that decide
+// the score or show the structure still hash to the stamp the object was
+// built with (vorelPathway() stamps it through _Vorel_stampPathway). An
+// object edited by hand is refused by the part that was edited, before R or
+// the compiled code reads it.
+#ifndef VOREL_PATHWAY_CHECK_H
+#define VOREL_PATHWAY_CHECK_H
+
+#include "r_api.h"
+
+#include <array>
+#include <string>
+
+namespace vorel {
+
+// The stamped parts, in the order of the stamp's hashes.
+constexpr int stampedPartCount = 5;
+extern const char* const stampedParts[stampedPartCount];
+
+using Stamp = std::array<std::string, stampedPartCount>;
+
+// The stamp of a pathway whose parts have the types and lengths the check
+// asks for; throws damaged_part naming what is wrong otherwise.
+Stamp stampOf(SEXP pathway);
+
+// What the check finds: nothing (ok), a damaged part, an edited part, or no
+// stamp at all.
+struct PathwayCheck {
+  enum Outcome { ok, damaged, edited, unstamped } outcome = ok;
+  std::string detail;  // the damage, or the edited part's name
+};
+
+PathwayCheck checkPathway(SEXP pathway);
+
+}  // namespace vorel
+
+#endif
