@@ -10,6 +10,7 @@ checkPathway <- function(x, what = "pathway") {
     inputError(sprintf("%s must be a vorel_pathway (see vorelPathway()), not %s",
                        what, class(x)[[1]]))
   }
+  if (isTRUE(attr(x, "vorel_checked", exact = TRUE))) return(invisible(x))
   found <- if (!is.list(x)) {
     c(damaged = sprintf("storage is %s, not a list", typeof(x)))
   } else {
@@ -17,6 +18,17 @@ checkPathway <- function(x, what = "pathway") {
   }
   if (!is.null(found)) inputError(pathwayRefusal(what, names(found), found[[1]]))
   invisible(x)
+}
+
+# A collection's main process checks each pathway once and marks the copy it
+# sends to a worker, which then trusts it (the caller's object is untouched).
+# A pathway that fails goes unmarked, and its task reports the refusal.
+checkedCopy <- function(x) {
+  tryCatch({
+    checkPathway(x)
+    attr(x, "vorel_checked") <- TRUE
+    x
+  }, vorel_input_error = function(e) x)
 }
 
 pathwayRefusal <- function(what, kind, detail) {

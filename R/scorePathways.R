@@ -161,7 +161,7 @@ scoreTask <- function(task, args, progress) {
 # still told. Input a pathway could not read that way goes whole, and each
 # pathway reports it as on its own.
 collectionTasks <- function(pathways, args) {
-  tasks <- Map(function(pathway, name) list(pathway = pathway, name = name),
+  tasks <- Map(function(pathway, name) list(pathway = checkedCopy(pathway), name = name),
                pathways, names(pathways))
   names(tasks) <- NULL
   slot <- if (args$null == "samples") "expr" else "logFC"

@@ -61,8 +61,11 @@ test_that("each task carries its own pathway and rows, largest pathways first", 
   for (i in seq_along(tasks)) {
     ids <- vorelCollection[[i]]$nodes$ID
     expect_identical(tasks[[i]]$logFC, x[rownames(x) %in% ids, , drop = FALSE])
-    expect_identical(tasks[[i]]$pathway, vorelCollection[[i]])
+    # Checked once here, and marked so that the worker trusts it.
+    expect_true(attr(tasks[[i]]$pathway, "vorel_checked"))
+    expect_identical(structure(tasks[[i]]$pathway, vorel_checked = NULL), vorelCollection[[i]])
   }
+  expect_null(attr(vorelCollection[[1]], "vorel_checked"))
   # The worker's environment is the namespace: nothing of the caller's travels.
   expect_identical(environment(scoreTask), asNamespace("Vorel"))
   # A repeated name among a pathway's rows is still told.
@@ -79,6 +82,25 @@ test_that("each task carries its own pathway and rows, largest pathways first", 
     expect_setequal(ordering, seq_along(tasks))
     expect_identical(ordering[[1]], unname(which.max(work)))
   }
+})
+
+test_that("each pathway is checked once, in the main process", {
+  checks <- 0L
+  counting <- function(pathway) {
+    checks <<- checks + 1L
+    .Call(`_Vorel_checkPathway`, pathway)
+  }
+  native <- asNamespace("Vorel")
+  original <- get("nativeCheckPathway", native)
+  unlockBinding("nativeCheckPathway", native)
+  assign("nativeCheckPathway", counting, envir = native)
+  on.exit({
+    assign("nativeCheckPathway", original, envir = native)
+    lockBinding("nativeCheckPathway", native)
+  })
+  suppressWarnings(scorePathways(vorelCollection, vorelContrasts, nperm = 39),
+                   classes = "vorel_coarse_test")
+  expect_identical(checks, length(vorelCollection))
 })
 
 test_that("a pathway that cannot be scored gives rows with its error", {
