@@ -1,4 +1,5 @@
 #include "prefetch_ahead.h"
+#include "prefetch.h"
 
 namespace vorel {
 
@@ -6,16 +7,6 @@ namespace {
 
 // How many positions ahead each stage asks.
 constexpr int ahead = 8;
-
-// A hint to fetch the cache line of `address`; it reads nothing and cannot
-// fault.
-inline void prefetch(const void* address) {
-#if defined(__GNUC__)
-  __builtin_prefetch(address);
-#else
-  (void)address;
-#endif
-}
 
 }  // namespace
 

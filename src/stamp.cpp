@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "boundary.h"
+#include "prefetch.h"
 #include "readable.h"
 
 namespace vorel {
@@ -33,16 +34,6 @@ constexpr std::uint64_t naString = 0xFFFFFFFFFFFFFFFFULL;
 
 // How many strings ahead their bytes are asked for.
 constexpr R_xlen_t stringsAhead = 24;
-
-// A hint to fetch the cache line of `address`; it reads nothing and cannot
-// fault.
-inline void prefetch(const void* address) {
-#if defined(__GNUC__)
-  __builtin_prefetch(address);
-#else
-  (void)address;
-#endif
-}
 
 }  // namespace
 
