@@ -85,13 +85,37 @@ print.vorel_node_scores <- function(x, ...) {
   attributes(plain) <- attributes(x)[c("names", "row.names")]
   class(plain) <- "data.frame"
   print(plain, ...)
-  writeLines(hingeNote(summary(x)))
+  # A subset (x[rows, cols], head()) keeps the class but not the score the
+  # note reads: it prints as the data frame it is.
+  if (isWholeNodeScores(x)) writeLines(hingeNote(summary(x)))
   invisible(x)
+}
+
+# Any part of a node table is a plain data frame: its note speaks of the whole
+# pathway, which rows or columns taken out of it no longer show.
+#' @export
+`[.vorel_node_scores` <- function(x, ...) {
+  out <- NextMethod()
+  if (is.data.frame(out)) {
+    attr(out, "pathwayScore") <- NULL
+    attr(out, "scale") <- NULL
+    class(out) <- "data.frame"
+  }
+  out
+}
+
+# Whether a node table still holds what its summary reads.
+isWholeNodeScores <- function(x) {
+  score <- attr(x, "pathwayScore", exact = TRUE)
+  is.double(score) && length(score) == 1 && all(c("ID", "logFC", "flipScore") %in% names(x))
 }
 
 #' @rdname nodeScores
 #' @export
 summary.vorel_node_scores <- function(object, ...) {
+  if (!isWholeNodeScores(object)) {
+    inputError("object is not a whole node table (a subset loses the pathway score a summary reads); summarise the result of nodeScores() itself")
+  }
   score <- attr(object, "pathwayScore", exact = TRUE)
   hinge <- !is.na(object$flipScore) & !is.na(score) & score != 0 &
     sign(object$flipScore) != sign(score)

@@ -111,6 +111,18 @@ test_that("print and summary name the nodes whose sign alone turns the score aro
   calm <- nodeScores(p, c(A = 1, B = 1))
   expect_identical(utils::tail(utils::capture.output(print(calm)), 1),
                    "No single node's sign flips the sign of the score (1.5).")
+  # Any part of the table is a plain data frame, whose print says nothing of
+  # the whole pathway; only the whole table summarises.
+  whole <- as.data.frame(unclass(ns)[names(ns)])
+  for (part in list(list(ns[order(-abs(ns$score)), c("ID", "score")], whole[order(-abs(whole$score)), c("ID", "score")]),
+                    list(utils::head(ns, 2), utils::head(whole, 2)), list(ns[2, ], whole[2, ]))) {
+    expect_identical(part[[1]], part[[2]])
+  }
+  bare <- ns
+  attr(bare, "pathwayScore") <- NULL
+  expect_identical(utils::capture.output(print(bare)), utils::capture.output(print(whole)))
+  expect_input_error(summary(bare),
+                     "object is not a whole node table (a subset loses the pathway score a summary reads); summarise the result of nodeScores() itself")
 })
 
 test_that("the flip entry refuses rows outside the pathway and more than one column", {

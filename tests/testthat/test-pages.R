@@ -15,9 +15,13 @@ browse <- function(url, ...) {
   dir.create(profile)
   on.exit(unlink(profile, recursive = TRUE))
   log <- tempfile(fileext = ".log")
-  out <- suppressWarnings(system2("timeout", c("60", chromium(), "--headless=new", "--no-sandbox",
-                                               "--disable-gpu", paste0("--user-data-dir=", profile),
-                                               "--enable-logging=stderr", "--v=0", ..., shQuote(url)),
+  # The browser is not the code under test: it runs without the sanitizer
+  # runtime that `make sanitize` preloads into R and its children.
+  out <- suppressWarnings(system2("env", c("-u", "LD_PRELOAD", "-u", "ASAN_OPTIONS",
+                                           "-u", "UBSAN_OPTIONS", "timeout", "60", chromium(),
+                                           "--headless=new", "--no-sandbox", "--disable-gpu",
+                                           paste0("--user-data-dir=", profile),
+                                           "--enable-logging=stderr", "--v=0", ..., shQuote(url)),
                                   stdout = TRUE, stderr = log))
   list(out = paste(out, collapse = "\n"), log = readLines(log, warn = FALSE))
 }
