@@ -9,7 +9,7 @@
 #' maps are embedded in the same file, each once, with each sample's
 #' colours and values; one colour scale, centred at 0, serves every map and
 #' sample, so that colours compare across them. Warnings of class
-#' `"vorel_input_warning"` about columns that measure none of a pathway's
+#' `"vorel_no_coverage"` about columns that measure none of a pathway's
 #' nodes are not repeated (the result's `error` column gives them).
 #'
 #' @param result A [scorePathways()] result (a data frame with the columns
@@ -40,9 +40,8 @@ writeCollectionPage <- function(result, pathways, logFC, file, missing = c("drop
     labels <- nodeLabels(p$nodes, NULL)
     samples <- unique(result$sample[result$pathway == name])
     values <- lapply(columns[samples], function(v) {
-      withCallingHandlers(mapValues(p, v, missing, colour), vorel_input_warning = function(w) {
-        if (grepl("measures none|no node", conditionMessage(w))) invokeRestart("muffleWarning")
-      })
+      withCallingHandlers(mapValues(p, v, missing, colour),
+                          vorel_no_coverage = function(w) invokeRestart("muffleWarning"))
     })
     list(drawing = mapDrawing(p, labels), values = stats::setNames(values, samples))
   })

@@ -40,7 +40,7 @@ rows, and rows that open that pathway's map, coloured by that sample. The
 maps are embedded in the same file, each once, with each sample's
 colours and values; one colour scale, centred at 0, serves every map and
 sample, so that colours compare across them. Warnings of class
-\code{"vorel_input_warning"} about columns that measure none of a pathway's
+\code{"vorel_no_coverage"} about columns that measure none of a pathway's
 nodes are not repeated (the result's \code{error} column gives them).
 }
 \examples{

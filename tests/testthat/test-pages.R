@@ -166,4 +166,12 @@ test_that("the collection page lists every pathway and sample, sorts, and opens 
   expect_input_error(writeCollectionPage(result, vorelCollection, vorelContrasts[, 1:2], file),
                      sprintf("logFC lacks the columns of 1 sample of result: \"%s\"; give the logFC that result was scored on",
                              colnames(vorelContrasts)[[3]]))
+  # A pathway the values do not reach: its row says so, and the page writes
+  # without repeating it.
+  apart <- c(vorelCollection[1], elsewhere = list(vorelPathway(
+    data.frame(ID = c("Q1", "Q2")), data.frame(from = "Q1", to = "Q2", value = 1))))
+  uncovered <- scorePathways(apart, vorelContrasts)
+  expect_identical(uncovered$error[uncovered$pathway == "elsewhere"][[1]],
+                   "logFC covers none of the pathway's nodes")
+  expect_silent(writeCollectionPage(uncovered, apart, vorelContrasts, file))
 })
