@@ -36,7 +36,7 @@ pathwayRefusal <- function(what, kind, detail) {
     damaged = sprintf("%s is a damaged vorel_pathway (its %s); rebuild it with vorelPathway()",
                       what, detail),
     edited = sprintf("%s's $%s %s edited after it was built (its stamp no longer matches); rebuild it with vorelPathway()",
-                     what, detail, if (detail %in% c("nodes", "edges")) "were" else "was"),
+                     what, detail, if (detail %in% c("nodes", "edges", "members")) "were" else "was"),
     unstamped = sprintf("%s has no stamp of its parts (it was not built by vorelPathway(), or by an older version); rebuild it with vorelPathway()",
                         what)
   )

@@ -45,7 +45,10 @@
 #' in `x`), `"first"` the first in `x`, `"mean"` their mean (the sum in the
 #' order of `x`, divided by the count). Missing values count only where a
 #' node has nothing else. One ID that reaches several nodes gives each its
-#' value.
+#' value. The IDs of a group node's members (a KEGG complex read with
+#' `readPathway(groups = "node")`) reach the group, by ID and by prefix (and
+#' so through `map` and `OrgDb`), so that its value is collapsed from its
+#' members' by the same rule: `"first"` then means the first in `x`.
 #'
 #' @section The result:
 #' The result holds a row (an element, for a vector `x`) for every node ID of
@@ -195,7 +198,7 @@ directPairs <- function(keys, targets, organism) {
   pairs <- matchNodes(keys, targets)
   pairs$via <- rep(NA_character_, nrow(pairs))
   bare <- pairs$how == "prefix" & grepl("^[0-9]+$", keys[pairs$key])
-  reached <- unique(splitPrefix(targets$ids[pairs$node[bare]])$prefix)
+  reached <- unique(splitPrefix(reachedNames(keys, pairs[bare, , drop = FALSE], targets))$prefix)
   reached <- sort(reached[reached != ""])
   other <- if (is.null(organism)) character(0) else setdiff(reached, organism)
   if (length(reached) > 1 || length(other)) {
@@ -208,6 +211,16 @@ directPairs <- function(keys, targets, organism) {
   genes <- which(!is.na(keys) & keys != "")
   list(pairs = pairs, genes = data.frame(key = genes, via = splitPrefix(keys[genes])$rest,
                                          stringsAsFactors = FALSE))
+}
+
+# The names (node IDs, or the members' IDs of a group node) by which keys
+# reached their nodes through the prefix tier.
+reachedNames <- function(keys, pairs, targets) {
+  reach <- targets$reach
+  hit <- joinOn(seq_len(nrow(pairs)), splitPrefix(keys[pairs$key])$rest, seq_len(nrow(reach)),
+                splitPrefix(reach$name)$rest)
+  hit <- hit[reach$node[hit$node] == pairs$node[hit$key], , drop = FALSE]
+  reach$name[hit$node]
 }
 
 # A matrix given with its genes as columns: the node IDs, or IDs that look

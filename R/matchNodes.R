@@ -1,5 +1,6 @@
 # Matching identifiers onto the nodes of one or more pathways: exactly, by
-# KEGG's organism-prefixed forms, or by the nodes' labels.
+# KEGG's organism-prefixed forms, or by the nodes' labels; the IDs of a group
+# node's members reach the group.
 
 # The nodes that identifiers can reach: every node ID of `to` once, in the
 # order of the pathways and their node tables, each label with the nodes it
@@ -30,7 +31,18 @@ mappingTargets <- function(to) {
   genes <- logical(length(ids))
   genes[at[type == "gene"]] <- TRUE
   list(ids = ids, labels = labels, members = members, genes = genes,
-       names = pathwayNames(to, pathways))
+       names = pathwayNames(to, pathways), reach = reachableNames(ids, pathways))
+}
+
+# What an identifier can match by ID and prefix: each node's own ID, and the
+# members' IDs of a group node, which reach the group (their values are then
+# collapsed onto it). `name` with the position of the node among `ids`.
+reachableNames <- function(ids, pathways) {
+  members <- do.call(rbind, c(list(noMembers()), lapply(pathways, pathwayMembers)))
+  via <- data.frame(name = enc2utf8(members$ID), node = match(members$group, ids),
+                    stringsAsFactors = FALSE)
+  via <- via[!duplicatedPairs(match(via$name, unique(via$name)), via$node), , drop = FALSE]
+  rbind(data.frame(name = ids, node = seq_along(ids), stringsAsFactors = FALSE), via)
 }
 
 # One name per pathway for the mapping summary: the list's names, else the
@@ -56,8 +68,8 @@ matchNodes <- function(keys, targets, tiers = c("id", "prefix", "label"), organi
   for (tier in tiers) {
     if (!length(todo)) break
     pairs <- switch(tier,
-      id = joinOn(todo, keys[todo], seq_along(targets$ids), targets$ids),
-      prefix = prefixPairs(todo, keys[todo], targets$ids, organism),
+      id = joinOn(todo, keys[todo], targets$reach$node, targets$reach$name),
+      prefix = prefixPairs(todo, keys[todo], targets$reach, organism),
       label = joinOn(todo, keys[todo], targets$labels$node, targets$labels$label)
     )
     pairs$how <- rep(tier, nrow(pairs))
@@ -87,16 +99,19 @@ joinOn <- function(key, keyValue, target, targetValue) {
 # prefix, when either lacks the prefix or both prefixes agree ignoring case
 # ("mmu:1029" is another organism's gene). With `organism`, neither may carry
 # another prefix than it.
-prefixPairs <- function(key, keyValue, ids, organism = NULL) {
+prefixPairs <- function(key, keyValue, reach, organism = NULL) {
   keyForm <- splitPrefix(keyValue)
-  nodeForm <- splitPrefix(ids)
-  pairs <- joinOn(key, keyForm$rest, seq_along(ids), nodeForm$rest)
+  nodeForm <- splitPrefix(reach$name)
+  pairs <- joinOn(key, keyForm$rest, seq_along(reach$name), nodeForm$rest)
   at <- match(pairs$key, key)
   kp <- keyForm$prefix[at]
   np <- nodeForm$prefix[pairs$node]
   keep <- kp == "" | np == "" | kp == np
   if (!is.null(organism)) keep <- keep & kp %in% c("", organism) & np %in% c("", organism)
-  pairs[keep, , drop = FALSE]
+  pairs <- pairs[keep, , drop = FALSE]
+  pairs$node <- reach$node[pairs$node]
+  # A key may reach one group through two of its members' forms.
+  pairs[!duplicatedPairs(pairs$key, pairs$node), , drop = FALSE]
 }
 
 organismPrefix <- "^[[:alpha:]]+:"

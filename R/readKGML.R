@@ -24,7 +24,8 @@
 #' the file's `<relation>` elements, of the relation each edge comes from (a
 #' repeated edge keeps the first). These columns are not used in scoring.
 #'
-#' An entry of type `group` (a complex) is no node of its own: a relation to
+#' Under `groups = "expand"` (the default; see Groups), an entry of type
+#' `group` (a complex) is no node of its own: a relation to
 #' or from a group is carried to each gene and compound of its components,
 #' just as a relation of a several-gene entry is carried to each gene. A
 #' relation from entry1 to entry2 becomes edges from entry1's nodes to
@@ -57,20 +58,29 @@
 #' @order 3
 #' @export
 readKGML <- function(file, weights = NULL, order = "downstream", maxBytes = defaultMaxBytes,
-                     maxEdges = defaultMaxEdges) {
+                     maxEdges = defaultMaxEdges, groups = "expand") {
   maxEdges <- checkLimit(maxEdges, "maxEdges")
+  groups <- checkChoice(groups, groupModes, "groups")
   root <- readXmlRoot(file, "readKGML()", "KGML", "pathway", maxBytes)
   source <- sprintf('"%s"', file)
+  name <- kgmlPathwayText(root, "name")
   entries <- kgmlEntries(root, source)
-  relations <- kgmlRelations(root, entries$graph, source, maxEdges)
+  relations <- kgmlRelations(root, entries$graph, source, maxEdges, groups, name)
   reactions <- length(xml2::xml_find_all(root, "./reaction"))
   notes <- c(entries$notes, relations$notes,
              if (reactions) sprintf("<reaction> elements not used (reactions carry no sign): %d", reactions))
   nodes <- entries$nodes
+  members <- noMembers()
+  if (!is.null(relations$grouped)) {
+    nodes <- groupNodeTable(nodes, relations$grouped, entries$graph)
+    members <- relations$grouped$members
+  }
   nodes$weights <- nodeWeights(nodes, weights)
-  buildPathway(nodes, relations$edges, order, notes, source,
-               name = kgmlPathwayText(root, "name"), title = kgmlPathwayText(root, "title"))
+  buildPathway(nodes, relations$edges, order, notes, source, name = name,
+               title = kgmlPathwayText(root, "title"), members = members)
 }
+
+groupModes <- c("expand", "node")
 
 # The <pathway> element's name or title; NULL when it has none.
 kgmlPathwayText <- function(root, attr) {
@@ -99,12 +109,13 @@ kgmlEntries <- function(root, source) {
   components <- vector("list", length(id))
   components[isGroup] <- groups$components
   ids[!isNode] <- list(character(0))
-  entryGraph <- list(id = id, isGroup = isGroup, ids = ids, components = components)
   graphics <- which(children$name == "graphics")
   graphics <- graphics[!duplicated(children$parent[graphics])]
   labels <- rep(NA_character_, length(els))
   labels[children$parent[graphics]] <- xml2::xml_attr(children$kids[graphics], "name")
   boxes <- kgmlBoxes(children$kids[graphics], children$parent[graphics], length(els))
+  # The boxes stay with the graph: a group kept as one node is drawn in its own.
+  entryGraph <- list(id = id, isGroup = isGroup, ids = ids, components = components, boxes = boxes)
   nodes <- kgmlNodeTable(ids[isNode], type[isNode], labels[isNode], id[isNode],
                          boxes[isNode, , drop = FALSE])
   if (!nrow(nodes)) {
@@ -155,13 +166,14 @@ kgmlHasNodes <- function(graph) {
 
 # The node identifiers of the entries at `wanted`: an entry's own, or for a
 # group those of its components, nested groups included, in depth-first
-# order, each identifier once. Only these groups are expanded, each once,
+# order, each identifier once (`ids`), and for a group the gene and compound
+# entries they come from (`entries`). Only these groups are expanded, each once,
 # each nested group once per expansion (so cycles end), and the steps of all
 # expansions together are bounded by `budget`: a file of deeply nested
 # groups then costs time and memory in proportion to what it gives.
 kgmlMembers <- function(graph, wanted, budget, source) {
   n <- length(graph$id)
-  members <- vector("list", n)
+  members <- entries <- vector("list", n)
   members[wanted] <- graph$ids[wanted]
   stamp <- integer(n)  # the expansion that last reached each group
   steps <- 0
@@ -195,10 +207,11 @@ kgmlMembers <- function(graph, wanted, budget, source) {
       if (steps > budget) refuseGroupSteps(budget, source)
     }
     members[[g]] <- unique(unlist(graph$ids[found], use.names = FALSE))
+    entries[[g]] <- unique(found)
     steps <- steps + length(members[[g]])
     if (steps > budget) refuseGroupSteps(budget, source)
   }
-  members
+  list(ids = members, entries = entries)
 }
 
 refuseGroupSteps <- function(budget, source) {
@@ -277,7 +290,8 @@ kgmlUnsigned <- c("binding/association", "dissociation", "state change", "missin
                   "phosphorylation", "dephosphorylation", "glycosylation", "ubiquitination",
                   "methylation")
 
-kgmlRelations <- function(root, graph, source, maxEdges = defaultMaxEdges) {
+kgmlRelations <- function(root, graph, source, maxEdges = defaultMaxEdges, groups = "expand",
+                          name = NULL) {
   children <- childElements(root, "./relation")
   els <- children$parents
   from <- requiredAttr(els, "entry1", source)
@@ -299,9 +313,12 @@ kgmlRelations <- function(root, graph, source, maxEdges = defaultMaxEdges) {
   wanted <- sort(unique(c(fromAt[ends], toAt[ends])))
   budget <- maxEdges + length(unlist(graph$components, use.names = FALSE))
   members <- kgmlMembers(graph, wanted, budget, source)
+  grouped <- if (groups == "node") keptGroups(graph, wanted, members, name)
+  nodesOf <- members$ids
+  nodesOf[grouped$at] <- as.list(grouped$ids)
   fromNodes <- toNodes <- rep(list(character(0)), length(used))
-  fromNodes[ends] <- members[fromAt[ends]]
-  toNodes[ends] <- members[toAt[ends]]
+  fromNodes[ends] <- nodesOf[fromAt[ends]]
+  toNodes[ends] <- nodesOf[toAt[ends]]
   noNode <- used[lengths(fromNodes) == 0 | lengths(toNodes) == 0]
   pairs <- as.double(lengths(fromNodes)) * lengths(toNodes)
   refuseEdgeCount(sum(pairs), maxEdges, source,
@@ -320,9 +337,47 @@ kgmlRelations <- function(root, graph, source, maxEdges = defaultMaxEdges) {
     if (any(pairs > 1)) sprintf("edges from expanding multi-gene entries and groups: %s (from %s)",
                                 format(sum(pairs[pairs > 1]), scientific = FALSE),
                                 count(sum(pairs > 1), "relation")),
+    if (length(grouped$at)) sprintf("groups kept as one node each: %d (of %s)", length(grouped$at),
+                                    count(nrow(grouped$members), "member")),
     edges$notes
   )
-  list(edges = edges$table, notes = notes)
+  list(edges = edges$table, notes = notes, grouped = grouped)
+}
+
+# Under groups = "node", the groups that relations name, each one node: its
+# ID ("group:hsa04110:42", from the map's name and the group's entry id), its
+# members (its genes and compounds, nested groups flattened) and the gene and
+# compound entries it takes in, which no relation names on their own.
+keptGroups <- function(graph, wanted, members, name) {
+  at <- wanted[graph$isGroup[wanted]]
+  map <- if (is.null(name)) "" else paste0(sub("^path:", "", name), ":")
+  ids <- sprintf("group:%s%s", map, graph$id[at])
+  list(at = at, ids = ids,
+       members = data.frame(group = rep(ids, lengths(members$ids[at])),
+                            ID = as.character(unlist(members$ids[at], use.names = FALSE)),
+                            stringsAsFactors = FALSE),
+       absorbed = setdiff(unlist(members$entries[at], use.names = FALSE), wanted))
+}
+
+# The node table with each kept group as a node, typed "gene" (one
+# non-microRNA node, as the microRNA share counts it), labelled by its
+# members' labels and drawn in the group's box; the genes and compounds that
+# only the kept groups take in are no nodes of their own.
+groupNodeTable <- function(nodes, grouped, graph) {
+  absorbed <- graph$id[grouped$absorbed]
+  drawnIn <- strsplit(nodes$entry, ",", fixed = TRUE)
+  gone <- vapply(drawnIn, function(e) all(e %in% absorbed), TRUE)
+  memberLabel <- nodes$label[match(grouped$members$ID, nodes$ID)]
+  memberLabel[is.na(memberLabel)] <- grouped$members$ID[is.na(memberLabel)]
+  labels <- vapply(split(memberLabel, factor(grouped$members$group, grouped$ids)), paste, "",
+                   collapse = "/")
+  rows <- data.frame(ID = grouped$ids, type = rep("gene", length(grouped$ids)),
+                     label = unname(labels), entry = graph$id[grouped$at],
+                     stringsAsFactors = FALSE)
+  rows <- cbind(rows, graph$boxes[grouped$at, , drop = FALSE], slice = 1L, slices = 1L)
+  out <- rbind(nodes[!gone, , drop = FALSE], rows)
+  rownames(out) <- NULL
+  out
 }
 
 relationList <- function(k) numbered("<relation>", k)

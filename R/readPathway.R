@@ -41,6 +41,37 @@
 #' or an encoding other than UTF-8, US-ASCII and ISO-8859-1, are refused
 #' unread: neither format uses them.
 #'
+#' @section Groups:
+#' A KEGG group is a complex: under `groups = "expand"` a relation to or
+#' from it becomes an edge for each of its genes and compounds, so that a
+#' relation between a group of 6 and one of 9 gives 54 edges, and a chain of
+#' complexes gives hundreds of links whose genes, many of them at the noise
+#' level, decide the score between them. Under `groups = "node"` each group
+#' that a relation names is one node, and that relation one edge. Its ID is
+#' `"group:"`, the map's name without `"path:"` and the group's entry id
+#' (`"group:hsa04110:42"`; `"group:42"` in a file without a name); its type
+#' is `"gene"` (one node that is not a microRNA); its label joins its
+#' members' labels with `"/"`; its box is the group's. The genes and
+#' compounds of such groups are nodes of their own only where a relation
+#' names their entry or another entry draws them. The pathway's `members`
+#' part lists each group node's members (`group`, `ID`); a group within a
+#' group adds its genes to the outer group's members, and is a node of its
+#' own too where a relation names it.
+#'
+#' A group node's value is collapsed by [mapIdentifiers()] from its members'
+#' values under the same `collapse` rule as several IDs reaching one node:
+#' the IDs of the data that reach its members reach it. Values keyed by the
+#' members' IDs and given straight to [scorePathway()] leave the group
+#' unmeasured, with a warning of class `"vorel_input_warning"` that names a
+#' few such groups.
+#'
+#' The trade-off: the group form has fewer and coarser links, one per
+#' relation, each weighed by one value per complex, where the expansion
+#' lets every pair of members count, so that the largest complexes dominate.
+#' The scores of the two forms differ, and so do their nulls: compare
+#' pathways read in one form. Either way a pathway scores bit for bit as
+#' [computePathwayScore()] scores its tables ([pathwayInputs()]).
+#'
 #' @section MicroRNAs:
 #' Where a file gives no node types (SIF, and KGML, whose microRNAs are
 #' entries of type gene), a node is typed `"miRNA"` when its identifier,
@@ -54,6 +85,9 @@
 #'   extension of `file` (of each file, for `readPathways()`).
 #' @param ... Passed to the reader: `weights`, `order`, `maxBytes` and
 #'   `maxEdges` for every format, `value` for GraphML.
+#' @param groups `"expand"` (the default) to carry a relation of a KEGG group
+#'   to every gene and compound of it, or `"node"` to keep each group that a
+#'   relation names as one node (see Groups). Only KGML has groups.
 #' @param OrgDb `NULL`, or an AnnotationDbi OrgDb (such as `org.Hs.eg.db`)
 #'   from which `labelNodes()` gives every gene node its symbol as `label`.
 #' @param maxBytes The most bytes a reader reads from the file, inflated
@@ -89,10 +123,14 @@
 #' }
 #' @order 1
 #' @export
-readPathway <- function(file, format = NULL, ..., OrgDb = NULL) {
-  reader <- switch(pathwayFormat(file, format),
-                   kgml = readKGML, sif = readSIF, graphml = readGraphML)
-  p <- reader(file, ...)
+readPathway <- function(file, format = NULL, ..., groups = "expand", OrgDb = NULL) {
+  groups <- checkChoice(groups, groupModes, "groups")
+  format <- pathwayFormat(file, format)
+  # Only KGML has groups; the other formats read the same either way.
+  p <- switch(format,
+              kgml = readKGML(file, ..., groups = groups),
+              sif = readSIF(file, ...),
+              graphml = readGraphML(file, ...))
   if (!is.null(OrgDb)) p <- labelNodes(p, OrgDb)
   p
 }

@@ -14,10 +14,11 @@ refuseEdgeCount <- function(n, maxEdges, source, what) {
 
 # The pathway through vorelPathway(), whose errors and warnings are raised
 # again under the name of the file they come from, each once.
-buildPathway <- function(nodes, edges, order, notes, source, name = NULL, title = NULL) {
+buildPathway <- function(nodes, edges, order, notes, source, name = NULL, title = NULL,
+                         members = noMembers()) {
   warnings <- list()
   p <- withCallingHandlers(
-    tryCatch(vorelPathway(nodes, edges, order), vorel_input_error = identity),
+    tryCatch(groupedPathway(nodes, edges, order, members), vorel_input_error = identity),
     vorel_input_warning = function(w) {
       warnings[[length(warnings) + 1L]] <<- w
       invokeRestart("muffleWarning")

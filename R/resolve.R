@@ -4,7 +4,7 @@ orderMethods <- c("downstream", "upstream", "table")
 # Resolves checked tables into a pathway object: the processing order and the
 # links as plain vectors that the compiled scorer reads directly (0-based
 # positions, so that no conversion is needed per call).
-resolvePathway <- function(nodes, edges, order, notes = character(0)) {
+resolvePathway <- function(nodes, edges, order, notes = character(0), members = noMembers()) {
   ids <- nodes$ID
   n <- length(ids)
   byRank <- order(ids, method = "radix")  # C-locale byte order
@@ -44,6 +44,9 @@ resolvePathway <- function(nodes, edges, order, notes = character(0)) {
     graph = graph,
     notes = notes
   ), class = "vorel_pathway")
+  # Only a pathway with group nodes has members: every other keeps the form
+  # (and the stamp) it had before.
+  if (nrow(members)) pathway$members <- members
   pathway$stamp <- nativeStampPathway(pathway)
   pathway
 }

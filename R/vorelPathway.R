@@ -112,7 +112,10 @@
 #'   `nodes` and `edges` tables, the `order` method, the `resolved`
 #'   structure (plain R vectors, so the object survives [saveRDS()] and being
 #'   sent to another R process), the `graph` (each node's strongly connected
-#'   component, level and weakly connected component) and `notes`.
+#'   component, level and weakly connected component) and `notes`; a
+#'   pathway whose KEGG groups are nodes (see [readPathway()]) also holds
+#'   `members`, a data frame with a row per group and member (`group`, the
+#'   group node's ID, and `ID`, the member's).
 #' @seealso [scorePathway()], [nodeScores()], [processingOrder()].
 #' @examples
 #' nodes <- data.frame(ID = c("A", "B", "C"), weights = c(1, 2, 4),
@@ -132,11 +135,18 @@
 #' summary(p)
 #' @export
 vorelPathway <- function(nodes, edges = NULL, order = "downstream") {
+  groupedPathway(nodes, edges, order)
+}
+
+# vorelPathway() with the members of group nodes, for readKGML(groups =
+# "node"): the members are part of what the stamp covers, so they go in
+# before it is taken.
+groupedPathway <- function(nodes, edges = NULL, order = "downstream", members = noMembers()) {
   nodes <- checkNodeTable(nodes)
   edges <- checkEdgeTable(edges, nodes$ID)
   order <- checkOrder(order, nodes$ID)
   warnUnsigned(edges$table$value)
-  resolvePathway(nodes, edges, order)
+  resolvePathway(nodes, edges, order, members = members)
 }
 
 # Without a signed edge no link takes anything in, so the logFC values change

@@ -124,7 +124,10 @@ keeps the value of largest magnitude (ties go to the one that comes first
 in \code{x}), \code{"first"} the first in \code{x}, \code{"mean"} their mean (the sum in the
 order of \code{x}, divided by the count). Missing values count only where a
 node has nothing else. One ID that reaches several nodes gives each its
-value.
+value. The IDs of a group node's members (a KEGG complex read with
+\code{readPathway(groups = "node")}) reach the group, by ID and by prefix (and
+so through \code{map} and \code{OrgDb}), so that its value is collapsed from its
+members' by the same rule: \code{"first"} then means the first in \code{x}.
 }
 
 \section{The result}{

@@ -9,7 +9,7 @@
 \alias{readGraphML}
 \title{Read a pathway from a KGML, SIF or GraphML file}
 \usage{
-readPathway(file, format = NULL, ..., OrgDb = NULL)
+readPathway(file, format = NULL, ..., groups = "expand", OrgDb = NULL)
 
 readPathways(x, format = NULL, ..., onError = c("stop", "skip"), OrgDb = NULL)
 
@@ -18,7 +18,8 @@ readKGML(
   weights = NULL,
   order = "downstream",
   maxBytes = defaultMaxBytes,
-  maxEdges = defaultMaxEdges
+  maxEdges = defaultMaxEdges,
+  groups = "expand"
 )
 
 readSIF(
@@ -46,6 +47,10 @@ extension of \code{file} (of each file, for \code{readPathways()}).}
 
 \item{...}{Passed to the reader: \code{weights}, \code{order}, \code{maxBytes} and
 \code{maxEdges} for every format, \code{value} for GraphML.}
+
+\item{groups}{\code{"expand"} (the default) to carry a relation of a KEGG group
+to every gene and compound of it, or \code{"node"} to keep each group that a
+relation names as one node (see Groups). Only KGML has groups.}
 
 \item{OrgDb}{\code{NULL}, or an AnnotationDbi OrgDb (such as \code{org.Hs.eg.db})
 from which \code{labelNodes()} gives every gene node its symbol as \code{label}.}
@@ -126,6 +131,39 @@ or an encoding other than UTF-8, US-ASCII and ISO-8859-1, are refused
 unread: neither format uses them.
 }
 
+\section{Groups}{
+
+A KEGG group is a complex: under \code{groups = "expand"} a relation to or
+from it becomes an edge for each of its genes and compounds, so that a
+relation between a group of 6 and one of 9 gives 54 edges, and a chain of
+complexes gives hundreds of links whose genes, many of them at the noise
+level, decide the score between them. Under \code{groups = "node"} each group
+that a relation names is one node, and that relation one edge. Its ID is
+\code{"group:"}, the map's name without \code{"path:"} and the group's entry id
+(\code{"group:hsa04110:42"}; \code{"group:42"} in a file without a name); its type
+is \code{"gene"} (one node that is not a microRNA); its label joins its
+members' labels with \code{"/"}; its box is the group's. The genes and
+compounds of such groups are nodes of their own only where a relation
+names their entry or another entry draws them. The pathway's \code{members}
+part lists each group node's members (\code{group}, \code{ID}); a group within a
+group adds its genes to the outer group's members, and is a node of its
+own too where a relation names it.
+
+A group node's value is collapsed by \code{\link[=mapIdentifiers]{mapIdentifiers()}} from its members'
+values under the same \code{collapse} rule as several IDs reaching one node:
+the IDs of the data that reach its members reach it. Values keyed by the
+members' IDs and given straight to \code{\link[=scorePathway]{scorePathway()}} leave the group
+unmeasured, with a warning of class \code{"vorel_input_warning"} that names a
+few such groups.
+
+The trade-off: the group form has fewer and coarser links, one per
+relation, each weighed by one value per complex, where the expansion
+lets every pair of members count, so that the largest complexes dominate.
+The scores of the two forms differ, and so do their nulls: compare
+pathways read in one form. Either way a pathway scores bit for bit as
+\code{\link[=computePathwayScore]{computePathwayScore()}} scores its tables (\code{\link[=pathwayInputs]{pathwayInputs()}}).
+}
+
 \section{MicroRNAs}{
 
 Where a file gives no node types (SIF, and KGML, whose microRNAs are
@@ -162,7 +200,8 @@ entry's box. The edge table's \code{relation} column gives the place, among
 the file's \verb{<relation>} elements, of the relation each edge comes from (a
 repeated edge keeps the first). These columns are not used in scoring.
 
-An entry of type \code{group} (a complex) is no node of its own: a relation to
+Under \code{groups = "expand"} (the default; see Groups), an entry of type
+\code{group} (a complex) is no node of its own: a relation to
 or from a group is carried to each gene and compound of its components,
 just as a relation of a several-gene entry is carried to each gene. A
 relation from entry1 to entry2 becomes edges from entry1's nodes to

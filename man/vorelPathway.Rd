@@ -25,7 +25,10 @@ An object of class \code{"vorel_pathway"}: a list with the normalised
 \code{nodes} and \code{edges} tables, the \code{order} method, the \code{resolved}
 structure (plain R vectors, so the object survives \code{\link[=saveRDS]{saveRDS()}} and being
 sent to another R process), the \code{graph} (each node's strongly connected
-component, level and weakly connected component) and \code{notes}.
+component, level and weakly connected component) and \code{notes}; a
+pathway whose KEGG groups are nodes (see \code{\link[=readPathway]{readPathway()}}) also holds
+\code{members}, a data frame with a row per group and member (\code{group}, the
+group node's ID, and \code{ID}, the member's).
 }
 \description{
 Checks a node table and an edge table once, normalises their identifiers,

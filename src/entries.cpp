@@ -132,9 +132,10 @@ extern "C" SEXP _Vorel_stampPathway(SEXP pathway) {
   return vorel::guardedEntry([&] {
     const vorel::Stamp stamp = vorel::stampOf(pathway);
     return vorel::rCall([&] {
-      SEXP out = PROTECT(Rf_allocVector(STRSXP, vorel::stampedPartCount));
-      SEXP names = PROTECT(Rf_allocVector(STRSXP, vorel::stampedPartCount));
-      for (int k = 0; k < vorel::stampedPartCount; ++k) {
+      const R_xlen_t count = static_cast<R_xlen_t>(stamp.size());
+      SEXP out = PROTECT(Rf_allocVector(STRSXP, count));
+      SEXP names = PROTECT(Rf_allocVector(STRSXP, count));
+      for (R_xlen_t k = 0; k < count; ++k) {
         SET_STRING_ELT(out, k, Rf_mkChar(stamp[static_cast<std::size_t>(k)].c_str()));
         SET_STRING_ELT(names, k, Rf_mkChar(vorel::stampedParts[k]));
       }

@@ -6,6 +6,7 @@
 
 #include "boundary.h"
 #include "damaged_part.h"
+#include "name_index.h"
 #include "readable.h"
 #include "resolved.h"
 #include "stamp.h"
@@ -13,7 +14,7 @@
 namespace vorel {
 
 const char* const stampedParts[stampedPartCount] = {"nodes", "edges", "order", "resolved",
-                                                    "graph"};
+                                                    "graph", "members"};
 
 namespace {
 
@@ -218,6 +219,36 @@ void checkGraph(SEXP graph, R_xlen_t n, Parts& parts) {
       vectorField(graph, "weak", "$graph$weak", INTSXP, "integers", n)};
 }
 
+// The members of the pathway's group nodes (readKGML(groups = "node")): a
+// data frame of the text columns group and ID, each group one of the node
+// IDs. Absent for a pathway without groups; without rows it counts as
+// absent, and neither is hashed.
+void checkMembers(SEXP x, SEXP nodeIds, R_xlen_t n, Parts& parts) {
+  SEXP members = namedElement(x, "members");
+  if (members == nullptr || members == R_NilValue) return;
+  if (!isDataFrame(members)) damaged("$members is " + describe(members) + ", not a data frame");
+  if (lengthOf(members) != 2) {
+    damaged("$members has " + count(lengthOf(members), "column", "columns") +
+            " where it needs 2 (group, ID)");
+  }
+  SEXP group = namedElement(members, "group");
+  const R_xlen_t k = group == nullptr ? 0 : lengthOf(group);
+  group = vectorField(members, "group", "$members$group", STRSXP, "text", k);
+  SEXP ids = vectorField(members, "ID", "$members$ID", STRSXP, "text", k);
+  const R_xlen_t rows = rowCount(members);
+  if (rows != k) damaged("$members has " + std::to_string(rows) + " rows but " + count(k, "group", "groups"));
+  if (k == 0) return;
+  // Each distinct group's first node with its bytes.
+  const NameIndex<char> byGroup(group);
+  const std::vector<R_xlen_t> node = byGroup.positionsIn(nodeIds, n);
+  for (R_xlen_t i = 0; i < k; ++i) {
+    if (node[static_cast<std::size_t>(i)] == notFound) {
+      damaged("$members$group names no node in row " + std::to_string(i + 1));
+    }
+  }
+  parts.byPart[5] = {group, ids};
+}
+
 void checkNotes(SEXP notes) {
   if (TYPEOF(notes) != STRSXP || OBJECT(notes) || firstNA(notes, "$notes") >= 0) {
     damaged("$notes is not text");
@@ -234,16 +265,18 @@ Parts checkedParts(SEXP x) {
   checkResolved(part(x, "resolved"), n, m, parts);
   checkGraph(part(x, "graph"), n, parts);
   checkOrder(part(x, "order"), parts);
+  checkMembers(x, parts.byPart[0][0], n, parts);
   checkNotes(part(x, "notes"));
   return parts;
 }
 
 Stamp stampOfParts(const Parts& parts) {
+  const int count = parts.byPart[stampedPartCount - 1].empty() ? ungroupedPartCount : stampedPartCount;
   Stamp stamp;
-  for (int k = 0; k < stampedPartCount; ++k) {
+  for (int k = 0; k < count; ++k) {
     ContentHash hash;
     for (SEXP v : parts.byPart[k]) hash.addVector(v, std::string("$") + stampedParts[k]);
-    stamp[static_cast<std::size_t>(k)] = hexOf(hash.value());
+    stamp.push_back(hexOf(hash.value()));
   }
   return stamp;
 }
@@ -267,15 +300,22 @@ PathwayCheck checkPathway(SEXP pathway) {
     out.outcome = PathwayCheck::unstamped;
     return out;
   }
-  if (TYPEOF(stamp) != STRSXP || lengthOf(stamp) != stampedPartCount) {
+  const R_xlen_t held = TYPEOF(stamp) == STRSXP ? lengthOf(stamp) : 0;
+  if (held != ungroupedPartCount && held != stampedPartCount) {
     out.outcome = PathwayCheck::damaged;
-    out.detail = "$stamp is not the " + std::to_string(stampedPartCount) +
+    out.detail = "$stamp is not the " + std::to_string(now.size()) +
                  " hashes vorelPathway() gives it";
     return out;
   }
-  for (int k = 0; k < stampedPartCount; ++k) {
-    SEXP held = rCall([&] { return STRING_ELT(stamp, k); });
-    if (held == NA_STRING || now[static_cast<std::size_t>(k)] != CHAR(held)) {
+  // Members added to a pathway without, or all taken from one with them.
+  if (static_cast<std::size_t>(held) != now.size()) {
+    out.outcome = PathwayCheck::edited;
+    out.detail = stampedParts[stampedPartCount - 1];
+    return out;
+  }
+  for (std::size_t k = 0; k < now.size(); ++k) {
+    SEXP hash = rCall([&] { return STRING_ELT(stamp, static_cast<R_xlen_t>(k)); });
+    if (hash == NA_STRING || now[k] != CHAR(hash)) {
       out.outcome = PathwayCheck::edited;
       out.detail = stampedParts[k];
       return out;
