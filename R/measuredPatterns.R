@@ -20,6 +20,7 @@ pathwayData <- function(pathway, logFC, lfcCutoff = 0) {
                  fromTable = TRUE)
   } else {
     keys <- checkLogFCNames(logFC, ids)
+    warnUnreachedGroups(pathway, keys)
     rows <- match(ids, keys) - 1L
     rows[is.na(rows)] <- -1L
     data <- list(values = logFC, rows = rows, columns = if (is.matrix(logFC)) colnames(logFC),

@@ -129,7 +129,6 @@ scorePathway <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"
   missing <- checkMissing(missing)
   lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
   data <- pathwayData(pathway, logFC, lfcCutoff)
-  if (!data$fromTable) warnUnreachedGroups(pathway, data$keys)
   scored <- scoreData(pathway, data, missing, FALSE)
   structure(stats::setNames(scored$score, data$columns),
             coverage = stats::setNames(scored$coverage, data$columns))

@@ -183,7 +183,11 @@ collectionTasks <- function(pathways, args) {
 # that is not a pathway (which then fails in its own task).
 nodeIdsOf <- function(pathway) {
   ids <- if (is.list(pathway) && is.data.frame(pathway$nodes)) pathway$nodes$ID
-  if (is.character(ids)) ids else character(0)
+  if (!is.character(ids)) return(character(0))
+  # Rows named by a group's members travel too, so that the task can tell a
+  # caller who keyed values by members rather than by the group.
+  members <- if (is.data.frame(pathway$members)) pathway$members$ID
+  c(ids, if (is.character(members)) members)
 }
 
 # For each pathway, the positions (ascending) of the values' rows named by one

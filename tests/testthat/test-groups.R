@@ -113,10 +113,14 @@ test_that("a grouped pathway scores as computePathwayScore() of its tables", {
 test_that("values keyed by members, scored without mapIdentifiers(), warn that groups were missed", {
   p <- readPathway(groupsFile(), groups = "node")
   x <- stats::setNames(c(1, -1, 2, 1, 1, 1), paste0("hsa:", 1:6))
-  expect_warning(
-    scorePathway(p, x),
-    sprintf('^logFC names members of 2 group nodes but not the groups themselves: "%s", "%s"; a group is one node whose value mapIdentifiers\\(\\) collapses from its members\', so these complexes count as unmeasured; pass the values through mapIdentifiers\\(logFC, pathway\\)$', g1, g2),
-    class = "vorel_input_warning")
+  told <- sprintf('^logFC names members of 2 group nodes but not the groups themselves: "%s", "%s"; a group is one node whose value mapIdentifiers\\(\\) collapses from its members\', so these complexes count as unmeasured; pass the values through mapIdentifiers\\(logFC, pathway\\)$', g1, g2)
+  # Every entry point that reads logFC says so, a collection naming its pathway.
+  expect_warning(scorePathway(p, x), told, class = "vorel_input_warning")
+  expect_warning(nodeScores(p, x), told, class = "vorel_input_warning")
+  expect_warning(suppressWarnings(testPathway(p, x, nperm = 99),
+                                  classes = c("vorel_coarse_test", "vorel_untestable")),
+                 told, class = "vorel_input_warning")
+  expect_warning(scorePathways(list(grouped = p), x), sub("^\\^", '^pathway "grouped": ', told))
   expect_no_warning(scorePathway(p, mapIdentifiers(x, p)))
   expect_no_warning(scorePathway(readPathway(groupsFile()), x))
 })
