@@ -92,17 +92,18 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
                           alternative = c("two.sided", "greater", "less"),
                           missing = c("drop", "na", "zero"), strata = "type",
                           minSize = 1, maxSize = Inf, expr = NULL, group = NULL,
-                          future.chunk.size = NULL, future.scheduling = 1, lfcCutoff = 0) {
+                          future.chunk.size = NULL, future.scheduling = 1, lfcCutoff = 0,
+                          mcError = 0.1, maxPerm = 1e7) {
   args <- checkCollectionArguments(pathways, logFC, nperm, null, background, alternative, missing,
                                    strata, minSize, maxSize, expr, group, future.chunk.size,
-                                   future.scheduling)
+                                   future.scheduling, mcError, maxPerm)
   args$lfcCutoff <- checkCutoffNull(checkCutoff(lfcCutoff, "lfcCutoff"), args$null)
   progress <- progressr::progressor(along = pathways)
   tasks <- collectionTasks(pathways, args)
   # What every task shares: the settings, and the background when it is the
   # whole of logFC. Each task carries its own pathway and rows.
   shared <- args[setdiff(names(args), c("logFC", "expr", "background"))]
-  shared$background <- if (args$null == "background" && is.null(args$background) && args$nperm > 0) {
+  shared$background <- if (args$null == "background" && is.null(args$background) && args$tests) {
     warnNoGenomePool(args$logFC)
     cutBackground(defaultBackground(args$logFC), args$lfcCutoff)
   } else {
@@ -114,7 +115,7 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
     # Each pathway's stream is tied to its place in the list, not to its
     # chunk or to the order the chunks run in, so results are the same under
     # every plan and chunking.
-    future.seed = if (args$nperm > 0) TRUE else NULL,
+    future.seed = if (args$tests) TRUE else NULL,
     future.chunk.size = order$chunkSize,
     future.scheduling = order$scheduling
   )
@@ -124,7 +125,7 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
     result$title <- rep(titlesOf(pathways), each = length(args$samples))
     result <- result[c("pathway", "title", setdiff(names(result), c("pathway", "title")))]
   }
-  if (args$nperm > 0) {
+  if (args$tests) {
     # Rows without a p (filtered, uncovered, failed) stay out of the correction.
     result$fdr <- stats::ave(result$p, result$sample, FUN = function(p) stats::p.adjust(p, "BH"))
     result <- result[c(setdiff(names(result), "error"), "error")]
@@ -274,7 +275,7 @@ scoreOne <- function(pathway, name, args) {
   rows <- data.frame(pathway = name, sample = samples, score = NA_real_, nodes = NA_integer_,
                      miRNAs = NA_integer_, measured = NA_integer_, coverage = NA_real_,
                      stringsAsFactors = FALSE)
-  tests <- args$nperm > 0
+  tests <- args$tests
   if (tests) rows[testColumns] <- testBlank
   rows$error <- NA_character_
   named <- function(w) {
@@ -287,7 +288,9 @@ scoreOne <- function(pathway, name, args) {
     rows$nodes <- nrow(pathway$nodes)
     rows$miRNAs <- sum(pathway$nodes$type == "miRNA")
     if (tests) {
-      test <- testPathway(pathway, args$logFC, nperm = args$nperm, null = args$null,
+      test <- testPathway(pathway, args$logFC,
+                          nperm = if (is.null(args$sequential)) args$nperm else "auto",
+                          mcError = args$mcError, maxPerm = args$maxPerm, null = args$null,
                           background = args$background, alternative = args$alternative,
                           missing = args$missing, strata = args$strata, expr = args$expr,
                           group = args$group, lfcCutoff = args$lfcCutoff)

@@ -199,26 +199,32 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
                         null = c("permutation", "background", "samples"), background = NULL,
                         alternative = c("two.sided", "greater", "less"), keepNull = FALSE,
                         missing = c("drop", "na", "zero"), strata = "type",
-                        expr = NULL, group = NULL, lfcCutoff = 0) {
+                        expr = NULL, group = NULL, lfcCutoff = 0, mcError = 0.1,
+                        maxPerm = 1e7) {
   checkPathway(pathway)
   lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
-  settings <- checkTestSettings(null, alternative, missing, strata, nperm, keepNull)
+  settings <- checkTestSettings(null, alternative, missing, strata, nperm, keepNull, mcError,
+                                maxPerm)
+  sequential <- settings$sequential
   checkNullInputs(settings$null, logFC, background, expr, group)
   null <- settings$null
   checkCutoffNull(lfcCutoff, null)
   missing <- settings$missing
   nperm <- settings$nperm
   if (null == "samples") {
-    drawn <- sampleLabelNull(pathway, expr, group, nperm, missing, keepNull)
+    # Under "auto" the first round decides, as nperm = 10000 would, whether
+    # the assignments are few enough to enumerate.
+    drawn <- sampleLabelNull(pathway, expr, group,
+                             if (is.null(sequential)) nperm else nextRound(0L, 0L, sequential$cap),
+                             missing, keepNull, enumerateUpTo = nperm)
     data <- pathwayData(pathway, drawn$logFC, lfcCutoff)
     observed <- observedScores(pathway, data, missing)
     nulls <- if (observed$measured > 0) {
       measured <- !is.na(drawn$logFC)
       scale <- nullScaleOf(scoredPathway(pathway, measured, missing),
                            measured[scoredNodes(measured, missing)], missing)
-      list(c(list(null = drawn$null[, 1], mean = drawn$mean, sd = drawn$sd,
-                  exact = isTRUE(drawn$exact), permutations = drawn$permutations, draws = 1L),
-             scale))
+      list(c(labelNull(drawn, pathway, expr, group, missing, keepNull, sequential,
+                       observed$score, scale$tolerance, settings$alternative), scale))
     } else {
       list(NULL)
     }
@@ -229,7 +235,8 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
       if (is.null(background)) warnNoGenomePool(logFC)
       backgroundPools(background, data, ncol(observed$values), settings$strata, lfcCutoff)
     }
-    nulls <- geneNulls(pathway, observed, null, pools, nperm, missing, settings$strata, keepNull)
+    nulls <- geneNulls(pathway, observed, null, pools, nperm, missing, settings$strata, keepNull,
+                       sequential, settings$alternative)
   }
   result <- testTable(observed$score, nulls, settings$alternative, columnNames(data), missing)
   warnUntestable(result)
@@ -239,9 +246,11 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
   # plot() bins the null scores when it draws them; without keepNull they
   # are kept for it (already computed, so nothing is built here).
   if (!keepNull) attr(result, "nullScores") <- lapply(nulls, function(x) x$null)
-  attr(result, "settings") <- list(nperm = nperm, null = null, alternative = settings$alternative,
+  attr(result, "settings") <- list(nperm = if (is.null(sequential)) nperm else sequential$cap,
+                                   null = null, alternative = settings$alternative,
                                    missing = missing, strata = settings$strata,
-                                   background = if (null == "background") poolSize(pools))
+                                   background = if (null == "background") poolSize(pools),
+                                   sequential = sequential)
   attr(result, "coverage") <- observed$coverage
   attr(result, "measured") <- observed$measured
   attr(result, "typeCoverage") <- observed$types
@@ -251,6 +260,29 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
     attr(result, "permutations") <- keptPermutations(nulls, result$sample)
   }
   result
+}
+
+# The sample-label null of one column as testTable() reads it: the first
+# draws (or the enumeration) as they are, or under the sequential rule those
+# draws as its first round and further rounds drawn until p is precise.
+labelNull <- function(drawn, pathway, expr, group, missing, keepNull, sequential, score,
+                      tolerance, alternative) {
+  exact <- isTRUE(drawn$exact)
+  if (is.null(sequential) || exact) {
+    return(list(null = drawn$null[, 1], mean = drawn$mean, sd = drawn$sd, exact = exact,
+                permutations = drawn$permutations, draws = 1L))
+  }
+  first <- drawn
+  drawRound <- function(size) {
+    if (!is.null(first)) {
+      out <- first
+      first <<- NULL
+      return(out)
+    }
+    sampleLabelNull(pathway, expr, group, size, missing, FALSE, enumerateUpTo = 0L)
+  }
+  c(sequentialNull(drawRound, score, tolerance, sequential, alternative)[[1]],
+    list(exact = FALSE, permutations = NULL, draws = 1L))
 }
 
 # The null scores as kept: a matrix (draws x columns) when every column has
@@ -323,6 +355,14 @@ testTable <- function(score, nulls, alternative, samples, missing) {
     exceed = ifelse(tested, exceed, NA_integer_), nperm = ifelse(covered, m, NA_integer_),
     exact = exact, pMin = pMin, stringsAsFactors = FALSE
   )
+  # The sequential rule's columns replace the fixed-size ones.
+  for (j in which(covered)) {
+    rule <- nulls[[j]]$sequential
+    if (is.null(rule)) next
+    row <- sequentialRow(rule, alternative)
+    out$nperm[[j]] <- if (tested[[j]]) row$nperm else rule$draws
+    if (tested[[j]]) out[j, c("p", "pSE", "exceed", "pMin")] <- row[c("p", "pSE", "exceed", "pMin")]
+  }
   class(out) <- c("vorel_test", "data.frame")
   attr(out, "untestable") <- reason
   out
