@@ -1,7 +1,7 @@
 #' Score a whole collection of pathways
 #'
 #' Scores every pathway of a collection against every logFC column and, with
-#' `nperm > 0`, tests each score against its permutation null
+#' `nperm > 0` or `nperm = "auto"`, tests each score against its permutation null
 #' ([testPathway()]). The result is one tidy table with a row per pathway and
 #' column.
 #'
@@ -55,7 +55,15 @@
 #'   genes x samples with the identifiers as row names, as for
 #'   [scorePathway()]. Pathways read the rows they need. `NULL` under
 #'   `null = "samples"`.
-#' @param nperm The number of permutations per pathway; 0 for scores only.
+#' @param nperm The number of permutations per pathway; 0 for scores only;
+#'   `"auto"` to draw for each test until its p-value is precise enough for
+#'   the Benjamini-Hochberg correction over the collection: Besag and
+#'   Clifford's sequential rule, as for [testPathway()] (its section Draws
+#'   until p is precise), with `mcError` and `maxPerm`. A null pathway then
+#'   stops after a few hundred draws, while a p near 1e-5 gets its 1e7.
+#' @param mcError,maxPerm With `nperm = "auto"`, as for [testPathway()]: the
+#'   relative Monte Carlo error of each p (default 10%) and the most draws a
+#'   test makes.
 #' @param null,background,alternative,missing,strata,expr,group,lfcCutoff As for
 #'   [testPathway()]; `missing` applies to the scores too.
 #' @param minSize,maxSize The fewest and the most measured nodes a pathway

@@ -103,6 +103,30 @@
 #' two-sided p-values): an estimate of how much the p-value would move with
 #' another seed. More permutations shrink it as `1 / sqrt(nperm)`.
 #'
+#' @section Draws until p is precise (nperm = "auto"):
+#' With `nperm = "auto"` the draws come in rounds (1000, then each round
+#' twice the last, each one compiled call) and stop by Besag and Clifford's
+#' sequential rule, which keeps the p-value valid: a tail draws until `h =
+#' ceiling(1 / mcError^2)` null scores are at least as extreme as the observed
+#' one (100 for the default `mcError = 0.1`) and its p is then `h / L`, `L`
+#' the draw that brought the `h`-th. A tail with fewer than `h` when
+#' `maxPerm` draws are made has the fixed-size p `(b + 1) / (maxPerm + 1)`.
+#' A two-sided p is twice the smaller of the two tails' p-values (at most 1),
+#' so both tails draw until they stop. A p near 0.5 thus needs a few hundred
+#' draws, and a p near 1e-5 about 1e7; only the draws up to `L` enter, so
+#' where a round ends changes nothing, and the rounds consume the random
+#' stream alike on every worker. `nperm` is then the draws the p rests on
+#' (`L`, or `maxPerm`), `exceed` the tail's count (`h`, or `b`), `pSE` the
+#' standard error of the estimator, `p * sqrt((1 - p) / h)` for `h / L` (so
+#' the relative error is below `mcError`) and `sqrt(q * (1 - q) / maxPerm)`
+#' at the cap (doubled two-sided), and `pMin` the floor at the cap, `1 /
+#' (maxPerm + 1)` (`2 / (maxPerm + 1)` two-sided). `nullMean` and `nullSd`
+#' come from every draw, pooled round by round; the null scores kept for
+#' `plot()` are those of the first round. Arrangements (and label
+#' assignments) that number at most 10000 (or `maxPerm`, if fewer) are
+#' enumerated as with the default `nperm`, exactly as above. `keepNull =
+#' TRUE` is refused with `"auto"`, whose null can run to `maxPerm` draws.
+#'
 #' `nullMean` and `nullSd` are the mean and the sample standard deviation of
 #' the null scores as [mean()] and [stats::sd()] define them, computed in
 #' double arithmetic in the order of the draws, so that they too are the
@@ -141,7 +165,12 @@
 #' @param logFC As for [scorePathway()]; `NULL` under `null = "samples"`,
 #'   which computes it from `expr` and `group`.
 #' @param nperm The number of draws (and the most arrangements an exact
-#'   test enumerates).
+#'   test enumerates), or `"auto"` to draw until the p-value is precise (see
+#'   Draws until p is precise).
+#' @param mcError With `nperm = "auto"`: the relative Monte Carlo error of
+#'   the p-value to reach, above 0 and below 1; draws stop at `ceiling(1 /
+#'   mcError^2)` exceedances.
+#' @param maxPerm With `nperm = "auto"`: the most draws a test makes.
 #' @param null `"permutation"`, `"background"` or `"samples"` (see The nulls
 #'   and what they test).
 #' @param background For `null = "background"`: the values to draw from.
