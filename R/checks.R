@@ -151,17 +151,41 @@ checkLogFCNames <- function(logFC, ids) {
 
 # The settings of a test, checked and with the defaults filled in; shared
 # with scorePathways(), which checks them before any pathway runs.
-checkTestSettings <- function(null, alternative, missing, strata, nperm, keepNull = FALSE) {
+checkTestSettings <- function(null, alternative, missing, strata, nperm, keepNull = FALSE,
+                              mcError = 0.1, maxPerm = 1e7) {
   null <- checkChoice(null, c("permutation", "background", "samples"), "null")
   if (!is.null(strata) && !identical(strata, "type")) {
     inputError(sprintf('strata must be "type" (permute within node type) or NULL (pool all nodes), not %s',
                        if (is.character(strata)) paste0('"', strata[[1]], '"') else class(strata)[[1]]))
   }
   checkFlag(keepNull, "keepNull")
-  list(null = null,
-       alternative = checkChoice(alternative, c("two.sided", "greater", "less"), "alternative"),
-       missing = checkMissing(missing),
-       strata = strata, nperm = checkCount(nperm, "nperm"))
+  c(list(null = null,
+         alternative = checkChoice(alternative, c("two.sided", "greater", "less"), "alternative"),
+         missing = checkMissing(missing), strata = strata),
+    checkDraws(nperm, keepNull, mcError, maxPerm))
+}
+
+# nperm: a count of draws, or "auto" for the sequential rule with its
+# relative error and cap. Under "auto", nperm becomes the most arrangements
+# an exact test enumerates and `sequential` holds the rule (else NULL).
+checkDraws <- function(nperm, keepNull, mcError, maxPerm) {
+  if (!identical(nperm, "auto")) {
+    if (is.character(nperm)) {
+      inputError(sprintf('nperm must be one whole number of at least 1, or "auto" to draw until p is precise, not %s',
+                         paste0('"', nperm, '"', collapse = ", ")))
+    }
+    return(list(nperm = checkCount(nperm, "nperm"), sequential = NULL))
+  }
+  if (!is.numeric(mcError) || length(mcError) != 1 || is.na(mcError) || mcError <= 0 ||
+      mcError >= 1) {
+    inputError(sprintf("mcError must be one number above 0 and below 1 (the relative Monte Carlo error of p, 0.1 for 10%%), not %s",
+                       paste(format(mcError), collapse = ", ")))
+  }
+  cap <- checkCount(maxPerm, "maxPerm")
+  if (keepNull) {
+    inputError('keepNull = TRUE needs a fixed nperm: with nperm = "auto" the null can run to maxPerm draws; give nperm a number to keep the null')
+  }
+  list(nperm = min(autoExactLimit, cap), sequential = sequentialRule(mcError, cap))
 }
 
 # Which inputs each null takes.
@@ -200,10 +224,12 @@ checkCount <- function(x, what) {
 # the defaults filled in.
 checkCollectionArguments <- function(pathways, logFC, nperm, null, background, alternative,
                                      missing, strata, minSize, maxSize, expr, group,
-                                     chunkSize, scheduling) {
+                                     chunkSize, scheduling, mcError = 0.1, maxPerm = 1e7) {
   checkCollection(pathways)
   tests <- !identical(nperm, 0) && !identical(nperm, 0L)
-  settings <- checkTestSettings(null, alternative, missing, strata, if (tests) nperm else 1)
+  settings <- checkTestSettings(null, alternative, missing, strata, if (tests) nperm else 1,
+                                mcError = mcError, maxPerm = maxPerm)
+  settings$tests <- tests
   if (!tests) settings$nperm <- 0L
   if (settings$null == "samples" && !tests) {
     inputError('null = "samples" tests only: give nperm > 0, or a logFC to score')
@@ -222,7 +248,8 @@ checkCollectionArguments <- function(pathways, logFC, nperm, null, background, a
   checkSizes(minSize, maxSize)
   checkChunking(chunkSize, scheduling)
   c(settings, list(logFC = logFC, background = background, minSize = minSize,
-                   maxSize = maxSize, expr = expr, group = group))
+                   maxSize = maxSize, expr = expr, group = group, mcError = mcError,
+                   maxPerm = maxPerm))
 }
 
 checkSizes <- function(minSize, maxSize) {

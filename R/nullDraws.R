@@ -6,7 +6,8 @@
 # columns with the same `draws` number share their draws, `tolerance` is how
 # close two of the pathway's scores are to be one (tieTolerance()) and
 # `moves` whether an arrangement of the values can change the score at all.
-geneNulls <- function(pathway, observed, null, pools, nperm, missing, strata, keepNull) {
+geneNulls <- function(pathway, observed, null, pools, nperm, missing, strata, keepNull,
+                      sequential = NULL, alternative = "two.sided") {
   values <- observed$values
   labels <- strataLabels(pathway, strata)
   extra <- if (null == "background") pools$pattern
@@ -36,10 +37,22 @@ geneNulls <- function(pathway, observed, null, pools, nperm, missing, strata, ke
         index[[s]] <- pool$index
       }
     }
-    drawn <- nativePermutationNull(layout$resolved, list(drawFrom, unname(lengths(layout$strata))),
-                                   nperm, missing == "zero", keepNull)
-    kept <- if (keepNull) keptIndex(drawn$permutations, layout, index, null, length(keep))
+    pooled <- list(drawFrom, unname(lengths(layout$strata)))
     draws <- draws + 1L
+    if (!is.null(sequential)) {
+      drawRound <- function(size) {
+        nativePermutationNull(layout$resolved, pooled, size, missing == "zero", FALSE)
+      }
+      ruled <- sequentialNull(drawRound, observed$score[group], rep(scale$tolerance, length(group)),
+                              sequential, alternative)
+      for (k in seq_along(group)) {
+        columns[[group[[k]]]] <- c(ruled[[k]], list(exact = FALSE, permutations = NULL,
+                                                    draws = draws), scale)
+      }
+      next
+    }
+    drawn <- nativePermutationNull(layout$resolved, pooled, nperm, missing == "zero", keepNull)
+    kept <- if (keepNull) keptIndex(drawn$permutations, layout, index, null, length(keep))
     for (k in seq_along(group)) {
       # One background vector gives one null column, which serves every column.
       column <- min(k, ncol(drawn$null))

@@ -207,6 +207,10 @@ testHeadline <- function(s, exact) {
   exact <- exact %in% TRUE
   draws <- if (length(exact) && all(exact)) {
     "every arrangement (exact)"
+  } else if (!is.null(s$sequential)) {
+    sprintf("sequential draws (to %d exceedances, at most %s)%s", s$sequential$h,
+            format(s$sequential$cap, big.mark = " ", scientific = FALSE),
+            if (any(exact)) ", exact where countable" else "")
   } else {
     sprintf("%s draws%s", format(s$nperm, big.mark = " "), if (any(exact)) ", exact where countable" else "")
   }

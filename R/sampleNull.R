@@ -22,8 +22,9 @@
 # same compiled arithmetic, so the observed assignment scores the observed
 # logFC to the last bit.
 #
-# When choose(samples, group size) is at most nperm, every assignment is
-# scored once (the observed one included) and `exact` is TRUE; otherwise
+# When choose(samples, group size) is at most enumerateUpTo (nperm unless
+# told), every assignment is scored once (the observed one included) and
+# `exact` is TRUE; otherwise
 # nperm assignments are drawn uniformly from xoshiro256++ seeded from R's
 # generator (an enumeration leaves R's generator untouched).
 #
@@ -31,7 +32,8 @@
 # with one column, a row per assignment), mean and sd of the null (as
 # testPathway() reports them), exact, permutations (with keepNull, each
 # assignment's labels as 1/2 codes, samples x assignments; else NULL)).
-sampleLabelNull <- function(pathway, expr, group, nperm, missing, keepNull) {
+sampleLabelNull <- function(pathway, expr, group, nperm, missing, keepNull,
+                            enumerateUpTo = nperm) {
   checkPathway(pathway)
   checkExpression(expr)
   codes <- checkGroup(group, ncol(expr))
@@ -42,8 +44,8 @@ sampleLabelNull <- function(pathway, expr, group, nperm, missing, keepNull) {
   scored <- scoredNodes(measured, missing)
   rows <- rows[scored]
   # The compiled entry checks the count and the flag it reads.
-  drawn <- nativeSampleLabelNull(resolved, expr, rows, codes, nperm, nperm, missing == "zero",
-                                 keepNull)
+  drawn <- nativeSampleLabelNull(resolved, expr, rows, codes, nperm, enumerateUpTo,
+                                 missing == "zero", keepNull)
   logFC <- stats::setNames(rep(NA_real_, length(ids)), ids)
   logFC[measured] <- drawn$logFC[measured[scored]]
   drawn$logFC <- logFC

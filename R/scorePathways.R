@@ -1,7 +1,7 @@
 #' Score a whole collection of pathways
 #'
 #' Scores every pathway of a collection against every logFC column and, with
-#' `nperm > 0`, tests each score against its permutation null
+#' `nperm > 0` or `nperm = "auto"`, tests each score against its permutation null
 #' ([testPathway()]). The result is one tidy table with a row per pathway and
 #' column.
 #'
@@ -55,7 +55,15 @@
 #'   genes x samples with the identifiers as row names, as for
 #'   [scorePathway()]. Pathways read the rows they need. `NULL` under
 #'   `null = "samples"`.
-#' @param nperm The number of permutations per pathway; 0 for scores only.
+#' @param nperm The number of permutations per pathway; 0 for scores only;
+#'   `"auto"` to draw for each test until its p-value is precise enough for
+#'   the Benjamini-Hochberg correction over the collection: Besag and
+#'   Clifford's sequential rule, as for [testPathway()] (its section Draws
+#'   until p is precise), with `mcError` and `maxPerm`. A null pathway then
+#'   stops after a few hundred draws, while a p near 1e-5 gets its 1e7.
+#' @param mcError,maxPerm With `nperm = "auto"`, as for [testPathway()]: the
+#'   relative Monte Carlo error of each p (default 10%) and the most draws a
+#'   test makes.
 #' @param null,background,alternative,missing,strata,expr,group,lfcCutoff As for
 #'   [testPathway()]; `missing` applies to the scores too.
 #' @param minSize,maxSize The fewest and the most measured nodes a pathway
@@ -92,17 +100,18 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
                           alternative = c("two.sided", "greater", "less"),
                           missing = c("drop", "na", "zero"), strata = "type",
                           minSize = 1, maxSize = Inf, expr = NULL, group = NULL,
-                          future.chunk.size = NULL, future.scheduling = 1, lfcCutoff = 0) {
+                          future.chunk.size = NULL, future.scheduling = 1, lfcCutoff = 0,
+                          mcError = 0.1, maxPerm = 1e7) {
   args <- checkCollectionArguments(pathways, logFC, nperm, null, background, alternative, missing,
                                    strata, minSize, maxSize, expr, group, future.chunk.size,
-                                   future.scheduling)
+                                   future.scheduling, mcError, maxPerm)
   args$lfcCutoff <- checkCutoffNull(checkCutoff(lfcCutoff, "lfcCutoff"), args$null)
   progress <- progressr::progressor(along = pathways)
   tasks <- collectionTasks(pathways, args)
   # What every task shares: the settings, and the background when it is the
   # whole of logFC. Each task carries its own pathway and rows.
   shared <- args[setdiff(names(args), c("logFC", "expr", "background"))]
-  shared$background <- if (args$null == "background" && is.null(args$background) && args$nperm > 0) {
+  shared$background <- if (args$null == "background" && is.null(args$background) && args$tests) {
     warnNoGenomePool(args$logFC)
     cutBackground(defaultBackground(args$logFC), args$lfcCutoff)
   } else {
@@ -114,7 +123,7 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
     # Each pathway's stream is tied to its place in the list, not to its
     # chunk or to the order the chunks run in, so results are the same under
     # every plan and chunking.
-    future.seed = if (args$nperm > 0) TRUE else NULL,
+    future.seed = if (args$tests) TRUE else NULL,
     future.chunk.size = order$chunkSize,
     future.scheduling = order$scheduling
   )
@@ -124,7 +133,7 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
     result$title <- rep(titlesOf(pathways), each = length(args$samples))
     result <- result[c("pathway", "title", setdiff(names(result), c("pathway", "title")))]
   }
-  if (args$nperm > 0) {
+  if (args$tests) {
     # Rows without a p (filtered, uncovered, failed) stay out of the correction.
     result$fdr <- stats::ave(result$p, result$sample, FUN = function(p) stats::p.adjust(p, "BH"))
     result <- result[c(setdiff(names(result), "error"), "error")]
@@ -278,7 +287,7 @@ scoreOne <- function(pathway, name, args) {
   rows <- data.frame(pathway = name, sample = samples, score = NA_real_, nodes = NA_integer_,
                      miRNAs = NA_integer_, measured = NA_integer_, coverage = NA_real_,
                      stringsAsFactors = FALSE)
-  tests <- args$nperm > 0
+  tests <- args$tests
   if (tests) rows[testColumns] <- testBlank
   rows$error <- NA_character_
   named <- function(w) {
@@ -291,7 +300,9 @@ scoreOne <- function(pathway, name, args) {
     rows$nodes <- nrow(pathway$nodes)
     rows$miRNAs <- sum(pathway$nodes$type == "miRNA")
     if (tests) {
-      test <- testPathway(pathway, args$logFC, nperm = args$nperm, null = args$null,
+      test <- testPathway(pathway, args$logFC,
+                          nperm = if (is.null(args$sequential)) args$nperm else "auto",
+                          mcError = args$mcError, maxPerm = args$maxPerm, null = args$null,
                           background = args$background, alternative = args$alternative,
                           missing = args$missing, strata = args$strata, expr = args$expr,
                           group = args$group, lfcCutoff = args$lfcCutoff)

@@ -103,6 +103,30 @@
 #' two-sided p-values): an estimate of how much the p-value would move with
 #' another seed. More permutations shrink it as `1 / sqrt(nperm)`.
 #'
+#' @section Draws until p is precise (nperm = "auto"):
+#' With `nperm = "auto"` the draws come in rounds (1000, then each round
+#' twice the last, each one compiled call) and stop by Besag and Clifford's
+#' sequential rule, which keeps the p-value valid: a tail draws until `h =
+#' ceiling(1 / mcError^2)` null scores are at least as extreme as the observed
+#' one (100 for the default `mcError = 0.1`) and its p is then `h / L`, `L`
+#' the draw that brought the `h`-th. A tail with fewer than `h` when
+#' `maxPerm` draws are made has the fixed-size p `(b + 1) / (maxPerm + 1)`.
+#' A two-sided p is twice the smaller of the two tails' p-values (at most 1),
+#' so both tails draw until they stop. A p near 0.5 thus needs a few hundred
+#' draws, and a p near 1e-5 about 1e7; only the draws up to `L` enter, so
+#' where a round ends changes nothing, and the rounds consume the random
+#' stream alike on every worker. `nperm` is then the draws the p rests on
+#' (`L`, or `maxPerm`), `exceed` the tail's count (`h`, or `b`), `pSE` the
+#' standard error of the estimator, `p * sqrt((1 - p) / h)` for `h / L` (so
+#' the relative error is below `mcError`) and `sqrt(q * (1 - q) / maxPerm)`
+#' at the cap (doubled two-sided), and `pMin` the floor at the cap, `1 /
+#' (maxPerm + 1)` (`2 / (maxPerm + 1)` two-sided). `nullMean` and `nullSd`
+#' come from every draw, pooled round by round; the null scores kept for
+#' `plot()` are those of the first round. Arrangements (and label
+#' assignments) that number at most 10000 (or `maxPerm`, if fewer) are
+#' enumerated as with the default `nperm`, exactly as above. `keepNull =
+#' TRUE` is refused with `"auto"`, whose null can run to `maxPerm` draws.
+#'
 #' `nullMean` and `nullSd` are the mean and the sample standard deviation of
 #' the null scores as [mean()] and [stats::sd()] define them, computed in
 #' double arithmetic in the order of the draws, so that they too are the
@@ -141,7 +165,12 @@
 #' @param logFC As for [scorePathway()]; `NULL` under `null = "samples"`,
 #'   which computes it from `expr` and `group`.
 #' @param nperm The number of draws (and the most arrangements an exact
-#'   test enumerates).
+#'   test enumerates), or `"auto"` to draw until the p-value is precise (see
+#'   Draws until p is precise).
+#' @param mcError With `nperm = "auto"`: the relative Monte Carlo error of
+#'   the p-value to reach, above 0 and below 1; draws stop at `ceiling(1 /
+#'   mcError^2)` exceedances.
+#' @param maxPerm With `nperm = "auto"`: the most draws a test makes.
 #' @param null `"permutation"`, `"background"` or `"samples"` (see The nulls
 #'   and what they test).
 #' @param background For `null = "background"`: the values to draw from.
@@ -199,26 +228,32 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
                         null = c("permutation", "background", "samples"), background = NULL,
                         alternative = c("two.sided", "greater", "less"), keepNull = FALSE,
                         missing = c("drop", "na", "zero"), strata = "type",
-                        expr = NULL, group = NULL, lfcCutoff = 0) {
+                        expr = NULL, group = NULL, lfcCutoff = 0, mcError = 0.1,
+                        maxPerm = 1e7) {
   checkPathway(pathway)
   lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
-  settings <- checkTestSettings(null, alternative, missing, strata, nperm, keepNull)
+  settings <- checkTestSettings(null, alternative, missing, strata, nperm, keepNull, mcError,
+                                maxPerm)
+  sequential <- settings$sequential
   checkNullInputs(settings$null, logFC, background, expr, group)
   null <- settings$null
   checkCutoffNull(lfcCutoff, null)
   missing <- settings$missing
   nperm <- settings$nperm
   if (null == "samples") {
-    drawn <- sampleLabelNull(pathway, expr, group, nperm, missing, keepNull)
+    # Under "auto" the first round decides, as nperm = 10000 would, whether
+    # the assignments are few enough to enumerate.
+    drawn <- sampleLabelNull(pathway, expr, group,
+                             if (is.null(sequential)) nperm else nextRound(0L, 0L, sequential$cap),
+                             missing, keepNull, enumerateUpTo = nperm)
     data <- pathwayData(pathway, drawn$logFC, lfcCutoff)
     observed <- observedScores(pathway, data, missing)
     nulls <- if (observed$measured > 0) {
       measured <- !is.na(drawn$logFC)
       scale <- nullScaleOf(scoredPathway(pathway, measured, missing),
                            measured[scoredNodes(measured, missing)], missing)
-      list(c(list(null = drawn$null[, 1], mean = drawn$mean, sd = drawn$sd,
-                  exact = isTRUE(drawn$exact), permutations = drawn$permutations, draws = 1L),
-             scale))
+      list(c(labelNull(drawn, pathway, expr, group, missing, keepNull, sequential,
+                       observed$score, scale$tolerance, settings$alternative), scale))
     } else {
       list(NULL)
     }
@@ -229,7 +264,8 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
       if (is.null(background)) warnNoGenomePool(logFC)
       backgroundPools(background, data, ncol(observed$values), settings$strata, lfcCutoff)
     }
-    nulls <- geneNulls(pathway, observed, null, pools, nperm, missing, settings$strata, keepNull)
+    nulls <- geneNulls(pathway, observed, null, pools, nperm, missing, settings$strata, keepNull,
+                       sequential, settings$alternative)
   }
   result <- testTable(observed$score, nulls, settings$alternative, columnNames(data), missing)
   warnUntestable(result)
@@ -239,9 +275,11 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
   # plot() bins the null scores when it draws them; without keepNull they
   # are kept for it (already computed, so nothing is built here).
   if (!keepNull) attr(result, "nullScores") <- lapply(nulls, function(x) x$null)
-  attr(result, "settings") <- list(nperm = nperm, null = null, alternative = settings$alternative,
+  attr(result, "settings") <- list(nperm = if (is.null(sequential)) nperm else sequential$cap,
+                                   null = null, alternative = settings$alternative,
                                    missing = missing, strata = settings$strata,
-                                   background = if (null == "background") poolSize(pools))
+                                   background = if (null == "background") poolSize(pools),
+                                   sequential = sequential)
   attr(result, "coverage") <- observed$coverage
   attr(result, "measured") <- observed$measured
   attr(result, "typeCoverage") <- observed$types
@@ -251,6 +289,29 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
     attr(result, "permutations") <- keptPermutations(nulls, result$sample)
   }
   result
+}
+
+# The sample-label null of one column as testTable() reads it: the first
+# draws (or the enumeration) as they are, or under the sequential rule those
+# draws as its first round and further rounds drawn until p is precise.
+labelNull <- function(drawn, pathway, expr, group, missing, keepNull, sequential, score,
+                      tolerance, alternative) {
+  exact <- isTRUE(drawn$exact)
+  if (is.null(sequential) || exact) {
+    return(list(null = drawn$null[, 1], mean = drawn$mean, sd = drawn$sd, exact = exact,
+                permutations = drawn$permutations, draws = 1L))
+  }
+  first <- drawn
+  drawRound <- function(size) {
+    if (!is.null(first)) {
+      out <- first
+      first <<- NULL
+      return(out)
+    }
+    sampleLabelNull(pathway, expr, group, size, missing, FALSE, enumerateUpTo = 0L)
+  }
+  c(sequentialNull(drawRound, score, tolerance, sequential, alternative)[[1]],
+    list(exact = FALSE, permutations = NULL, draws = 1L))
 }
 
 # The null scores as kept: a matrix (draws x columns) when every column has
@@ -323,6 +384,14 @@ testTable <- function(score, nulls, alternative, samples, missing) {
     exceed = ifelse(tested, exceed, NA_integer_), nperm = ifelse(covered, m, NA_integer_),
     exact = exact, pMin = pMin, stringsAsFactors = FALSE
   )
+  # The sequential rule's columns replace the fixed-size ones.
+  for (j in which(covered)) {
+    rule <- nulls[[j]]$sequential
+    if (is.null(rule)) next
+    row <- sequentialRow(rule, alternative)
+    out$nperm[[j]] <- if (tested[[j]]) row$nperm else rule$draws
+    if (tested[[j]]) out[j, c("p", "pSE", "exceed", "pMin")] <- row[c("p", "pSE", "exceed", "pMin")]
+  }
   class(out) <- c("vorel_test", "data.frame")
   attr(out, "untestable") <- reason
   out

@@ -19,7 +19,9 @@ scorePathways(
   group = NULL,
   future.chunk.size = NULL,
   future.scheduling = 1,
-  lfcCutoff = 0
+  lfcCutoff = 0,
+  mcError = 0.1,
+  maxPerm = 1e+07
 )
 }
 \arguments{
@@ -31,7 +33,12 @@ genes x samples with the identifiers as row names, as for
 \code{\link[=scorePathway]{scorePathway()}}. Pathways read the rows they need. \code{NULL} under
 \code{null = "samples"}.}
 
-\item{nperm}{The number of permutations per pathway; 0 for scores only.}
+\item{nperm}{The number of permutations per pathway; 0 for scores only;
+\code{"auto"} to draw for each test until its p-value is precise enough for
+the Benjamini-Hochberg correction over the collection: Besag and
+Clifford's sequential rule, as for \code{\link[=testPathway]{testPathway()}} (its section Draws
+until p is precise), with \code{mcError} and \code{maxPerm}. A null pathway then
+stops after a few hundred draws, while a p near 1e-5 gets its 1e7.}
 
 \item{null, background, alternative, missing, strata, expr, group, lfcCutoff}{As for
 \code{\link[=testPathway]{testPathway()}}; \code{missing} applies to the scores too.}
@@ -41,6 +48,10 @@ must have in a column to be scored and tested there.}
 
 \item{future.chunk.size, future.scheduling}{Passed to
 \code{\link[future.apply:future_lapply]{future.apply::future_lapply()}}.}
+
+\item{mcError, maxPerm}{With \code{nperm = "auto"}, as for \code{\link[=testPathway]{testPathway()}}: the
+relative Monte Carlo error of each p (default 10\%) and the most draws a
+test makes.}
 }
 \value{
 A data frame with one row per pathway and column and the columns
@@ -58,7 +69,7 @@ and node type, the nodes and how many the column measures.
 }
 \description{
 Scores every pathway of a collection against every logFC column and, with
-\code{nperm > 0}, tests each score against its permutation null
+\code{nperm > 0} or \code{nperm = "auto"}, tests each score against its permutation null
 (\code{\link[=testPathway]{testPathway()}}). The result is one tidy table with a row per pathway and
 column.
 }

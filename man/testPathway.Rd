@@ -16,7 +16,9 @@ testPathway(
   strata = "type",
   expr = NULL,
   group = NULL,
-  lfcCutoff = 0
+  lfcCutoff = 0,
+  mcError = 0.1,
+  maxPerm = 1e+07
 )
 }
 \arguments{
@@ -26,7 +28,8 @@ testPathway(
 which computes it from \code{expr} and \code{group}.}
 
 \item{nperm}{The number of draws (and the most arrangements an exact
-test enumerates).}
+test enumerates), or \code{"auto"} to draw until the p-value is precise (see
+Draws until p is precise).}
 
 \item{null}{\code{"permutation"}, \code{"background"} or \code{"samples"} (see The nulls
 and what they test).}
@@ -52,6 +55,11 @@ the mean of the first.}
 \item{lfcCutoff}{As for \code{\link[=scorePathway]{scorePathway()}}: values of magnitude below it
 count as unmeasured, in the observed score and in every draw, and are
 never drawn onto measured nodes.}
+
+\item{mcError}{With \code{nperm = "auto"}: the relative Monte Carlo error of
+the p-value to reach, above 0 and below 1; draws stop at \code{ceiling(1 / mcError^2)} exceedances.}
+
+\item{maxPerm}{With \code{nperm = "auto"}: the most draws a test makes.}
 }
 \value{
 A data frame of class \code{"vorel_test"}, one row per logFC column,
@@ -195,6 +203,29 @@ the count to pool runs by. \code{pSE} is the Monte Carlo standard error,
 \code{sqrt(q * (1 - q) / nperm)} for the one-sided value \code{q} (twice that for
 two-sided p-values): an estimate of how much the p-value would move with
 another seed. More permutations shrink it as \code{1 / sqrt(nperm)}.
+}
+
+\section{Draws until p is precise (nperm = "auto")}{
+
+With \code{nperm = "auto"} the draws come in rounds (1000, then each round
+twice the last, each one compiled call) and stop by Besag and Clifford's
+sequential rule, which keeps the p-value valid: a tail draws until \code{h = ceiling(1 / mcError^2)} null scores are at least as extreme as the observed
+one (100 for the default \code{mcError = 0.1}) and its p is then \code{h / L}, \code{L}
+the draw that brought the \code{h}-th. A tail with fewer than \code{h} when
+\code{maxPerm} draws are made has the fixed-size p \code{(b + 1) / (maxPerm + 1)}.
+A two-sided p is twice the smaller of the two tails' p-values (at most 1),
+so both tails draw until they stop. A p near 0.5 thus needs a few hundred
+draws, and a p near 1e-5 about 1e7; only the draws up to \code{L} enter, so
+where a round ends changes nothing, and the rounds consume the random
+stream alike on every worker. \code{nperm} is then the draws the p rests on
+(\code{L}, or \code{maxPerm}), \code{exceed} the tail's count (\code{h}, or \code{b}), \code{pSE} the
+standard error of the estimator, \code{p * sqrt((1 - p) / h)} for \code{h / L} (so
+the relative error is below \code{mcError}) and \code{sqrt(q * (1 - q) / maxPerm)}
+at the cap (doubled two-sided), and \code{pMin} the floor at the cap, \code{1 / (maxPerm + 1)} (\code{2 / (maxPerm + 1)} two-sided). \code{nullMean} and \code{nullSd}
+come from every draw, pooled round by round; the null scores kept for
+\code{plot()} are those of the first round. Arrangements (and label
+assignments) that number at most 10000 (or \code{maxPerm}, if fewer) are
+enumerated as with the default \code{nperm}, exactly as above. \code{keepNull = TRUE} is refused with \code{"auto"}, whose null can run to \code{maxPerm} draws.
 
 \code{nullMean} and \code{nullSd} are the mean and the sample standard deviation of
 the null scores as \code{\link[=mean]{mean()}} and \code{\link[stats:sd]{stats::sd()}} define them, computed in

@@ -1,0 +1,133 @@
+# nperm = "auto": Besag and Clifford's sequential Monte Carlo p-value. Each
+# tail draws until h null scores are at least as extreme as the observed one
+# and reports p = h / L, L the draw that brought the h-th; a tail that has
+# fewer than h at the cap reports (b + 1) / (cap + 1) as a fixed-size test
+# would. Both are valid p-values. The relative standard error of h / L is
+# about sqrt((1 - p) / h), so h = ceiling(1 / mcError^2) keeps it below
+# mcError. A two-sided p doubles the smaller tail's p, so both tails run.
+#
+# The draws come in rounds (1000, then each round twice the last) of one
+# native call each, so R's overhead does not grow with the draws. The p
+# depends only on the draws up to L, never on where a round ends, and the
+# rounds' sizes depend only on the counts, so a seed gives the same rounds,
+# the same stream consumed and the same p on every worker.
+
+# Arrangements at most this many are enumerated, as the default nperm would.
+autoExactLimit <- 10000L
+
+# The rule's settings: exceedances to stop at and the cap on draws.
+sequentialRule <- function(mcError, maxPerm) {
+  list(h = as.integer(ceiling(1 / mcError^2 - 1e-9)), cap = maxPerm)
+}
+
+# The size of the next round, given the last one and the draws so far.
+nextRound <- function(last, done, cap) {
+  as.integer(min(if (last == 0L) 1000 else 2 * last, cap - done))
+}
+
+# Draws rounds of `drawRound(size)` (list(null = draws x columns matrix, mean,
+# sd); one null column may serve every column) until each column's tails
+# that `alternative` needs have h exceedances or the cap is reached. Returns
+# one state per column: the first round's null scores (for plot() and the
+# untestable check), the running mean and sd of every draw, and per tail the
+# count and the draw at which it reached h (NA if it did not).
+sequentialNull <- function(drawRound, score, tolerance, rule, alternative) {
+  k <- length(score)
+  tails <- list(above = integer(k), below = integer(k),
+                stopAbove = rep(NA_integer_, k), stopBelow = rep(NA_integer_, k))
+  moments <- NULL
+  first <- NULL
+  done <- 0L
+  last <- 0L
+  repeat {
+    size <- nextRound(last, done, rule$cap)
+    drawn <- drawRound(size)
+    if (is.null(first)) first <- drawn$null
+    for (j in seq_len(k)) {
+      x <- drawn$null[, min(j, ncol(drawn$null))]
+      tails <- countTails(tails, j, x >= score[[j]] - tolerance[[j]],
+                          x <= score[[j]] + tolerance[[j]], done, rule$h)
+    }
+    moments <- poolMoments(moments, drawn, done, size)
+    done <- done + size
+    last <- size
+    if (done >= rule$cap || all(resolvedTails(tails, alternative))) break
+  }
+  lapply(seq_len(k), function(j) {
+    column <- min(j, ncol(first))
+    list(null = first[, column], mean = moments$mean[[column]],
+         sd = sqrt(moments$m2[[column]] / (done - 1)),
+         sequential = list(h = rule$h, cap = rule$cap, draws = done,
+                           above = tails$above[[j]], below = tails$below[[j]],
+                           stopAbove = tails$stopAbove[[j]], stopBelow = tails$stopBelow[[j]]))
+  })
+}
+
+# One round's exceedances of column j added to its tails; a tail that
+# reaches h records the draw (counted from the first round) that did it and
+# counts no further.
+countTails <- function(tails, j, up, down, done, h) {
+  for (side in c("above", "below")) {
+    hits <- if (side == "above") up else down
+    count <- side
+    stop <- if (side == "above") "stopAbove" else "stopBelow"
+    if (!is.na(tails[[stop]][[j]])) next
+    running <- tails[[count]][[j]] + cumsum(hits)
+    reached <- match(TRUE, running >= h)
+    if (is.na(reached)) {
+      tails[[count]][[j]] <- running[[length(running)]]
+    } else {
+      tails[[count]][[j]] <- h
+      tails[[stop]][[j]] <- done + reached
+    }
+  }
+  tails
+}
+
+# Whether each column's p is settled: the tails the alternative reads have
+# all reached h.
+resolvedTails <- function(tails, alternative) {
+  switch(alternative,
+         greater = !is.na(tails$stopAbove),
+         less = !is.na(tails$stopBelow),
+         two.sided = !is.na(tails$stopAbove) & !is.na(tails$stopBelow))
+}
+
+# The mean and sum of squared deviations of all draws so far, a round's
+# (from its native mean and sd) merged in by Chan's pairwise update, in
+# double arithmetic and the rounds' order, so the same draws give the same
+# bits. One round alone keeps the native mean and sd unchanged.
+poolMoments <- function(moments, drawn, done, size) {
+  m2 <- if (size > 1) drawn$sd^2 * (size - 1) else rep(0, length(drawn$mean))
+  if (is.null(moments)) return(list(mean = drawn$mean, m2 = m2))
+  total <- done + size
+  delta <- drawn$mean - moments$mean
+  list(mean = moments$mean + delta * (size / total),
+       m2 = moments$m2 + m2 + delta * delta * (done / total * size))
+}
+
+# One tail's p-value and standard error: h / L once it reached h (the
+# sequential estimator, whose standard error is about p sqrt((1 - p) / h)),
+# else (b + 1) / (n + 1) with the fixed-size error sqrt(q (1 - q) / n).
+tailP <- function(count, stop, draws, h) {
+  if (!is.na(stop)) {
+    p <- h / stop
+    list(p = p, se = p * sqrt((1 - p) / h), exceed = count, nperm = stop)
+  } else {
+    q <- (count + 1) / (draws + 1)
+    list(p = q, se = sqrt(q * (1 - q) / draws), exceed = count, nperm = draws)
+  }
+}
+
+# A column's reported p, pSE, exceed, nperm (the draws its p rests on) and
+# pMin (the floor at the cap) under the sequential rule; two-sided doubles the
+# tail with the smaller p.
+sequentialRow <- function(s, alternative) {
+  greater <- tailP(s$above, s$stopAbove, s$draws, s$h)
+  less <- tailP(s$below, s$stopBelow, s$draws, s$h)
+  tail <- switch(alternative, greater = greater, less = less,
+                 two.sided = if (less$p < greater$p) less else greater)
+  factor <- if (alternative == "two.sided") 2 else 1
+  list(p = min(1, factor * tail$p), pSE = factor * tail$se, exceed = as.integer(tail$exceed),
+       nperm = as.integer(tail$nperm), pMin = min(1, factor / (s$cap + 1)))
+}
