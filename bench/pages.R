@@ -28,9 +28,7 @@ pdfOf <- function(m, name) function() {
 }
 runs <- c(lapply(stats::setNames(names(maps), paste0("page.", names(maps))), function(n) pageOf(maps[[n]], n)),
           lapply(stats::setNames(names(maps), paste0("pdf.", names(maps))), function(n) pdfOf(maps[[n]], n)))
-# Each once before the timing (and so the files exist to measure).
-for (f in runs) f()
-seconds <- interleaved(runs, rounds = 7, atLeast = 0)
+seconds <- interleaved(runs, rounds = 7)
 
 mb <- function(file) file.size(file) / 2^20
 verdict <- function(s, target) if (s < target) "met" else "missed"

@@ -34,7 +34,7 @@ rows <- lapply(sizes, function(n) {
     stopifnot(identical(naiveCall(), call()))
     # The linear scans take seconds a call at 10 000 nodes: fewer rounds.
     times <- interleaved(list(vorel = call, match = matchAll, naive = naiveCall),
-                         rounds = if (n >= 4000) 3 else 7, atLeast = 0)
+                         rounds = if (n >= 4000) 3 else 7)
     naive <- times[["naive"]]
   } else {
     times <- interleaved(list(vorel = call, match = matchAll))
