@@ -124,12 +124,17 @@ fuzz: build
 	$(WITH_LIB) VOREL_FUZZ_N=$(N) $(RSCRIPT) tools/run-tests.R fuzz
 
 # Timings of the routine against a linear-scan implementation and R's match()
-# (bench/results.md, bench/performance.png), and of the analysis layer against
-# loops of the routine (bench/layer.md).
+# (bench/results.md, bench/performance.png), of the analysis layer against
+# loops of the routine (bench/layer.md), of one column against a plain loop
+# (bench/column.md), and of the figure and the pages (bench/pages.md). The
+# collection timings start at most BENCH_WORKERS workers (every core: make
+# bench BENCH_WORKERS=$$(nproc)); the machine is shared.
+BENCH_WORKERS ?= 8
 bench: build
 	$(WITH_LIB) $(RSCRIPT) bench/run.R
-	$(WITH_LIB) $(RSCRIPT) bench/layer.R
+	$(WITH_LIB) VOREL_BENCH_WORKERS=$(BENCH_WORKERS) $(RSCRIPT) bench/layer.R
 	$(WITH_LIB) $(RSCRIPT) bench/column.R
+	$(WITH_LIB) $(RSCRIPT) bench/pages.R
 
 # Regenerates NAMESPACE and man/ from the roxygen comments (development only).
 docs: build

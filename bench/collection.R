@@ -1,6 +1,7 @@
-# scorePathways() over seeded random collections on 1, 2, 4 and 8
-# multisession workers and on every core, each plan's results asserted
-# identical to the sequential ones. Sourced by layer.R; runs on its own too.
+# scorePathways() over seeded random collections sequentially and on 2, 4 and
+# 8 multisession workers and on every core, no more than VOREL_BENCH_WORKERS
+# (unset: every core), each plan's results asserted identical to the
+# sequential ones. Sourced by layer.R; runs on its own too.
 if (!exists("report")) {
   library(Vorel)
   source(file.path(if (dir.exists("bench")) "bench" else ".", "pathways.R"))
@@ -25,45 +26,55 @@ benchCollection <- function(count, contrasts, seed) {
   list(pathways = collection, logFC = values)
 }
 
-# The best of `rounds` seeded runs under the current plan, and the result.
-timeCollection <- function(job, nperm, rounds) {
-  best <- Inf
-  for (round in seq_len(rounds)) {
-    set.seed(7)
-    start <- proc.time()[["elapsed"]]
-    result <- scorePathways(job$pathways, job$logFC, nperm = nperm)
-    best <- min(best, proc.time()[["elapsed"]] - start)
-  }
-  list(seconds = best, result = result)
+# Seconds of one seeded run under the current plan, and the result.
+timeCollection <- function(job, nperm) {
+  set.seed(7)
+  start <- proc.time()[["elapsed"]]
+  result <- scorePathways(job$pathways, job$logFC, nperm = nperm)
+  list(seconds = proc.time()[["elapsed"]] - start, result = result)
 }
 
-# Seconds under each plan: sequential, then multisession on each worker
-# count (the workers started before the timing).
+# Median seconds under each plan: sequential, then multisession on each worker
+# count, the plans in turn within each round (each plan's workers started and
+# given a small job before its timing, and stopped after it).
 scaling <- function(job, nperm, workers, rounds) {
   force(job)  # built (from its own seed) before any timed run sets one
   oldPlan <- future::plan(future::sequential)
   on.exit(future::plan(oldPlan))
-  sequential <- timeCollection(job, nperm, rounds)
-  seconds <- c(sequential = sequential$seconds)
-  for (w in workers) {
-    future::plan(future::multisession, workers = w)
-    invisible(scorePathways(job$pathways[seq_len(min(w, length(job$pathways)))], job$logFC[, 1]))
-    run <- timeCollection(job, nperm, rounds)
-    if (!identical(run$result, sequential$result)) {
-      stop(sprintf("%d workers: results differ from the sequential ones", w))
+  plans <- c("sequential", sprintf("%d", workers))
+  times <- matrix(NA_real_, rounds, length(plans), dimnames = list(NULL, plans))
+  reference <- NULL
+  for (round in seq_len(rounds)) {
+    for (plan in plans) {
+      if (plan == "sequential") {
+        future::plan(future::sequential)
+      } else {
+        w <- as.integer(plan)
+        future::plan(future::multisession, workers = w)
+        invisible(scorePathways(job$pathways[seq_len(min(w, length(job$pathways)))], job$logFC[, 1]))
+      }
+      run <- timeCollection(job, nperm)
+      future::plan(future::sequential)
+      if (is.null(reference)) reference <- run$result
+      if (!identical(run$result, reference)) {
+        stop(sprintf("%s workers: results differ from the sequential ones", plan))
+      }
+      times[round, plan] <- run$seconds
     }
-    seconds[[sprintf("%d", w)]] <- run$seconds
   }
-  seconds
+  apply(times, 2, stats::median)
 }
 
 cores <- future::availableCores(methods = "system")
-workers <- unique(c(2, 4, 8, cores))
+limit <- suppressWarnings(as.integer(Sys.getenv("VOREL_BENCH_WORKERS", as.character(cores))))
+if (is.na(limit) || limit < 1) stop("VOREL_BENCH_WORKERS must be a positive whole number of workers")
+workers <- unique(pmin(c(2, 4, 8, cores), limit))
+workers <- workers[workers > 1]
 jobs <- list(
   list(label = "200 pathways of 50-500 nodes, 10 contrasts, nperm = 1000", count = 200,
        contrasts = 10, nperm = 1000, rounds = 3),
   list(label = "300 pathways of 50-500 nodes, 20 contrasts, nperm = 2000", count = 300,
-       contrasts = 20, nperm = 2000, rounds = 1)
+       contrasts = 20, nperm = 2000, rounds = 3)
 )
 timings <- lapply(jobs, function(j) {
   scaling(benchCollection(j$count, j$contrasts, seed = 6), j$nperm, workers, j$rounds)
@@ -80,6 +91,6 @@ for (plan in names(timings[[1]])) {
   report("| %s | %s |", what, paste(cells, collapse = " | "))
 }
 report("")
-report("Every plan's results identical, bit for bit, to the sequential ones; %d cores; best of %s runs.",
-       cores, paste(vapply(jobs, function(j) format(j$rounds), ""), collapse = " and "))
+report("Every plan's results identical, bit for bit, to the sequential ones; at most %d workers on %d cores (VOREL_BENCH_WORKERS); medians of %s rounds, the plans in turn within each round.",
+       max(c(1, workers)), cores, paste(vapply(jobs, function(j) format(j$rounds), ""), collapse = " and "))
 report("")

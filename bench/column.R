@@ -1,12 +1,13 @@
 # One column at 1 000, 10 000 and 100 000 nodes (five links per node):
 # scorePathway() end to end, the share of it that R's name matching takes, the
-# compiled call alone, and the bound of a plain pass over the bytes that call
-# reads; then 16 columns, per link and column, with every kernel the
+# compiled call alone, and a scoring loop written plainly over the same links
+# in the same order (bench/plainloop.cpp, asserted to give the same score);
+# then 16 columns, per link and column, with every kernel the
 # processor has. Writes bench/column.md. Run by make bench.
 library(Vorel)
 options(warn = 1)
 here <- if (dir.exists("bench")) "bench" else "."
-Rcpp::sourceCpp(file.path(here, "stream.cpp"))
+Rcpp::sourceCpp(file.path(here, "plainloop.cpp"))
 source(file.path(here, "pathways.R"))
 
 
@@ -33,10 +34,17 @@ one <- do.call(rbind, lapply(cases, function(case) {
   data <- Vorel:::pathwayData(p, case$logFC)
   r <- p$resolved
   bytes <- list(r$position, r$linkStart, r$linkTo, r$linkValue, r$weight, data$rows, data$values)
-  endToEnd <- bestTime(function() scorePathway(p, case$logFC), batches = 7)
-  matching <- bestTime(function() Vorel:::pathwayData(p, case$logFC), batches = 7)
-  call <- bestTime(function() .Call(scoreResolved, r, data$values, data$rows, FALSE, FALSE), batches = 7)
-  pass <- bestTime(function() plainPass(bytes), batches = 7)
+  call <- function() .Call(scoreResolved, r, data$values, data$rows, FALSE, FALSE)
+  plain <- function() plainLoop(r, data$values, data$rows)
+  stopifnot(identical(plain(), as.vector(call()[[1]])),
+            identical(plain(), as.vector(scorePathway(p, case$logFC))))
+  times <- interleaved(list(endToEnd = function() scorePathway(p, case$logFC),
+                            matching = function() Vorel:::pathwayData(p, case$logFC),
+                            call = call, plain = plain), rounds = 9)
+  endToEnd <- times[["endToEnd"]]
+  matching <- times[["matching"]]
+  call <- times[["call"]]
+  pass <- times[["plain"]]
   data.frame(nodes = case$n, links = case$links, end_to_end = endToEnd, matching = matching,
              call = call, pass = pass,
              mb = sum(vapply(bytes, function(x) as.numeric(utils::object.size(x)), 0)) / 2^20)
@@ -44,7 +52,7 @@ one <- do.call(rbind, lapply(cases, function(case) {
 
 report("## One column")
 report("")
-report("| nodes | links | scorePathway() ns/link | R name matching ns/link (share) | compiled call ns/link | plain pass ns/link | call / pass | MB read |")
+report("| nodes | links | scorePathway() ns/link | R name matching ns/link (share) | compiled call ns/link | plain loop ns/link | call / loop | MB read |")
 report("|---:|---:|---:|---:|---:|---:|---:|---:|")
 for (i in seq_len(nrow(one))) {
   with(one[i, ], report("| %s | %s | %s | %s (%s%%) | %s | %s | %sx | %s |",
@@ -53,7 +61,7 @@ for (i in seq_len(nrow(one))) {
     fmt(1e9 * call / links), fmt(1e9 * pass / links), fmt(call / pass), fmt(mb)))
 }
 report("")
-report("Cost exponent against links, 1 000 to 100 000 nodes: scorePathway() %s, compiled call %s, plain pass %s.",
+report("Cost exponent against links, 1 000 to 100 000 nodes: scorePathway() %s, compiled call %s, plain loop %s.",
        fmt(exponent(one$end_to_end, one$links)), fmt(exponent(one$call, one$links)),
        fmt(exponent(one$pass, one$links)))
 report("")
@@ -72,12 +80,12 @@ report("|---:|%s", strrep("---:|", length(kernels)))
 many <- sapply(cases, function(case) {
   p <- case$pathway
   data <- Vorel:::pathwayData(p, case$matrix)
-  vapply(kernels, function(kernel) {
+  runs <- lapply(kernels, function(kernel) function() {
     if (kernel != "automatic") Sys.setenv(VOREL_KERNEL = kernel)
     on.exit(Sys.unsetenv("VOREL_KERNEL"))
-    t <- bestTime(function() .Call(scoreResolved, p$resolved, data$values, data$rows, FALSE, FALSE), batches = 7)
-    1e9 * t / (case$links * 16)
-  }, 0)
+    .Call(scoreResolved, p$resolved, data$values, data$rows, FALSE, FALSE)
+  })
+  1e9 * interleaved(stats::setNames(runs, kernels), rounds = 9) / (case$links * 16)
 })
 many <- matrix(many, nrow = length(kernels))
 for (i in seq_along(cases)) {
@@ -89,6 +97,6 @@ report("Cost exponent against links: %s.",
        paste(sprintf("%s %s", kernels, fmt(apply(many, 1, function(x) exponent(x * one$links, one$links)))),
              collapse = ", "))
 report("")
-report("Best of several repetitions; %s on %s, %s.", R.version.string, utils::sessionInfo()$running,
-       format(Sys.Date()))
+for (line in machineLines(paste("The four timings of a size, and the kernels of a size, in turns.",
+                                 interleavedNote))) report("%s", line)
 writeLines(lines, file.path(here, "column.md"))

@@ -13,20 +13,20 @@ timeOf <- function(f, reps = 1) {
   as.numeric(Sys.time() - start, units = "secs") / reps
 }
 
-# Best of `batches` timings of f(), in seconds.
-bestOf <- function(f, batches = 5, reps = 1) {
-  min(vapply(seq_len(batches), function(i) timeOf(f, reps), 0))
+# Median of `batches` timings of f(), in seconds.
+medianOf <- function(f, batches = 5, reps = 1) {
+  stats::median(vapply(seq_len(batches), function(i) timeOf(f, reps), 0))
 }
 
-# The best times of f() and g(), measured in turns: on a shared machine the
+# The median times of f() and g(), measured in turns: on a shared machine the
 # speed changes from second to second, and turns expose both to the same.
 sideBySide <- function(f, g, rounds = 9, repsF = 1, repsG = 1) {
-  best <- c(Inf, Inf)
+  times <- matrix(NA_real_, rounds, 2)
   for (round in seq_len(rounds)) {
-    best[[1]] <- min(best[[1]], timeOf(f, repsF))
-    best[[2]] <- min(best[[2]], timeOf(g, repsG))
+    times[round, 1] <- timeOf(f, repsF)
+    times[round, 2] <- timeOf(g, repsG)
   }
-  best
+  apply(times, 2, stats::median)
 }
 
 
@@ -73,7 +73,7 @@ report("| nodes | edges | vorelPathway() s | ns per node and edge |")
 report("|---:|---:|---:|---:|")
 for (n in c(1e3, 1e4, 1e5)) {
   t <- benchTables(n, seed = n)
-  build <- bestOf(function() vorelPathway(t$nodes, t$edges), batches = 3)
+  build <- medianOf(function() vorelPathway(t$nodes, t$edges), batches = 3)
   report("| %s | %s | %s | %s |", format(n, big.mark = " ", scientific = FALSE),
          format(nrow(t$edges), big.mark = " "), fmt(build), fmt(1e9 * build / (n + nrow(t$edges))))
 }
@@ -188,7 +188,7 @@ stopifnot(!drawn$exact, nrow(drawn$null) == nperm)
 exact <- Vorel:::sampleLabelNull(pathway, expr, group, nperm, "na", FALSE)
 stopifnot(exact$exact, nrow(exact$null) == choose(samples, samples / 2))
 # The R side's share: the whole call less its routine, on the enumerated test.
-enumerated <- bestOf(function() {
+enumerated <- medianOf(function() {
   .Call(Vorel:::`_Vorel_sampleLabelNull`, pathway$resolved, expr, rows, codes, as.integer(nperm),
         as.integer(nperm), FALSE, FALSE)
 })
@@ -206,6 +206,5 @@ report("| sampleLabelNull(), nperm = %s: all %s assignments enumerated | %s | %s
        format(nperm, big.mark = " "), format(nrow(exact$null), big.mark = " "), fmt(layerTimes[[1]]),
        fmt(layerTimes[[1]] / layerTimes[[2]]), fmt(1e9 * layerTimes[[1]] / (1000 * nrow(exact$null))))
 report("")
-report("Best of several repetitions; R %s on %s, %s.", getRversion(), utils::sessionInfo()$running,
-       format(Sys.Date()))
+for (line in machineLines(paste("Each comparison timed in turns.", interleavedNote))) report("%s", line)
 writeLines(lines, file.path(here, "layer.md"))

@@ -40,14 +40,46 @@ report <- function(...) {
   lines <<- c(lines, line)
 }
 
-# Best time per call of f(): batches of calls lasting at least `atLeast`
-# seconds, the best of `batches` batches.
-bestTime <- function(f, batches = 5, atLeast = 0.2) {
-  reps <- 1
-  repeat {
-    t <- system.time(for (i in seq_len(reps)) f())[["elapsed"]]
-    if (t >= atLeast || reps >= 1e6) break
-    reps <- reps * max(2, ceiling(atLeast / max(t, 1e-4)))
+# The machine a report was measured on. The load average is read when this
+# file is sourced (before the timings) and again when the report is written.
+loadAverage <- function() {
+  paste(strsplit(readLines("/proc/loadavg", n = 1), " ")[[1]][1:3], collapse = " ")
+}
+loadBefore <- loadAverage()
+cpuModel <- function() {
+  line <- grep("^model name", readLines("/proc/cpuinfo"), value = TRUE)[1]
+  if (is.na(line)) "unknown CPU" else trimws(sub("^[^:]*:", "", line))
+}
+machineLines <- function(how) {
+  c(sprintf("%s", how),
+    sprintf("Machine: %d cores (%s); %s on %s; %s.", parallel::detectCores(), cpuModel(),
+            R.version.string, utils::sessionInfo()$running, format(Sys.time(), "%Y-%m-%d %H:%M %Z")),
+    sprintf("Load average (1, 5, 15 min) before: %s; after: %s. Other work shared the machine.",
+            loadBefore, loadAverage()))
+}
+interleavedNote <- "Timings are medians of interleaved rounds (A, B, A, B, ...), not bests."
+
+# Seconds per call of each of the functions `fs`, timed in interleaved rounds
+# (each function once per round, in turn): on a shared machine the speed
+# changes from second to second, and the turns expose all of them to the same.
+# Each function runs in batches of calls lasting at least `atLeast` seconds;
+# the result is the median over rounds, per call.
+interleaved <- function(fs, rounds = 7, atLeast = 0.05) {
+  reps <- vapply(fs, function(f) {
+    reps <- 1
+    repeat {
+      t <- system.time(for (i in seq_len(reps)) f())[["elapsed"]]
+      if (t >= atLeast || reps >= 1e6) break
+      reps <- reps * max(2, ceiling(atLeast / max(t, 1e-4)))
+    }
+    reps
+  }, 0)
+  times <- matrix(NA_real_, rounds, length(fs), dimnames = list(NULL, names(fs)))
+  for (round in seq_len(rounds)) {
+    for (k in seq_along(fs)) {
+      f <- fs[[k]]
+      times[round, k] <- system.time(for (i in seq_len(reps[[k]])) f())[["elapsed"]] / reps[[k]]
+    }
   }
-  min(replicate(batches, system.time(for (i in seq_len(reps)) f())[["elapsed"]])) / reps
+  apply(times, 2, stats::median)
 }

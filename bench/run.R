@@ -27,14 +27,20 @@ rows <- lapply(sizes, function(n) {
   links <- sum(lengths(args$neighborIds))
   neighbours <- unlist(args$neighborIds, use.names = FALSE)
   ids <- names(args$nodeOrder)
-  vorel <- bestTime(call)
-  floor <- bestTime(function() match(neighbours, ids))
+  matchAll <- function() match(neighbours, ids)
   naive <- NA_real_
   if (n <= naiveLimit) {
     naiveCall <- function() naiveScore(args$nodeData, args$nodeOrder, args$neighborIds, args$edgeValues)
     stopifnot(identical(naiveCall(), call()))
-    naive <- bestTime(naiveCall, batches = if (n >= 4000) 2 else 5, atLeast = 0)
+    # The linear scans take seconds a call at 10 000 nodes: fewer rounds.
+    times <- interleaved(list(vorel = call, match = matchAll, naive = naiveCall),
+                         rounds = if (n >= 4000) 3 else 7)
+    naive <- times[["naive"]]
+  } else {
+    times <- interleaved(list(vorel = call, match = matchAll))
   }
+  vorel <- times[["vorel"]]
+  floor <- times[["match"]]
   data.frame(nodes = n, links = links, vorel_s = vorel, ns_per_link = 1e9 * vorel / links,
              peak_extra_mb = peakExtraMb(n),
              input_mb = as.numeric(utils::object.size(args)) / 2^20,
@@ -46,12 +52,13 @@ results <- do.call(rbind, rows)
 # Many small pathways: a 20-node call against an empty routine of the same
 # shape (an R wrapper, .Call, a random-number scope).
 small <- benchPathway(20, seed = 20)
-smallCall <- bestTime(function() {
+small <- interleaved(list(call = function() {
   for (i in 1:10000) computePathwayScore(small$nodeData, small$nodeOrder, small$neighborIds, small$edgeValues)
-}) / 10000
-emptyCall <- bestTime(function() {
+}, empty = function() {
   for (i in 1:10000) emptyRoutine(small$nodeData, small$nodeOrder, small$neighborIds, small$edgeValues)
-}) / 10000
+})) / 10000
+smallCall <- small[["call"]]
+emptyCall <- small[["empty"]]
 
 fmt <- function(x, digits = 3) ifelse(is.na(x), "-", formatC(x, digits = digits, format = "g"))
 table <- c(
@@ -71,8 +78,8 @@ summary <- c(
           fmt(1e6 * smallCall), fmt(1e6 * emptyCall), fmt(smallCall / emptyCall)),
   sprintf("Linear scans are not timed above %s nodes, where a call takes minutes.",
           format(naiveLimit, big.mark = " ")),
-  sprintf("Best of several repetitions; R %s on %s, %s.", getRversion(),
-          utils::sessionInfo()$running, format(Sys.Date()))
+  "",
+  machineLines(paste("Vorel, match() and the linear scans timed in turns.", interleavedNote))
 )
 writeLines(c(table, summary))
 writeLines(c(table, summary), file.path(here, "results.md"))
