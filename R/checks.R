@@ -182,6 +182,11 @@ checkDraws <- function(nperm, keepNull, mcError, maxPerm) {
                        paste(format(mcError), collapse = ", ")))
   }
   cap <- checkCount(maxPerm, "maxPerm")
+  # Fewer draws give no standard deviation for z and no usable p.
+  if (cap < 20) {
+    inputError(sprintf("maxPerm must be at least 20 draws, not %s; it caps the draws of nperm = \"auto\"",
+                       format(cap)))
+  }
   if (keepNull) {
     inputError('keepNull = TRUE needs a fixed nperm: with nperm = "auto" the null can run to maxPerm draws; give nperm a number to keep the null')
   }

@@ -155,6 +155,8 @@ test_that("nperm, mcError, maxPerm and keepNull are checked", {
          "mcError must be one number above 0 and below 1 (the relative Monte Carlo error of p, 0.1 for 10%), not 0.1, 0.2"),
     list(list(nperm = "auto", maxPerm = 0.5),
          "maxPerm must be one whole number of at least 1, not 0.5"),
+    list(list(nperm = "auto", maxPerm = 1),
+         'maxPerm must be at least 20 draws, not 1; it caps the draws of nperm = "auto"'),
     list(list(nperm = "auto", keepNull = TRUE),
          'keepNull = TRUE needs a fixed nperm: with nperm = "auto" the null can run to maxPerm draws; give nperm a number to keep the null')
   )
