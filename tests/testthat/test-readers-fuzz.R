@@ -1,9 +1,8 @@
 # VOREL_READER_FUZZ_N sets the number of cases (300 by default).
-test_that("mutated pathway files give a pathway or a vorel_input_error, nothing else", {
-  skip_if_not_installed("xml2")
-  set.seed(17)
-  seeds <- fuzzSeeds()
-  n <- as.integer(Sys.getenv("VOREL_READER_FUZZ_N", "300"))
+
+# Reads n files mutated from `seeds`; a file that ends any other way than as
+# a pathway or a vorel_input_error fails and is kept for a look.
+fuzzOutcomes <- function(seeds, n) {
   outcomes <- character(n)
   for (case in seq_len(n)) {
     file <- fuzzFile(seeds)
@@ -14,6 +13,15 @@ test_that("mutated pathway files give a pathway or a vorel_input_error, nothing 
       unlink(file)
     }
   }
+  outcomes
+}
+
+test_that("mutated pathway files give a pathway or a vorel_input_error, nothing else", {
+  skip_if_not_installed("xml2")
+  set.seed(17)
+  seeds <- fuzzSeeds()
+  n <- as.integer(Sys.getenv("VOREL_READER_FUZZ_N", "300"))
+  outcomes <- fuzzOutcomes(seeds, n)
   # Both outcomes occur: the mutations reach past the parsers' first checks.
   expect_true(all(c("pathway", "vorel_input_error") %in% outcomes))
 })
@@ -40,15 +48,6 @@ test_that("mutated files of late encodings, group chains, many keys and gzip mem
     sif.gz = c(gzipBytes(sif), gzipBytes(text("E inhibits A")), raw(16))
   )
   n <- as.integer(Sys.getenv("VOREL_READER_FUZZ_N", "300")) %/% 2L
-  outcomes <- character(n)
-  for (case in seq_len(n)) {
-    file <- fuzzFile(seeds)
-    outcomes[[case]] <- readOutcome(file)
-    if (!outcomes[[case]] %in% c("pathway", "vorel_input_error")) {
-      fail(sprintf("case %d (%s, kept for a look): %s", case, file, outcomes[[case]]))
-    } else {
-      unlink(file)
-    }
-  }
+  outcomes <- fuzzOutcomes(seeds, n)
   expect_true(all(c("pathway", "vorel_input_error") %in% outcomes))
 })
