@@ -29,8 +29,8 @@
 #'   and is unchanged when every sign flips, and most relabellings reproduce
 #'   the observed sign pattern or its mirror, which score the same: a
 #'   20-gene chain with a 10-SD shift following every edge, 6 against 6
-#'   samples, gives p = 0.57 here where the gene-permutation null gives
-#'   0.0002. Balanced designs tie every assignment with its complement, so
+#'   samples, gives p = 1 over the 924 assignments, where the
+#'   gene-permutation null gives 0.0002. Balanced designs tie every assignment with its complement, so
 #'   the smallest two-sided p is 0.2 for 3 against 3 samples, 4/70 = 0.057
 #'   for 4 against 4 and 0.095 for 2 against 5 (`pMin` reports it, and a
 #'   warning says when it exceeds 0.05). Do not use it to find pathways that
