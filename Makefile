@@ -60,9 +60,10 @@ test: build
 # behind: no daemon, no folder of that Slurm, no .future/ registry.
 cluster-test: build
 	tools/install-system.sh slurmctld:slurm-wlm munged:munge
-	$(WITH_LIB) VOREL_CLUSTER_TEST=1 $(RSCRIPT) tools/run-tests.R '^cluster$$'
-	! pgrep -af 'munged .*/vorel-slurm[.]'
-	! ls -d $${VOREL_SLURM_ROOT:-/tmp}/vorel-slurm.* 2>/dev/null
+	root=$$(mktemp -d /tmp/vorel-cluster-test.XXXXXX) && chmod 0755 "$$root" && \
+	  $(WITH_LIB) VOREL_CLUSTER_TEST=1 VOREL_SLURM_ROOT="$$root" $(RSCRIPT) tools/run-tests.R '^cluster$$' && \
+	  ! pgrep -af "munged .*$$root/vorel-slurm[.]" && \
+	  ! ls -d "$$root"/vorel-slurm.* 2>/dev/null && rmdir "$$root"
 	test ! -e .future && test ! -e tests/testthat/.future
 
 # The set-up as on a new machine: `make demo` against an empty R library, with

@@ -17,6 +17,9 @@
 # slurm-wlm and munge.
 set -eu
 PATH="$PATH:/usr/sbin:/sbin"
+# The daemons are not code under test: under `make sanitize` the sanitizer
+# runtime preloaded into R would be preloaded into them and their tools too.
+unset LD_PRELOAD ASAN_OPTIONS UBSAN_OPTIONS
 # Every daemon and job step carries this variable, so that stop finds them all.
 MARK=VOREL_SLURM_DIR
 
