@@ -127,7 +127,8 @@ fuzz: build
 # Timings of the routine against a linear-scan implementation and R's match()
 # (bench/results.md, bench/performance.png), of the analysis layer against
 # loops of the routine (bench/layer.md), of one column against a plain loop
-# (bench/column.md), and of the figure and the pages (bench/pages.md). The
+# (bench/column.md), of the figure and the pages (bench/pages.md), and of the
+# R a call costs beyond its compiled work (bench/percall.md). The
 # collection timings start at most BENCH_WORKERS workers (every core: make
 # bench BENCH_WORKERS=$$(nproc)); the machine is shared.
 BENCH_WORKERS ?= 8
@@ -136,6 +137,7 @@ bench: build
 	$(WITH_LIB) VOREL_BENCH_WORKERS=$(BENCH_WORKERS) $(RSCRIPT) bench/layer.R
 	$(WITH_LIB) $(RSCRIPT) bench/column.R
 	$(WITH_LIB) $(RSCRIPT) bench/pages.R
+	$(WITH_LIB) $(RSCRIPT) bench/percall.R
 
 # Regenerates NAMESPACE and man/ from the roxygen comments (development only).
 docs: build

@@ -2,10 +2,10 @@
 # (readKGML(groups = "node")), whose value mapIdentifiers() collapses from
 # the values of their members.
 
-# The members part of a pathway without groups.
-noMembers <- function() {
-  data.frame(group = character(0), ID = character(0), stringsAsFactors = FALSE)
-}
+# The members part of a pathway without groups, built once: every score of
+# a pathway without groups asks for it.
+noMembersTable <- data.frame(group = character(0), ID = character(0), stringsAsFactors = FALSE)
+noMembers <- function() noMembersTable
 
 # The members of the pathway's groups, empty when it has none (an object
 # built before groups existed has no part for them).

@@ -87,7 +87,9 @@ nullLayout <- function(pathway, keep, labels, missing) {
   measured <- which(keep[rows])
   measuredLabels <- labels[rows[measured]]
   levels <- sort(unique(measuredLabels), method = "radix")
-  local <- split(measured, factor(measuredLabels, levels))
+  # The factor built from one match: factor() would also sort and write out.
+  local <- split(measured, structure(match(measuredLabels, levels), levels = levels,
+                                     class = "factor"))
   order <- c(unlist(local, use.names = FALSE), which(!keep[rows]))
   list(resolved = relabelResolved(resolved, order),
        strata = lapply(local, function(j) rows[j]),
@@ -116,7 +118,9 @@ relabelResolved <- function(resolved, order) {
 # within the strata (per stratum n! over the product of the codes' counts'
 # factorials), or NA when there are more than nperm.
 arrangementCount <- function(x, layout, nperm) {
-  counts <- lapply(layout$strata, function(rows) tabulate(factor(sign(x[rows]), c(-1, 0, 1)), 3))
+  # The codes -1, 0 and 1 as bins 1 to 3: a factor of doubles would write
+  # every value out as text first.
+  counts <- lapply(layout$strata, function(rows) tabulate(sign(x[rows]) + 2, 3))
   logTotal <- sum(vapply(counts, function(k) lfactorial(sum(k)) - sum(lfactorial(k)), 0))
   if (logTotal > log(nperm) + 1e-6) return(NA_real_)
   # Exact in doubles: a product of binomial coefficients below 2^31.

@@ -127,8 +127,10 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
     future.chunk.size = order$chunkSize,
     future.scheduling = order$scheduling
   )
-  types <- do.call(rbind, lapply(rows, attr, "typeCoverage"))
-  result <- do.call(rbind, rows)
+  result <- stackedTable(lapply(rows, `[[`, "rows"))
+  types <- stackedTable(Map(function(task, name) {
+    if (!is.null(task$types)) c(list(pathway = rep(name, length(task$types[[1]]))), task$types)
+  }, rows, names(pathways)))
   if (!is.null(titlesOf(pathways))) {
     result$title <- rep(titlesOf(pathways), each = length(args$samples))
     result <- result[c("pathway", "title", setdiff(names(result), c("pathway", "title")))]
@@ -141,9 +143,20 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
                   result$exact, args$null, args$alternative)
   }
   rownames(result) <- NULL
-  rownames(types) <- NULL
   attr(result, "typeCoverage") <- types
   result
+}
+
+# One data frame of the tasks' columns, each the tasks' pieces end to end (as
+# rbind() would join them, a type that holds every piece's values), NULL when
+# no task has any. Built once here rather than as a data frame per task.
+stackedTable <- function(parts) {
+  parts <- parts[!vapply(parts, is.null, NA)]
+  if (!length(parts)) return(NULL)
+  columns <- names(parts[[1]])
+  table <- lapply(columns, function(column) unlist(lapply(parts, `[[`, column), use.names = FALSE))
+  names(table) <- columns
+  structure(table, class = "data.frame", row.names = .set_row_names(length(table[[1]])))
 }
 
 # The pathways' titles, or NULL when none has one.
@@ -200,9 +213,10 @@ nodeIdsOf <- function(pathway) {
 }
 
 # For each pathway, the positions (ascending) of the values' rows named by one
-# of its IDs: the names matched once against the IDs of the whole collection.
-# NULL when the values cannot be cut that way (no names, or not a numeric
-# vector or matrix).
+# of its IDs: every pathway's IDs matched in one pass against the names, a
+# repeated name adding its later rows wherever its first row went. NULL when
+# the values cannot be cut that way (no names, or not a numeric vector or
+# matrix).
 rowsByPathway <- function(values, ids) {
   usable <- tryCatch({
     checkLogFCType(values)
@@ -211,11 +225,27 @@ rowsByPathway <- function(values, ids) {
   keys <- if (is.matrix(values)) rownames(values) else names(values)
   if (!usable || is.null(keys)) return(NULL)
   keys <- enc2utf8(as.character(keys))
-  union <- unique(unlist(ids, use.names = FALSE))
-  id <- match(keys, union)
-  named <- which(!is.na(id))
-  byId <- split(named, factor(id[named], levels = seq_along(union)))
-  lapply(ids, function(x) sort(unlist(byId[match(unique(x), union)], use.names = FALSE)))
+  row <- match(unlist(ids, use.names = FALSE), keys)
+  owner <- rep.int(seq_along(ids), lengths(ids))
+  hit <- !is.na(row)
+  row <- row[hit]
+  owner <- owner[hit]
+  repeated <- which(duplicated(keys))
+  if (length(repeated)) {
+    later <- split(repeated, match(keys[repeated], keys))
+    extra <- later[match(row, as.integer(names(later)), 0L)]
+    owner <- c(owner, rep.int(owner[row %in% as.integer(names(later))], lengths(extra)))
+    row <- c(row, unlist(extra, use.names = FALSE))
+  }
+  # By pathway, then by row, each pair once (a pathway may name an ID twice).
+  o <- order(owner, row, method = "radix")
+  owner <- owner[o]
+  row <- row[o]
+  once <- c(TRUE, diff(owner) != 0L | diff(row) != 0L)[seq_along(row)]
+  byPathway <- split(row[once], structure(owner[once], levels = as.character(seq_along(ids)),
+                                          class = "factor"))
+  names(byPathway) <- names(ids)
+  byPathway
 }
 
 # The pathways largest first, in chunks of about equal work: the chunk count
@@ -281,15 +311,19 @@ chunkCount <- function(n, chunkSize, scheduling) {
 # cannot make; those rows tell what their warnings would. Every other
 # warning is told with the pathway's name. Only the package's own input
 # errors become rows: any other error, an interrupt or a time limit stops the
-# run. The rows carry the coverage by type as the attribute "typeCoverage".
+# run. The rows come as plain columns (`rows`) beside the coverage by type
+# (`types`, NULL for a failed pathway), which scorePathways() joins.
 scoreOne <- function(pathway, name, args) {
   samples <- args$samples
-  rows <- data.frame(pathway = name, sample = samples, score = NA_real_, nodes = NA_integer_,
-                     miRNAs = NA_integer_, measured = NA_integer_, coverage = NA_real_,
-                     stringsAsFactors = FALSE)
+  k <- length(samples)
+  # Each value given for every row, as a data frame's column would take it.
+  each <- function(value) rep_len(value, k)
+  rows <- list(pathway = each(name), sample = samples, score = each(NA_real_),
+               nodes = each(NA_integer_), miRNAs = each(NA_integer_), measured = each(NA_integer_),
+               coverage = each(NA_real_))
   tests <- args$tests
-  if (tests) rows[testColumns] <- testBlank
-  rows$error <- NA_character_
+  if (tests) rows[testColumns] <- lapply(testBlank, each)
+  rows$error <- each(NA_character_)
   named <- function(w) {
     w$message <- sprintf('pathway "%s": %s', name, conditionMessage(w))
     warning(w)
@@ -297,8 +331,8 @@ scoreOne <- function(pathway, name, args) {
   }
   tryCatch(withCallingHandlers({
     checkPathway(pathway)
-    rows$nodes <- nrow(pathway$nodes)
-    rows$miRNAs <- sum(pathway$nodes$type == "miRNA")
+    rows$nodes <- each(nrow(pathway$nodes))
+    rows$miRNAs <- each(sum(pathway$nodes$type == "miRNA"))
     if (tests) {
       test <- testPathway(pathway, args$logFC,
                           nperm = if (is.null(args$sequential)) args$nperm else "auto",
@@ -306,22 +340,22 @@ scoreOne <- function(pathway, name, args) {
                           background = args$background, alternative = args$alternative,
                           missing = args$missing, strata = args$strata, expr = args$expr,
                           group = args$group, lfcCutoff = args$lfcCutoff)
-      rows$score <- test$score
-      rows[testColumns] <- test[testColumns]
-      rows$error <- attr(test, "untestable")
+      rows$score <- each(test$score)
+      for (column in testColumns) rows[[column]] <- each(test[[column]])
+      rows$error <- each(attr(test, "untestable"))
       measured <- attr(test, "measured")
       coverage <- attr(test, "coverage")
       types <- attr(test, "typeCoverage")
     } else {
       data <- pathwayData(pathway, args$logFC, args$lfcCutoff)
       observed <- observedScores(pathway, data, args$missing)
-      rows$score <- observed$score
+      rows$score <- each(observed$score)
       measured <- observed$measured
       coverage <- observed$coverage
       types <- observed$types
     }
-    rows$measured <- measured
-    rows$coverage <- coverage
+    rows$measured <- each(measured)
+    rows$coverage <- each(coverage)
     outside <- measured < args$minSize | measured > args$maxSize
     rows$error[outside] <- sprintf("%d measured node%s, outside minSize = %s and maxSize = %s",
                                    measured[outside], ifelse(measured[outside] == 1, "", "s"),
@@ -333,18 +367,18 @@ scoreOne <- function(pathway, name, args) {
     }
     blank <- outside | measured == 0
     rows$score[blank] <- NA_real_
-    if (tests) rows[blank, testColumns] <- testBlank
-    attr(rows, "typeCoverage") <- cbind(pathway = rep(name, nrow(types)), types,
-                                        stringsAsFactors = FALSE)
-    rows
+    if (tests) {
+      for (j in seq_along(testColumns)) rows[[testColumns[[j]]]][blank] <- testBlank[[j]]
+    }
+    list(rows = rows, types = as.list(types))
   }, vorel_no_coverage = function(w) invokeRestart("muffleWarning"),
      vorel_background_na = function(w) invokeRestart("muffleWarning"),
      vorel_untestable = function(w) invokeRestart("muffleWarning"),
      vorel_coarse_test = function(w) invokeRestart("muffleWarning"),
      warning = named),
   vorel_input_error = function(e) {
-    rows$error <- conditionMessage(e)
-    rows
+    rows$error <- each(conditionMessage(e))
+    list(rows = rows, types = NULL)
   })
 }
 

@@ -116,6 +116,33 @@ test_that("a pathway that cannot be scored gives rows with its error", {
   expect_false(anyNA(result$score[result$pathway != names(collection)[[2]]]))
 })
 
+test_that("the table keeps its column types and each pathway's coverage by type, failed rows first", {
+  collection <- vorelCollection[1:3]
+  collection[[1]] <- list(nodes = 1)
+  x <- cbind(vorelContrasts[, 1:2], none = NA)
+  set.seed(54)
+  result <- suppressWarnings(scorePathways(collection, x, nperm = 50, minSize = 15),
+                             classes = "vorel_coarse_test")
+  expect_identical(vapply(result, typeof, ""), c(
+    pathway = "character", sample = "character", score = "double", nodes = "integer",
+    miRNAs = "integer", measured = "integer", coverage = "double", nullMean = "double",
+    nullSd = "double", z = "double", p = "double", pSE = "double", exceed = "integer",
+    nperm = "integer", exact = "logical", pMin = "double", fdr = "double", error = "character"))
+  expect_identical(attr(result, "row.names"), seq_len(9))
+  # The failed pathway has no coverage by type; the others have testPathway()'s.
+  expected <- do.call(rbind, lapply(names(collection)[2:3], function(name) {
+    set.seed(1)
+    test <- suppressWarnings(testPathway(collection[[name]], x, nperm = 50))
+    cbind(pathway = name, attr(test, "typeCoverage"), stringsAsFactors = FALSE)
+  }))
+  rownames(expected) <- NULL
+  expect_identical(attr(result, "typeCoverage"), expected)
+  failed <- scorePathways(collection[1], x)
+  expect_null(attr(failed, "typeCoverage"))
+  expect_identical(vapply(failed, typeof, "")[c("nodes", "score", "error")],
+                   c(nodes = "integer", score = "double", error = "character"))
+})
+
 test_that("uncovered columns and pathways outside the size filters have NA results and a reason", {
   collection <- vorelCollection[1:4]
   sizes <- vapply(collection, function(p) nrow(p$nodes), 0L)

@@ -1,0 +1,83 @@
+# The R a call costs beyond its compiled work: scorePathway() at 1 000 nodes
+# against its compiled call on the same data, testPathway() at nperm = 1, and
+# a scores-only collection against the sum of its compiled calls; writes
+# bench/percall.md. Run by make bench.
+library(Vorel)
+options(warn = 1)
+here <- if (dir.exists("bench")) "bench" else "."
+source(file.path(here, "pathways.R"))
+
+nativeScore <- getFromNamespace("nativeScoreResolved", "Vorel")
+
+# Every node measured, so that the compiled call over the whole resolved
+# pathway is the one scorePathway() makes.
+t <- benchTables(1000, seed = 1)
+pathway <- vorelPathway(t$nodes, t$edges)
+set.seed(2)
+logFC <- stats::setNames(stats::rnorm(1000), sample(t$nodes$ID))
+rows <- match(pathway$nodes$ID, names(logFC)) - 1L
+stopifnot(identical(as.vector(scorePathway(pathway, logFC)),
+                    nativeScore(pathway$resolved, logFC, rows, FALSE, FALSE)$score))
+
+# `count` pathways of 50-400 nodes (five links per node) over a 30 000-gene
+# genome, and a genes x contrasts matrix.
+percallCollection <- function(count, contrasts, seed) {
+  set.seed(seed)
+  sizes <- sample(50:400, count, replace = TRUE)
+  genes <- sprintf("G%05d", 1:30000)
+  collection <- lapply(sizes, function(n) {
+    ids <- sample(genes, n)
+    vorelPathway(data.frame(ID = ids, type = sample(c("gene", "gene", "miRNA"), n, TRUE)),
+                 data.frame(from = sample(ids, 5 * n, TRUE), to = sample(ids, 5 * n, TRUE),
+                            value = sample(c(-1, 1), 5 * n, TRUE)))
+  })
+  names(collection) <- sprintf("pathway%03d", seq_along(collection))
+  values <- matrix(stats::rnorm(length(genes) * contrasts), ncol = contrasts,
+                   dimnames = list(genes, sprintf("contrast%02d", seq_len(contrasts))))
+  list(pathways = collection, logFC = values)
+}
+job <- percallCollection(300, 20, seed = 6)
+jobRows <- lapply(job$pathways, function(p) match(p$nodes$ID, rownames(job$logFC)) - 1L)
+compiledCollection <- function() {
+  for (j in seq_along(job$pathways)) {
+    nativeScore(job$pathways[[j]]$resolved, job$logFC, jobRows[[j]], FALSE, FALSE)
+  }
+}
+future::plan(future::sequential)
+collected <- scorePathways(job$pathways, job$logFC)
+stopifnot(identical(collected$score[collected$pathway == "pathway007"],
+                    nativeScore(job$pathways[[7]]$resolved, job$logFC, jobRows[[7]],
+                                FALSE, FALSE)$score))
+
+# A single draw cannot reach p < 0.05, which testPathway() says every call.
+quietTest <- function(expr) {
+  withCallingHandlers(expr, vorel_coarse_test = function(w) invokeRestart("muffleWarning"))
+}
+
+times <- interleaved(list(
+  score = function() scorePathway(pathway, logFC),
+  scoreCompiled = function() nativeScore(pathway$resolved, logFC, rows, FALSE, FALSE),
+  test = function() quietTest(testPathway(pathway, logFC, nperm = 1)),
+  collection = function() scorePathways(job$pathways, job$logFC),
+  collectionCompiled = compiledCollection
+), rounds = 9, atLeast = 0.2)
+
+ms <- function(seconds) fmt(1e3 * seconds)
+report("## The R of a call")
+report("")
+report("| what | call | compiled work | R per call | call / compiled |")
+report("|---|---:|---:|---:|---:|")
+report("| scorePathway(), 1 000 nodes, %s links, one column | %s ms | %s ms | %s ms | %sx |",
+       format(nrow(t$edges), big.mark = " "), ms(times[["score"]]), ms(times[["scoreCompiled"]]),
+       ms(times[["score"]] - times[["scoreCompiled"]]),
+       fmt(times[["score"]] / times[["scoreCompiled"]]))
+report("| testPathway(nperm = 1), the same | %s ms | | | |", ms(times[["test"]]))
+report("| scorePathways(), 300 pathways of 50-400 nodes, 20 contrasts, scores only, sequential | %s ms | %s ms | %s ms per pathway | %sx |",
+       ms(times[["collection"]]), ms(times[["collectionCompiled"]]),
+       fmt(1e3 * (times[["collection"]] - times[["collectionCompiled"]]) / 300),
+       fmt(times[["collection"]] / times[["collectionCompiled"]]))
+report("")
+report("The compiled work is the routine's own entry (nativeScoreResolved()) on the same pathway and values, every row found beforehand; the collection's is one such call per pathway on the genome-wide matrix.")
+report("")
+for (line in machineLines(interleavedNote)) report("%s", line)
+writeLines(lines, file.path(here, "percall.md"))
