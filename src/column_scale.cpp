@@ -8,12 +8,15 @@
 
 namespace vorel {
 
-ColumnScale columnScale(const signed char* sign, int stride, int n, const int* types,
-                        int measured) {
+namespace {
+
+// The scale over the nodes v for which kept(v) holds.
+template <class Kept>
+ColumnScale scaleOver(int n, const int* types, int measured, Kept kept) {
   int miRNA = 0, first = 0;
   bool several = false, any = false;
   for (int v = 0; v < n; ++v) {
-    if (sign[static_cast<std::size_t>(v) * stride] == absentCode) continue;
+    if (!kept(v)) continue;
     if (!any) first = types[v];
     any = true;
     several |= types[v] != first;
@@ -23,6 +26,19 @@ ColumnScale columnScale(const signed char* sign, int stride, int n, const int* t
   scale.nodes = static_cast<double>(measured);
   scale.miRNACount = several ? static_cast<double>(miRNA) : 0.0;
   return scale;
+}
+
+}  // namespace
+
+ColumnScale columnScale(const signed char* sign, int stride, int n, const int* types,
+                        int measured) {
+  return scaleOver(n, types, measured, [&](int v) {
+    return sign[static_cast<std::size_t>(v) * stride] != absentCode;
+  });
+}
+
+ColumnScale fullScale(int n, const int* types) {
+  return scaleOver(n, types, n, [](int) { return true; });
 }
 
 const int* checkedTypeCodes(SEXP types, int n) {

@@ -21,6 +21,9 @@ struct ColumnScale {
 ColumnScale columnScale(const signed char* sign, int stride, int n, const int* types,
                         int measured);
 
+// The scale of a column that measures all n nodes.
+ColumnScale fullScale(int n, const int* types);
+
 // Throws vorel_input_error unless types holds one integer type code per node
 // (n of them).
 const int* checkedTypeCodes(SEXP types, int n);

@@ -13,6 +13,9 @@ void scoreColumns(PathwayScorer& scorer, const ColumnSigns& signs, int n, R_xlen
   std::vector<signed char> sign(static_cast<std::size_t>(n) * block);
   std::vector<signed char> second(static_cast<std::size_t>(n) * block);
   ColumnScale scale[2 * block];
+  // A column that measures every node is scaled as the whole pathway, which
+  // is counted once.
+  const ColumnScale whole = types != nullptr ? fullScale(n, types) : ColumnScale();
   // Fills `width` columns from `from`, their codes `stride` apart; returns
   // the scales to mask them by, or nullptr when every node counts in each.
   auto fill = [&](R_xlen_t from, int width, signed char* codes, int stride,
@@ -22,7 +25,7 @@ void scoreColumns(PathwayScorer& scorer, const ColumnSigns& signs, int n, R_xlen
       const int measured = signs.fill(from + k, codes + k, stride);
       coverage[from + k] = static_cast<double>(measured) / n;
       if (types == nullptr) continue;
-      to[k] = columnScale(codes + k, stride, n, types, measured);
+      to[k] = measured < n ? columnScale(codes + k, stride, n, types, measured) : whole;
       masked |= measured < n;
     }
     return masked ? to : nullptr;
