@@ -16,6 +16,13 @@ nativeScoreResolved <- function(resolved, values, rows, fillZero, perNode) {
   .Call(`_Vorel_scoreResolved`, resolved, values, rows, fillZero, perNode)
 }
 
+# The same under missing = "drop": each column scored over the nodes it
+# measures, all in one call; `types` gives the nodes' types as integer codes,
+# 1 for "miRNA", by which each column counts its own microRNAs.
+nativeScoreDropped <- function(resolved, values, rows, perNode, types) {
+  .Call(`_Vorel_scoreDropped`, resolved, values, rows, perNode, types)
+}
+
 # nperm draws of the strata's pools over `resolved`: list(null,
 # permutations, mean, sd). `strata` is list(pools, node counts).
 nativePermutationNull <- function(resolved, strata, nperm, fillZero, keep) {

@@ -160,36 +160,16 @@ scoreData <- function(pathway, data, missing, eachNode) {
 }
 
 # Under missing = "drop": each column scored over the pathway restricted to
-# its measured nodes. Columns that measure the same nodes share one
-# restriction and one compiled pass.
+# its measured nodes, all columns in one compiled pass that leaves out each
+# column's unmeasured nodes.
 scoreMeasured <- function(pathway, data, eachNode) {
-  n <- length(data$rows)
-  patterns <- measuredPatterns(data)
-  score <- rep(NA_real_, NCOL(data$values))
-  nodeScore <- if (eachNode) rep(NA_real_, n) else numeric(0)
-  groups <- length(patterns$first)
-  # Several patterns score the columns of each; a genome-wide matrix is cut
-  # to the nodes' rows first, once.
-  values <- data$values
-  rows <- data$rows
-  if (groups > 1 && NROW(values) > 8 * sum(patterns$covered)) {
-    values <- values[rows[patterns$covered] + 1L, , drop = FALSE]
-    rows <- cumsum(patterns$covered) - 1L
-  }
-  for (g in seq_len(groups)) {
-    keep <- patterns$covered
-    keep[patterns$missing[[g]]] <- FALSE
-    if (!any(keep)) next
-    columns <- which(patterns$group == g)
-    restricted <- restrictResolved(pathway$resolved, pathway$nodes$type, keep)
-    scored <- nativeScoreResolved(restricted,
-                                  if (groups > 1) values[, columns, drop = FALSE] else values,
-                                  rows[keep], FALSE, eachNode)
-    score[columns] <- scored$score
-    if (eachNode) nodeScore[keep[pathway$resolved$position + 1L]] <- scored$nodeScore
-  }
-  list(score = score, coverage = patterns$measured / n, measured = patterns$measured,
-       nodeScore = nodeScore)
+  types <- pathway$nodes$type
+  # "miRNA" is code 1 whether or not the pathway has one.
+  codes <- match(types, unique(c("miRNA", types)))
+  scored <- nativeScoreDropped(pathway$resolved, data$values, data$rows, eachNode, codes)
+  # coverage is count / n in double arithmetic, which round() inverts exactly.
+  scored$measured <- as.integer(round(scored$coverage * length(data$rows)))
+  scored
 }
 
 # The warning that some columns cover none of the pathway's nodes: a few of

@@ -23,6 +23,7 @@
 #include "api_refusal.h"
 #include "arguments.h"
 #include "boundary.h"
+#include "column_scale.h"
 #include "column_scores.h"
 #include "convert.h"
 #include "entries.h"
@@ -164,23 +165,47 @@ extern "C" SEXP _Vorel_checkPathway(SEXP pathway) {
   });
 }
 
+namespace {
+
+// Every column scored over the pathway. With types (the nodes' type codes, 1
+// for "miRNA"), each column over the nodes it measures (missing = "drop"),
+// all columns in one call.
+SEXP scoreResolvedColumns(SEXP resolved, SEXP logFC, SEXP rows, bool fill, SEXP perNode,
+                          SEXP types) {
+  const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
+  const vorel::ValueMatrix m = vorel::valueMatrixFrom(logFC);
+  const int n = p.links.n;
+  const int* nodeRows = vorel::checkedRows(rows, n, m.nrow);
+  const int* typeCodes = Rf_isNull(types) ? nullptr : vorel::checkedTypeCodes(types, n);
+  const bool eachNode = vorel::flagArgument(perNode, "perNode");
+  if (eachNode && m.ncol != 1) throw vorel_input_error("node scores take one logFC column");
+  const vorel::ColumnSigns signs = typeCodes != nullptr
+                                       ? vorel::ColumnSigns::dropping(m, nodeRows, n)
+                                       : vorel::ColumnSigns(m, nodeRows, n, fill);
+  vorel::PathwayScorer scorer(p);
+  const vorel::Kept out([&] { return vorel::scoreList(m.ncol, eachNode ? n : 0); });
+  vorel::scoreColumns(scorer, signs, n, m.ncol, REAL(VECTOR_ELT(out.get(), 0)),
+                      REAL(VECTOR_ELT(out.get(), 1)),
+                      eachNode ? REAL(VECTOR_ELT(out.get(), 2)) : nullptr, typeCodes);
+  return out.get();
+}
+
+}  // namespace
+
 extern "C" SEXP _Vorel_scoreResolved(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero,
                                      SEXP perNode) {
   return vorel::guardedEntry([&] {
-    const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
-    const vorel::ValueMatrix m = vorel::valueMatrixFrom(logFC);
-    const int n = p.links.n;
-    const int* nodeRows = vorel::checkedRows(rows, n, m.nrow);
     const bool fill = vorel::flagArgument(fillZero, "fillZero");
-    const bool eachNode = vorel::flagArgument(perNode, "perNode");
-    if (eachNode && m.ncol != 1) throw vorel_input_error("node scores take one logFC column");
-    const vorel::ColumnSigns signs(m, nodeRows, n, fill);
-    vorel::PathwayScorer scorer(p);
-    const vorel::Kept out([&] { return vorel::scoreList(m.ncol, eachNode ? n : 0); });
-    vorel::scoreColumns(scorer, signs, n, m.ncol, REAL(VECTOR_ELT(out.get(), 0)),
-                        REAL(VECTOR_ELT(out.get(), 1)),
-                        eachNode ? REAL(VECTOR_ELT(out.get(), 2)) : nullptr);
-    return out.get();
+    return scoreResolvedColumns(resolved, logFC, rows, fill, perNode, R_NilValue);
+  });
+}
+
+// Under missing = "drop": types is the nodes' type codes, 1 for "miRNA".
+extern "C" SEXP _Vorel_scoreDropped(SEXP resolved, SEXP logFC, SEXP rows, SEXP perNode,
+                                    SEXP types) {
+  return vorel::guardedEntry([&] {
+    if (Rf_isNull(types)) throw vorel_input_error("the nodes' type codes must be given");
+    return scoreResolvedColumns(resolved, logFC, rows, false, perNode, types);
   });
 }
 
@@ -318,6 +343,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_stampPathway", (DL_FUNC)&_Vorel_stampPathway, 1},
     {"_Vorel_checkPathway", (DL_FUNC)&_Vorel_checkPathway, 1},
     {"_Vorel_scoreResolved", (DL_FUNC)&_Vorel_scoreResolved, 5},
+    {"_Vorel_scoreDropped", (DL_FUNC)&_Vorel_scoreDropped, 5},
     {"_Vorel_flipScores", (DL_FUNC)&_Vorel_flipScores, 5},
     {"_Vorel_permutationNull", (DL_FUNC)&_Vorel_permutationNull, 5},
     {"_Vorel_sampleLabelNull", (DL_FUNC)&_Vorel_sampleLabelNull, 8},

@@ -20,6 +20,7 @@
 #include "resolved.h"
 #include "rounded_product.h"
 #include "scorer.h"
+#include "sign_code.h"
 
 namespace vorel {
 
@@ -37,6 +38,7 @@ struct ScalarLane {
   static void store(double* to, V x) { *to = x; }
   static Codes codes(const signed char* sign, int v) { return sign[v]; }
   static Mask same(Codes a, Codes b) { return a == b; }
+  static Mask present(Codes a) { return a != absentCode; }
   static V select(Mask m, V a, V b) { return m ? a : b; }
   // a where m, else b, without a branch: real pathways make m unpredictable.
   static V choose(Mask m, int a, int b) {
@@ -102,6 +104,11 @@ struct VectorLanes {
     for (int i = 0; i < parts; ++i) m.part[i] = __builtin_convertvector(a.part[i] == b.part[i], RegMask);
     return m;
   }
+  static Mask present(const Codes& a) {
+    Mask m;
+    for (int i = 0; i < parts; ++i) m.part[i] = __builtin_convertvector(a.part[i] != absentCode, RegMask);
+    return m;
+  }
   static V select(const Mask& m, const V& a, const V& b) {
     V v;
     for (int i = 0; i < parts; ++i) {
@@ -150,9 +157,15 @@ struct VectorLanes {
 // code in lane c at sign[v * width + c]) into totals; values is scratch of
 // one entry per node. nodeScore, for one lane only, receives the score of
 // each processing position.
-template <class L>
+//
+// Masked, a lane leaves out its nodes coded absentCode as if the pathway had
+// been rebuilt without them: such a node adds nothing to the total, a link to
+// it adds nothing to its node, and the lane's total is scaled by scale[c]
+// (NA as its node score). Each masked step selects the sum or the value
+// before it, never adds a zero: -0 + 0 is +0, and 0 * Inf is NaN.
+template <class L, bool Masked>
 void scorePass(const ResolvedPathway& p, const signed char* sign, NodeLanes<L::width>* values,
-               double* totals, double* nodeScore) {
+               double* totals, double* nodeScore, const ColumnScale* scale) {
   typedef typename L::V V;
   constexpr int width = L::width;
   const int n = p.links.n;
@@ -172,22 +185,48 @@ void scorePass(const ResolvedPathway& p, const signed char* sign, NodeLanes<L::w
     V accumulator = w;
     for (int j = start[v]; j < start[v + 1]; ++j) {
       const int t = to[j];
+      const typename L::Codes theirs = L::codes(sign, t);
       // The sign rule: the link's multiplier where both ends' codes agree,
       // negated in 32-bit two's complement (INT_MIN keeps its sign) where not.
       const int k = multiplier[j];
-      const V m = L::choose(L::same(L::codes(sign, t), own), k, negate32(k));
-      accumulator = L::accumulate(accumulator, L::product(m, L::load(values[t].lane)));
+      const V m = L::choose(L::same(theirs, own), k, negate32(k));
+      const V summed = L::accumulate(accumulator, L::product(m, L::load(values[t].lane)));
+      if constexpr (Masked) {
+        accumulator = L::select(L::present(theirs), summed, accumulator);
+      } else {
+        accumulator = summed;
+      }
     }
     // A node that scores exactly zero passes its weight on.
     L::store(values[v].lane, L::select(L::isZero(accumulator), w, accumulator));
-    total = L::add(total, accumulator);
+    if constexpr (Masked) {
+      total = L::select(L::present(own), L::add(total, accumulator), total);
+    } else {
+      total = L::add(total, accumulator);
+    }
     if constexpr (width == 1) {
-      if (nodeScore != nullptr) nodeScore[at] = accumulator;
+      if (nodeScore != nullptr) {
+        nodeScore[at] = accumulator;
+        if constexpr (Masked) {
+          if (!L::present(own)) nodeScore[at] = NA_REAL;
+        }
+      }
     }
   }
   double sum[width];
   L::store(sum, total);
-  for (int c = 0; c < width; ++c) totals[c] = scaleTotal(sum[c], p.miRNACount, static_cast<double>(n));
+  for (int c = 0; c < width; ++c) {
+    totals[c] = Masked ? scaleTotal(sum[c], scale[c].miRNACount, scale[c].nodes)
+                       : scaleTotal(sum[c], p.miRNACount, static_cast<double>(n));
+  }
+}
+
+// The pass masked by scale's lanes where it is given, else the plain one.
+template <class L>
+void scoreLanes(const ResolvedPathway& p, const signed char* sign, NodeLanes<L::width>* values,
+                double* totals, double* nodeScore, const ColumnScale* scale) {
+  if (scale != nullptr) return scorePass<L, true>(p, sign, values, totals, nodeScore, scale);
+  scorePass<L, false>(p, sign, values, totals, nodeScore, nullptr);
 }
 
 }  // namespace

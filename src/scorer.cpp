@@ -17,11 +17,12 @@ PathwayScorer::PathwayScorer(const ResolvedPathway& p) : p_(p), kernel_(chosenKe
 
 PathwayScorer::PathwayScorer(const ResolvedPathway& p, Kernel kernel) : p_(p), kernel_(kernel) {}
 
-double PathwayScorer::score(const signed char* sign, double* nodeScore) {
+double PathwayScorer::score(const signed char* sign, double* nodeScore,
+                            const ColumnScale* scale) {
   value_.resize(static_cast<std::size_t>(p_.links.n));
   double total;
-  scorePass<ScalarLane>(p_, sign, value_.data(), &total, nodeScore);
-  if (std::isnan(total)) scorePass<PayloadLane>(p_, sign, value_.data(), &total, nodeScore);
+  scoreLanes<ScalarLane>(p_, sign, value_.data(), &total, nodeScore, scale);
+  if (std::isnan(total)) scoreLanes<PayloadLane>(p_, sign, value_.data(), &total, nodeScore, scale);
   return total;
 }
 
@@ -31,54 +32,59 @@ void PathwayScorer::takeColumn(const signed char* sign, int width, int c) {
   for (std::size_t v = 0; v < n; ++v) column_[v] = sign[v * width + c];
 }
 
-void PathwayScorer::mendNaN(const signed char* sign, int width, double* totals) {
+void PathwayScorer::mendNaN(const signed char* sign, int width, double* totals,
+                            const ColumnScale* scale) {
   for (int c = 0; c < width; ++c) {
     if (!std::isnan(totals[c])) continue;
     takeColumn(sign, width, c);
     value_.resize(static_cast<std::size_t>(p_.links.n));
-    scorePass<PayloadLane>(p_, column_.data(), value_.data(), &totals[c], nullptr);
+    scoreLanes<PayloadLane>(p_, column_.data(), value_.data(), &totals[c], nullptr,
+                            scale != nullptr ? scale + c : nullptr);
   }
 }
 
 // A block as `block` passes of score(), one column at a time.
-void PathwayScorer::blockScalar(const signed char* sign, double* totals) {
+void PathwayScorer::blockScalar(const signed char* sign, double* totals,
+                                const ColumnScale* scale) {
   for (int c = 0; c < block; ++c) {
     takeColumn(sign, block, c);
-    totals[c] = score(column_.data());
+    totals[c] = score(column_.data(), nullptr, scale != nullptr ? scale + c : nullptr);
   }
 }
 
 // Four columns in two vectors of two lanes (SSE2 on x86-64, NEON on arm64,
 // plain scalars elsewhere).
-void PathwayScorer::blockPortable(const signed char* sign, double* totals) {
+void PathwayScorer::blockPortable(const signed char* sign, double* totals,
+                                  const ColumnScale* scale) {
   blockValues_.resize(static_cast<std::size_t>(p_.links.n));
-  scorePass<VectorLanes<block, 2>>(p_, sign, blockValues_.data(), totals, nullptr);
-  mendNaN(sign, block, totals);
+  scoreLanes<VectorLanes<block, 2>>(p_, sign, blockValues_.data(), totals, nullptr, scale);
+  mendNaN(sign, block, totals, scale);
 }
 
 void PathwayScorer::scoreTwoBlocks(const signed char* first, const signed char* second,
-                                   double* totals) {
+                                   double* totals, const ColumnScale* scale) {
 #if VOREL_X86_KERNELS
-  if (kernel_ == Kernel::avx512) return twoBlocksAvx512(first, second, totals);
+  if (kernel_ == Kernel::avx512) return twoBlocksAvx512(first, second, totals, scale);
 #endif
-  scoreBlock(first, totals);
-  scoreBlock(second, totals + block);
+  scoreBlock(first, totals, scale);
+  scoreBlock(second, totals + block, scale != nullptr ? scale + block : nullptr);
 }
 
-void PathwayScorer::scoreBlock(const signed char* sign, double* totals) {
+void PathwayScorer::scoreBlock(const signed char* sign, double* totals,
+                               const ColumnScale* scale) {
   switch (kernel_) {
-    case Kernel::scalar: return blockScalar(sign, totals);
-    case Kernel::portable: return blockPortable(sign, totals);
+    case Kernel::scalar: return blockScalar(sign, totals, scale);
+    case Kernel::portable: return blockPortable(sign, totals, scale);
     case Kernel::avx2:
     case Kernel::avx512:
 #if VOREL_X86_KERNELS
       // AVX-512 scores pairs of blocks; a single one goes to AVX2.
-      return blockAvx2(sign, totals);
+      return blockAvx2(sign, totals, scale);
 #else
       break;
 #endif
   }
-  blockPortable(sign, totals);
+  blockPortable(sign, totals, scale);
 }
 
 }  // namespace vorel

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "column_scale.h"
 #include "kernel.h"
 #include "resolved.h"
 
@@ -34,29 +35,36 @@ class PathwayScorer {
   // Blocks scored by the kernel named here, whatever VOREL_KERNEL says.
   PathwayScorer(const ResolvedPathway& p, Kernel kernel);
 
+  // Every method takes an optional scale, one per column: given, each column
+  // leaves out its nodes coded absentCode and is scaled by its own entry
+  // (the masked pass of score_pass.h); absent, every node counts.
+
   // The pathway score of one column; nodeScore, when given, receives the
   // score of each processing position.
-  double score(const signed char* sign, double* nodeScore = nullptr);
+  double score(const signed char* sign, double* nodeScore = nullptr,
+               const ColumnScale* scale = nullptr);
 
   // The scores of `block` columns whose codes are interleaved node by node:
   // sign[v * block + c] is node v's code in column c.
-  void scoreBlock(const signed char* sign, double* totals);
+  void scoreBlock(const signed char* sign, double* totals, const ColumnScale* scale = nullptr);
 
   // Two blocks at once, in one pass where the processor has AVX-512; totals
-  // receives the first block's scores, then the second's.
-  void scoreTwoBlocks(const signed char* first, const signed char* second, double* totals);
+  // receives the first block's scores, then the second's, as scale does.
+  void scoreTwoBlocks(const signed char* first, const signed char* second, double* totals,
+                      const ColumnScale* scale = nullptr);
 
  private:
-  void blockScalar(const signed char* sign, double* totals);
-  void blockPortable(const signed char* sign, double* totals);
+  void blockScalar(const signed char* sign, double* totals, const ColumnScale* scale);
+  void blockPortable(const signed char* sign, double* totals, const ColumnScale* scale);
 #if VOREL_X86_KERNELS
-  void blockAvx2(const signed char* sign, double* totals);
-  void twoBlocksAvx512(const signed char* first, const signed char* second, double* totals);
+  void blockAvx2(const signed char* sign, double* totals, const ColumnScale* scale);
+  void twoBlocksAvx512(const signed char* first, const signed char* second, double* totals,
+                       const ColumnScale* scale);
 #endif
   // Column c of `width` interleaved ones into column_.
   void takeColumn(const signed char* sign, int width, int c);
   // The lanes whose total is NaN, scored again one by one with the NaN rule.
-  void mendNaN(const signed char* sign, int width, double* totals);
+  void mendNaN(const signed char* sign, int width, double* totals, const ColumnScale* scale);
 
   const ResolvedPathway& p_;
   Kernel kernel_;

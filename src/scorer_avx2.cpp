@@ -29,10 +29,11 @@
 
 namespace vorel {
 
-void PathwayScorer::blockAvx2(const signed char* sign, double* totals) {
+void PathwayScorer::blockAvx2(const signed char* sign, double* totals,
+                              const ColumnScale* scale) {
   blockValues_.resize(static_cast<std::size_t>(p_.links.n));
-  scorePass<VectorLanes<block, 4>>(p_, sign, blockValues_.data(), totals, nullptr);
-  mendNaN(sign, block, totals);
+  scoreLanes<VectorLanes<block, 4>>(p_, sign, blockValues_.data(), totals, nullptr, scale);
+  mendNaN(sign, block, totals, scale);
 }
 
 }  // namespace vorel

@@ -30,7 +30,7 @@
 namespace vorel {
 
 void PathwayScorer::twoBlocksAvx512(const signed char* first, const signed char* second,
-                                    double* totals) {
+                                    double* totals, const ColumnScale* scale) {
   const std::size_t n = static_cast<std::size_t>(p_.links.n);
   // Every node's eight codes side by side.
   twoBlockCodes_.resize(n * 2 * block);
@@ -40,8 +40,8 @@ void PathwayScorer::twoBlocksAvx512(const signed char* first, const signed char*
     std::memcpy(codes + v * 2 * block + block, second + v * block, block);
   }
   twoBlockValues_.resize(n);
-  scorePass<VectorLanes<2 * block, 8>>(p_, codes, twoBlockValues_.data(), totals, nullptr);
-  mendNaN(codes, 2 * block, totals);
+  scoreLanes<VectorLanes<2 * block, 8>>(p_, codes, twoBlockValues_.data(), totals, nullptr, scale);
+  mendNaN(codes, 2 * block, totals, scale);
 }
 
 }  // namespace vorel

@@ -16,6 +16,10 @@ inline signed char signCode(double x) {
   return static_cast<signed char>((x > 0) - (x < 0));
 }
 
+// The code of a node left out of its column's pathway (missing = "drop"):
+// the masked pass scores the column as if the node were not there.
+constexpr signed char absentCode = 3;
+
 // The code of a node without a value: missing (NA), or no change (0).
 inline signed char fillCode(bool fillZero) { return signCode(fillZero ? 0.0 : NA_REAL); }
 

@@ -62,7 +62,14 @@ ValueMatrix valueMatrixFrom(SEXP x, const char* what) {
 }
 
 ColumnSigns::ColumnSigns(const ValueMatrix& m, const int* rows, int n, bool fillZero)
-    : m_(m), rows_(rows, rows + n), fillCode_(vorel::fillCode(fillZero)) {}
+    : ColumnSigns(m, rows, n, vorel::fillCode(fillZero)) {}
+
+ColumnSigns::ColumnSigns(const ValueMatrix& m, const int* rows, int n, signed char fill)
+    : m_(m), rows_(rows, rows + n), fillCode_(fill) {}
+
+ColumnSigns ColumnSigns::dropping(const ValueMatrix& m, const int* rows, int n) {
+  return ColumnSigns(m, rows, n, absentCode);
+}
 
 namespace {
 

@@ -41,11 +41,17 @@ class ColumnSigns {
  public:
   ColumnSigns(const ValueMatrix& m, const int* rows, int n, bool fillZero);
 
+  // The codes of missing = "drop": a node without a value is absentCode,
+  // left out of its column's pathway.
+  static ColumnSigns dropping(const ValueMatrix& m, const int* rows, int n);
+
   // Writes node v's code at sign[v * stride]; returns the number of nodes
   // with a value.
   int fill(R_xlen_t col, signed char* sign, int stride) const;
 
  private:
+  ColumnSigns(const ValueMatrix& m, const int* rows, int n, signed char fill);
+
   const ValueMatrix& m_;
   // The rows in node order: a column is gathered in the order its codes are
   // written, and no sort by row is paid per call (at 100 000 nodes one took

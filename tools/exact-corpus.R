@@ -69,6 +69,31 @@ payloadOne <- function(weights) {
   paste("bits", paste(rev(as.character(writeBin(r, raw(), endian = "little"))), collapse = ""))
 }
 
+# Under missing = "drop", columns that each leave out other nodes, scored in
+# one masked pass: complete, all-missing and gappy columns side by side,
+# huge weights that take some scores to Inf or NaN, and node scores of a
+# gappy column. Drawn after the cases above, so that theirs stay as they were.
+maskedOne <- function(i) {
+  n <- sample(5:60, 1)
+  ids <- sprintf("n%02d", seq_len(n))
+  m <- stats::rpois(1, 2.5 * n)
+  nodes <- data.frame(ID = ids,
+                      weights = sample(c(stats::runif(5, -2, 2), 0, -0, if (i %% 4 == 0) c(1e300, -1e300)),
+                                       n, TRUE),
+                      type = sample(c("gene", "miRNA", "compound"), n, TRUE))
+  edges <- data.frame(from = sample(ids, m, TRUE), to = sample(ids, m, TRUE),
+                      value = sample(c(-3, -1, 1, 2, 1000, 1e9, -2147483647), m, TRUE))
+  p <- vorelPathway(nodes, edges, order = sample(c("downstream", "upstream", "table"), 1))
+  rows <- if (i %% 2 == 0) ids else sample(ids, max(1, round(0.8 * n)))
+  x <- matrix(sample(c(stats::rnorm(6), 0, -0, Inf, -Inf), length(rows) * 13, TRUE),
+              length(rows), dimnames = list(rows, NULL))
+  share <- sample(c(0, 0, 1, stats::runif(13, 0, 0.9)), 13, TRUE)
+  for (j in seq_len(13)) x[stats::runif(length(rows)) < share[[j]], j] <- NA
+  paste(c(hex(scorePathway(p, x)), hex(nodeScores(p, x[, 13, drop = FALSE])$score)),
+        collapse = " ")
+}
+
 writeLines(c(vapply(seq_len(3000), function(i) scoreOne(), ""),
              suppressWarnings(vapply(seq_len(300), layerOne, "")),
-             payloadOne(c(NaN, NA, 1)), payloadOne(c(NA, NaN, 1))), output)
+             payloadOne(c(NaN, NA, 1)), payloadOne(c(NA, NaN, 1)),
+             suppressWarnings(vapply(seq_len(300), maskedOne, ""))), output)
