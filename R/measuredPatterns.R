@@ -1,8 +1,8 @@
 # How logFC values become what a column is scored over: each node's row in
-# the values, the columns grouped by the nodes they measure, each node's value
-# as scored, and which nodes a column is scored over under `missing`: the
-# measured ones under "drop" (the pathway restricted to them), every node
-# under "na" and "zero". Every entry point reads its data through these.
+# the values, each node's value as scored, and which nodes a column is scored
+# over under `missing`: the measured ones under "drop" (the pathway
+# restricted to them, or masked in the compiled pass), every node under "na"
+# and "zero". Every entry point reads its data through these.
 
 # The logFC data for a pathway: the values (read in place), each node's row
 # in them (0-based, -1 for none), the column names, the names the values
@@ -57,55 +57,6 @@ cutBackground <- function(background, lfcCutoff) {
   if (!is.numeric(background)) return(background)  # refused by its own check
   background[!is.na(background) & abs(background) < lfcCutoff] <- NA
   background
-}
-
-# The columns grouped by the nodes they measure: `covered` (by node row,
-# whether logFC has a row for the node), `group` (by column), `first` (the
-# first column of each group), `missing` (by group, the covered nodes whose
-# value is missing) and `measured` (by column, the count of measured nodes).
-measuredPatterns <- function(data) {
-  k <- NCOL(data$values)
-  covered <- data$rows >= 0L
-  gaps <- missingValues(data$values, data$rows, covered)
-  perColumn <- tabulate(gaps$column, k)
-  measured <- sum(covered) - perColumn
-  one <- function(missing) list(covered = covered, group = rep(1L, k), first = 1L,
-                                missing = list(missing), measured = measured)
-  if (!length(gaps$node)) return(one(integer(0)))
-  # Gaps come column by column, each column's in row order.
-  m <- perColumn[[1]]
-  if (all(perColumn == m) && all(matrix(gaps$node, ncol = k) == gaps$node[seq_len(m)])) {
-    return(one(gaps$node[seq_len(m)]))
-  }
-  byColumn <- split(gaps$node, factor(gaps$column, levels = seq_len(k)))
-  keys <- vapply(byColumn, paste, "", collapse = " ", USE.NAMES = FALSE)
-  group <- match(keys, unique(keys))
-  first <- match(seq_len(max(group)), group)
-  list(covered = covered, group = group, first = first, missing = unname(byColumn[first]),
-       measured = measured)
-}
-
-# Where values is missing among the nodes' rows: the node (by node row) and
-# the column of every gap. A matrix not much larger than the pathway is
-# scanned whole, which is cheaper than cutting out the nodes' rows.
-missingValues <- function(values, rows, covered) {
-  none <- list(node = integer(0), column = integer(0))
-  total <- NROW(values)
-  coveredRows <- rows[covered] + 1L
-  if (total <= 8 * length(coveredRows)) {
-    if (!anyNA(values)) return(none)
-    nodeOfRow <- integer(total)
-    nodeOfRow[coveredRows] <- which(covered)
-  } else {
-    values <- if (is.matrix(values)) values[coveredRows, , drop = FALSE] else values[coveredRows]
-    if (!anyNA(values)) return(none)
-    nodeOfRow <- which(covered)
-    total <- length(coveredRows)
-  }
-  at <- which(is.na(values)) - 1
-  node <- nodeOfRow[at %% total + 1]
-  inPathway <- node > 0L
-  list(node = node[inPathway], column = as.integer(at %/% total + 1)[inPathway])
 }
 
 # Each node's value (a row per node, a column per logFC column), NA where the
