@@ -168,14 +168,19 @@ literalNull <- function(pathway, x) {
   apply(codes, 1, function(y) routineScore(pathway, stats::setNames(y, names(x))))
 }
 
-test_that("small nulls are enumerated exactly, and match a literal enumeration", {
-  # Five nodes, three genes (codes +, +, -) and two miRNAs (-, 0): 3 * 2 = 6
-  # distinct arrangements.
-  p <- vorelPathway(
+# Five nodes, three genes and two miRNAs, with links of every sign and a cycle.
+fiveNodes <- function() {
+  vorelPathway(
     data.frame(ID = c("A", "B", "C", "D", "E"), weights = c(1, 2, 3, 0.5, 1.5),
                type = c("gene", "miRNA", "gene", "gene", "miRNA")),
     data.frame(from = c("A", "B", "C", "A", "E", "D"), to = c("B", "C", "D", "D", "A", "E"),
                value = c(1, -1, 2, 1, -1, 1)))
+}
+
+test_that("small nulls are enumerated exactly, and match a literal enumeration", {
+  # Five nodes, three genes (codes +, +, -) and two miRNAs (-, 0): 3 * 2 = 6
+  # distinct arrangements.
+  p <- fiveNodes()
   x <- c(A = 1.2, B = -0.4, C = 0.7, D = -2, E = 0)
   null <- literalNull(p, x)
   expect_length(null, 6)
@@ -590,11 +595,7 @@ test_that("ties are ties: the weights w and 10 w give the same test, as exact ar
 })
 
 test_that("the smallest reachable p is reported, and a test that cannot reach 0.05 says why", {
-  p <- vorelPathway(
-    data.frame(ID = c("A", "B", "C", "D", "E"), weights = c(1, 2, 3, 0.5, 1.5),
-               type = c("gene", "miRNA", "gene", "gene", "miRNA")),
-    data.frame(from = c("A", "B", "C", "A", "E", "D"), to = c("B", "C", "D", "D", "A", "E"),
-               value = c(1, -1, 2, 1, -1, 1)))
+  p <- fiveNodes()
   x <- c(A = 1.2, B = -0.4, C = 0.7, D = -2, E = 0)
   null <- literalNull(p, x)
   top <- sum(null == max(null)) / 6
