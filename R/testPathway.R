@@ -186,6 +186,9 @@
 #' @param null `"permutation"`, `"background"` or `"samples"` (see The nulls
 #'   and what they test).
 #' @param background For `null = "background"`: the values to draw from.
+#'   `NULL` draws from the genome-wide background that [mapIdentifiers()]
+#'   keeps with its result, or, where `logFC` carries none, from `logFC`'s own
+#'   values, with a warning that says so.
 #' @param alternative `"two.sided"`, `"greater"` or `"less"`.
 #' @param keepNull Whether to keep every null score and every draw.
 #' @param missing How nodes that `logFC` does not cover are scored:

@@ -34,7 +34,10 @@ Draws until p is precise).}
 \item{null}{\code{"permutation"}, \code{"background"} or \code{"samples"} (see The nulls
 and what they test).}
 
-\item{background}{For \code{null = "background"}: the values to draw from.}
+\item{background}{For \code{null = "background"}: the values to draw from.
+\code{NULL} draws from the genome-wide background that \code{\link[=mapIdentifiers]{mapIdentifiers()}}
+keeps with its result, or, where \code{logFC} carries none, from \code{logFC}'s own
+values, with a warning that says so.}
 
 \item{alternative}{\code{"two.sided"}, \code{"greater"} or \code{"less"}.}
 
