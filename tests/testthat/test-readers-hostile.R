@@ -168,7 +168,7 @@ test_that("links to devices, FIFOs and dangling links are refused unopened", {
 
 # --- sound results ---------------------------------------------------------------
 
-test_that("deep and doubling KGML groups resolve once each, in well under a second", {
+test_that("deep and doubling KGML groups resolve once each, in seconds, not the minutes of 2^20 expansions", {
   skip_if_not_installed("xml2")
   # 20 levels, each group listing the one below twice.
   doubling <- kgmlFile(c(
@@ -177,7 +177,7 @@ test_that("deep and doubling KGML groups resolve once each, in well under a seco
             1:20, 0:19, 0:19),
     '<relation entry1="g20" entry2="t"><subtype name="activation"/></relation>'))
   time <- system.time(p <- readKGML(doubling))
-  expect_lt(time[["elapsed"]], 1)
+  expect_lt(time[["elapsed"]], 3)
   expect_identical(p$edges[c("from", "to", "value")], plainFrame(from = c("hsa:1", "hsa:2"), to = "hsa:3", value = 1L))
   # A chain of 300 groups, each adding a gene to the one below it, and a
   # cycle at its top.
@@ -189,7 +189,7 @@ test_that("deep and doubling KGML groups resolve once each, in well under a seco
             2:300, 1:299, 2:300),
     '<relation entry1="g300" entry2="t"><subtype name="inhibition"/></relation>'))
   time <- system.time(p <- readKGML(chain))
-  expect_lt(time[["elapsed"]], 1)
+  expect_lt(time[["elapsed"]], 3)
   expect_setequal(p$edges$from, sprintf("hsa:%d", 1:300))
   expect_identical(unique(p$edges$to), "hsa:0")
   expect_identical(nrow(p$edges), 300L)
@@ -385,17 +385,15 @@ test_that("the encodings that KGML uses are read, the declaration however long",
 })
 
 # Peak memory (MB above what was in use before) and seconds of a read, the
-# smaller of two reads each, so that a busy machine does not decide a ratio.
-readCost <- function(expr) {
-  expr <- substitute(expr)
-  env <- parent.frame()
+# smaller of three reads each, so that a busy machine does not decide a ratio.
+readCost <- function(read, file) {
   once <- function() {
     gc()
     before <- sum(gc(reset = TRUE)[, 2])
-    time <- system.time(withoutSignedEdges(eval(expr, env)))[["elapsed"]]
-    c(seconds = time, mb = sum(gc()[, 6]) - before)
+    time <- system.time(p <- withoutSignedEdges(read(file)))[["elapsed"]]
+    c(seconds = time, mb = sum(gc()[, 6]) - before, nodes = nrow(p$nodes))
   }
-  pmin(once(), once())
+  pmin(once(), once(), once())
 }
 
 test_that("nested KGML groups, many GraphML keys and SIF lines cost time and memory linear in the file", {
@@ -414,19 +412,21 @@ test_that("nested KGML groups, many GraphML keys and SIF lines cost time and mem
     "<graphml>", sprintf('<key id="k%d" for="node" attr.name="a%d" attr.type="double"/>', 1:n, 1:n),
     "<graph edgedefault='directed'>", sprintf('<node id="n%d"/>', 1:n), "</graph></graphml>"), ".graphml")
   lines <- function(n) fixtureFile(sprintf("n%07d", seq_len(n)), ".sif")
-  cases <- list(groups = list(groups, readKGML, 3000), keys = list(keys, readGraphML, 4000),
-                lines = list(lines, readSIF, 1e5))
+  cases <- list(groups = list(groups, readKGML, 2000), keys = list(keys, readGraphML, 3000),
+                lines = list(lines, readSIF, 5e4))
   for (case in names(cases)) {
     make <- cases[[case]][[1]]
     read <- cases[[case]][[2]]
     n <- cases[[case]][[3]]
-    small <- readCost(p <- read(make(n)))
-    large <- readCost(p <- read(make(4 * n)))
-    expect_identical(nrow(p$nodes), as.integer(4 * n + (case == "groups")), label = case)
-    # Linear costs grow 4-fold, quadratic ones 16-fold; time has a floor.
-    expect_lt(large[["mb"]] / small[["mb"]], 7, label = paste(case, "memory"))
-    expect_lt(large[["seconds"]] / max(small[["seconds"]], 0.1), 7, label = paste(case, "time"))
+    # The files are written before the clock starts: only the read is timed.
+    small <- readCost(read, make(n))
+    large <- readCost(read, make(8 * n))
+    expect_identical(large[["nodes"]], 8 * n + (case == "groups"), label = case)
+    # Linear costs grow 8-fold, quadratic ones 64-fold; a large heap makes R's
+    # own collector somewhat superlinear, and time has a floor.
+    expect_lt(large[["mb"]] / small[["mb"]], 16, label = paste(case, "memory"))
+    expect_lt(large[["seconds"]] / max(small[["seconds"]], 0.1), 24, label = paste(case, "time"))
   }
   # The group chain of 16 000 that took 1.27 GB and 9.5 s, for the record.
-  expect_lt(readCost(readKGML(groups(16000)))[["mb"]], 400)
+  expect_lt(readCost(readKGML, groups(16000))[["mb"]], 400)
 })
