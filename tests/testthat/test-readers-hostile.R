@@ -426,7 +426,7 @@ test_that("nested KGML groups, many GraphML keys and SIF lines cost time and mem
     # own collector somewhat superlinear, and time has a floor.
     expect_lt(large[["mb"]] / small[["mb"]], 16, label = paste(case, "memory"))
     expect_lt(large[["seconds"]] / max(small[["seconds"]], 0.1), 24, label = paste(case, "time"))
+    # The group chain of 16 000 took 1.27 GB and 9.5 s, for the record.
+    if (case == "groups") expect_lt(large[["mb"]], 400)
   }
-  # The group chain of 16 000 that took 1.27 GB and 9.5 s, for the record.
-  expect_lt(readCost(readKGML, groups(16000))[["mb"]], 400)
 })
