@@ -7,25 +7,6 @@ if (!exists("report")) {
   source(file.path(if (dir.exists("bench")) "bench" else ".", "pathways.R"))
 }
 
-# `count` pathways of 50-500 nodes (five links per node) over a 30 000-gene
-# genome, and a genes x contrasts matrix.
-benchCollection <- function(count, contrasts, seed) {
-  set.seed(seed)
-  sizes <- sample(50:500, count, replace = TRUE)
-  genes <- sprintf("G%05d", 1:30000)
-  collection <- lapply(seq_along(sizes), function(i) {
-    ids <- sample(genes, sizes[[i]])
-    m <- 5 * sizes[[i]]
-    vorelPathway(data.frame(ID = ids, type = sample(c("gene", "gene", "miRNA"), sizes[[i]], TRUE)),
-                 data.frame(from = sample(ids, m, TRUE), to = sample(ids, m, TRUE),
-                            value = sample(c(-1, 1), m, TRUE)))
-  })
-  names(collection) <- sprintf("pathway%03d", seq_along(collection))
-  values <- matrix(stats::rnorm(length(genes) * contrasts), ncol = contrasts,
-                   dimnames = list(genes, sprintf("contrast%02d", seq_len(contrasts))))
-  list(pathways = collection, logFC = values)
-}
-
 # Seconds of one seeded run under the current plan, and the result.
 timeCollection <- function(job, nperm) {
   set.seed(7)
