@@ -130,3 +130,24 @@ splitPrefix <- function(x) {
 duplicatedPairs <- function(a, b) {
   duplicated(as.double(a) * (max(c(0, b)) + 1) + b)
 }
+
+# logFC's names checked (checkLogFCNames()) and each node's row among them,
+# 0-based with -1 for none: list(keys, rows). The names are compared in
+# compiled code as R's cached strings where that is exact (node IDs all
+# ASCII, no node named twice), else match() of the UTF-8 texts decides. The
+# keys come back as given then: they are read only where a warning shows
+# them, which converts them first.
+logFCRows <- function(logFC, ids) {
+  checkLogFCType(logFC)
+  byRow <- is.matrix(logFC)
+  keys <- if (byRow) rownames(logFC) else names(logFC)
+  found <- if (is.character(keys)) nativeNodeRows(ids, keys, if (byRow) colnames(logFC))
+  if (is.null(found)) {
+    keys <- checkLogFCNames(logFC, ids)
+    rows <- match(ids, keys) - 1L
+    rows[is.na(rows)] <- -1L
+    return(list(keys = keys, rows = rows))
+  }
+  if (byRow && found[[3]] > found[[2]]) checkNotTransposed(logFC, ids)
+  list(keys = keys, rows = found[[1]])
+}

@@ -19,11 +19,11 @@ pathwayData <- function(pathway, logFC, lfcCutoff = 0) {
     data <- list(values = values, rows = seq_along(ids) - 1L, columns = NULL, keys = ids,
                  fromTable = TRUE)
   } else {
-    keys <- checkLogFCNames(logFC, ids)
-    warnUnreachedGroups(pathway, keys)
-    rows <- match(ids, keys) - 1L
-    rows[is.na(rows)] <- -1L
-    data <- list(values = logFC, rows = rows, columns = if (is.matrix(logFC)) colnames(logFC),
+    named <- logFCRows(logFC, ids)
+    keys <- named$keys
+    if (!is.null(pathway$members)) warnUnreachedGroups(pathway, enc2utf8(keys))
+    data <- list(values = logFC, rows = named$rows,
+                 columns = if (is.matrix(logFC)) colnames(logFC),
                  keys = keys, fromTable = FALSE,
                  mappedCuts = attr(logFC, "cutoffs", exact = TRUE))
   }

@@ -65,3 +65,12 @@ nativeStampPathway <- function(pathway) .Call(`_Vorel_stampPathway`, pathway)
 # NULL for a pathway as vorelPathway() built it; otherwise what is wrong, as
 # one text named "damaged" (the damage), "edited" (the part) or "unstamped".
 nativeCheckPathway <- function(pathway) .Call(`_Vorel_checkPathway`, pathway)
+
+# Each node's row among `keys` (0-based, -1 for none) as list(rows, named,
+# inColumns), matched by CHARSXP in compiled code; NULL where match() of the
+# UTF-8 texts must decide (see matchedRows()).
+nativeNodeRows <- function(ids, keys, columns) .Call(`_Vorel_nodeRows`, ids, keys, columns)
+
+# The nodes' types as codes, 1 for "miRNA", the others numbered as they first
+# appear; NULL where match() must find them (see scoreMeasured()).
+nativeTypeCodes <- function(types) .Call(`_Vorel_typeCodes`, types)

@@ -165,7 +165,8 @@ scoreData <- function(pathway, data, missing, eachNode) {
 scoreMeasured <- function(pathway, data, eachNode) {
   types <- pathway$nodes$type
   # "miRNA" is code 1 whether or not the pathway has one.
-  codes <- match(types, unique(c("miRNA", types)))
+  codes <- nativeTypeCodes(types)
+  if (is.null(codes)) codes <- match(types, unique(c("miRNA", types)))
   scored <- nativeScoreDropped(pathway$resolved, data$values, data$rows, eachNode, codes)
   # coverage is count / n in double arithmetic, which round() inverts exactly.
   scored$measured <- as.integer(round(scored$coverage * length(data$rows)))
@@ -182,6 +183,8 @@ warnNoCoverage <- function(pathway, data, columns) {
   if (!length(columns)) return(invisible(NULL))
   ids <- pathway$nodes$ID
   where <- columnsLabel(data, columns)
+  # The names as the text they match as (logFCRows() may keep them as given).
+  data$keys <- enc2utf8(as.character(data$keys))
   named <- sum(ids %in% data$keys)
   problem <- if (data$fromTable) {
     "its logFC column is all missing"

@@ -61,6 +61,11 @@ for (i in seq_len(nrow(one))) {
     fmt(1e9 * call / links), fmt(1e9 * pass / links), fmt(call / pass), fmt(mb)))
 }
 report("")
+largest <- one[nrow(one), ]
+report("Target: scorePathway() at most 25 ns per link end to end at 100 000 nodes, its check included; measured %s, %s.",
+       fmt(1e9 * largest$end_to_end / largest$links),
+       if (1e9 * largest$end_to_end / largest$links <= 25) "met" else "not met")
+report("")
 report("Cost exponent against links, 1 000 to 100 000 nodes: scorePathway() %s, compiled call %s, plain loop %s.",
        fmt(exponent(one$end_to_end, one$links)), fmt(exponent(one$call, one$links)),
        fmt(exponent(one$pass, one$links)))

@@ -77,6 +77,10 @@ report("| scorePathways(), 300 pathways of 50-400 nodes, 20 contrasts, scores on
        fmt(1e3 * (times[["collection"]] - times[["collectionCompiled"]]) / 300),
        fmt(times[["collection"]] / times[["collectionCompiled"]]))
 report("")
+report("Target: scorePathway() within 3x of its compiled call; measured %sx, %s.",
+       fmt(times[["score"]] / times[["scoreCompiled"]]),
+       if (times[["score"]] <= 3 * times[["scoreCompiled"]]) "met" else "not met")
+report("")
 report("The compiled work is the routine's own entry (nativeScoreResolved()) on the same pathway and values, every row found beforehand; the collection's is one such call per pathway on the genome-wide matrix.")
 report("")
 for (line in machineLines(interleavedNote)) report("%s", line)

@@ -13,6 +13,7 @@
 // export attribute, so no generator run touches this file.
 #include <Rcpp.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -33,6 +34,7 @@
 #include "input_error.h"
 #include "kernel.h"
 #include "moments.h"
+#include "node_rows.h"
 #include "pathway_check.h"
 #include "permutation.h"
 #include "random.h"
@@ -44,6 +46,7 @@
 #include "scorer.h"
 #include "sign_code.h"
 #include "strata.h"
+#include "type_codes.h"
 #include "value_matrix.h"
 
 RcppExport SEXP _Vorel_computePathwayScore(SEXP nodeDataSEXP, SEXP nodeOrderSEXP,
@@ -160,6 +163,45 @@ extern "C" SEXP _Vorel_checkPathway(SEXP pathway) {
       SEXP out = PROTECT(Rf_mkString(detail));
       Rf_setAttrib(out, R_NamesSymbol, Rf_mkString(kind));
       UNPROTECT(1);
+      return out;
+    });
+  });
+}
+
+// Each node's row among logFC's names (list(rows, named, inColumns)), or
+// NULL where R's match() must find them.
+extern "C" SEXP _Vorel_nodeRows(SEXP ids, SEXP keys, SEXP columns) {
+  return vorel::guardedEntry([&] {
+    if (TYPEOF(ids) != STRSXP || TYPEOF(keys) != STRSXP ||
+        (columns != R_NilValue && TYPEOF(columns) != STRSXP)) {
+      throw vorel_input_error("node rows need the node IDs, the names and the column names as text");
+    }
+    const vorel::NodeRows found = vorel::nodeRows(ids, keys, columns);
+    if (!found.found) return R_NilValue;
+    return vorel::rCall([&] {
+      const R_xlen_t n = static_cast<R_xlen_t>(found.rows.size());
+      SEXP rows = PROTECT(Rf_allocVector(INTSXP, n));
+      std::copy(found.rows.begin(), found.rows.end(), INTEGER(rows));
+      SEXP out = PROTECT(Rf_allocVector(VECSXP, 3));
+      SET_VECTOR_ELT(out, 0, rows);
+      SET_VECTOR_ELT(out, 1, Rf_ScalarInteger(found.named));
+      SET_VECTOR_ELT(out, 2, Rf_ScalarInteger(found.inColumns));
+      UNPROTECT(2);
+      return out;
+    });
+  });
+}
+
+// The nodes' type codes (1 for "miRNA"), or NULL where R's match() must
+// find them.
+extern "C" SEXP _Vorel_typeCodes(SEXP types) {
+  return vorel::guardedEntry([&] {
+    if (TYPEOF(types) != STRSXP) throw vorel_input_error("the nodes' types must be text");
+    const std::vector<int> codes = vorel::typeCodes(types);
+    if (codes.empty()) return R_NilValue;
+    return vorel::rCall([&] {
+      SEXP out = Rf_allocVector(INTSXP, static_cast<R_xlen_t>(codes.size()));
+      std::copy(codes.begin(), codes.end(), INTEGER(out));
       return out;
     });
   });
@@ -342,6 +384,8 @@ static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_checkResolved", (DL_FUNC)&_Vorel_checkResolved, 1},
     {"_Vorel_stampPathway", (DL_FUNC)&_Vorel_stampPathway, 1},
     {"_Vorel_checkPathway", (DL_FUNC)&_Vorel_checkPathway, 1},
+    {"_Vorel_nodeRows", (DL_FUNC)&_Vorel_nodeRows, 3},
+    {"_Vorel_typeCodes", (DL_FUNC)&_Vorel_typeCodes, 1},
     {"_Vorel_scoreResolved", (DL_FUNC)&_Vorel_scoreResolved, 5},
     {"_Vorel_scoreDropped", (DL_FUNC)&_Vorel_scoreDropped, 5},
     {"_Vorel_flipScores", (DL_FUNC)&_Vorel_flipScores, 5},

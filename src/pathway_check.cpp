@@ -64,14 +64,20 @@ std::string describe(SEXP x) {
 R_xlen_t firstNA(SEXP x, const std::string& field) {
   const R_xlen_t n = lengthOf(x);
   switch (TYPEOF(x)) {
-    case STRSXP:
-      return rCall([&] {
-        for (R_xlen_t i = 0; i < n; ++i) if (STRING_ELT(x, i) == NA_STRING) return i;
-        return R_xlen_t{-1};
-      });
+    case STRSXP: {
+      if (ALTREP(x)) {
+        return rCall([&] {
+          for (R_xlen_t i = 0; i < n; ++i) if (STRING_ELT(x, i) == NA_STRING) return i;
+          return R_xlen_t{-1};
+        });
+      }
+      const SEXP* v = STRING_PTR_RO(x);
+      for (R_xlen_t i = 0; i < n; ++i) if (v[i] == NA_STRING) return i;
+      return -1;
+    }
     case REALSXP: {
       const double* v = readableDoubles(x, field);
-      for (R_xlen_t i = 0; i < n; ++i) if (ISNAN(v[i])) return i;
+      for (R_xlen_t i = 0; i < n; ++i) if (v[i] != v[i]) return i;  // NA or NaN, as ISNAN
       return -1;
     }
     default: {
@@ -270,15 +276,62 @@ Parts checkedParts(SEXP x) {
   return parts;
 }
 
+int partCount(const Parts& parts) {
+  return parts.byPart[stampedPartCount - 1].empty() ? ungroupedPartCount : stampedPartCount;
+}
+
 Stamp stampOfParts(const Parts& parts) {
-  const int count = parts.byPart[stampedPartCount - 1].empty() ? ungroupedPartCount : stampedPartCount;
+  // Most strings of a pathway are its node IDs, which the edges name again.
+  StringHashes strings(lengthOf(parts.byPart[0][0]));
   Stamp stamp;
-  for (int k = 0; k < count; ++k) {
-    ContentHash hash;
+  for (int k = 0; k < partCount(parts); ++k) {
+    ContentHash hash(strings);
     for (SEXP v : parts.byPart[k]) hash.addVector(v, std::string("$") + stampedParts[k]);
     stamp.push_back(hexOf(hash.value()));
   }
   return stamp;
+}
+
+Stamp legacyStampOfParts(const Parts& parts) {
+  Stamp stamp;
+  for (int k = 0; k < partCount(parts); ++k) {
+    LegacyHash hash;
+    for (SEXP v : parts.byPart[k]) hash.addVector(v, std::string("$") + stampedParts[k]);
+    stamp.push_back(hexOf(hash.value()));
+  }
+  return stamp;
+}
+
+// Which of the held hashes (as many as `now`) differ from `now`.
+std::vector<bool> differing(SEXP held, const Stamp& now) {
+  std::vector<bool> out(now.size());
+  for (std::size_t k = 0; k < now.size(); ++k) {
+    SEXP hash = rCall([&] { return STRING_ELT(held, static_cast<R_xlen_t>(k)); });
+    out[k] = hash == NA_STRING || now[k] != CHAR(hash);
+  }
+  return out;
+}
+
+std::size_t countOf(const std::vector<bool>& x) {
+  std::size_t n = 0;
+  for (bool b : x) n += b;
+  return n;
+}
+
+// The first part that differs from the held stamp, or -1. A stamp made
+// before the hash took lanes is held to the hash it was made with: the
+// scheme under which fewer parts differ is the one the stamp was made by
+// (a stamp matching no part under either had every part edited, and both
+// name the first).
+int editedPart(SEXP held, const Parts& parts, const Stamp& now) {
+  std::vector<bool> changed = differing(held, now);
+  if (countOf(changed) == 0) return -1;
+  const std::vector<bool> legacy = differing(held, legacyStampOfParts(parts));
+  if (countOf(legacy) < countOf(changed)) changed = legacy;
+  for (std::size_t k = 0; k < changed.size(); ++k) {
+    if (changed[k]) return static_cast<int>(k);
+  }
+  return -1;
 }
 
 }  // namespace
@@ -287,9 +340,11 @@ Stamp stampOf(SEXP pathway) { return stampOfParts(checkedParts(pathway)); }
 
 PathwayCheck checkPathway(SEXP pathway) {
   PathwayCheck out;
+  Parts parts;
   Stamp now;
   try {
-    now = stampOf(pathway);
+    parts = checkedParts(pathway);
+    now = stampOfParts(parts);
   } catch (const damaged_part& e) {
     out.outcome = PathwayCheck::damaged;
     out.detail = e.part();
@@ -313,13 +368,10 @@ PathwayCheck checkPathway(SEXP pathway) {
     out.detail = stampedParts[stampedPartCount - 1];
     return out;
   }
-  for (std::size_t k = 0; k < now.size(); ++k) {
-    SEXP hash = rCall([&] { return STRING_ELT(stamp, static_cast<R_xlen_t>(k)); });
-    if (hash == NA_STRING || now[k] != CHAR(hash)) {
-      out.outcome = PathwayCheck::edited;
-      out.detail = stampedParts[k];
-      return out;
-    }
+  const int edited = editedPart(stamp, parts, now);
+  if (edited >= 0) {
+    out.outcome = PathwayCheck::edited;
+    out.detail = stampedParts[edited];
   }
   return out;
 }

@@ -21,7 +21,7 @@ std::uint64_t mix(std::uint64_t z) {
   return z ^ (z >> 31);
 }
 
-std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+inline std::uint64_t rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 // Bytes as a little-endian word, whatever the machine's byte order.
 std::uint64_t word(const unsigned char* s, std::size_t n) {
@@ -30,21 +30,145 @@ std::uint64_t word(const unsigned char* s, std::size_t n) {
   return w;
 }
 
-constexpr std::uint64_t naString = 0xFFFFFFFFFFFFFFFFULL;
+constexpr std::uint64_t naString = StringHashes::naHash;
 
-// How many strings ahead their bytes are asked for.
+// How many strings ahead their bytes (LegacyHash) or slots (ContentHash) are
+// asked for.
 constexpr R_xlen_t stringsAhead = 24;
+constexpr R_xlen_t slotsAhead = 16;
+
+// A string's bytes, with its length first.
+std::uint64_t bytesHash(SEXP c) {
+  const auto* s = reinterpret_cast<const unsigned char*>(CHAR(c));
+  const std::size_t n = static_cast<std::size_t>(LENGTH(c));
+  std::uint64_t h = mix(n + golden);
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) h = mix(h ^ word(s + i, 8));
+  if (i < n) h = mix(h ^ word(s + i, n - i));
+  return h;
+}
+
+// One lane's step: for each word a bijection of the lane, and for each lane
+// a bijection of the word, so that a change of any one word changes the lane.
+inline std::uint64_t step(std::uint64_t h, std::uint64_t w) { return rotl((h ^ w) * golden, 29); }
+
+// `count` words, word i into lane i % 4, folded with `seed` (the vector's
+// type and length). The lanes do not wait for each other.
+template <typename Word>
+std::uint64_t lanes(R_xlen_t count, Word word, std::uint64_t seed) {
+  std::uint64_t a = 0x243F6A8885A308D3ULL, b = 0x13198A2E03707344ULL,
+                c = 0xA4093822299F31D0ULL, d = 0x082EFA98EC4E6C89ULL;
+  R_xlen_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    a = step(a, word(i));
+    b = step(b, word(i + 1));
+    c = step(c, word(i + 2));
+    d = step(d, word(i + 3));
+  }
+  if (i < count) a = step(a, word(i));
+  if (i + 1 < count) b = step(b, word(i + 1));
+  if (i + 2 < count) c = step(c, word(i + 2));
+  std::uint64_t v = mix(seed);
+  for (std::uint64_t h : {a, b, c, d}) v = mix(v ^ h);
+  return v;
+}
+
+// Two integers to a word, the first in the low half; an odd last one alone.
+std::uint64_t integerPair(const int* v, R_xlen_t i, R_xlen_t n) {
+  const R_xlen_t at = 2 * i;
+  const std::uint64_t low = static_cast<std::uint32_t>(v[at]);
+  const std::uint64_t high = at + 1 < n ? static_cast<std::uint32_t>(v[at + 1]) : 0;
+  return low | (high << 32);
+}
 
 }  // namespace
 
-void ContentHash::add(std::uint64_t w) {
+// --- StringHashes -------------------------------------------------------------
+
+StringHashes::StringHashes(R_xlen_t expected) {
+  bits_ = 6;
+  while ((std::size_t{1} << bits_) < 4 * static_cast<std::size_t>(expected)) ++bits_;
+  slots_.assign(std::size_t{1} << bits_, Slot{nullptr, 0});
+}
+
+std::uint64_t StringHashes::added(SEXP c, std::size_t s) {
+  const std::uint64_t h = bytesHash(c);
+  slots_[s] = Slot{c, h};
+  if (2 * ++used_ > slots_.size()) grow();
+  return h;
+}
+
+void StringHashes::grow() {
+  std::vector<Slot> old(std::size_t{1} << ++bits_, Slot{nullptr, 0});
+  old.swap(slots_);
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& e : old) {
+    if (e.key == nullptr) continue;
+    std::size_t s = slotOf(e.key);
+    while (slots_[s].key != nullptr) s = (s + 1) & mask;
+    slots_[s] = e;
+  }
+}
+
+// --- ContentHash --------------------------------------------------------------
+
+std::uint64_t ContentHash::stringsHash(SEXP x, R_xlen_t n) {
+  const std::uint64_t seed = (std::uint64_t{STRSXP} << 56) ^ static_cast<std::uint64_t>(n);
+  const SEXP* strings =
+      ALTREP(x) ? static_cast<const SEXP*>(rCall([&] { return DATAPTR_OR_NULL(x); }))
+                : STRING_PTR_RO(x);
+  if (strings == nullptr) {
+    // An ALTREP vector without its strings at hand makes each on demand,
+    // which may allocate.
+    return lanes(n, [&](R_xlen_t i) {
+      return strings_.of(rCall([&] { return STRING_ELT(x, i); }));
+    }, seed);
+  }
+  return lanes(n, [&](R_xlen_t i) {
+    if (i + slotsAhead < n) strings_.prefetchSlot(strings[i + slotsAhead]);
+    return strings_.of(strings[i]);
+  }, seed);
+}
+
+std::uint64_t ContentHash::vectorHash(SEXP x, const std::string& field) {
+  const R_xlen_t n = lengthOf(x);
+  const std::uint64_t seed =
+      (static_cast<std::uint64_t>(TYPEOF(x)) << 56) ^ static_cast<std::uint64_t>(n);
+  switch (TYPEOF(x)) {
+    case STRSXP:
+      return stringsHash(x, n);
+    case REALSXP: {
+      const double* v = readableDoubles(x, field);
+      return lanes(n, [&](R_xlen_t i) {
+        std::uint64_t bits;
+        std::memcpy(&bits, v + i, sizeof bits);
+        return bits;
+      }, seed);
+    }
+    default: {  // INTSXP, LGLSXP
+      const int* v = readableIntegers(x, field);
+      return lanes((n + 1) / 2, [&](R_xlen_t i) { return integerPair(v, i, n); }, seed);
+    }
+  }
+}
+
+void ContentHash::addVector(SEXP x, const std::string& field) {
+  h_ = mix(h_ ^ vectorHash(x, field));
+  ++vectors_;
+}
+
+std::uint64_t ContentHash::value() const { return mix(h_ ^ vectors_); }
+
+// --- LegacyHash ---------------------------------------------------------------
+
+void LegacyHash::add(std::uint64_t w) {
   h_ = rotl((h_ ^ mix(w + golden)) * golden, 29);
   ++words_;
 }
 
-std::uint64_t ContentHash::value() const { return mix(h_ ^ words_); }
+std::uint64_t LegacyHash::value() const { return mix(h_ ^ words_); }
 
-void ContentHash::addString(SEXP c) {
+void LegacyHash::addString(SEXP c) {
   if (c == NA_STRING) {
     add(naString);
     return;
@@ -57,7 +181,7 @@ void ContentHash::addString(SEXP c) {
   if (i < n) add(word(s + i, n - i));
 }
 
-void ContentHash::addVector(SEXP x, const std::string& field) {
+void LegacyHash::addVector(SEXP x, const std::string& field) {
   const R_xlen_t n = lengthOf(x);
   add(static_cast<std::uint64_t>(TYPEOF(x)));
   add(static_cast<std::uint64_t>(n));

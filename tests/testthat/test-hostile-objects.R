@@ -314,9 +314,20 @@ test_that("a pathway edited after it was built is refused by the stamp of the pa
                      damaged("$stamp is not the 5 hashes vorelPathway() gives it"))
   # The hash is made of values, not of the machine's byte order or memory:
   # pinned, these fail on a machine that hashes otherwise.
-  expect_identical(p$stamp, c(nodes = "d56b265fa0573654", edges = "b462de0691981cef",
-                              order = "94b0d5d0fcfee0f9", resolved = "7916e8db62ca26f5",
-                              graph = "818264e9431e0c68"))
+  expect_identical(p$stamp, c(nodes = "0ee0eaeb47602efb", edges = "90073c357cf747ec",
+                              order = "bf1be11e8c615109", resolved = "a5f22d0387be3ad5",
+                              graph = "24b512d7964fb102"))
+  # A stamp made by the earlier hash still checks, and an edit of an object
+  # stamped so is still refused by the part edited.
+  legacy <- edited(quote(x$stamp <- c(nodes = "d56b265fa0573654", edges = "b462de0691981cef",
+                                      order = "94b0d5d0fcfee0f9", resolved = "7916e8db62ca26f5",
+                                      graph = "818264e9431e0c68")))
+  expect_identical(scorePathway(legacy), scorePathway(p))
+  for (case in cases[c(1, 6, 9)]) {
+    x <- legacy
+    eval(case[[1]])
+    expect_input_error(scorePathway(x), wasEdited(case[[2]]))
+  }
 })
 
 test_that("print, summary and plot of a damaged pathway say it is damaged", {

@@ -203,3 +203,30 @@ test_that("a genome-wide matrix is read in place and left unchanged", {
   expect_identical(x, before)
   expect_identical(as.vector(scores), vapply(1:6, function(j) routineScore(p, x[, j]), 0))
 })
+
+test_that("logFC's rows are found as match() of the UTF-8 names finds them, however named", {
+  p <- vorelPathway(data.frame(ID = c("A", "B", "C", "D"), type = c("gene", "miRNA", "gene", "x")),
+                    data.frame(from = c("A", "B", "C"), to = c("B", "C", "D"), value = c(1, -1, 1)))
+  u <- vorelPathway(data.frame(ID = c("g\u00e8ne", "B")), data.frame(from = "B", to = "g\u00e8ne", value = 1))
+  latin <- iconv("g\u00e8ne", "UTF-8", "latin1")
+  cases <- list(
+    list(p, c(A = 1, B = -2, C = 3, D = -4)),                 # the node order
+    list(p, c(D = -4, Z = 9, B = -2, A = 1, C = 3)),          # another order, a name of no node
+    list(p, stats::setNames(c(1, 2, NA), c("C", NA, "A"))),   # an NA name, nodes missing
+    list(u, stats::setNames(c(1, -1), c(latin, "B"))),        # latin1 text for a UTF-8 ID
+    list(u, c(B = -1))
+  )
+  for (case in cases) {
+    keys <- enc2utf8(names(case[[2]]))
+    expected <- match(case[[1]]$nodes$ID, keys) - 1L
+    expected[is.na(expected)] <- -1L
+    expect_identical(Vorel:::pathwayData(case[[1]], case[[2]])$rows, expected)
+  }
+  expect_identical(scorePathway(p, c(D = -4, B = -2, A = 1, C = 3)),
+                   scorePathway(p, c(A = 1, B = -2, C = 3, D = -4)))
+  expect_input_error(scorePathway(p, c(A = 1, B = 2, A = 3)),
+                     'logFC names 1 pathway node more than once: "A"; keep one value per node')
+  m <- matrix(1, 2, 4, dimnames = list(c("s1", "s2"), c("A", "B", "C", "D")))
+  expect_input_error(scorePathway(p, m),
+                     "logFC has the pathway's node IDs as column names (4 of 4 nodes) rather than row names (0); pass t(logFC), genes in rows and samples in columns")
+})

@@ -1,0 +1,31 @@
+// Each node's row among logFC's names, found by comparing CHARSXP pointers:
+// R's string cache gives equal bytes under equal encoding marks one CHARSXP,
+// and ASCII text carries no mark, so for a pathway whose node IDs are all
+// ASCII a name equals an ID exactly when it is the same CHARSXP, as match()
+// of the UTF-8 texts would find. Names in the nodes' own order take one
+// comparison each; others one lookup in a table of the IDs.
+#ifndef VOREL_NODE_ROWS_H
+#define VOREL_NODE_ROWS_H
+
+#include "r_api.h"
+
+#include <vector>
+
+namespace vorel {
+
+struct NodeRows {
+  // false: R's match() must decide (an ID that is not ASCII, names that are
+  // not at hand, or a node named more than once, which R reports).
+  bool found = false;
+  std::vector<int> rows;  // 0-based, -1 for a node without a name
+  int named = 0;          // nodes that have a row
+  int inColumns = 0;      // nodes named by `columns` (a matrix's column names)
+};
+
+// ids: the checked node IDs; keys: the names (a character vector); columns:
+// a character vector or R_NilValue.
+NodeRows nodeRows(SEXP ids, SEXP keys, SEXP columns);
+
+}  // namespace vorel
+
+#endif
