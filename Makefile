@@ -138,6 +138,7 @@ bench: build
 	$(WITH_LIB) $(RSCRIPT) bench/column.R
 	$(WITH_LIB) $(RSCRIPT) bench/pages.R
 	$(WITH_LIB) $(RSCRIPT) bench/percall.R
+	$(WITH_LIB) VOREL_BENCH_WORKERS=$(BENCH_WORKERS) $(RSCRIPT) bench/auto.R
 
 # Regenerates NAMESPACE and man/ from the roxygen comments (development only).
 docs: build
