@@ -129,7 +129,8 @@ fuzz: build
 # loops of the routine (bench/layer.md), of one column against a plain loop
 # (bench/column.md), of the figure and the pages (bench/pages.md), and of the
 # R a call costs beyond its compiled work (bench/percall.md), and of a
-# per-sample job with its own unmeasured genes per sample (bench/persample.md). The
+# per-sample job with its own unmeasured genes per sample (bench/persample.md),
+# and of nperm = "auto" on a collection under a global null (bench/auto.md). The
 # collection timings start at most BENCH_WORKERS workers (every core: make
 # bench BENCH_WORKERS=$$(nproc)); the machine is shared.
 BENCH_WORKERS ?= 8
@@ -140,6 +141,7 @@ bench: build
 	$(WITH_LIB) $(RSCRIPT) bench/pages.R
 	$(WITH_LIB) $(RSCRIPT) bench/percall.R
 	$(WITH_LIB) $(RSCRIPT) bench/persample.R
+	$(WITH_LIB) VOREL_BENCH_WORKERS=$(BENCH_WORKERS) $(RSCRIPT) bench/auto.R
 
 # Regenerates NAMESPACE and man/ from the roxygen comments (development only).
 docs: build

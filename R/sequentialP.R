@@ -25,42 +25,63 @@ nextRound <- function(last, done, cap) {
   as.integer(min(if (last == 0L) 1000 else 2 * last, cap - done))
 }
 
-# Draws rounds of `drawRound(size)` (list(null = draws x columns matrix, mean,
-# sd); one null column may serve every column) until each column's tails
-# that `alternative` needs have h exceedances or the cap is reached. Returns
-# one state per column: the first round's null scores (for plot() and the
-# untestable check), the running mean and sd of every draw, and per tail the
-# count and the draw at which it reached h (NA if it did not).
+# Draws rounds of `drawRound(size, active)` (list(null = draws x columns
+# matrix, mean, sd) for the columns `active`; one null column may serve every
+# column) until each column's tails that `alternative` needs have h
+# exceedances or the cap is reached. A column whose p is settled draws no
+# further: its later rounds would only be scored and thrown away, and a
+# collection under the null would otherwise pay, in every column, for the
+# slowest column of its pathway. Returns one state per column: the first
+# round's null scores (for plot() and the untestable check), the running mean
+# and sd of the column's draws, and per tail the count and the draw at which
+# it reached h (NA if it did not).
 sequentialNull <- function(drawRound, score, tolerance, rule, alternative) {
   k <- length(score)
   tails <- list(above = integer(k), below = integer(k),
                 stopAbove = rep(NA_integer_, k), stopBelow = rep(NA_integer_, k))
-  moments <- NULL
+  moments <- vector("list", k)
+  draws <- integer(k)
   first <- NULL
   done <- 0L
   last <- 0L
+  active <- seq_len(k)
   repeat {
     size <- nextRound(last, done, rule$cap)
-    drawn <- drawRound(size)
+    drawn <- drawRound(size, active)
     if (is.null(first)) first <- drawn$null
-    for (j in seq_len(k)) {
-      x <- drawn$null[, min(j, ncol(drawn$null))]
+    for (i in seq_along(active)) {
+      j <- active[[i]]
+      column <- min(i, ncol(drawn$null))
+      x <- drawn$null[, column]
       tails <- countTails(tails, j, x >= score[[j]] - tolerance[[j]],
                           x <= score[[j]] + tolerance[[j]], done, rule$h)
+      moments[[j]] <- poolMoments(moments[[j]],
+                                  list(mean = drawn$mean[[column]], sd = drawn$sd[[column]]),
+                                  done, size)
     }
-    moments <- poolMoments(moments, drawn, done, size)
+    draws[active] <- done + size
     done <- done + size
     last <- size
-    if (done >= rule$cap || all(resolvedTails(tails, alternative))) break
+    active <- active[!resolvedTails(tails, alternative)[active]]
+    if (done >= rule$cap || !length(active)) break
   }
   lapply(seq_len(k), function(j) {
-    column <- min(j, ncol(first))
-    list(null = first[, column], mean = moments$mean[[column]],
-         sd = sqrt(moments$m2[[column]] / (done - 1)),
-         sequential = list(h = rule$h, cap = rule$cap, draws = done,
+    list(null = first[, min(j, ncol(first))], mean = moments[[j]]$mean,
+         sd = sqrt(moments[[j]]$m2 / (draws[[j]] - 1)),
+         sequential = list(h = rule$h, cap = rule$cap, draws = draws[[j]],
                            above = tails$above[[j]], below = tails$below[[j]],
                            stopAbove = tails$stopAbove[[j]], stopBelow = tails$stopBelow[[j]]))
   })
+}
+
+# The pools of a round for the columns `active` only: each stratum's pool
+# (one column per logFC column) cut to those columns. A pool of one column
+# serves every column and stays whole.
+activePools <- function(pooled, active) {
+  pools <- lapply(pooled[[1]], function(pool) {
+    if (NCOL(pool) > 1) pool[, active, drop = FALSE] else pool
+  })
+  list(pools, pooled[[2]])
 }
 
 # One round's exceedances of column j added to its tails; a tail that

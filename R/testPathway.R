@@ -132,9 +132,13 @@
 #' standard error of the estimator, `p * sqrt((1 - p) / h)` for `h / L` (so
 #' the relative error is below `mcError`) and `sqrt(q * (1 - q) / maxPerm)`
 #' at the cap (doubled two-sided), and `pMin` the floor at the cap, `1 /
-#' (maxPerm + 1)` (`2 / (maxPerm + 1)` two-sided). `nullMean` and `nullSd`
-#' come from every draw, pooled round by round; the null scores kept for
-#' `plot()` are those of the first round. Arrangements (and label
+#' (maxPerm + 1)` (`2 / (maxPerm + 1)` two-sided). Columns that share
+#' their draws share each round, but a column whose p is settled draws no
+#' further rounds: a collection under the null pays for each column's own
+#' draws, not, in every column, for the slowest one, and a column's row is
+#' as if it had drawn its rounds alone. `nullMean` and
+#' `nullSd` come from every draw of the column, pooled round by round; the
+#' null scores kept for `plot()` are those of the first round. Arrangements (and label
 #' assignments) that number at most 10000 (or `maxPerm`, if fewer) are
 #' enumerated as with the default `nperm`, exactly as above. `keepNull =
 #' TRUE` is refused with `"auto"`, whose null can run to `maxPerm` draws.
@@ -317,7 +321,7 @@ labelNull <- function(drawn, pathway, expr, group, missing, keepNull, sequential
                 permutations = drawn$permutations, draws = 1L))
   }
   first <- drawn
-  drawRound <- function(size) {
+  drawRound <- function(size, active) {
     if (!is.null(first)) {
       out <- first
       first <<- NULL

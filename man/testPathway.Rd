@@ -236,8 +236,13 @@ stream alike on every worker. \code{nperm} is then the draws the p rests on
 (\code{L}, or \code{maxPerm}), \code{exceed} the tail's count (\code{h}, or \code{b}), \code{pSE} the
 standard error of the estimator, \code{p * sqrt((1 - p) / h)} for \code{h / L} (so
 the relative error is below \code{mcError}) and \code{sqrt(q * (1 - q) / maxPerm)}
-at the cap (doubled two-sided), and \code{pMin} the floor at the cap, \code{1 / (maxPerm + 1)} (\code{2 / (maxPerm + 1)} two-sided). \code{nullMean} and \code{nullSd}
-come from every draw, pooled round by round; the null scores kept for
+at the cap (doubled two-sided), and \code{pMin} the floor at the cap, \code{1 / (maxPerm + 1)} (\code{2 / (maxPerm + 1)} two-sided). Columns that share
+their draws share each round, but a column whose p is settled draws no
+further rounds: a collection under the null pays for each column's own
+draws, not, in every column, for the slowest one, and a column's row is
+as if it had drawn its rounds alone. \code{nullMean} and
+\code{nullSd} come from every draw of the column, pooled round by round; the
+null scores kept for
 \code{plot()} are those of the first round. Arrangements (and label
 assignments) that number at most 10000 (or \code{maxPerm}, if fewer) are
 enumerated as with the default \code{nperm}, exactly as above. \code{keepNull = TRUE} is refused with \code{"auto"}, whose null can run to \code{maxPerm} draws.

@@ -1,0 +1,95 @@
+# nperm = "auto" over many columns and seeds: the p's relative error is what
+# mcError asks, a settled column draws no further, and no test draws past its
+# cap.
+
+# A chain of n genes (n even) whose signs follow every link, one inhibition
+# in the middle: only it and its mirror image score as high among the
+# choose(n, n / 2) arrangements of its signs, so its one-sided p is
+# 2 / choose(n, n / 2).
+signedChain <- function(n) {
+  ids <- sprintf("g%02d", seq_len(n))
+  half <- n / 2
+  edges <- data.frame(from = ids[-n], to = ids[-1],
+                      value = c(rep(1, half - 1), -1, rep(1, half - 1)))
+  list(pathway = vorelPathway(data.frame(ID = ids, weights = 1, type = "gene"), edges),
+       logFC = stats::setNames(rep(c(1, -1), each = half), ids), p = 2 / choose(n, half))
+}
+
+# Each call of the native draws a run makes: its size and how many columns
+# it scores.
+drawCalls <- function(expr) {
+  log <- list()
+  record <- function(size, columns) log[[length(log) + 1]] <<- c(size = size, columns = columns)
+  trace("nativePermutationNull", where = asNamespace("Vorel"), print = FALSE,
+        tracer = bquote(.(record)(nperm, NCOL(strata[[1]][[1]]))))
+  on.exit(untrace("nativePermutationNull", where = asNamespace("Vorel")))
+  force(expr)
+  do.call(rbind, log)
+}
+
+test_that("over seeds, h / L has the relative error mcError asks and centres on the true p", {
+  # The relative error of h / L depends on h, not on p, so a p of 1.6e-4
+  # (6e5 draws a run) shows what a p of 1e-5 would over many seeds.
+  chain <- signedChain(16)
+  exact <- testPathway(chain$pathway, chain$logFC, nperm = 2e4, alternative = "greater")
+  expect_true(exact$exact)
+  expect_identical(exact$p, chain$p)
+  set.seed(21)
+  ratio <- vapply(1:40, function(i) {
+    testPathway(chain$pathway, chain$logFC, nperm = "auto", alternative = "greater")$p / chain$p
+  }, 0)
+  # sd of h / L relative to p is about 1 / sqrt(100) = 0.1: the mean of 40
+  # within 3 standard errors, the spread near 0.1, nearly all within 20%.
+  expect_lt(abs(mean(ratio) - 1), 3 * 0.1 / sqrt(40))
+  expect_gt(stats::sd(ratio), 0.06)
+  expect_lt(stats::sd(ratio), 0.14)
+  expect_gte(sum(abs(ratio - 1) <= 0.2), 36)
+})
+
+test_that("a settled column draws no further, and its row is as if it drew alone", {
+  chain <- signedChain(16)
+  set.seed(22)
+  # Shuffled signs, 8 up and 8 down, so that no column is enumerated.
+  x <- cbind(strong = chain$logFC, noise1 = sample(chain$logFC), noise2 = sample(chain$logFC))
+  rownames(x) <- names(chain$logFC)
+  set.seed(23)
+  calls <- drawCalls(together <- testPathway(chain$pathway, x, nperm = "auto"))
+  # The first round scores every column; once the two null columns settle,
+  # the strong one draws alone, so the column-draws are each column's own.
+  expect_false(any(together$exact))
+  expect_lt(max(together$nperm[2:3]), 10000L)
+  expect_gt(together$nperm[[1]], 1e5)
+  # A two-sided column settles when its smaller tail does, at its nperm: each
+  # round scores the columns not settled before it.
+  before <- c(0, cumsum(calls[, "size"]))[seq_len(nrow(calls))]
+  expect_identical(unname(calls[, "columns"]),
+                   vapply(before, function(done) sum(together$nperm > done), 0L))
+  expect_identical(unname(calls[1, "columns"]), 3L)
+  for (j in 1:3) {
+    set.seed(23)
+    alone <- testPathway(chain$pathway, x[, j], nperm = "auto")
+    expect_identical(as.list(together[j, -1]), as.list(alone[, -1]), label = colnames(x)[[j]])
+  }
+})
+
+test_that("a test whose p lies past its cap draws exactly the cap, p at most 1e-5 included", {
+  chain <- signedChain(20)
+  x <- cbind(chain$logFC, -chain$logFC)
+  # Two-sided, each column's smaller tail needs 100 / 1.1e-5 draws: past a
+  # cap of 2e5, which ends both at (b + 1) / (cap + 1).
+  set.seed(24)
+  calls <- drawCalls(capped <- testPathway(chain$pathway, x, nperm = "auto", maxPerm = 2e5))
+  expect_identical(sum(calls[, "size"]), 200000L)
+  expect_identical(capped$nperm, c(200000L, 200000L))
+  expect_identical(capped$p, 2 * (capped$exceed + 1) / (2e5 + 1))
+  expect_true(all(capped$p <= 1e-4))
+  # Under the default cap, a p below 1e-5 (one-sided 2.8e-6 past 1e7 draws)
+  # draws 1e7 and no more.
+  deep <- signedChain(22)
+  set.seed(25)
+  calls <- drawCalls(r <- testPathway(deep$pathway, deep$logFC, nperm = "auto"))
+  expect_identical(sum(calls[, "size"]), 10000000L)
+  expect_identical(r$nperm, 10000000L)
+  expect_lte(r$p, 1e-5)
+  expect_identical(r$p, 2 * (r$exceed + 1) / (1e7 + 1))
+})
