@@ -33,24 +33,51 @@
 # testPathway() reports them), exact, permutations (with keepNull, each
 # assignment's labels as 1/2 codes, samples x assignments; else NULL)).
 sampleLabelNull <- function(pathway, expr, group, nperm, missing, keepNull,
-                            enumerateUpTo = nperm) {
+                            enumerateUpTo = nperm, tCutoff = 0) {
   checkPathway(pathway)
   checkExpression(expr)
   codes <- checkGroup(group, ncol(expr))
+  tCutoff <- checkTCutoff(tCutoff, codes)
   rows <- measuredRows(pathway, expr)
   measured <- rows >= 0L
   ids <- pathway$nodes$ID
   resolved <- scoredPathway(pathway, measured, missing)
   scored <- scoredNodes(measured, missing)
   rows <- rows[scored]
+  types <- if (missing == "drop" && tCutoff > 0) typeCodes(pathway$nodes$type[scored])
   # The compiled entry checks the count and the flag it reads.
   drawn <- nativeSampleLabelNull(resolved, expr, rows, codes, nperm, enumerateUpTo,
-                                 missing == "zero", keepNull)
-  logFC <- stats::setNames(rep(NA_real_, length(ids)), ids)
-  logFC[measured] <- drawn$logFC[measured[scored]]
-  drawn$logFC <- logFC
+                                 missing == "zero", keepNull, tCutoff, types)
+  byNode <- function(x) {
+    out <- stats::setNames(rep(NA_real_, length(ids)), ids)
+    out[measured] <- x[measured[scored]]
+    out
+  }
+  drawn$logFC <- byNode(drawn$logFC)
+  drawn$t <- if (tCutoff > 0) byNode(drawn$t) else NULL
+  # NA |t| (a gene whose values are all equal) is not counted.
+  drawn$counted <- if (tCutoff == 0) measured else measured & !is.na(drawn$t) & abs(drawn$t) >= tCutoff
+  names(drawn$counted) <- ids
   drawn
 }
+
+# tCutoff as the null reads it: one number, 0 or more; a t needs two samples
+# in each group.
+checkTCutoff <- function(tCutoff, codes) {
+  if (!is.numeric(tCutoff) || length(tCutoff) != 1 || is.na(tCutoff) || tCutoff < 0 ||
+      !is.finite(tCutoff)) {
+    inputError("tCutoff must be one finite number, 0 or more (0 counts every measured gene)")
+  }
+  sizes <- tabulate(codes, 2)
+  if (tCutoff > 0 && any(sizes < 2)) {
+    inputError(sprintf("group has a single sample in a group (%d against %d), which has no variance for a t; give each group two samples or more, or tCutoff = 0 to count every gene",
+                       sizes[[1]], sizes[[2]]))
+  }
+  as.double(tCutoff)
+}
+
+# The nodes' types as the scorer's codes: 1 for "miRNA".
+typeCodes <- function(types) match(types, unique(c("miRNA", types)))
 
 # Each node's row in expr (0-based), or -1 where the node is not measured:
 # no row of that name, NA in its row, or a value beyond largestAveraged().

@@ -244,7 +244,7 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
                         alternative = c("two.sided", "greater", "less"), keepNull = FALSE,
                         missing = c("drop", "na", "zero"), strata = "type",
                         expr = NULL, group = NULL, lfcCutoff = 0, mcError = 0.1,
-                        maxPerm = 1e7) {
+                        maxPerm = 1e7, tCutoff = 3) {
   checkPathway(pathway)
   lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
   settings <- checkTestSettings(null, alternative, missing, strata, nperm, keepNull, mcError,
@@ -260,15 +260,16 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
     # the assignments are few enough to enumerate.
     drawn <- sampleLabelNull(pathway, expr, group,
                              if (is.null(sequential)) nperm else nextRound(0L, 0L, sequential$cap),
-                             missing, keepNull, enumerateUpTo = nperm)
+                             missing, keepNull, enumerateUpTo = nperm, tCutoff = tCutoff)
     data <- pathwayData(pathway, drawn$logFC, lfcCutoff)
     observed <- observedScores(pathway, data, missing)
+    observed$score <- countedScore(pathway, drawn, missing, lfcCutoff)
     nulls <- if (observed$measured > 0) {
       measured <- !is.na(drawn$logFC)
       scale <- nullScaleOf(scoredPathway(pathway, measured, missing),
                            measured[scoredNodes(measured, missing)], missing)
       list(c(labelNull(drawn, pathway, expr, group, missing, keepNull, sequential,
-                       observed$score, scale$tolerance, settings$alternative), scale))
+                       observed$score, scale$tolerance, settings$alternative, tCutoff), scale))
     } else {
       list(NULL)
     }
@@ -298,7 +299,11 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
   attr(result, "coverage") <- observed$coverage
   attr(result, "measured") <- observed$measured
   attr(result, "typeCoverage") <- observed$types
-  if (null == "samples") attr(result, "logFC") <- drawn$logFC
+  if (null == "samples") {
+    attr(result, "logFC") <- drawn$logFC
+    attr(result, "t") <- drawn$t
+    attr(result, "counted") <- drawn$counted
+  }
   if (keepNull) {
     attr(result, "null") <- keptNull(nulls, result$sample)
     attr(result, "permutations") <- keptPermutations(nulls, result$sample)
@@ -306,11 +311,20 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
   result
 }
 
+# The observed score of the sample-label null: the score of the genes that
+# the observed assignment counts, as scorePathway() gives it; the score of a
+# draw that counts none (0 under "drop") when it counts none.
+countedScore <- function(pathway, drawn, missing, lfcCutoff) {
+  if (!any(drawn$counted)) return(drawn$score)
+  counted <- pathwayData(pathway, replace(drawn$logFC, !drawn$counted, NA), lfcCutoff)
+  scoreData(pathway, counted, missing, FALSE)$score
+}
+
 # The sample-label null of one column as testTable() reads it: the first
 # draws (or the enumeration) as they are, or under the sequential rule those
 # draws as its first round and further rounds drawn until p is precise.
 labelNull <- function(drawn, pathway, expr, group, missing, keepNull, sequential, score,
-                      tolerance, alternative) {
+                      tolerance, alternative, tCutoff) {
   exact <- isTRUE(drawn$exact)
   if (is.null(sequential) || exact) {
     return(list(null = drawn$null[, 1], mean = drawn$mean, sd = drawn$sd, exact = exact,
@@ -323,7 +337,8 @@ labelNull <- function(drawn, pathway, expr, group, missing, keepNull, sequential
       first <<- NULL
       return(out)
     }
-    sampleLabelNull(pathway, expr, group, size, missing, FALSE, enumerateUpTo = 0L)
+    sampleLabelNull(pathway, expr, group, size, missing, FALSE, enumerateUpTo = 0L,
+                    tCutoff = tCutoff)
   }
   c(sequentialNull(drawRound, score, tolerance, sequential, alternative)[[1]],
     list(exact = FALSE, permutations = NULL, draws = 1L))

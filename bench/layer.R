@@ -169,7 +169,7 @@ codes <- as.integer(group)
 nperm <- 10000
 drawLabels <- function() {
   .Call(Vorel:::`_Vorel_sampleLabelNull`, pathway$resolved, expr, rows, codes, as.integer(nperm),
-        0L, FALSE, FALSE)
+        0L, FALSE, FALSE, 0, NULL)
 }
 drawGenes <- function() {
   .Call(Vorel:::`_Vorel_permutationNull`, pathway$resolved, pool, as.integer(nperm), FALSE,
@@ -190,7 +190,7 @@ stopifnot(exact$exact, nrow(exact$null) == choose(samples, samples / 2))
 # The R side's share: the whole call less its routine, on the enumerated test.
 enumerated <- medianOf(function() {
   .Call(Vorel:::`_Vorel_sampleLabelNull`, pathway$resolved, expr, rows, codes, as.integer(nperm),
-        as.integer(nperm), FALSE, FALSE)
+        as.integer(nperm), FALSE, FALSE, 0, NULL)
 })
 forced <- compiled[[1]] + max(0, layerTimes[[1]] - enumerated)
 report("| sample-label null, 1 000 nodes, %s links, %d samples (6 + 6) | seconds | vs the gene-permutation null | ns per gene and assignment |",
