@@ -28,7 +28,18 @@
 # nperm assignments are drawn uniformly from xoshiro256++ seeded from R's
 # generator (an enumeration leaves R's generator untouched).
 #
-# Returns list(logFC (named by node ID, NA where unmeasured), null (a matrix
+# With tCutoff above 0 each assignment, the observed one included, counts
+# only the measured genes whose Welch t (the difference of the group means
+# over sqrt(var1 / n1 + var2 / n2)) is at least tCutoff in size, each with
+# the sign of its difference of means as above; the others are scored as
+# unmeasured in that assignment (left out under "drop", where a draw that
+# counts none scores 0). A node without a row or with an NA is unmeasured in
+# every assignment, as before; a gene whose values are all equal has an NA t
+# and never counts. The t needs two samples in each group.
+#
+# Returns list(logFC (named by node ID, NA where unmeasured), t (likewise;
+# NULL with tCutoff = 0), counted (by node ID), score (the observed
+# assignment's score as a draw scores it), null (a matrix
 # with one column, a row per assignment), mean and sd of the null (as
 # testPathway() reports them), exact, permutations (with keepNull, each
 # assignment's labels as 1/2 codes, samples x assignments; else NULL)).

@@ -159,9 +159,11 @@ LabelNull::LabelNull(const ResolvedPathway& p, const ValueMatrix& expr, const in
       uncounted_(types != nullptr ? absentCode : fill_),
       welch_(expr, rows, cutoff > 0 ? differences_.nodes() : noGenes),
       scorer_(p),
-      // Unmeasured nodes keep the fill code in every lane.
-      sign_(static_cast<std::size_t>(p.links.n) * block, fill_),
-      second_(static_cast<std::size_t>(p.links.n) * block, fill_),
+      // Unmeasured nodes keep the fill code in every lane, and with a
+      // cut-off the measured ones start uncounted (under "drop" all nodes
+      // are measured).
+      sign_(static_cast<std::size_t>(p.links.n) * block, cutoff > 0 ? uncounted_ : fill_),
+      second_(static_cast<std::size_t>(p.links.n) * block, cutoff > 0 ? uncounted_ : fill_),
       labels_(static_cast<std::size_t>(expr.ncol)),
       difference_(static_cast<std::size_t>(differences_.genes() + genesPerStep)) {
   first_.reserve(static_cast<std::size_t>(samples_));
@@ -223,19 +225,20 @@ int LabelNull::countedCodes(signed char* sign, int lane) {
   const std::vector<int>& nodes = differences_.nodes();
   const int firstSize = static_cast<int>(first_.size());
   const int secondSize = static_cast<int>(secondGroup_.size());
-  int counted = 0;
-  for (std::size_t g = 0; g < nodes.size(); ++g) {
-    signed char code = uncounted_;
+  // Only the nodes this lane counted last time have a code to undo: a lane
+  // counts few genes under the null, and rewriting every node's code would
+  // cost more than the t.
+  std::vector<int>& lastCounted = counted_[(sign == sign_.data() ? 0 : block) + lane];
+  for (int v : lastCounted) sign[static_cast<std::size_t>(v) * block + lane] = uncounted_;
+  lastCounted.clear();
+  welch_.forEachCandidate([&](int g) {
     // NaN, for a gene that cannot differ, fails the comparison.
-    if (welch_.mayReach(static_cast<int>(g)) && welch_.absT(static_cast<int>(g)) >= cutoff_) {
-      const double d = differences_.one(static_cast<int>(g), first_.data(), firstSize,
-                                        secondGroup_.data(), secondSize);
-      code = codeOr(d, fill_);
-      ++counted;
-    }
-    sign[static_cast<std::size_t>(nodes[g]) * block + lane] = code;
-  }
-  return counted;
+    if (!(welch_.absT(g) >= cutoff_)) return;
+    const double d = differences_.one(g, first_.data(), firstSize, secondGroup_.data(), secondSize);
+    sign[static_cast<std::size_t>(nodes[g]) * block + lane] = codeOr(d, fill_);
+    lastCounted.push_back(nodes[g]);
+  });
+  return static_cast<int>(lastCounted.size());
 }
 
 int LabelNull::fillLane(signed char* sign, int lane, int* label) {

@@ -129,6 +129,7 @@ class LabelNull {
   std::vector<double> difference_;          // by measured gene
   ColumnScale whole_;                       // of a lane that counts every node
   ColumnScale scale_[2 * block];
+  std::vector<int> counted_[2 * block];     // the nodes each lane of each block counts
 };
 
 }  // namespace vorel

@@ -48,11 +48,13 @@ Split splitOf(int k, int samples) {
   return {n1, n2, n1 * (n1 - 1.0), n2 * (n2 - 1.0)};
 }
 
-// One pass over the chosen samples' rows, then the genes that may reach the
-// bound: d^2 >= bound * se^2, from the same d and se^2 as absT() computes,
-// with the bound a little below the cut-off's square, so that rounding
-// cannot leave out a gene whose |t| reaches it. flags[g] is nonzero for
-// such a gene.
+// One pass over the chosen samples' rows, then a screen for the genes that
+// may reach the cut-off: d^2 >= bound * se^2, the bound 2^-20 below the
+// cut-off's square, so that rounding cannot leave out a gene whose |t| as
+// absT() computes it reaches the cut-off. (On the centred values d does
+// not cancel, the two means being of opposite signs, and se^2's rounding
+// error is below a few units of its last place times the cut-off's square
+// where |t| is near the cut-off.) flags[g] is nonzero for such a gene.
 struct Pass {
   const double* values;
   std::size_t row;
@@ -99,16 +101,22 @@ __attribute__((always_inline)) inline void welchPass(const Pass& p) {
       store(sums + p.stride + g + i * width, q[i]);
     }
   }
+  // The screen multiplies by reciprocals where absT() divides: a few
+  // roundings apart, which the bound's margin covers many times over.
   const Wide zero = {};
-  const Wide n1 = zero + p.split.n1, n2 = zero + p.split.n2, bound = zero + p.bound;
-  const Wide scale1 = zero + p.split.scale1, scale2 = zero + p.split.scale2;
+  const Wide r1 = zero + 1.0 / p.split.n1, r2 = zero + 1.0 / p.split.n2;
+  const Wide rs1 = zero + 1.0 / p.split.scale1, rs2 = zero + 1.0 / p.split.scale2;
+  const Wide bound = zero + p.bound;
   for (int g = 0; g < p.stride; g += width) {
     const Wide s1 = load<Wide>(sums + g), q1 = load<Wide>(sums + p.stride + g);
     const Wide s2 = load<Wide>(p.total + g) - s1, q2 = load<Wide>(p.squares + g) - q1;
-    const Wide m1 = s1 / n1, m2 = s2 / n2;
+    const Wide m1 = roundedProduct(s1, r1), m2 = roundedProduct(s2, r2);
     const Wide d = m1 - m2;
-    const Wide se2 = shareOf(s1, q1, m1, scale1, zero) + shareOf(s2, q2, m2, scale2, zero);
-    const WideMask reach = roundedProduct(d, d) >= roundedProduct(bound, se2);
+    Wide w1 = roundedProduct(q1 - roundedProduct(s1, m1), rs1);
+    Wide w2 = roundedProduct(q2 - roundedProduct(s2, m2), rs2);
+    w1 = w1 > zero ? w1 : zero;
+    w2 = w2 > zero ? w2 : zero;
+    const WideMask reach = roundedProduct(d, d) >= roundedProduct(bound, w1 + w2);
     std::memcpy(p.flags + g, &reach, sizeof reach);
   }
 }

@@ -20,13 +20,29 @@ class WelchT {
 
   // One pass over the chosen group (k samples in increasing order; the
   // other samples are the other group) for every gene, after which absT()
-  // gives a gene's |t| and mayReach() says which genes' |t| may be at least
-  // `cutoff` (every gene whose |t| is; a few others). Both groups need two
+  // gives a gene's |t| and forEachCandidate() visits the genes whose |t|
+  // may be at least `cutoff` (every gene whose |t| is; a few others). Both groups need two
   // samples. The sums run over the centred values (each value less the
   // gene's mean), the other group's as the gene's totals less the chosen
   // group's.
   void sumsOver(const int* chosen, int k, double cutoff) const;
-  bool mayReach(int g) const { return flags_[g] != 0; }
+  // Calls f(g) for every gene g whose |t| may be at least the cut-off, in
+  // increasing order.
+  template <class F>
+  void forEachCandidate(F f) const {
+    const long* flag = flags_.data();
+    for (int g = 0; g < genes_; g += 8) {
+      // Most groups of eight have none.
+      if ((flag[g] | flag[g + 1] | flag[g + 2] | flag[g + 3] | flag[g + 4] | flag[g + 5] |
+           flag[g + 6] | flag[g + 7]) == 0) {
+        continue;
+      }
+      const int end = g + 8 < genes_ ? g + 8 : genes_;
+      for (int h = g; h < end; ++h) {
+        if (flag[h] != 0) f(h);
+      }
+    }
+  }
 
   // |t| of gene g after sumsOver(): NaN (NA) for a gene whose values are all
   // equal, or when both variances are 0 and the means equal; Inf when only
