@@ -12,8 +12,12 @@
 
 namespace vorel {
 
+struct WelchScreen;
+
 class WelchT {
  public:
+  typedef void (*Pass)(const WelchScreen&);
+
   // Gene g is node nodes[g], at row rows[nodes[g]] of expr; every gene's
   // values are finite.
   WelchT(const ValueMatrix& expr, const int* rows, const std::vector<int>& nodes);
@@ -51,6 +55,7 @@ class WelchT {
 
  private:
   int genes_ = 0, samples_ = 0;
+  Pass pass_;  // the per-draw pass for this processor (welch_pass.h)
   int stride_ = 0;  // genes rounded up to whole steps
   std::vector<double> values_;  // sample j's centred values at j * stride_
   std::vector<double> total_, squares_;  // over all samples, by gene
