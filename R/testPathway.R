@@ -35,7 +35,9 @@
 #'   from draw to draw, and that is part of the statistic: a relabelling
 #'   that mixes the groups leaves few genes with a large t, where the sign
 #'   pattern alone would be reproduced by nearly every relabelling. A draw
-#'   that counts no gene scores 0 under `"drop"`. A gene whose two groups
+#'   that counts no gene scores 0 under `"drop"`. A node without a row in
+#'   `expr`, or whose row has an NA, is unmeasured in every assignment, as
+#'   `missing` says; it never counts. A gene whose two groups
 #'   have no spread has `|t| = Inf` when its means differ; a gene whose
 #'   values are all equal has an NA t and never counts. `tCutoff = 0`
 #'   counts every measured gene and computes no t: the sign pattern alone,
