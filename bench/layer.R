@@ -150,11 +150,12 @@ report("")
 source(file.path(here, "collection.R"))
 # --- the sample-label null against the gene-permutation null ----------------
 # The same pathway and nperm; 40 samples, 20 against 20, every assignment
-# drawn. Each label draw sums 1 000 genes' centred values and their squares
-# over the 20 samples of one group for the Welch t (20 000 values read), then
-# the exact difference of means of the genes whose |t| reaches the cut-off,
-# and scores the counted genes with the masked pass (missing = "drop"). The
-# sign pattern alone (tCutoff = 0) recomputes both group means of every gene.
+# drawn. Each label draw sums 1 000 genes' centred values over the 20
+# samples of one group (20 000 values read) and screens them by a bound on
+# Welch's t; the few genes that may reach the cut-off get their squares, the
+# exact t and, where it counts, the difference of means, and the counted
+# genes are scored with the masked pass (missing = "drop"). The sign pattern
+# alone (tCutoff = 0) recomputes both group means of every gene.
 t <- benchTables(1000, seed = 8)
 pathway <- vorelPathway(t$nodes, t$edges)
 links <- nrow(t$edges)

@@ -60,9 +60,10 @@ class WelchT {
   std::vector<double> values_;  // sample j's centred values at j * stride_
   std::vector<double> total_, squares_;  // over all samples, by gene
   std::vector<char> constant_;           // whether all the gene's values are equal
-  mutable std::vector<double> sums_;     // one group's, values then squares
+  mutable std::vector<double> sums_;     // one group's, by gene
   mutable std::vector<long> flags_;      // by gene: whether |t| may reach the cut-off
   mutable int k_ = 0;                    // the chosen group's size
+  mutable const int* chosen_ = nullptr;  // and its samples
 };
 
 }  // namespace vorel

@@ -19,7 +19,7 @@
 
 namespace vorel {
 
-void welchAvx2(const WelchScreen& p) { welchPass<4, 4>(p); }
+void welchAvx2(const WelchScreen& p) { welchPass<4, 8>(p); }
 
 }  // namespace vorel
 

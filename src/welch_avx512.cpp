@@ -19,7 +19,7 @@
 
 namespace vorel {
 
-void welchAvx512(const WelchScreen& p) { welchPass<8, 8>(p); }
+void welchAvx512(const WelchScreen& p) { welchPass<8, 16>(p); }
 
 }  // namespace vorel
 

@@ -27,6 +27,8 @@ struct WelchScreen {
   const int* chosen;
   int k;
   Split split;
+  double least;  // 1 / max(n1 (n1 - 1), n2 (n2 - 1))
+  double slack;  // W's allowance for rounding, as a share of Q
   double bound;
   const double* total;
   const double* squares;
@@ -68,61 +70,45 @@ __attribute__((always_inline)) inline V shareOf(V sum, V squares, V mean, V scal
   return v > zero ? v : zero;
 }
 
-// One pass over the chosen samples' rows, then a screen for the genes that
-// may reach the cut-off: d^2 >= bound * se^2, the bound 2^-20 below the
-// cut-off's square, so that rounding cannot leave out a gene whose |t| as
-// absT() computes it reaches the cut-off. (On the centred values d does
-// not cancel, the two means being of opposite signs, and se^2's rounding
-// error is below a few units of its last place times the cut-off's square
-// where |t| is near the cut-off.) flags[g] is nonzero for such a gene.
+// One pass over the chosen samples' rows for the sums of the centred
+// values, then a screen for the genes that may reach the cut-off without
+// the sums of squares: the groups' squared deviations add up to W = Q -
+// s1 m1 - s2 m2 however they are shared between the groups, so se^2 is at
+// least W / max(n1 (n1 - 1), n2 (n2 - 1)). A gene passes when d^2 >= bound
+// times that, d computed as absT() computes it, the bound 2^-20 below the
+// cut-off's square and W less a slack of its rounding error many times
+// over, so that rounding cannot leave out a gene whose |t| as absT()
+// computes it reaches the cut-off. flags[g] is nonzero for such a gene.
 template <int width, int vectors>
 __attribute__((always_inline)) inline void welchPass(const WelchScreen& p) {
   typedef typename Vectors<width>::Wide Wide;
   typedef typename Vectors<width>::Mask WideMask;
-  // A chunk of vectors of genes at a time, their sums and sums of squares in
-  // registers over the chosen samples: every sum still adds its samples one
-  // at a time in sample order, as scalar code would. A square is rounded
-  // on its own, as when the totals were made.
+  // A chunk of vectors of genes at a time, their sums in registers over the
+  // chosen samples: every sum still adds its samples one at a time in
+  // sample order, as scalar code would.
   constexpr int chunk = vectors * width;
   double* sums = p.sums;
   for (int g = 0; g < p.stride; g += chunk) {
-    Wide s[vectors] = {}, q[vectors] = {};
+    Wide s[vectors] = {};
     for (int t = 0; t < p.k; ++t) {
       const double* x = p.values + p.chosen[t] * p.row + g;
-      // The next chunk of this row, read after the other rows of this one.
-#pragma GCC unroll 8
-      for (int i = 0; i < vectors * width; i += 64 / sizeof(double)) {
-        __builtin_prefetch(x + chunk + i);
-      }
-#pragma GCC unroll 8
-      for (int i = 0; i < vectors; ++i) {
-        const Wide v = load<Wide>(x + i * width);
-        s[i] = s[i] + v;
-        q[i] = q[i] + roundedProduct(v, v);
-      }
+#pragma GCC unroll 16
+      for (int i = 0; i < vectors; ++i) s[i] = s[i] + load<Wide>(x + i * width);
     }
-#pragma GCC unroll 8
-    for (int i = 0; i < vectors; ++i) {
-      store(sums + g + i * width, s[i]);
-      store(sums + p.stride + g + i * width, q[i]);
-    }
+#pragma GCC unroll 16
+    for (int i = 0; i < vectors; ++i) store(sums + g + i * width, s[i]);
   }
-  // The screen multiplies by reciprocals where absT() divides: a few
-  // roundings apart, which the bound's margin covers many times over.
   const Wide zero = {};
-  const Wide r1 = zero + 1.0 / p.split.n1, r2 = zero + 1.0 / p.split.n2;
-  const Wide rs1 = zero + 1.0 / p.split.scale1, rs2 = zero + 1.0 / p.split.scale2;
-  const Wide bound = zero + p.bound;
+  const Wide n1 = zero + p.split.n1, n2 = zero + p.split.n2;
+  const Wide least = zero + p.least, slack = zero + p.slack, bound = zero + p.bound;
   for (int g = 0; g < p.stride; g += width) {
-    const Wide s1 = load<Wide>(sums + g), q1 = load<Wide>(sums + p.stride + g);
-    const Wide s2 = load<Wide>(p.total + g) - s1, q2 = load<Wide>(p.squares + g) - q1;
-    const Wide m1 = roundedProduct(s1, r1), m2 = roundedProduct(s2, r2);
+    const Wide s1 = load<Wide>(sums + g), squares = load<Wide>(p.squares + g);
+    const Wide s2 = load<Wide>(p.total + g) - s1;
+    const Wide m1 = s1 / n1, m2 = s2 / n2;
     const Wide d = m1 - m2;
-    Wide w1 = roundedProduct(q1 - roundedProduct(s1, m1), rs1);
-    Wide w2 = roundedProduct(q2 - roundedProduct(s2, m2), rs2);
-    w1 = w1 > zero ? w1 : zero;
-    w2 = w2 > zero ? w2 : zero;
-    const WideMask reach = roundedProduct(d, d) >= roundedProduct(bound, w1 + w2);
+    Wide w = squares - roundedProduct(s1, m1) - roundedProduct(s2, m2) - roundedProduct(slack, squares);
+    w = w > zero ? w : zero;
+    const WideMask reach = roundedProduct(d, d) >= roundedProduct(bound, roundedProduct(w, least));
     std::memcpy(p.flags + g, &reach, sizeof reach);
   }
 }
