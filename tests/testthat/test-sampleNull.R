@@ -328,7 +328,9 @@ test_that("the routine survives a garbage collection at each allocation", {
   call <- function() {
     set.seed(5)
     list(drawn = Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 13, "na", TRUE),
-         exact = Vorel:::sampleLabelNull(f$pathway, f$expr[, 1:5], f$group[1:5], 100, "drop", TRUE))
+         exact = Vorel:::sampleLabelNull(f$pathway, f$expr[, 1:5], f$group[1:5], 100, "drop", TRUE),
+         counted = Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 13, "drop", TRUE,
+                                           tCutoff = 1))
   }
   expected <- call()
   gctorture(TRUE)
