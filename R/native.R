@@ -35,13 +35,14 @@ nativeExactNull <- function(resolved, strata, total, fillZero, keep) {
   .Call(`_Vorel_exactNull`, resolved, strata, total, fillZero, keep)
 }
 
-# The sample-label null: the logFC of the observed groups and the scores of
-# nperm assignments of the labels (every one when there are at most
-# `enumerateUpTo`).
+# The sample-label null: the logFC and t of the observed groups and the
+# scores of nperm assignments of the labels (every one when there are at most
+# `enumerateUpTo`), each counting the genes whose |t| is at least tCutoff;
+# `types` (type codes, 1 for "miRNA", or NULL) leaves the others out.
 nativeSampleLabelNull <- function(resolved, expr, rows, codes, nperm, enumerateUpTo, fillZero,
-                                  keep) {
+                                  keep, tCutoff, types) {
   .Call(`_Vorel_sampleLabelNull`, resolved, expr, rows, codes, nperm, enumerateUpTo, fillZero,
-        keep)
+        keep, tCutoff, types)
 }
 
 # The kernels' availability in the order of kernel.h's Kernel, then the

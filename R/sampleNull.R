@@ -28,29 +28,67 @@
 # nperm assignments are drawn uniformly from xoshiro256++ seeded from R's
 # generator (an enumeration leaves R's generator untouched).
 #
-# Returns list(logFC (named by node ID, NA where unmeasured), null (a matrix
+# With tCutoff above 0 each assignment, the observed one included, counts
+# only the measured genes whose Welch t (the difference of the group means
+# over sqrt(var1 / n1 + var2 / n2)) is at least tCutoff in size, each with
+# the sign of its difference of means as above; the others are scored as
+# unmeasured in that assignment (left out under "drop", where a draw that
+# counts none scores 0). A node without a row or with an NA is unmeasured in
+# every assignment, as before; a gene whose values are all equal has an NA t
+# and never counts. The t needs two samples in each group.
+#
+# Returns list(logFC (named by node ID, NA where unmeasured), t (likewise;
+# NULL with tCutoff = 0), counted (by node ID), score (the observed
+# assignment's score as a draw scores it), null (a matrix
 # with one column, a row per assignment), mean and sd of the null (as
 # testPathway() reports them), exact, permutations (with keepNull, each
 # assignment's labels as 1/2 codes, samples x assignments; else NULL)).
 sampleLabelNull <- function(pathway, expr, group, nperm, missing, keepNull,
-                            enumerateUpTo = nperm) {
+                            enumerateUpTo = nperm, tCutoff = 0) {
   checkPathway(pathway)
   checkExpression(expr)
   codes <- checkGroup(group, ncol(expr))
+  tCutoff <- checkTCutoff(tCutoff, codes)
   rows <- measuredRows(pathway, expr)
   measured <- rows >= 0L
   ids <- pathway$nodes$ID
   resolved <- scoredPathway(pathway, measured, missing)
   scored <- scoredNodes(measured, missing)
   rows <- rows[scored]
+  types <- if (missing == "drop" && tCutoff > 0) typeCodes(pathway$nodes$type[scored])
   # The compiled entry checks the count and the flag it reads.
   drawn <- nativeSampleLabelNull(resolved, expr, rows, codes, nperm, enumerateUpTo,
-                                 missing == "zero", keepNull)
-  logFC <- stats::setNames(rep(NA_real_, length(ids)), ids)
-  logFC[measured] <- drawn$logFC[measured[scored]]
-  drawn$logFC <- logFC
+                                 missing == "zero", keepNull, tCutoff, types)
+  byNode <- function(x) {
+    out <- stats::setNames(rep(NA_real_, length(ids)), ids)
+    out[measured] <- x[measured[scored]]
+    out
+  }
+  drawn$logFC <- byNode(drawn$logFC)
+  drawn$t <- if (tCutoff > 0) byNode(drawn$t) else NULL
+  # NA |t| (a gene whose values are all equal) is not counted.
+  drawn$counted <- if (tCutoff == 0) measured else measured & !is.na(drawn$t) & abs(drawn$t) >= tCutoff
+  names(drawn$counted) <- ids
   drawn
 }
+
+# tCutoff as the null reads it: one number, 0 or more; a t needs two samples
+# in each group.
+checkTCutoff <- function(tCutoff, codes) {
+  if (!is.numeric(tCutoff) || length(tCutoff) != 1 || is.na(tCutoff) || tCutoff < 0 ||
+      !is.finite(tCutoff)) {
+    inputError("tCutoff must be one finite number, 0 or more (0 counts every measured gene)")
+  }
+  sizes <- tabulate(codes, 2)
+  if (tCutoff > 0 && any(sizes < 2)) {
+    inputError(sprintf("group has a single sample in a group (%d against %d), which has no variance for a t; give each group two samples or more, or tCutoff = 0 to count every gene",
+                       sizes[[1]], sizes[[2]]))
+  }
+  as.double(tCutoff)
+}
+
+# The nodes' types as the scorer's codes: 1 for "miRNA".
+typeCodes <- function(types) match(types, unique(c("miRNA", types)))
 
 # Each node's row in expr (0-based), or -1 where the node is not measured:
 # no row of that name, NA in its row, or a value beyond largestAveraged().

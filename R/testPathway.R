@@ -20,22 +20,50 @@
 #'   pathway with the rest of the genome.
 #' - `null = "samples"` is self-contained: it tests that the group labels are
 #'   exchangeable. Each draw reassigns the labels of `expr`'s samples
-#'   (keeping the group sizes) and recomputes every logFC, which keeps the
+#'   (keeping the group sizes) and recomputes the statistic, which keeps the
 #'   genes' correlation that both gene-level nulls break. Prefer it when you
-#'   have the samples, enough of them, and ask whether the pathway responds
-#'   at all.
+#'   have the samples and ask whether the pathway responds at all.
 #'
-#'   **It has little power.** The score sees only the signs of the logFC
-#'   and is unchanged when every sign flips, and most relabellings reproduce
-#'   the observed sign pattern or its mirror, which score the same: a
-#'   20-gene chain with a 10-SD shift following every edge, 6 against 6
-#'   samples, gives p = 1 over the 924 assignments, where the
-#'   gene-permutation null gives 0.0002. Balanced designs tie every assignment with its complement, so
-#'   the smallest two-sided p is 0.2 for 3 against 3 samples, 4/70 = 0.057
-#'   for 4 against 4 and 0.095 for 2 against 5 (`pMin` reports it, and a
-#'   warning says when it exceeds 0.05). Do not use it to find pathways that
-#'   respond; use `"permutation"` or `"background"` and read this null only
-#'   as a check that labels matter at all, with many samples per group.
+#'   **The statistic.** For every assignment, the observed one included,
+#'   each measured gene gets Welch's t from its row of `expr`: the
+#'   difference of the group means over `sqrt(var1 / n1 + var2 / n2)`, with
+#'   the sample variances. Only the genes with `|t| >= tCutoff` count in
+#'   that assignment, each with the sign of its difference of means (the
+#'   logFC, computed as below); the others are unmeasured for it, scored as
+#'   `missing` says (under `"drop"` left out of its pathway, under `"na"` or
+#'   `"zero"` given an NA or a 0). So the pattern of counted genes changes
+#'   from draw to draw, and that is part of the statistic: a relabelling
+#'   that mixes the groups leaves few genes with a large t, where the sign
+#'   pattern alone would be reproduced by nearly every relabelling. A draw
+#'   that counts no gene scores 0 under `"drop"`. A node without a row in
+#'   `expr`, or whose row has an NA, is unmeasured in every assignment, as
+#'   `missing` says; it never counts. A gene whose two groups
+#'   have no spread has `|t| = Inf` when its means differ; a gene whose
+#'   values are all equal has an NA t and never counts. `tCutoff = 0`
+#'   counts every measured gene and computes no t: the sign pattern alone,
+#'   which has almost no power (a 20-gene chain with a 10-SD shift following
+#'   every edge, 6 against 6 samples, gives p = 1 over the 924 assignments;
+#'   with the default `tCutoff = 3`, 0.004). The t takes two samples in
+#'   each group: a group of one is refused unless `tCutoff = 0`. The
+#'   result's attribute `"t"` holds each node's observed t (NA where
+#'   unmeasured) and `"counted"` which nodes the observed score counts.
+#'
+#'   In simulations (60-gene chain, 30 genes moved by 2 SD, 6 against 6
+#'   samples) it found the shift in 40 of 40 data sets, the
+#'   gene-permutation null in about one in eight; with block-correlated
+#'   genes (rho 0.3 to 0.6, 6 against 6 to 10 against 10) and no effect, p
+#'   <= 0.05 came out in 1.5 to 4 percent of data sets: valid, and
+#'   conservative, because the many draws that count no gene tie.
+#'
+#'   Do not use it with fewer than about 5 samples per group, nor to rank
+#'   pathways by how coordinated their genes are: the score is sign-symmetric,
+#'   so every assignment ties with its complement, and balanced small
+#'   designs cannot reach 0.05 (the smallest two-sided p is 0.2 for 3
+#'   against 3 samples, 4/70 = 0.057 for 4 against 4, 0.095 for 2 against
+#'   5; `pMin` reports it, and a warning says when it exceeds 0.05). A
+#'   fixed `tCutoff` also means that the same shift counts more genes in a
+#'   larger study. Under `"na"` the uncounted genes' NA codes agree with
+#'   one another as NA codes always do; prefer the default `"drop"`.
 #'
 #' @section What the draws keep fixed:
 #' Which nodes are measured stays as observed under every `missing`
@@ -203,6 +231,9 @@
 #' @param lfcCutoff As for [scorePathway()]: values of magnitude below it
 #'   count as unmeasured, in the observed score and in every draw, and are
 #'   never drawn onto measured nodes.
+#' @param tCutoff For `null = "samples"`: the smallest `|t|` with which a gene
+#'   counts in an assignment (see The nulls and what they test); 0 counts
+#'   every measured gene.
 #' @param expr,group For `null = "samples"`: a genes x samples matrix of
 #'   log-scale expression with node IDs as row names, and a two-level factor
 #'   of the samples' groups. The logFC is the mean of the second level minus
@@ -218,7 +249,10 @@
 #'   genes and none of its 48 compounds covers 33 / 34), `"typeCoverage"`
 #'   (a data frame of `sample`, `type`, `nodes` and `measured`, which
 #'   [summary()][summary.vorel_test] prints) and `"untestable"` (`NA`, or
-#'   why a column has no p). A result cut by rows with `[` or [subset()]
+#'   why a column has no p); under `null = "samples"` also `"logFC"` (each
+#'   node's difference of the group means), `"t"` (its Welch t, `NULL` with
+#'   `tCutoff = 0`) and `"counted"` (whether the observed score counts it).
+#'   A result cut by rows with `[` or [subset()]
 #'   keeps these, cut to its rows; see [print.vorel_test()]. With `keepNull = TRUE` it has the attributes `"null"`, a matrix
 #'   of null scores with a column per logFC column (a list by column when
 #'   their numbers differ), and `"permutations"`, an integer matrix with one
@@ -248,7 +282,7 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
                         alternative = c("two.sided", "greater", "less"), keepNull = FALSE,
                         missing = c("drop", "na", "zero"), strata = "type",
                         expr = NULL, group = NULL, lfcCutoff = 0, mcError = 0.1,
-                        maxPerm = 1e7) {
+                        maxPerm = 1e7, tCutoff = 3) {
   checkPathway(pathway)
   lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
   settings <- checkTestSettings(null, alternative, missing, strata, nperm, keepNull, mcError,
@@ -264,15 +298,16 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
     # the assignments are few enough to enumerate.
     drawn <- sampleLabelNull(pathway, expr, group,
                              if (is.null(sequential)) nperm else nextRound(0L, 0L, sequential$cap),
-                             missing, keepNull, enumerateUpTo = nperm)
+                             missing, keepNull, enumerateUpTo = nperm, tCutoff = tCutoff)
     data <- pathwayData(pathway, drawn$logFC, lfcCutoff)
     observed <- observedScores(pathway, data, missing)
+    observed$score <- countedScore(pathway, drawn, missing, lfcCutoff)
     nulls <- if (observed$measured > 0) {
       measured <- !is.na(drawn$logFC)
       scale <- nullScaleOf(scoredPathway(pathway, measured, missing),
                            measured[scoredNodes(measured, missing)], missing)
       list(c(labelNull(drawn, pathway, expr, group, missing, keepNull, sequential,
-                       observed$score, scale$tolerance, settings$alternative), scale))
+                       observed$score, scale$tolerance, settings$alternative, tCutoff), scale))
     } else {
       list(NULL)
     }
@@ -302,7 +337,11 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
   attr(result, "coverage") <- observed$coverage
   attr(result, "measured") <- observed$measured
   attr(result, "typeCoverage") <- observed$types
-  if (null == "samples") attr(result, "logFC") <- drawn$logFC
+  if (null == "samples") {
+    attr(result, "logFC") <- drawn$logFC
+    attr(result, "t") <- drawn$t
+    attr(result, "counted") <- drawn$counted
+  }
   if (keepNull) {
     attr(result, "null") <- keptNull(nulls, result$sample)
     attr(result, "permutations") <- keptPermutations(nulls, result$sample)
@@ -310,11 +349,20 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
   result
 }
 
+# The observed score of the sample-label null: the score of the genes that
+# the observed assignment counts, as scorePathway() gives it; the score of a
+# draw that counts none (0 under "drop") when it counts none.
+countedScore <- function(pathway, drawn, missing, lfcCutoff) {
+  if (!any(drawn$counted)) return(drawn$score)
+  counted <- pathwayData(pathway, replace(drawn$logFC, !drawn$counted, NA), lfcCutoff)
+  scoreData(pathway, counted, missing, FALSE)$score
+}
+
 # The sample-label null of one column as testTable() reads it: the first
 # draws (or the enumeration) as they are, or under the sequential rule those
 # draws as its first round and further rounds drawn until p is precise.
 labelNull <- function(drawn, pathway, expr, group, missing, keepNull, sequential, score,
-                      tolerance, alternative) {
+                      tolerance, alternative, tCutoff) {
   exact <- isTRUE(drawn$exact)
   if (is.null(sequential) || exact) {
     return(list(null = drawn$null[, 1], mean = drawn$mean, sd = drawn$sd, exact = exact,
@@ -327,7 +375,8 @@ labelNull <- function(drawn, pathway, expr, group, missing, keepNull, sequential
       first <<- NULL
       return(out)
     }
-    sampleLabelNull(pathway, expr, group, size, missing, FALSE, enumerateUpTo = 0L)
+    sampleLabelNull(pathway, expr, group, size, missing, FALSE, enumerateUpTo = 0L,
+                    tCutoff = tCutoff)
   }
   c(sequentialNull(drawRound, score, tolerance, sequential, alternative)[[1]],
     list(exact = FALSE, permutations = NULL, draws = 1L))

@@ -149,15 +149,18 @@ report("")
 # --- scorePathways() over collections on 1 to every core's workers ---------
 source(file.path(here, "collection.R"))
 # --- the sample-label null against the gene-permutation null ----------------
-# The same pathway and nperm; 12 samples, 6 against 6. Each label draw
-# recomputes 1 000 genes' two group means (12 000 values read); with 12
-# samples there are only 924 assignments, which the test enumerates, so the
-# draws are forced through the routine's enumeration limit (0) to time them.
+# The same pathway and nperm; 40 samples, 20 against 20, every assignment
+# drawn. Each label draw sums 1 000 genes' centred values over the 20
+# samples of one group (20 000 values read) and screens them by a bound on
+# Welch's t; the few genes that may reach the cut-off get their squares, the
+# exact t and, where it counts, the difference of means, and the counted
+# genes are scored with the masked pass (missing = "drop"). The sign pattern
+# alone (tCutoff = 0) recomputes both group means of every gene.
 t <- benchTables(1000, seed = 8)
 pathway <- vorelPathway(t$nodes, t$edges)
 links <- nrow(t$edges)
 set.seed(9)
-samples <- 12
+samples <- 40
 expr <- matrix(stats::rnorm(1000 * samples, 6), ncol = samples,
                dimnames = list(t$nodes$ID, sprintf("s%02d", seq_len(samples))))
 group <- factor(rep(c("control", "treated"), each = samples / 2))
@@ -166,45 +169,41 @@ x <- stats::setNames(stats::rnorm(1000), t$nodes$ID)
 pool <- list(list(matrix(x[pathway$nodes$ID], ncol = 1)), length(x))
 rows <- match(pathway$nodes$ID, rownames(expr)) - 1L
 codes <- as.integer(group)
+types <- match(pathway$nodes$type, unique(c("miRNA", pathway$nodes$type)))
 nperm <- 10000
-drawLabels <- function() {
-  .Call(Vorel:::`_Vorel_sampleLabelNull`, pathway$resolved, expr, rows, codes, as.integer(nperm),
-        0L, FALSE, FALSE)
+drawLabels <- function(cutoff) {
+  function() {
+    .Call(Vorel:::`_Vorel_sampleLabelNull`, pathway$resolved, expr, rows, codes,
+          as.integer(nperm), 0L, FALSE, FALSE, cutoff, if (cutoff > 0) types)
+  }
 }
 drawGenes <- function() {
   .Call(Vorel:::`_Vorel_permutationNull`, pathway$resolved, pool, as.integer(nperm), FALSE,
         FALSE)
 }
-compiled <- sideBySide(drawLabels, drawGenes)
+counted <- sideBySide(drawLabels(3), drawGenes)
+signs <- sideBySide(drawLabels(0), drawGenes)
 layerTimes <- sideBySide(function() {
   set.seed(10)
-  Vorel:::sampleLabelNull(pathway, expr, group, nperm, "na", FALSE)
+  testPathway(pathway, null = "samples", expr = expr, group = group, nperm = nperm)
 }, function() {
   set.seed(10)
   testPathway(pathway, x, nperm = nperm, null = "permutation")
 })
-drawn <- drawLabels()
+drawn <- drawLabels(3)()
 stopifnot(!drawn$exact, nrow(drawn$null) == nperm)
-exact <- Vorel:::sampleLabelNull(pathway, expr, group, nperm, "na", FALSE)
-stopifnot(exact$exact, nrow(exact$null) == choose(samples, samples / 2))
-# The R side's share: the whole call less its routine, on the enumerated test.
-enumerated <- medianOf(function() {
-  .Call(Vorel:::`_Vorel_sampleLabelNull`, pathway$resolved, expr, rows, codes, as.integer(nperm),
-        as.integer(nperm), FALSE, FALSE)
-})
-forced <- compiled[[1]] + max(0, layerTimes[[1]] - enumerated)
-report("| sample-label null, 1 000 nodes, %s links, %d samples (6 + 6) | seconds | vs the gene-permutation null | ns per gene and assignment |",
-       format(links, big.mark = " "), samples)
+report("| sample-label null, 1 000 nodes, %s links, %d samples (20 + 20), %s draws | seconds | vs the gene-permutation null | ns per gene and assignment |",
+       format(links, big.mark = " "), samples, format(nperm, big.mark = " "))
 report("|---|---:|---:|---:|")
-report("| routines alone, %s drawn assignments against %s gene permutations | %s | %sx (%s s) | %s |",
-       format(nperm, big.mark = " "), format(nperm, big.mark = " "), fmt(compiled[[1]]),
-       fmt(compiled[[1]] / compiled[[2]]), fmt(compiled[[2]]), fmt(1e9 * compiled[[1]] / (1000 * nperm)))
-report("| sampleLabelNull(), %s drawn (routine and R side) against testPathway(null = \"permutation\") | %s | %sx (%s s) | %s |",
-       format(nperm, big.mark = " "), fmt(forced), fmt(forced / layerTimes[[2]]), fmt(layerTimes[[2]]),
-       fmt(1e9 * forced / (1000 * nperm)))
-report("| sampleLabelNull(), nperm = %s: all %s assignments enumerated | %s | %sx | %s |",
-       format(nperm, big.mark = " "), format(nrow(exact$null), big.mark = " "), fmt(layerTimes[[1]]),
-       fmt(layerTimes[[1]] / layerTimes[[2]]), fmt(1e9 * layerTimes[[1]] / (1000 * nrow(exact$null))))
+report("| routines alone, genes counted by Welch t (tCutoff = 3) | %s | %sx (%s s) | %s |",
+       fmt(counted[[1]]), fmt(counted[[1]] / counted[[2]]), fmt(counted[[2]]),
+       fmt(1e9 * counted[[1]] / (1000 * nperm)))
+report("| routines alone, sign pattern only (tCutoff = 0) | %s | %sx (%s s) | %s |",
+       fmt(signs[[1]]), fmt(signs[[1]] / signs[[2]]), fmt(signs[[2]]),
+       fmt(1e9 * signs[[1]] / (1000 * nperm)))
+report("| testPathway(null = \"samples\") against testPathway(null = \"permutation\") | %s | %sx (%s s) | %s |",
+       fmt(layerTimes[[1]]), fmt(layerTimes[[1]] / layerTimes[[2]]), fmt(layerTimes[[2]]),
+       fmt(1e9 * layerTimes[[1]] / (1000 * nperm)))
 report("")
 for (line in machineLines(paste("Each comparison timed in turns.", interleavedNote))) report("%s", line)
 writeLines(lines, file.path(here, "layer.md"))

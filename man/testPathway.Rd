@@ -18,7 +18,8 @@ testPathway(
   group = NULL,
   lfcCutoff = 0,
   mcError = 0.1,
-  maxPerm = 1e+07
+  maxPerm = 1e+07,
+  tCutoff = 3
 )
 }
 \arguments{
@@ -63,6 +64,10 @@ never drawn onto measured nodes.}
 the p-value to reach, above 0 and below 1; draws stop at \code{ceiling(1 / mcError^2)} exceedances.}
 
 \item{maxPerm}{With \code{nperm = "auto"}: the most draws a test makes.}
+
+\item{tCutoff}{For \code{null = "samples"}: the smallest \verb{|t|} with which a gene
+counts in an assignment (see The nulls and what they test); 0 counts
+every measured gene.}
 }
 \value{
 A data frame of class \code{"vorel_test"}, one row per logFC column,
@@ -76,7 +81,10 @@ column measures at all: a gene table that reaches 33 of a pathway's 34
 genes and none of its 48 compounds covers 33 / 34), \code{"typeCoverage"}
 (a data frame of \code{sample}, \code{type}, \code{nodes} and \code{measured}, which
 \link[=summary.vorel_test]{summary()} prints) and \code{"untestable"} (\code{NA}, or
-why a column has no p). A result cut by rows with \code{[} or \code{\link[=subset]{subset()}}
+why a column has no p); under \code{null = "samples"} also \code{"logFC"} (each
+node's difference of the group means), \code{"t"} (its Welch t, \code{NULL} with
+\code{tCutoff = 0}) and \code{"counted"} (whether the observed score counts it).
+A result cut by rows with \code{[} or \code{\link[=subset]{subset()}}
 keeps these, cut to its rows; see \code{\link[=print.vorel_test]{print.vorel_test()}}. With \code{keepNull = TRUE} it has the attributes \code{"null"}, a matrix
 of null scores with a column per logFC column (a list by column when
 their numbers differ), and \code{"permutations"}, an integer matrix with one
@@ -113,22 +121,50 @@ keeps the genome-wide balance of up and down. Prefer it to compare a
 pathway with the rest of the genome.
 \item \code{null = "samples"} is self-contained: it tests that the group labels are
 exchangeable. Each draw reassigns the labels of \code{expr}'s samples
-(keeping the group sizes) and recomputes every logFC, which keeps the
+(keeping the group sizes) and recomputes the statistic, which keeps the
 genes' correlation that both gene-level nulls break. Prefer it when you
-have the samples, enough of them, and ask whether the pathway responds
-at all.
+have the samples and ask whether the pathway responds at all.
 
-\strong{It has little power.} The score sees only the signs of the logFC
-and is unchanged when every sign flips, and most relabellings reproduce
-the observed sign pattern or its mirror, which score the same: a
-20-gene chain with a 10-SD shift following every edge, 6 against 6
-samples, gives p = 1 over the 924 assignments, where the
-gene-permutation null gives 0.0002. Balanced designs tie every assignment with its complement, so
-the smallest two-sided p is 0.2 for 3 against 3 samples, 4/70 = 0.057
-for 4 against 4 and 0.095 for 2 against 5 (\code{pMin} reports it, and a
-warning says when it exceeds 0.05). Do not use it to find pathways that
-respond; use \code{"permutation"} or \code{"background"} and read this null only
-as a check that labels matter at all, with many samples per group.
+\strong{The statistic.} For every assignment, the observed one included,
+each measured gene gets Welch's t from its row of \code{expr}: the
+difference of the group means over \code{sqrt(var1 / n1 + var2 / n2)}, with
+the sample variances. Only the genes with \verb{|t| >= tCutoff} count in
+that assignment, each with the sign of its difference of means (the
+logFC, computed as below); the others are unmeasured for it, scored as
+\code{missing} says (under \code{"drop"} left out of its pathway, under \code{"na"} or
+\code{"zero"} given an NA or a 0). So the pattern of counted genes changes
+from draw to draw, and that is part of the statistic: a relabelling
+that mixes the groups leaves few genes with a large t, where the sign
+pattern alone would be reproduced by nearly every relabelling. A draw
+that counts no gene scores 0 under \code{"drop"}. A node without a row in
+\code{expr}, or whose row has an NA, is unmeasured in every assignment, as
+\code{missing} says; it never counts. A gene whose two groups
+have no spread has \verb{|t| = Inf} when its means differ; a gene whose
+values are all equal has an NA t and never counts. \code{tCutoff = 0}
+counts every measured gene and computes no t: the sign pattern alone,
+which has almost no power (a 20-gene chain with a 10-SD shift following
+every edge, 6 against 6 samples, gives p = 1 over the 924 assignments;
+with the default \code{tCutoff = 3}, 0.004). The t takes two samples in
+each group: a group of one is refused unless \code{tCutoff = 0}. The
+result's attribute \code{"t"} holds each node's observed t (NA where
+unmeasured) and \code{"counted"} which nodes the observed score counts.
+
+In simulations (60-gene chain, 30 genes moved by 2 SD, 6 against 6
+samples) it found the shift in 40 of 40 data sets, the
+gene-permutation null in about one in eight; with block-correlated
+genes (rho 0.3 to 0.6, 6 against 6 to 10 against 10) and no effect, p
+<= 0.05 came out in 1.5 to 4 percent of data sets: valid, and
+conservative, because the many draws that count no gene tie.
+
+Do not use it with fewer than about 5 samples per group, nor to rank
+pathways by how coordinated their genes are: the score is sign-symmetric,
+so every assignment ties with its complement, and balanced small
+designs cannot reach 0.05 (the smallest two-sided p is 0.2 for 3
+against 3 samples, 4/70 = 0.057 for 4 against 4, 0.095 for 2 against
+5; \code{pMin} reports it, and a warning says when it exceeds 0.05). A
+fixed \code{tCutoff} also means that the same shift counts more genes in a
+larger study. Under \code{"na"} the uncounted genes' NA codes agree with
+one another as NA codes always do; prefer the default \code{"drop"}.
 }
 }
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -81,13 +82,29 @@ struct LabelRequest {
   vorel::ValueMatrix expr;
   const int* rows;
   const int* group;
+  const int* types;  // under missing = "drop" with a cut-off, else null
   int samples, count;
+  double cutoff;
   bool exact, keep, fillZero;
 };
 
+// tCutoff: one number, 0 or more (0 counts every measured gene).
+double cutoffArgument(SEXP x) {
+  if (TYPEOF(x) != REALSXP || vorel::lengthOf(x) != 1) {
+    throw vorel_input_error("tCutoff must be one number");
+  }
+  const double c = vorel::readableDoubles(x, "tCutoff")[0];
+  if (!(c >= 0) || !std::isfinite(c)) {
+    throw vorel_input_error("tCutoff must be a finite number, 0 or more");
+  }
+  return c;
+}
+
 LabelRequest labelRequest(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP nperm,
-                          SEXP enumerateUpTo, SEXP fillZero, SEXP keep) {
+                          SEXP enumerateUpTo, SEXP fillZero, SEXP keep, SEXP tCutoff,
+                          SEXP types) {
   LabelRequest r{};
+  r.cutoff = cutoffArgument(tCutoff);
   const int draws = vorel::countArgument(nperm, "nperm");
   if (draws < 1) throw vorel_input_error("nperm must be at least 1");
   // Every assignment is scored once where there are no more than
@@ -106,6 +123,11 @@ LabelRequest labelRequest(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP 
   r.samples = static_cast<int>(r.expr.ncol);
   int second = 0;
   for (int j = 0; j < r.samples; ++j) second += r.group[j] == 2;
+  if (r.cutoff > 0 && (second < 2 || r.samples - second < 2)) {
+    throw vorel_input_error("group needs at least two samples in each group for a t; give tCutoff = 0 to count every gene");
+  }
+  r.types = r.cutoff > 0 && !Rf_isNull(types) ? vorel::checkedTypeCodes(types, r.pathway.links.n)
+                                              : nullptr;
   const std::int64_t assignments = vorel::assignmentsUpTo(r.samples, second, limit);
   r.exact = assignments <= limit;
   r.count = r.exact ? static_cast<int>(assignments) : draws;
@@ -335,12 +357,14 @@ extern "C" SEXP _Vorel_exactNull(SEXP resolved, SEXP strata, SEXP total, SEXP fi
   });
 }
 
+// types: the nodes' type codes under missing = "drop" (NULL otherwise),
+// by which each assignment leaves out the genes it does not count.
 extern "C" SEXP _Vorel_sampleLabelNull(SEXP resolved, SEXP expr, SEXP rows, SEXP group,
                                        SEXP nperm, SEXP enumerateUpTo, SEXP fillZero,
-                                       SEXP keep) {
+                                       SEXP keep, SEXP tCutoff, SEXP types) {
   return vorel::guardedEntry([&] {
-    const LabelRequest r =
-        labelRequest(resolved, expr, rows, group, nperm, enumerateUpTo, fillZero, keep);
+    const LabelRequest r = labelRequest(resolved, expr, rows, group, nperm, enumerateUpTo,
+                                        fillZero, keep, tCutoff, types);
     const vorel::Kept result([&] {
       return vorel::labelNullList(r.pathway.links.n, r.count, r.samples, r.exact, r.keep);
     });
@@ -349,8 +373,8 @@ extern "C" SEXP _Vorel_sampleLabelNull(SEXP resolved, SEXP expr, SEXP rows, SEXP
     std::optional<vorel::RandomStream> random;
     if (!r.exact) random.emplace(vorel::RandomStream::seededByR());
     vorel::LabelNull null(r.pathway, r.expr, r.rows, r.group, r.fillZero, r.count, r.exact,
-                          random ? &*random : nullptr);
-    null.observed(out.logFC);
+                          random ? &*random : nullptr, r.cutoff, r.types);
+    null.observed(out.logFC, REAL(VECTOR_ELT(result.get(), 6)), REAL(VECTOR_ELT(result.get(), 7)));
     for (int first = 0, step = 0; first < r.count; ++step) {
       first += null.run(first, out.null, out.kept);
       if (step % 128 == 127) vorel::checkInterrupt();
@@ -390,7 +414,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_scoreDropped", (DL_FUNC)&_Vorel_scoreDropped, 5},
     {"_Vorel_flipScores", (DL_FUNC)&_Vorel_flipScores, 5},
     {"_Vorel_permutationNull", (DL_FUNC)&_Vorel_permutationNull, 5},
-    {"_Vorel_sampleLabelNull", (DL_FUNC)&_Vorel_sampleLabelNull, 8},
+    {"_Vorel_sampleLabelNull", (DL_FUNC)&_Vorel_sampleLabelNull, 10},
     {"_Vorel_exactNull", (DL_FUNC)&_Vorel_exactNull, 5},
     {"_Vorel_kernels", (DL_FUNC)&_Vorel_kernels, 0},
     {NULL, NULL, 0}};

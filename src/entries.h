@@ -20,7 +20,8 @@ SEXP _Vorel_scoreDropped(SEXP resolved, SEXP logFC, SEXP rows, SEXP perNode, SEX
 SEXP _Vorel_flipScores(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero, SEXP flip);
 SEXP _Vorel_permutationNull(SEXP resolved, SEXP strata, SEXP nperm, SEXP fillZero, SEXP keep);
 SEXP _Vorel_sampleLabelNull(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP nperm,
-                            SEXP enumerateUpTo, SEXP fillZero, SEXP keep);
+                            SEXP enumerateUpTo, SEXP fillZero, SEXP keep, SEXP tCutoff,
+                            SEXP types);
 SEXP _Vorel_exactNull(SEXP resolved, SEXP strata, SEXP total, SEXP fillZero, SEXP keep);
 SEXP _Vorel_kernels();
 }

@@ -59,7 +59,7 @@ SEXP nullList(int draws, int columns, int drawn, bool keep) {
 }
 
 SEXP labelNullList(int nodes, int draws, int samples, bool exact, bool keep) {
-  const char* names[] = {"logFC", "null", "mean", "sd", "exact", "permutations", ""};
+  const char* names[] = {"logFC", "null", "mean", "sd", "exact", "permutations", "t", "score", ""};
   SEXP list = PROTECT(Rf_mkNamed(VECSXP, names));
   SET_VECTOR_ELT(list, 0, Rf_allocVector(REALSXP, nodes));
   SET_VECTOR_ELT(list, 1, Rf_allocMatrix(REALSXP, draws, 1));
@@ -67,6 +67,8 @@ SEXP labelNullList(int nodes, int draws, int samples, bool exact, bool keep) {
   SET_VECTOR_ELT(list, 3, Rf_allocVector(REALSXP, 1));
   SET_VECTOR_ELT(list, 4, Rf_ScalarLogical(exact));
   if (keep) SET_VECTOR_ELT(list, 5, Rf_allocMatrix(INTSXP, samples, draws));
+  SET_VECTOR_ELT(list, 6, Rf_allocVector(REALSXP, nodes));
+  SET_VECTOR_ELT(list, 7, Rf_allocVector(REALSXP, 1));
   UNPROTECT(1);
   return list;
 }

@@ -19,9 +19,10 @@ SEXP scoreList(R_xlen_t columns, R_xlen_t nodes);
 // draws (drawn nodes x draws, or NULL) and each column's mean and sd.
 SEXP nullList(int draws, int columns, int drawn, bool keep);
 
-// list(logFC, null, mean, sd, exact, permutations) of the sample-label null:
+// list(logFC, null, mean, sd, exact, permutations, t, score) of the sample-label null:
 // nodes observed logFC values, draws x 1 null scores, and samples x draws
-// kept labels when keep.
+// kept labels when keep, the nodes' observed t (welch.h) and the observed
+// assignment's score.
 SEXP labelNullList(int nodes, int draws, int samples, bool exact, bool keep);
 
 // Where a null list's vectors are written; fresh vectors of R's own, whose

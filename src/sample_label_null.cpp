@@ -1,9 +1,11 @@
 #include "sample_label_null.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
+#include "column_scale.h"
 #include "lanes.h"
 #include "sign_code.h"
 
@@ -62,6 +64,16 @@ void GroupDifferences::compute(const int* first, int firstSize, const int* secon
     storeLanes(difference + g, b0 / secondCount - a0 / firstCount);
     storeLanes(difference + g + 2, b1 / secondCount - a1 / firstCount);
   }
+}
+
+double GroupDifferences::one(int g, const int* first, int firstSize, const int* second,
+                             int secondSize) const {
+  const double* values = values_.data() + g;
+  const std::size_t stride = static_cast<std::size_t>(stride_);
+  double a = 0.0, b = 0.0;
+  for (int t = 0; t < firstSize; ++t) a = a + values[first[t] * stride];
+  for (int t = 0; t < secondSize; ++t) b = b + values[second[t] * stride];
+  return b / static_cast<double>(secondSize) - a / static_cast<double>(firstSize);
 }
 
 Assignments::Assignments(const int* group, int samples, bool enumerate, RandomStream* random)
@@ -125,9 +137,16 @@ std::int64_t assignmentsUpTo(int n, int k, std::int64_t limit) {
   return c;
 }
 
+namespace {
+
+// No t is computed under a cut-off of 0.
+const std::vector<int> noGenes;
+
+}  // namespace
+
 LabelNull::LabelNull(const ResolvedPathway& p, const ValueMatrix& expr, const int* rows,
                      const int* group, bool fillZero, int count, bool enumerate,
-                     RandomStream* random)
+                     RandomStream* random, double cutoff, const int* types)
     : n_(p.links.n),
       samples_(static_cast<int>(expr.ncol)),
       count_(count),
@@ -135,44 +154,112 @@ LabelNull::LabelNull(const ResolvedPathway& p, const ValueMatrix& expr, const in
       fill_(fillCode(fillZero)),
       differences_(expr, rows, p.links.n),
       assignments_(group, static_cast<int>(expr.ncol), enumerate, random),
+      cutoff_(cutoff),
+      types_(types),
+      uncounted_(types != nullptr ? absentCode : fill_),
+      welch_(expr, rows, cutoff > 0 ? differences_.nodes() : noGenes),
       scorer_(p),
-      // Unmeasured nodes keep the fill code in every lane.
-      sign_(static_cast<std::size_t>(p.links.n) * block, fill_),
-      second_(static_cast<std::size_t>(p.links.n) * block, fill_),
+      // Unmeasured nodes keep the fill code in every lane, and with a
+      // cut-off the measured ones start uncounted (under "drop" all nodes
+      // are measured).
+      sign_(static_cast<std::size_t>(p.links.n) * block, cutoff > 0 ? uncounted_ : fill_),
+      second_(static_cast<std::size_t>(p.links.n) * block, cutoff > 0 ? uncounted_ : fill_),
       labels_(static_cast<std::size_t>(expr.ncol)),
       difference_(static_cast<std::size_t>(differences_.genes() + genesPerStep)) {
   first_.reserve(static_cast<std::size_t>(samples_));
   secondGroup_.reserve(static_cast<std::size_t>(samples_));
+  if (types != nullptr) whole_ = fullScale(n_, types);
+  // A last, short block's unfilled lanes are scored with these.
+  std::fill(scale_, scale_ + 2 * block, whole_);
 }
 
-void LabelNull::differencesFor(const int* label) {
+void LabelNull::split(const int* label) {
   first_.clear();
   secondGroup_.clear();
   for (int j = 0; j < samples_; ++j) (label[j] == 2 ? secondGroup_ : first_).push_back(j);
+}
+
+void LabelNull::differencesFor(const int* label) {
+  split(label);
   differences_.compute(first_.data(), static_cast<int>(first_.size()), secondGroup_.data(),
                        static_cast<int>(secondGroup_.size()), difference_.data());
 }
 
-void LabelNull::observed(double* logFC) {
+void LabelNull::observed(double* logFC, double* t, double* score) {
   differencesFor(group_);
   std::fill(logFC, logFC + n_, NA_REAL);
+  std::fill(t, t + n_, NA_REAL);
   const std::vector<int>& nodes = differences_.nodes();
   for (std::size_t g = 0; g < nodes.size(); ++g) logFC[nodes[g]] = difference_[g];
+  // The observed assignment scored as a draw is: in every lane of a block.
+  int counted = static_cast<int>(nodes.size());
+  for (int lane = 0; lane < block; ++lane) {
+    if (cutoff_ > 0) {
+      counted = countedCodes(sign_.data(), lane);
+    } else {
+      for (std::size_t g = 0; g < nodes.size(); ++g) {
+        sign_[static_cast<std::size_t>(nodes[g]) * block + lane] = codeOr(difference_[g], fill_);
+      }
+    }
+  }
+  if (cutoff_ > 0) {
+    for (std::size_t g = 0; g < nodes.size(); ++g) {
+      t[nodes[g]] = std::copysign(welch_.absT(static_cast<int>(g)), difference_[g]);
+    }
+  }
+  const bool masked = types_ != nullptr && cutoff_ > 0;
+  for (int lane = 0; lane < block && masked; ++lane) {
+    scale_[lane] = counted == n_ || counted == 0
+                       ? whole_
+                       : columnScale(sign_.data() + lane, block, n_, types_, counted);
+  }
+  double totals[block];
+  scorer_.scoreBlock(sign_.data(), totals, masked ? scale_ : nullptr);
+  *score = totals[0];
 }
 
-void LabelNull::fillLane(signed char* sign, int lane, int* label) {
+int LabelNull::countedCodes(signed char* sign, int lane) {
+  const bool firstSmaller = first_.size() < secondGroup_.size();
+  const std::vector<int>& chosen = firstSmaller ? first_ : secondGroup_;
+  welch_.sumsOver(chosen.data(), static_cast<int>(chosen.size()), cutoff_);
+  const std::vector<int>& nodes = differences_.nodes();
+  const int firstSize = static_cast<int>(first_.size());
+  const int secondSize = static_cast<int>(secondGroup_.size());
+  // Only the nodes this lane counted last time have a code to undo: a lane
+  // counts few genes under the null, and rewriting every node's code would
+  // cost more than the t.
+  std::vector<int>& lastCounted = counted_[(sign == sign_.data() ? 0 : block) + lane];
+  for (int v : lastCounted) sign[static_cast<std::size_t>(v) * block + lane] = uncounted_;
+  lastCounted.clear();
+  welch_.forEachCandidate([&](int g) {
+    // NaN, for a gene that cannot differ, fails the comparison.
+    if (!(welch_.absT(g) >= cutoff_)) return;
+    const double d = differences_.one(g, first_.data(), firstSize, secondGroup_.data(), secondSize);
+    sign[static_cast<std::size_t>(nodes[g]) * block + lane] = codeOr(d, fill_);
+    lastCounted.push_back(nodes[g]);
+  });
+  return static_cast<int>(lastCounted.size());
+}
+
+int LabelNull::fillLane(signed char* sign, int lane, int* label) {
   assignments_.next(label);
+  if (cutoff_ > 0) {
+    split(label);
+    return countedCodes(sign, lane);
+  }
   differencesFor(label);
   const std::vector<int>& nodes = differences_.nodes();
   const signed char fill = fill_;
   for (std::size_t g = 0; g < nodes.size(); ++g) {
     sign[static_cast<std::size_t>(nodes[g]) * block + lane] = codeOr(difference_[g], fill);
   }
+  return static_cast<int>(nodes.size());
 }
 
 int LabelNull::run(int first, double* null, int* kept) {
   const bool two = first + block < count_;
   const int blocks = two ? 2 : 1;
+  const bool masked = types_ != nullptr && cutoff_ > 0;
   // The lanes of a last, short block keep codes of earlier assignments,
   // scored and not stored.
   for (int b = 0; b < blocks; ++b) {
@@ -181,14 +268,20 @@ int LabelNull::run(int first, double* null, int* kept) {
       const int draw = first + b * block + lane;
       if (draw >= count_) break;
       int* label = kept != nullptr ? kept + static_cast<std::size_t>(draw) * samples_ : labels_.data();
-      fillLane(sign, lane, label);
+      const int counted = fillLane(sign, lane, label);
+      // A lane that counts no node scores 0: its total adds nothing.
+      if (masked) {
+        scale_[b * block + lane] =
+            counted == n_ || counted == 0 ? whole_ : columnScale(sign + lane, block, n_, types_, counted);
+      }
     }
   }
   double totals[2 * block];
+  const ColumnScale* scale = masked ? scale_ : nullptr;
   if (two) {
-    scorer_.scoreTwoBlocks(sign_.data(), second_.data(), totals);
+    scorer_.scoreTwoBlocks(sign_.data(), second_.data(), totals, scale);
   } else {
-    scorer_.scoreBlock(sign_.data(), totals);
+    scorer_.scoreBlock(sign_.data(), totals, scale);
   }
   for (int k = 0; k < blocks * block && first + k < count_; ++k) null[first + k] = totals[k];
   return blocks * block;

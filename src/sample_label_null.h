@@ -12,6 +12,7 @@
 #include "value_matrix.h"
 #include "random.h"
 #include "scorer.h"
+#include "welch.h"
 
 namespace vorel {
 
@@ -34,6 +35,8 @@ class GroupDifferences {
   // groups' samples in increasing order.
   void compute(const int* first, int firstSize, const int* second, int secondSize,
                double* difference) const;
+  // The same for gene g alone, to the same bits.
+  double one(int g, const int* first, int firstSize, const int* second, int secondSize) const;
 
  private:
   int genes_ = 0;
@@ -75,15 +78,25 @@ std::int64_t assignmentsUpTo(int n, int k, std::int64_t limit);
 // into null, and each assignment's labels into kept (samples x count) when
 // it is given. Runs a block or two at a time, so that the caller can check
 // for interrupts between calls of run().
+//
+// With a cut-off above 0, a gene counts in an assignment only where its
+// |t| (welch.h) is at least the cut-off; the others are left out of that
+// assignment's pathway where types is given (missing = "drop": the masked
+// pass, each lane scaled by its own nodes) and take the fill code
+// otherwise. A cut-off of 0 counts every measured gene and computes no t.
 class LabelNull {
  public:
   static constexpr int block = PathwayScorer::block;
 
+  // types: the nodes' type codes (1 for "miRNA"), or null when none is left out.
   LabelNull(const ResolvedPathway& p, const ValueMatrix& expr, const int* rows, const int* group,
-            bool fillZero, int count, bool enumerate, RandomStream* random);
+            bool fillZero, int count, bool enumerate, RandomStream* random, double cutoff,
+            const int* types);
 
-  // The observed logFC by node; NA for the unmeasured ones.
-  void observed(double* logFC);
+  // The observed logFC by node, and each node's |t| with the logFC's sign
+  // (NA for the unmeasured ones, and every t under a cut-off of 0); score
+  // receives the observed assignment's score, as a draw of it scores.
+  void observed(double* logFC, double* t, double* score);
 
   // Scores assignments [first, first + block), or two blocks where count
   // leaves room; returns how many it scored.
@@ -92,19 +105,31 @@ class LabelNull {
  private:
   // The differences of one assignment's group means into difference_.
   void differencesFor(const int* label);
-  // Draws the next assignment into label and writes its codes into lane.
-  void fillLane(signed char* sign, int lane, int* label);
+  // Draws the next assignment into label and writes its codes into lane;
+  // returns how many genes it counts.
+  int fillLane(signed char* sign, int lane, int* label);
+  // The groups' samples of an assignment into first_ and secondGroup_.
+  void split(const int* label);
+  // The codes of one assignment's counted genes (|t| at or above the cut-off).
+  int countedCodes(signed char* sign, int lane);
 
   int n_, samples_, count_;
   const int* group_;
   signed char fill_;
   GroupDifferences differences_;
   Assignments assignments_;
+  double cutoff_;
+  const int* types_;
+  signed char uncounted_;  // absentCode, or the fill code
+  WelchT welch_;
   PathwayScorer scorer_;
   std::vector<signed char> sign_, second_;  // two blocks of codes, node by node
   std::vector<int> labels_;                 // an assignment's labels, when not kept
   std::vector<int> first_, secondGroup_;    // and its two groups' samples
   std::vector<double> difference_;          // by measured gene
+  ColumnScale whole_;                       // of a lane that counts every node
+  ColumnScale scale_[2 * block];
+  std::vector<int> counted_[2 * block];     // the nodes each lane of each block counts
 };
 
 }  // namespace vorel

@@ -77,9 +77,9 @@ test_that("the layer's entries refuse a memory-mapped argument by the argument",
                      FALSE, FALSE)), unreadable("nperm")),
     list(quote(.Call(Vorel:::`_Vorel_exactNull`, r, list(pair), 2, FALSE, FALSE)), values),
     list(quote(.Call(Vorel:::`_Vorel_sampleLabelNull`, r, eight, 0:1, c(1L, 1L, 2L, 2L), 10L, 0L,
-                     FALSE, FALSE)), unreadable("expr")),
+                     FALSE, FALSE, 0, NULL)), unreadable("expr")),
     list(quote(.Call(Vorel:::`_Vorel_sampleLabelNull`, r, matrix(1, 2, 4), 0:1, mappedIntegers(c(1, 1, 2, 2)),
-                     10L, 0L, FALSE, FALSE)), unreadable("group")),
+                     10L, 0L, FALSE, FALSE, 0, NULL)), unreadable("group")),
     list(quote(.Call(Vorel:::`_Vorel_orderNodes`, r$linkStart, r$linkTo, rows)),
          unreadable("byRank")),
     list(quote(.Call(Vorel:::`_Vorel_orderNodes`, mappedIntegers(c(0, 1, 1)), r$linkTo, 0:1)),
@@ -112,7 +112,7 @@ test_that("R's errors raised while an entry holds memory reach the caller as R r
       .Call(Vorel:::`_Vorel_permutationNull`, r, strata, 1e6, FALSE, FALSE)
     },
     samples = function() {
-      .Call(Vorel:::`_Vorel_sampleLabelNull`, r, expr, 0:999, group, 1000000L, 0L, FALSE, FALSE)
+      .Call(Vorel:::`_Vorel_sampleLabelNull`, r, expr, 0:999, group, 1000000L, 0L, FALSE, FALSE, 0, NULL)
     }
   )
   on.exit(setTimeLimit())
@@ -158,14 +158,14 @@ test_that("only the entries that draw read or write R's generator", {
     exact = quote(.Call(Vorel:::`_Vorel_exactNull`, r, list(c(1, -1)), 2, FALSE, FALSE)),
     # Two against two samples: six assignments, enumerated.
     enumerated = quote(.Call(Vorel:::`_Vorel_sampleLabelNull`, r, matrix(1:8, 2), 0:1, c(1L, 1L, 2L, 2L),
-                             10L, 10L, FALSE, FALSE)),
+                             10L, 10L, FALSE, FALSE, 0, NULL)),
     kernels = quote(.Call(Vorel:::`_Vorel_kernels`))
   )
   drawing <- list(
     permutations = quote(.Call(Vorel:::`_Vorel_permutationNull`, r, list(list(c(1, -1)), 2L), 10L,
                                FALSE, FALSE)),
     samples = quote(.Call(Vorel:::`_Vorel_sampleLabelNull`, r, matrix(1:8, 2), 0:1, c(1L, 1L, 2L, 2L),
-                          10L, 0L, FALSE, FALSE))
+                          10L, 0L, FALSE, FALSE, 0, NULL))
   )
   seed <- if (exists(".Random.seed", globalenv())) get(".Random.seed", globalenv())
   on.exit(if (!is.null(seed)) assign(".Random.seed", seed, globalenv()))

@@ -124,7 +124,7 @@ test_that("the compiled entries refuse a damaged matrix or resolved structure wi
          "strata's node counts must be at least 1 and add up to at most the pathway's nodes"),
     list(quote(.Call(Vorel:::`_Vorel_exactNull`, r, list(c(1, 2)), 5L, FALSE, FALSE)),
          "total is not the number of distinct arrangements"),
-    list(quote(.Call(Vorel:::`_Vorel_sampleLabelNull`, r, matrix(1, 2, 4), 0:1, c(1L, 1L, 2L, 3L), 10L, 0L, FALSE, FALSE)),
+    list(quote(.Call(Vorel:::`_Vorel_sampleLabelNull`, r, matrix(1, 2, 4), 0:1, c(1L, 1L, 2L, 3L), 10L, 0L, FALSE, FALSE, 0, NULL)),
          "group codes must be 1 or 2")
   )
   for (case in cases) {
@@ -190,7 +190,7 @@ test_that("every entry refuses a tampered resolved structure by the field that i
     exact = function(x) .Call(Vorel:::`_Vorel_exactNull`, x, list(c(1, -1)), 2, FALSE, FALSE),
     samples = function(x) {
       .Call(Vorel:::`_Vorel_sampleLabelNull`, x, matrix(1:8, 2), 0:1, c(1L, 1L, 2L, 2L), 10L, 0L,
-            FALSE, FALSE)
+            FALSE, FALSE, 0, NULL)
     }
   )
   for (entry in entries) expect_type(entry(r), "list")
@@ -212,7 +212,7 @@ test_that("every entry refuses a tampered resolved structure by the field that i
     list(quote(.Call(Vorel:::`_Vorel_exactNull`, r, list(c(1, -1)), NA_integer_, FALSE, FALSE)),
          "total must be one whole number"),
     list(quote(.Call(Vorel:::`_Vorel_sampleLabelNull`, r, matrix(1:8, 2), 0:1, c(1L, 1L, 2L, 2L), 10L, 3e9,
-                     FALSE, FALSE)), "enumerateUpTo must be one whole number"),
+                     FALSE, FALSE, 0, NULL)), "enumerateUpTo must be one whole number"),
     list(quote(.Call(Vorel:::`_Vorel_orderNodes`, integer(0), integer(0), integer(0))),
          "resolved$linkStart must hold one offset per node and one more")
   )

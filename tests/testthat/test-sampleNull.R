@@ -115,7 +115,7 @@ test_that("draws are uniform and independent, whichever group is the smaller", {
     set.seed(3)
     # An enumeration limit of 0 draws even these ten assignments.
     r <- .Call(Vorel:::`_Vorel_sampleLabelNull`, p$resolved, expr, 0:1, codes, 20000L, 0L,
-               FALSE, TRUE)
+               FALSE, TRUE, 0, NULL)
     keys <- colSums(r$permutations * 2^(0:4))
     expect_length(unique(keys), 10)
     expect_gt(stats::chisq.test(table(keys))$p.value, 0.001)
@@ -217,7 +217,8 @@ test_that("a gene whose group sums could overflow is unmeasured in the observed 
   told <- 'expr has values too large to average for 2 pathway nodes: "B", "C"; they are left unmeasured (log-scale expression is far smaller)'
   # 4 against 4 cannot reach 0.05, which has its own warning; not the point here.
   run <- withInputWarnings(suppressWarnings(
-    testPathway(p, null = "samples", expr = e, group = group, nperm = 70, keepNull = TRUE),
+    testPathway(p, null = "samples", expr = e, group = group, nperm = 70, keepNull = TRUE,
+                tCutoff = 0),
     classes = "vorel_coarse_test"))
   expect_identical(run$warnings, told)
   result <- run$value
@@ -282,11 +283,11 @@ test_that("a damaged expr is refused by name before anything reads it, by both e
   # The compiled entry names expr too, for what it reads itself.
   codes <- c(1L, 1L, 2L, 2L)
   expect_input_error(.Call(Vorel:::`_Vorel_sampleLabelNull`, p$resolved, withDim(e, c("2", "6")),
-                           0:1, codes, 10L, 10L, FALSE, FALSE), damaged("2 x 6", "12"))
+                           0:1, codes, 10L, 10L, FALSE, FALSE, 0, NULL), damaged("2 x 6", "12"))
   expect_input_error(.Call(Vorel:::`_Vorel_sampleLabelNull`, p$resolved, "x", 0:1, codes, 10L,
-                           10L, FALSE, FALSE), "expr must be numeric, not of type character")
+                           10L, FALSE, FALSE, 0, NULL), "expr must be numeric, not of type character")
   expect_input_error(.Call(Vorel:::`_Vorel_sampleLabelNull`, p$resolved, e, c(0L, 2L), codes,
-                           10L, 10L, FALSE, FALSE),
+                           10L, 10L, FALSE, FALSE, 0, NULL),
                      "the nodes' rows in expr must be -1 (no value) or one of the 2 rows of expr, not 2 (node 2)")
 })
 
@@ -327,7 +328,9 @@ test_that("the routine survives a garbage collection at each allocation", {
   call <- function() {
     set.seed(5)
     list(drawn = Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 13, "na", TRUE),
-         exact = Vorel:::sampleLabelNull(f$pathway, f$expr[, 1:5], f$group[1:5], 100, "drop", TRUE))
+         exact = Vorel:::sampleLabelNull(f$pathway, f$expr[, 1:5], f$group[1:5], 100, "drop", TRUE),
+         counted = Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 13, "drop", TRUE,
+                                           tCutoff = 1))
   }
   expected <- call()
   gctorture(TRUE)

@@ -514,8 +514,9 @@ test_that("the sample-label null scores the logFC of its groups and reports its 
     testPathway(f$pathway, null = "samples", expr = expr, group = group, nperm = 100),
     paste0('no p below 0.05 can come out of the test for "logFC" (pMin 0.0571); an exact test ',
            "over so few label assignments cannot: more samples per group give more of them"))
+  # Every gene counted: the logFC of the groups, scored as it is.
   r <- suppressWarnings(testPathway(f$pathway, null = "samples", expr = expr, group = group,
-                                    nperm = 100), classes = "vorel_coarse_test")
+                                    nperm = 100, tCutoff = 0), classes = "vorel_coarse_test")
   expect_identical(r$pMin, 4 / 70)
   logFC <- attr(r, "logFC")
   expect_equal(logFC[rownames(expr)], rowMeans(expr[, 5:8]) - rowMeans(expr[, 1:4]))

@@ -1,0 +1,175 @@
+# The sample-label null with a t cut-off: each assignment counts the genes
+# whose Welch t reaches it, which the draws and the observed score reproduce
+# in plain R; its power where the sign pattern alone has none, its level
+# under correlated genes, and its refusals.
+
+# Welch's t of every row of expr for the groups `codes` (1/2): second group's
+# mean minus the first's over sqrt(var1 / n1 + var2 / n2).
+welchOf <- function(expr, codes) {
+  a <- expr[, codes == 1, drop = FALSE]
+  b <- expr[, codes == 2, drop = FALSE]
+  se <- sqrt(apply(a, 1, stats::var) / ncol(a) + apply(b, 1, stats::var) / ncol(b))
+  (rowMeans(b) - rowMeans(a)) / se
+}
+
+# A 30-node pathway with an expression matrix of 8 samples, 4 against 4
+# (70 assignments), in which a third of the genes move with the groups;
+# two nodes have no row, one has an NA.
+welchFixture <- function(seed = 81) {
+  set.seed(seed)
+  p <- randomPathway(30, links = 2)
+  ids <- p$nodes$ID
+  rows <- c(ids[-(1:2)], "other1")
+  expr <- matrix(stats::rnorm(length(rows) * 8, 6), ncol = 8, dimnames = list(rows, NULL))
+  group <- rep(c("a", "b"), 4)
+  moved <- rows[seq(1, length(rows), by = 3)]
+  expr[moved, group == "b"] <- expr[moved, group == "b"] + 3
+  expr[ids[3], 2] <- NA
+  list(pathway = p, expr = expr, group = group, codes = as.integer(factor(group)),
+       measured = ids %in% rows & ids != ids[3])
+}
+
+# The score of one assignment as plain R computes it: the mean differences
+# of the genes whose |t| reaches the cut-off, the others unmeasured (no gene
+# counted under "drop": 0; under "na" and "zero" every node then has the
+# fill code, which the routine scores).
+countedReference <- function(f, codes, cutoff, missing) {
+  ids <- f$pathway$nodes$ID
+  t <- welchOf(f$expr, codes)[ids]
+  s <- function(columns) {
+    total <- 0
+    for (j in columns) total <- total + f$expr[, j]
+    total[ids] / length(columns)
+  }
+  logFC <- stats::setNames(s(which(codes == 2)) - s(which(codes == 1)), ids)
+  counted <- f$measured & !is.na(t) & abs(t) >= cutoff
+  if (!any(counted) && missing == "drop") return(0)
+  # The routine warns of a table without a value, which is what it scores.
+  suppressWarnings(routineScore(f$pathway, replace(logFC, !counted, NA), missing = missing),
+                   classes = "vorel_no_coverage")
+}
+
+test_that("every assignment scores the genes its own t counts, the observed one as the routine does", {
+  f <- welchFixture()
+  labels <- apply(utils::combn(8, 4), 2, function(s) replace(rep(1L, 8), s, 2L))
+  for (missing in c("drop", "na", "zero")) {
+    r <- Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 100, missing, TRUE, tCutoff = 2)
+    expect_true(r$exact)
+    expect_identical(r$permutations, labels)
+    reference <- apply(labels, 2, countedReference, f = f, cutoff = 2, missing = missing)
+    expect_identical(r$null[, 1], reference)
+    # The observed t, by node, and the genes it counts.
+    ids <- f$pathway$nodes$ID
+    expected <- replace(welchOf(f$expr, f$codes)[ids], !f$measured, NA)
+    expect_equal(r$t, stats::setNames(expected, ids))
+    expect_identical(unname(r$counted), unname(f$measured & abs(expected) >= 2 & !is.na(expected)))
+  }
+  # The observed score: computePathwayScore() of the tables restricted to
+  # the counted genes, to the last bit, on a few random cases.
+  for (seed in 1:4) {
+    g <- welchFixture(seed)
+    for (missing in c("drop", "na", "zero")) {
+      result <- suppressWarnings(testPathway(g$pathway, null = "samples", expr = g$expr,
+                                             group = g$group, missing = missing, tCutoff = 2),
+                                 classes = "vorel_coarse_test")
+      counted <- attr(result, "counted")
+      expect_gt(sum(counted), 2)
+      logFC <- replace(attr(result, "logFC"), !counted, NA)
+      expect_identical(result$score, routineScore(g$pathway, logFC, missing = missing))
+    }
+  }
+})
+
+test_that("a gene without spread counts by its means alone, a constant one never", {
+  p <- vorelPathway(data.frame(ID = c("A", "B", "C")),
+                    data.frame(from = c("A", "B"), to = c("B", "C"), value = 1))
+  expr <- rbind(A = c(1, 1, 1, 5, 5, 5), B = rep(2.5, 6), C = c(0.1, 0.3, 0.2, 1.4, 1.6, 1.5))
+  r <- Vorel:::sampleLabelNull(p, expr, rep(1:2, each = 3), 20, "drop", TRUE, tCutoff = 3)
+  expect_identical(r$t[["A"]], Inf)
+  expect_true(is.na(r$t[["B"]]))
+  expect_identical(unname(r$counted), c(TRUE, FALSE, TRUE))
+  # A and C count together only in the observed split and its mirror.
+  expect_identical(sum(r$null == r$null[1]), 2L)
+})
+
+test_that("tCutoff and groups too small for a t are refused with the way out", {
+  f <- welchFixture()
+  single <- "group has a single sample in a group (7 against 1), which has no variance for a t; give each group two samples or more, or tCutoff = 0 to count every gene"
+  cutoff <- "tCutoff must be one finite number, 0 or more (0 counts every measured gene)"
+  cases <- list(
+    list(quote(testPathway(f$pathway, null = "samples", expr = f$expr, group = c(rep(1, 7), 2))), single),
+    list(quote(testPathway(f$pathway, null = "samples", expr = f$expr, group = f$group, tCutoff = -1)), cutoff),
+    list(quote(testPathway(f$pathway, null = "samples", expr = f$expr, group = f$group, tCutoff = NA)), cutoff),
+    list(quote(testPathway(f$pathway, null = "samples", expr = f$expr, group = f$group, tCutoff = Inf)), cutoff),
+    list(quote(testPathway(f$pathway, null = "samples", expr = f$expr, group = f$group, tCutoff = c(1, 2))), cutoff),
+    list(quote(testPathway(f$pathway, null = "samples", expr = f$expr, group = f$group, tCutoff = "3")), cutoff)
+  )
+  for (case in cases) expect_input_error(eval(case[[1]]), case[[2]])
+  # The compiled entry refuses them too.
+  rows <- match(f$pathway$nodes$ID, rownames(f$expr)) - 1L
+  expect_input_error(.Call(Vorel:::`_Vorel_sampleLabelNull`, f$pathway$resolved, f$expr,
+                           replace(rows, is.na(rows), -1L), c(rep(1L, 7), 2L), 10L, 10L, FALSE,
+                           FALSE, 3, NULL),
+                     "group needs at least two samples in each group for a t; give tCutoff = 0 to count every gene")
+  # With tCutoff = 0 a group of one is the test it always was.
+  expect_silent(suppressWarnings(testPathway(f$pathway, null = "samples", expr = f$expr,
+                                             group = c(rep(1, 7), 2), tCutoff = 0),
+                                 classes = "vorel_coarse_test"))
+})
+
+# A chain of n genes joined by activations.
+geneChain <- function(n) {
+  ids <- sprintf("g%02d", seq_len(n))
+  vorelPathway(data.frame(ID = ids), data.frame(from = ids[-n], to = ids[-1], value = 1))
+}
+
+test_that("a shift that follows every edge is found, where the sign pattern alone is not", {
+  p <- geneChain(20)
+  set.seed(1)
+  expr <- matrix(stats::rnorm(20 * 12), 20, dimnames = list(p$nodes$ID, NULL))
+  expr[, 7:12] <- expr[, 7:12] + 10
+  group <- rep(1:2, each = 6)
+  signs <- testPathway(p, null = "samples", expr = expr, group = group, tCutoff = 0)
+  counted <- testPathway(p, null = "samples", expr = expr, group = group)
+  expect_true(counted$exact)
+  expect_identical(signs$p, 1)
+  # The observed split and its mirror, and two more among the 924.
+  expect_lte(counted$p, 0.01)
+})
+
+test_that("6 against 6 with 30 genes moved by 2 SD: at least the gene-permutation null's power", {
+  p <- geneChain(60)
+  group <- rep(1:2, each = 6)
+  set.seed(11)
+  p.values <- replicate(40, {
+    expr <- matrix(stats::rnorm(60 * 12), 60, dimnames = list(p$nodes$ID, NULL))
+    expr[16:45, 7:12] <- expr[16:45, 7:12] + 2
+    logFC <- rowMeans(expr[, 7:12]) - rowMeans(expr[, 1:6])
+    c(samples = testPathway(p, null = "samples", expr = expr, group = group)$p,
+      genes = testPathway(p, logFC, nperm = 999)$p)
+  })
+  power <- rowMeans(p.values <= 0.05)
+  expect_gte(power[["samples"]], 0.9)
+  expect_gte(power[["samples"]], power[["genes"]])
+})
+
+test_that("p <= 0.05 stays within chance under block-correlated genes without a group effect", {
+  p <- geneChain(60)
+  set.seed(12)
+  for (design in list(c(6, 0.3), c(6, 0.6), c(10, 0.45))) {
+    m <- design[[1]]
+    rho <- design[[2]]
+    group <- rep(1:2, each = m)
+    p.values <- replicate(200, {
+      # Every gene shares each sample's factor: correlation rho between genes.
+      shared <- matrix(stats::rnorm(2 * m), 60, 2 * m, byrow = TRUE)
+      expr <- sqrt(rho) * shared + sqrt(1 - rho) * matrix(stats::rnorm(60 * 2 * m), 60)
+      rownames(expr) <- p$nodes$ID
+      # A sample in which no assignment counts a gene has no p (NA).
+      suppressWarnings(testPathway(p, null = "samples", expr = expr, group = group,
+                                   nperm = 199), classes = "vorel_untestable")$p
+    })
+    rate <- mean(p.values <= 0.05 & !is.na(p.values))
+    expect_lt(abs(rate - 0.05), 3 * sqrt(0.05 * 0.95 / 200))
+  }
+})
