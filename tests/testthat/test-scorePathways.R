@@ -328,3 +328,12 @@ test_that("a time limit stops the whole call rather than becoming a row", {
   setTimeLimit()
   expect_identical(got, "reached elapsed time limit")
 })
+
+test_that("the table is the one the collection gave before, bit for bit, attributes included", {
+  expected <- readRDS(test_path("fixtures", "collection-tables.rds"))
+  tables <- collectionTables()
+  expect_identical(names(tables), names(expected))
+  for (case in names(expected)) {
+    expect_identical(tables[[case]], expected[[case]], label = case)
+  }
+})
