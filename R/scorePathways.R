@@ -124,6 +124,10 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
     # chunk or to the order the chunks run in, so results are the same under
     # every plan and chunking.
     future.seed = if (args$tests) TRUE else NULL,
+    # The tasks are data and scoreTask() lives in the namespace: there are no
+    # globals to find, and searching the tasks for them would cost more than
+    # scoring them.
+    future.globals = FALSE,
     future.chunk.size = order$chunkSize,
     future.scheduling = order$scheduling
   )
@@ -347,12 +351,15 @@ scoreOne <- function(pathway, name, args) {
       coverage <- attr(test, "coverage")
       types <- attr(test, "typeCoverage")
     } else {
+      # The observed scores without the node x column values a test draws
+      # from, and the coverage by type as plain columns.
       data <- pathwayData(pathway, args$logFC, args$lfcCutoff)
-      observed <- observedScores(pathway, data, args$missing)
-      rows$score <- each(observed$score)
-      measured <- observed$measured
-      coverage <- observed$coverage
-      types <- observed$types
+      scored <- scoreData(pathway, data, args$missing, FALSE)
+      counts <- typeCounts(pathway$nodes$type, data)
+      rows$score <- each(scored$score)
+      measured <- scored$measured
+      coverage <- typedCoverage(counts)
+      types <- typeColumns(counts, columnNames(data))
     }
     rows$measured <- each(measured)
     rows$coverage <- each(coverage)
