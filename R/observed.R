@@ -13,21 +13,22 @@ observedScores <- function(pathway, data, missing) {
 
 # Per node type, in C-locale order, its nodes and how many of them each
 # column measures: list(type, nodes, measured), `measured` a type x column
-# matrix. The measured cells are binned in one tabulate(), read from the
-# values' rows the nodes reach, so no node x column matrix is built.
+# matrix. The measured cells, read from the values' rows the nodes reach,
+# are binned by type and column in one tabulate(), so no node x column
+# matrix is built.
 typeCounts <- function(types, data) {
-  levels <- sort(unique(types), method = "radix")
+  distinct <- unique(types)
+  levels <- distinct[order(distinct, method = "radix")]
   code <- match(types, levels)
-  covered <- which(data$rows >= 0L)
+  covered <- data$rows >= 0L
   at <- data$rows[covered] + 1L
   values <- data$values
-  present <- is.na(if (is.matrix(values)) values[at, , drop = FALSE] else values[at])
-  k <- NCOL(values)
-  cells <- which(!present) - 1L
   n <- length(levels)
-  bins <- code[covered[cells %% length(at) + 1L]] + n * (cells %/% length(at))
+  k <- NCOL(values)
+  measured <- !is.na(if (is.matrix(values)) values[at, , drop = FALSE] else values[at])
+  bins <- code[covered] + rep(n * (seq_len(k) - 1L), each = length(at))
   list(type = levels, nodes = tabulate(code, n),
-       measured = matrix(tabulate(bins, n * k), n, k))
+       measured = matrix(tabulate(bins[measured], n * k), n, k))
 }
 
 # The counts as the columns of the coverage table: sample, type, nodes and

@@ -364,15 +364,11 @@ scoreOne <- function(pathway, name, args) {
     rows$measured <- each(measured)
     rows$coverage <- each(coverage)
     outside <- measured < args$minSize | measured > args$maxSize
-    rows$error[outside] <- sprintf("%d measured node%s, outside minSize = %s and maxSize = %s",
-                                   measured[outside], ifelse(measured[outside] == 1, "", "s"),
-                                   format(args$minSize), format(args$maxSize))
-    rows$error[measured == 0] <- if (args$lfcCutoff > 0) {
-      sprintf("no value of logFC on the pathway's nodes passes lfcCutoff = %s", format(args$lfcCutoff))
-    } else {
-      "logFC covers none of the pathway's nodes"
-    }
-    blank <- outside | measured == 0
+    none <- measured == 0
+    # The messages are written only for the rows that have one.
+    if (any(outside)) rows$error[outside] <- sizeMessages(measured[outside], args)
+    if (any(none)) rows$error[none] <- noneMessage(args$lfcCutoff)
+    blank <- outside | none
     rows$score[blank] <- NA_real_
     if (tests) {
       for (j in seq_along(testColumns)) rows[[testColumns[[j]]]][blank] <- testBlank[[j]]
@@ -387,6 +383,21 @@ scoreOne <- function(pathway, name, args) {
     rows$error <- each(conditionMessage(e))
     list(rows = rows, types = NULL)
   })
+}
+
+# Why columns measuring `measured` nodes are outside minSize and maxSize.
+sizeMessages <- function(measured, args) {
+  sprintf("%d measured node%s, outside minSize = %s and maxSize = %s", measured,
+          ifelse(measured == 1, "", "s"), format(args$minSize), format(args$maxSize))
+}
+
+# Why a column measures none of the pathway's nodes.
+noneMessage <- function(lfcCutoff) {
+  if (lfcCutoff > 0) {
+    sprintf("no value of logFC on the pathway's nodes passes lfcCutoff = %s", format(lfcCutoff))
+  } else {
+    "logFC covers none of the pathway's nodes"
+  }
 }
 
 # The columns a test adds to the rows, and what they hold without one.
