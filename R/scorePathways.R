@@ -118,19 +118,7 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
     args$background
   }
   order <- largestFirst(tasks, future.chunk.size, future.scheduling)
-  rows <- future.apply::future_lapply(
-    tasks, scoreTask, args = shared, progress = progress,
-    # Each pathway's stream is tied to its place in the list, not to its
-    # chunk or to the order the chunks run in, so results are the same under
-    # every plan and chunking.
-    future.seed = if (args$tests) TRUE else NULL,
-    # The tasks are data and scoreTask() lives in the namespace: there are no
-    # globals to find, and searching the tasks for them would cost more than
-    # scoring them.
-    future.globals = FALSE,
-    future.chunk.size = order$chunkSize,
-    future.scheduling = order$scheduling
-  )
+  rows <- runTasks(tasks, shared, progress, order, seeded = args$tests)
   result <- stackedTable(lapply(rows, `[[`, "rows"))
   types <- stackedTable(Map(function(task, name) {
     if (!is.null(task$types)) c(list(pathway = rep(name, length(task$types[[1]]))), task$types)
@@ -149,6 +137,25 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
   rownames(result) <- NULL
   attr(result, "typeCoverage") <- types
   result
+}
+
+# The tasks over the future workers. Called from its own frame, which holds
+# nothing but the tasks and settings: future measures the frame the call
+# comes from, and the caller's holds the whole collection and logFC.
+runTasks <- function(tasks, shared, progress, order, seeded) {
+  future.apply::future_lapply(
+    tasks, scoreTask, args = shared, progress = progress,
+    # Each pathway's stream is tied to its place in the list, not to its
+    # chunk or to the order the chunks run in, so results are the same under
+    # every plan and chunking.
+    future.seed = if (seeded) TRUE else NULL,
+    # The tasks are data and scoreTask() lives in the namespace: there are no
+    # globals to find, and searching the tasks for them would cost more than
+    # scoring them.
+    future.globals = FALSE,
+    future.chunk.size = order$chunkSize,
+    future.scheduling = order$scheduling
+  )
 }
 
 # One data frame of the tasks' columns, each the tasks' pieces end to end (as
