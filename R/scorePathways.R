@@ -139,10 +139,16 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
   result
 }
 
-# The tasks over the future workers. Called from its own frame, which holds
-# nothing but the tasks and settings: future measures the frame the call
-# comes from, and the caller's holds the whole collection and logFC.
+# The tasks over the future workers, called from a frame that holds nothing
+# but the tasks and settings: future measures the frame the call comes from,
+# and scorePathways()'s holds the whole collection and logFC.
 runTasks <- function(tasks, shared, progress, order, seeded) {
+  if (inherits(future::plan(), "sequential")) {
+    # Nothing is exported under the sequential plan: future's measure of what
+    # would be (a serialization of every task) is skipped.
+    old <- options(future.globals.maxSize = Inf)
+    on.exit(options(old))
+  }
   future.apply::future_lapply(
     tasks, scoreTask, args = shared, progress = progress,
     # Each pathway's stream is tied to its place in the list, not to its

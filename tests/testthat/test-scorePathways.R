@@ -337,3 +337,21 @@ test_that("the table is the one the collection gave before, bit for bit, attribu
     expect_identical(tables[[case]], expected[[case]], label = case)
   }
 })
+
+test_that("the size limit of future's exports applies only where something is exported", {
+  oldPlan <- future::plan(future::sequential)
+  oldSize <- options(future.globals.maxSize = NULL)
+  on.exit({
+    future::plan(oldPlan)
+    options(oldSize)
+  })
+  x <- vorelContrasts[, 1:2]
+  unlimited <- scorePathways(vorelCollection, x)
+  options(future.globals.maxSize = 1)
+  expect_identical(scorePathways(vorelCollection, x), unlimited)
+  expect_identical(getOption("future.globals.maxSize"), 1)
+  future::plan(future::multisession, workers = 2)
+  expect_error(scorePathways(vorelCollection, x),
+               "^The total size of the 2 globals exported is .* This exceeds the maximum allowed size 1 bytes",
+               class = "simpleError")
+})
