@@ -26,7 +26,7 @@ typeCounts <- function(types, data) {
   n <- length(levels)
   k <- NCOL(values)
   measured <- !is.na(if (is.matrix(values)) values[at, , drop = FALSE] else values[at])
-  bins <- code[covered] + rep(n * (seq_len(k) - 1L), each = length(at))
+  bins <- code[covered] + rep.int(n * (seq_len(k) - 1L), rep.int(length(at), k))
   list(type = levels, nodes = tabulate(code, n),
        measured = matrix(tabulate(bins[measured], n * k), n, k))
 }
