@@ -27,8 +27,9 @@ typeCounts <- function(types, data) {
   k <- NCOL(values)
   measured <- !is.na(if (is.matrix(values)) values[at, , drop = FALSE] else values[at])
   bins <- code[covered] + rep.int(n * (seq_len(k) - 1L), rep.int(length(at), k))
-  list(type = levels, nodes = tabulate(code, n),
-       measured = matrix(tabulate(bins[measured], n * k), n, k))
+  counts <- tabulate(bins[measured], n * k)
+  dim(counts) <- c(n, k)
+  list(type = levels, nodes = tabulate(code, n), measured = counts)
 }
 
 # The counts as the columns of the coverage table: sample, type, nodes and
