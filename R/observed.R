@@ -1,34 +1,55 @@
 # The observed scores of a test, as scorePathway() gives them (NA and one
 # classed warning for a column that covers no node), beside the nodes' values
-# in node-table order, which the nulls draw from, and the coverage by type.
+# in node-table order, which the nulls draw from, and the coverage by type
+# (a data frame of sample, type, nodes and measured).
 observedScores <- function(pathway, data, missing) {
   scored <- scoreData(pathway, data, missing, FALSE)
   scored$values <- nodeValues(data, length(pathway$nodes$ID))
-  scored$types <- typeCoverage(pathway$nodes$type, scored$values, columnNames(data))
-  scored$coverage <- typedCoverage(scored$types, ncol(scored$values))
+  counts <- typeCounts(pathway$nodes$type, data)
+  scored$types <- typeTable(typeColumns(counts, columnNames(data)))
+  scored$coverage <- typedCoverage(counts)
   scored
 }
 
-# Per column and node type, the type's nodes and how many the column
-# measures: a data frame (sample, type, nodes, measured), the types of each
-# column together in C-locale order, the columns in their order.
-typeCoverage <- function(types, values, samples) {
-  levels <- sort(unique(types), method = "radix")
-  byType <- factor(types, levels)
-  measured <- rowsum(1L * !is.na(values), byType)
-  k <- ncol(values)
-  data.frame(sample = rep(samples, each = length(levels)), type = rep(levels, k),
-             nodes = rep(tabulate(byType, length(levels)), k),
-             measured = as.vector(measured), stringsAsFactors = FALSE)
+# Per node type, in C-locale order, its nodes and how many of them each
+# column measures: list(type, nodes, measured), `measured` a type x column
+# matrix. The measured cells, read from the values' rows the nodes reach,
+# are binned by type and column in one tabulate(), so no node x column
+# matrix is built.
+typeCounts <- function(types, data) {
+  distinct <- unique(types)
+  levels <- distinct[order(distinct, method = "radix")]
+  code <- match(types, levels)
+  covered <- data$rows >= 0L
+  at <- data$rows[covered] + 1L
+  values <- data$values
+  n <- length(levels)
+  k <- NCOL(values)
+  measured <- !is.na(if (is.matrix(values)) values[at, , drop = FALSE] else values[at])
+  bins <- code[covered] + rep.int(n * (seq_len(k) - 1L), rep.int(length(at), k))
+  counts <- tabulate(bins[measured], n * k)
+  dim(counts) <- c(n, k)
+  list(type = levels, nodes = tabulate(code, n), measured = counts)
+}
+
+# The counts as the columns of the coverage table: sample, type, nodes and
+# measured, the types of each column together, the columns in their order.
+typeColumns <- function(counts, samples) {
+  n <- length(counts$type)
+  k <- ncol(counts$measured)
+  list(sample = rep(samples, each = n), type = rep(counts$type, k),
+       nodes = rep(counts$nodes, k), measured = as.vector(counts$measured))
+}
+
+typeTable <- function(columns) {
+  structure(columns, class = "data.frame", row.names = .set_row_names(length(columns$type)))
 }
 
 # Each column's measured share of the nodes of the types it measures at all:
 # a gene table reaches genes and miRNAs, not the compounds beside them, so
 # the compounds do not lower its coverage. 0 where it measures nothing.
-typedCoverage <- function(types, k) {
-  column <- rep(seq_len(k), each = nrow(types) / k)
-  reached <- types$measured > 0
-  measured <- tabulate(rep(column, types$measured), k)
-  nodes <- vapply(seq_len(k), function(j) sum(types$nodes[column == j & reached]), 0)
+typedCoverage <- function(counts) {
+  measured <- colSums(counts$measured)
+  nodes <- colSums((counts$measured > 0L) * counts$nodes)
   ifelse(nodes > 0, measured / nodes, 0)
 }

@@ -118,15 +118,7 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
     args$background
   }
   order <- largestFirst(tasks, future.chunk.size, future.scheduling)
-  rows <- future.apply::future_lapply(
-    tasks, scoreTask, args = shared, progress = progress,
-    # Each pathway's stream is tied to its place in the list, not to its
-    # chunk or to the order the chunks run in, so results are the same under
-    # every plan and chunking.
-    future.seed = if (args$tests) TRUE else NULL,
-    future.chunk.size = order$chunkSize,
-    future.scheduling = order$scheduling
-  )
+  rows <- runTasks(tasks, shared, progress, order, seeded = args$tests)
   result <- stackedTable(lapply(rows, `[[`, "rows"))
   types <- stackedTable(Map(function(task, name) {
     if (!is.null(task$types)) c(list(pathway = rep(name, length(task$types[[1]]))), task$types)
@@ -145,6 +137,31 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
   rownames(result) <- NULL
   attr(result, "typeCoverage") <- types
   result
+}
+
+# The tasks over the future workers, called from a frame that holds nothing
+# but the tasks and settings: future measures the frame the call comes from,
+# and scorePathways()'s holds the whole collection and logFC.
+runTasks <- function(tasks, shared, progress, order, seeded) {
+  if (inherits(future::plan(), "sequential")) {
+    # Nothing is exported under the sequential plan: future's measure of what
+    # would be (a serialization of every task) is skipped.
+    old <- options(future.globals.maxSize = Inf)
+    on.exit(options(old))
+  }
+  future.apply::future_lapply(
+    tasks, scoreTask, args = shared, progress = progress,
+    # Each pathway's stream is tied to its place in the list, not to its
+    # chunk or to the order the chunks run in, so results are the same under
+    # every plan and chunking.
+    future.seed = if (seeded) TRUE else NULL,
+    # The tasks are data and scoreTask() lives in the namespace: there are no
+    # globals to find, and searching the tasks for them would cost more than
+    # scoring them.
+    future.globals = FALSE,
+    future.chunk.size = order$chunkSize,
+    future.scheduling = order$scheduling
+  )
 }
 
 # One data frame of the tasks' columns, each the tasks' pieces end to end (as
@@ -347,25 +364,24 @@ scoreOne <- function(pathway, name, args) {
       coverage <- attr(test, "coverage")
       types <- attr(test, "typeCoverage")
     } else {
+      # The observed scores without the node x column values a test draws
+      # from, and the coverage by type as plain columns.
       data <- pathwayData(pathway, args$logFC, args$lfcCutoff)
-      observed <- observedScores(pathway, data, args$missing)
-      rows$score <- each(observed$score)
-      measured <- observed$measured
-      coverage <- observed$coverage
-      types <- observed$types
+      scored <- scoreData(pathway, data, args$missing, FALSE)
+      counts <- typeCounts(pathway$nodes$type, data)
+      rows$score <- each(scored$score)
+      measured <- scored$measured
+      coverage <- typedCoverage(counts)
+      types <- typeColumns(counts, columnNames(data))
     }
     rows$measured <- each(measured)
     rows$coverage <- each(coverage)
     outside <- measured < args$minSize | measured > args$maxSize
-    rows$error[outside] <- sprintf("%d measured node%s, outside minSize = %s and maxSize = %s",
-                                   measured[outside], ifelse(measured[outside] == 1, "", "s"),
-                                   format(args$minSize), format(args$maxSize))
-    rows$error[measured == 0] <- if (args$lfcCutoff > 0) {
-      sprintf("no value of logFC on the pathway's nodes passes lfcCutoff = %s", format(args$lfcCutoff))
-    } else {
-      "logFC covers none of the pathway's nodes"
-    }
-    blank <- outside | measured == 0
+    none <- measured == 0
+    # The messages are written only for the rows that have one.
+    if (any(outside)) rows$error[outside] <- sizeMessages(measured[outside], args)
+    if (any(none)) rows$error[none] <- noneMessage(args$lfcCutoff)
+    blank <- outside | none
     rows$score[blank] <- NA_real_
     if (tests) {
       for (j in seq_along(testColumns)) rows[[testColumns[[j]]]][blank] <- testBlank[[j]]
@@ -380,6 +396,21 @@ scoreOne <- function(pathway, name, args) {
     rows$error <- each(conditionMessage(e))
     list(rows = rows, types = NULL)
   })
+}
+
+# Why columns measuring `measured` nodes are outside minSize and maxSize.
+sizeMessages <- function(measured, args) {
+  sprintf("%d measured node%s, outside minSize = %s and maxSize = %s", measured,
+          ifelse(measured == 1, "", "s"), format(args$minSize), format(args$maxSize))
+}
+
+# Why a column measures none of the pathway's nodes.
+noneMessage <- function(lfcCutoff) {
+  if (lfcCutoff > 0) {
+    sprintf("no value of logFC on the pathway's nodes passes lfcCutoff = %s", format(lfcCutoff))
+  } else {
+    "logFC covers none of the pathway's nodes"
+  }
 }
 
 # The columns a test adds to the rows, and what they hold without one.

@@ -43,6 +43,8 @@ compiledCollection <- function() {
     nativeScore(job$pathways[[j]]$resolved, job$logFC, jobRows[[j]], FALSE, FALSE)
   }
 }
+# The one check of each pathway the collection makes in the main process.
+checkNative <- getFromNamespace("nativeCheckPathway", "Vorel")
 future::plan(future::sequential)
 collected <- scorePathways(job$pathways, job$logFC)
 stopifnot(identical(collected$score[collected$pathway == "pathway007"],
@@ -59,7 +61,8 @@ times <- interleaved(list(
   scoreCompiled = function() nativeScore(pathway$resolved, logFC, rows, FALSE, FALSE),
   test = function() quietTest(testPathway(pathway, logFC, nperm = 1)),
   collection = function() scorePathways(job$pathways, job$logFC),
-  collectionCompiled = compiledCollection
+  collectionCompiled = compiledCollection,
+  collectionChecks = function() for (p in job$pathways) checkNative(p)
 ), rounds = 9, atLeast = 0.2)
 
 ms <- function(seconds) fmt(1e3 * seconds)
@@ -76,6 +79,8 @@ report("| scorePathways(), 300 pathways of 50-400 nodes, 20 contrasts, scores on
        ms(times[["collection"]]), ms(times[["collectionCompiled"]]),
        fmt(1e3 * (times[["collection"]] - times[["collectionCompiled"]]) / 300),
        fmt(times[["collection"]] / times[["collectionCompiled"]]))
+report("| of which the pathway checks, one per pathway in the main process | %s ms | | %s ms per pathway | |",
+       ms(times[["collectionChecks"]]), fmt(1e3 * times[["collectionChecks"]] / 300))
 report("")
 report("Target: scorePathway() within 3x of its compiled call; measured %sx, %s.",
        fmt(times[["score"]] / times[["scoreCompiled"]]),

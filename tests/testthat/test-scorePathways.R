@@ -328,3 +328,30 @@ test_that("a time limit stops the whole call rather than becoming a row", {
   setTimeLimit()
   expect_identical(got, "reached elapsed time limit")
 })
+
+test_that("the table is the one the collection gave before, bit for bit, attributes included", {
+  expected <- readRDS(test_path("fixtures", "collection-tables.rds"))
+  tables <- collectionTables()
+  expect_identical(names(tables), names(expected))
+  for (case in names(expected)) {
+    expect_identical(tables[[case]], expected[[case]], label = case)
+  }
+})
+
+test_that("the size limit of future's exports applies only where something is exported", {
+  oldPlan <- future::plan(future::sequential)
+  oldSize <- options(future.globals.maxSize = NULL)
+  on.exit({
+    future::plan(oldPlan)
+    options(oldSize)
+  })
+  x <- vorelContrasts[, 1:2]
+  unlimited <- scorePathways(vorelCollection, x)
+  options(future.globals.maxSize = 1)
+  expect_identical(scorePathways(vorelCollection, x), unlimited)
+  expect_identical(getOption("future.globals.maxSize"), 1)
+  future::plan(future::multisession, workers = 2)
+  expect_error(scorePathways(vorelCollection, x),
+               "^The total size of the 2 globals exported is .* This exceeds the maximum allowed size 1 bytes",
+               class = "simpleError")
+})
