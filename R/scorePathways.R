@@ -64,7 +64,7 @@
 #' @param mcError,maxPerm With `nperm = "auto"`, as for [testPathway()]: the
 #'   relative Monte Carlo error of each p (default 10%) and the most draws a
 #'   test makes.
-#' @param null,background,alternative,missing,strata,expr,group,lfcCutoff As for
+#' @param null,background,alternative,missing,strata,expr,group,lfcCutoff,tCutoff As for
 #'   [testPathway()]; `missing` applies to the scores too.
 #' @param minSize,maxSize The fewest and the most measured nodes a pathway
 #'   must have in a column to be scored and tested there.
@@ -101,11 +101,14 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
                           missing = c("drop", "na", "zero"), strata = "type",
                           minSize = 1, maxSize = Inf, expr = NULL, group = NULL,
                           future.chunk.size = NULL, future.scheduling = 1, lfcCutoff = 0,
-                          mcError = 0.1, maxPerm = 1e7) {
+                          mcError = 0.1, maxPerm = 1e7, tCutoff = NULL) {
   args <- checkCollectionArguments(pathways, logFC, nperm, null, background, alternative, missing,
                                    strata, minSize, maxSize, expr, group, future.chunk.size,
                                    future.scheduling, mcError, maxPerm)
   args$lfcCutoff <- checkCutoffNull(checkCutoff(lfcCutoff, "lfcCutoff"), args$null)
+  # Refused here once, not in every task, when the null has no t.
+  checkTCutoffNull(tCutoff, args$null)
+  args$tCutoff <- tCutoff
   progress <- progressr::progressor(along = pathways)
   tasks <- collectionTasks(pathways, args)
   # What every task shares: the settings, and the background when it is the
@@ -356,7 +359,7 @@ scoreOne <- function(pathway, name, args) {
                           mcError = args$mcError, maxPerm = args$maxPerm, null = args$null,
                           background = args$background, alternative = args$alternative,
                           missing = args$missing, strata = args$strata, expr = args$expr,
-                          group = args$group, lfcCutoff = args$lfcCutoff)
+                          group = args$group, lfcCutoff = args$lfcCutoff, tCutoff = args$tCutoff)
       rows$score <- each(test$score)
       for (column in testColumns) rows[[column]] <- each(test[[column]])
       rows$error <- each(attr(test, "untestable"))

@@ -43,7 +43,7 @@
 #'   counts every measured gene and computes no t: the sign pattern alone,
 #'   which has almost no power (a 20-gene chain with a 10-SD shift following
 #'   every edge, 6 against 6 samples, gives p = 1 over the 924 assignments;
-#'   with the default `tCutoff = 3`, 0.004). The t takes two samples in
+#'   with the default cut-off `tCutoff = 3`, 0.004). The t takes two samples in
 #'   each group: a group of one is refused unless `tCutoff = 0`. The
 #'   result's attribute `"t"` holds each node's observed t (NA where
 #'   unmeasured) and `"counted"` which nodes the observed score counts.
@@ -231,9 +231,10 @@
 #' @param lfcCutoff As for [scorePathway()]: values of magnitude below it
 #'   count as unmeasured, in the observed score and in every draw, and are
 #'   never drawn onto measured nodes.
-#' @param tCutoff For `null = "samples"`: the smallest `|t|` with which a gene
-#'   counts in an assignment (see The nulls and what they test); 0 counts
-#'   every measured gene.
+#' @param tCutoff For `null = "samples"` only: the smallest `|t|` with which
+#'   a gene counts in an assignment (see The nulls and what they test); 0
+#'   counts every measured gene. `NULL`, the default, means 3. Refused with
+#'   the other nulls, which have no t.
 #' @param expr,group For `null = "samples"`: a genes x samples matrix of
 #'   log-scale expression with node IDs as row names, and a two-level factor
 #'   of the samples' groups. The logFC is the mean of the second level minus
@@ -282,7 +283,7 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
                         alternative = c("two.sided", "greater", "less"), keepNull = FALSE,
                         missing = c("drop", "na", "zero"), strata = "type",
                         expr = NULL, group = NULL, lfcCutoff = 0, mcError = 0.1,
-                        maxPerm = 1e7, tCutoff = 3) {
+                        maxPerm = 1e7, tCutoff = NULL) {
   checkPathway(pathway)
   lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
   settings <- checkTestSettings(null, alternative, missing, strata, nperm, keepNull, mcError,
@@ -291,6 +292,7 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
   checkNullInputs(settings$null, logFC, background, expr, group)
   null <- settings$null
   checkCutoffNull(lfcCutoff, null)
+  tCutoff <- checkTCutoffNull(tCutoff, null)
   missing <- settings$missing
   nperm <- settings$nperm
   if (null == "samples") {

@@ -21,7 +21,8 @@ scorePathways(
   future.scheduling = 1,
   lfcCutoff = 0,
   mcError = 0.1,
-  maxPerm = 1e+07
+  maxPerm = 1e+07,
+  tCutoff = NULL
 )
 }
 \arguments{
@@ -40,7 +41,7 @@ Clifford's sequential rule, as for \code{\link[=testPathway]{testPathway()}} (it
 until p is precise), with \code{mcError} and \code{maxPerm}. A null pathway then
 stops after a few hundred draws, while a p near 1e-5 gets its 1e7.}
 
-\item{null, background, alternative, missing, strata, expr, group, lfcCutoff}{As for
+\item{null, background, alternative, missing, strata, expr, group, lfcCutoff, tCutoff}{As for
 \code{\link[=testPathway]{testPathway()}}; \code{missing} applies to the scores too.}
 
 \item{minSize, maxSize}{The fewest and the most measured nodes a pathway

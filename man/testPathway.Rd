@@ -19,7 +19,7 @@ testPathway(
   lfcCutoff = 0,
   mcError = 0.1,
   maxPerm = 1e+07,
-  tCutoff = 3
+  tCutoff = NULL
 )
 }
 \arguments{
@@ -65,9 +65,10 @@ the p-value to reach, above 0 and below 1; draws stop at \code{ceiling(1 / mcErr
 
 \item{maxPerm}{With \code{nperm = "auto"}: the most draws a test makes.}
 
-\item{tCutoff}{For \code{null = "samples"}: the smallest \verb{|t|} with which a gene
-counts in an assignment (see The nulls and what they test); 0 counts
-every measured gene.}
+\item{tCutoff}{For \code{null = "samples"} only: the smallest \verb{|t|} with which
+a gene counts in an assignment (see The nulls and what they test); 0
+counts every measured gene. \code{NULL}, the default, means 3. Refused with
+the other nulls, which have no t.}
 }
 \value{
 A data frame of class \code{"vorel_test"}, one row per logFC column,
@@ -144,7 +145,7 @@ values are all equal has an NA t and never counts. \code{tCutoff = 0}
 counts every measured gene and computes no t: the sign pattern alone,
 which has almost no power (a 20-gene chain with a 10-SD shift following
 every edge, 6 against 6 samples, gives p = 1 over the 924 assignments;
-with the default \code{tCutoff = 3}, 0.004). The t takes two samples in
+with the default cut-off \code{tCutoff = 3}, 0.004). The t takes two samples in
 each group: a group of one is refused unless \code{tCutoff = 0}. The
 result's attribute \code{"t"} holds each node's observed t (NA where
 unmeasured) and \code{"counted"} which nodes the observed score counts.
@@ -278,8 +279,7 @@ further rounds: a collection under the null pays for each column's own
 draws, not, in every column, for the slowest one, and a column's row is
 as if it had drawn its rounds alone. \code{nullMean} and
 \code{nullSd} come from every draw of the column, pooled round by round; the
-null scores kept for
-\code{plot()} are those of the first round. Arrangements (and label
+null scores kept for \code{plot()} are those of the first round. Arrangements (and label
 assignments) that number at most 10000 (or \code{maxPerm}, if fewer) are
 enumerated as with the default \code{nperm}, exactly as above. \code{keepNull = TRUE} is refused with \code{"auto"}, whose null can run to \code{maxPerm} draws.
 

@@ -128,7 +128,7 @@ test_that("scorePathways() passes lfcCutoff on to every pathway's score and test
 test_that("the sample-label null, which recomputes logFC per assignment, refuses a cut-off", {
   p <- vorelPathway(data.frame(ID = c("A", "B")), data.frame(from = "A", to = "B", value = 1))
   expr <- matrix(stats::rnorm(16), 2, 8, dimnames = list(c("A", "B"), NULL))
-  told <- 'lfcCutoff = 1 cannot be used with null = "samples", whose logFC values are recomputed for every label assignment without a cut-off; give lfcCutoff = 0, or test the cut values with null = "permutation"'
+  told <- 'lfcCutoff = 1 cannot be used with null = "samples", whose logFC values are recomputed for every label assignment; give lfcCutoff = 0 (tCutoff counts the genes by their t there), or test the cut values with null = "permutation"'
   expect_input_error(testPathway(p, null = "samples", expr = expr, group = rep(1:2, 4),
                                  lfcCutoff = 1), told)
   expect_input_error(scorePathways(list(p = p), null = "samples", expr = expr, group = rep(1:2, 4),

@@ -96,14 +96,19 @@ test_that("tCutoff and groups too small for a t are refused with the way out", {
   f <- welchFixture()
   single <- "group has a single sample in a group (7 against 1), which has no variance for a t; give each group two samples or more, or tCutoff = 0 to count every gene"
   cutoff <- "tCutoff must be one finite number, 0 or more (0 counts every measured gene)"
+  geneNull <- function(null) sprintf('tCutoff applies only to null = "samples", which counts the genes whose t passes it under each label assignment; drop tCutoff, or cut the values of null = "%s" with lfcCutoff', null)
   cases <- list(
     list(quote(testPathway(f$pathway, null = "samples", expr = f$expr, group = c(rep(1, 7), 2))), single),
     list(quote(testPathway(f$pathway, null = "samples", expr = f$expr, group = f$group, tCutoff = -1)), cutoff),
     list(quote(testPathway(f$pathway, null = "samples", expr = f$expr, group = f$group, tCutoff = NA)), cutoff),
     list(quote(testPathway(f$pathway, null = "samples", expr = f$expr, group = f$group, tCutoff = Inf)), cutoff),
     list(quote(testPathway(f$pathway, null = "samples", expr = f$expr, group = f$group, tCutoff = c(1, 2))), cutoff),
-    list(quote(testPathway(f$pathway, null = "samples", expr = f$expr, group = f$group, tCutoff = "3")), cutoff)
+    list(quote(testPathway(f$pathway, null = "samples", expr = f$expr, group = f$group, tCutoff = "3")), cutoff),
+    list(quote(testPathway(f$pathway, logFC, tCutoff = 2)), geneNull("permutation")),
+    list(quote(scorePathways(list(a = f$pathway), logFC, nperm = 10, null = "background", tCutoff = 2)),
+         geneNull("background"))
   )
+  logFC <- stats::setNames(rowMeans(f$expr), rownames(f$expr))
   for (case in cases) expect_input_error(eval(case[[1]]), case[[2]])
   # The compiled entry refuses them too.
   rows <- match(f$pathway$nodes$ID, rownames(f$expr)) - 1L
@@ -115,6 +120,20 @@ test_that("tCutoff and groups too small for a t are refused with the way out", {
   expect_silent(suppressWarnings(testPathway(f$pathway, null = "samples", expr = f$expr,
                                              group = c(rep(1, 7), 2), tCutoff = 0),
                                  classes = "vorel_coarse_test"))
+})
+
+test_that("a collection passes tCutoff to each pathway's sample-label test", {
+  f <- welchFixture()
+  # 70 assignments, all enumerated: no draw depends on a seed.
+  for (tCutoff in list(NULL, 0, 1.5)) {
+    alone <- suppressWarnings(testPathway(f$pathway, null = "samples", expr = f$expr, group = f$group,
+                                          nperm = 100, tCutoff = tCutoff), classes = "vorel_coarse_test")
+    many <- suppressWarnings(scorePathways(list(a = f$pathway), null = "samples", expr = f$expr,
+                                           group = f$group, nperm = 100, tCutoff = tCutoff),
+                             classes = "vorel_coarse_test")
+    expect_identical(many[c("score", "p")], alone[c("score", "p")], ignore_attr = TRUE,
+                     label = deparse(tCutoff))
+  }
 })
 
 # A chain of n genes joined by activations.
