@@ -36,7 +36,7 @@ struct ScalarLane {
   static V splat(double x) { return x; }
   static V load(const double* x) { return *x; }
   static void store(double* to, V x) { *to = x; }
-  static Codes codes(const signed char* sign, int v) { return sign[v]; }
+  static Codes codes(const signed char* at) { return *at; }
   static Mask same(Codes a, Codes b) { return a == b; }
   static Mask present(Codes a) { return a != absentCode; }
   static V select(Mask m, V a, V b) { return m ? a : b; }
@@ -92,9 +92,9 @@ struct VectorLanes {
     return v;
   }
   static void store(double* to, const V& x) { std::memcpy(to, &x, sizeof x); }
-  static Codes codes(const signed char* sign, int v) {
+  static Codes codes(const signed char* at) {
     Codes c;
-    std::memcpy(&c, sign + static_cast<std::size_t>(v) * Width, sizeof c);
+    std::memcpy(&c, at, sizeof c);
     return c;
   }
   // All ones in the lanes whose codes are equal: compared as bytes, then
@@ -153,9 +153,20 @@ struct VectorLanes {
   }
 };
 
-// Scores L::width columns whose codes are interleaved node by node (node v's
-// code in lane c at sign[v * width + c]) into totals; values is scratch of
-// one entry per node. nodeScore, for one lane only, receives the score of
+// Node v's codes for the lanes side by side at sign + v * width: a block's
+// columns, interleaved node by node.
+struct InterleavedCodes {
+  const signed char* sign;
+  int width;
+  const signed char* at(int v) const { return sign + static_cast<std::size_t>(v) * width; }
+  // What prefetchAhead() asks for of node v: its codes.
+  const void* ahead() const { return sign; }
+  std::size_t aheadSize() const { return static_cast<std::size_t>(width); }
+};
+
+// Scores L::width lanes whose codes `codes` gives node by node (codes.at(v)
+// is node v's, lane 0 first) into totals; values is scratch of one entry per
+// node. nodeScore, for one lane only, receives the score of
 // each processing position.
 //
 // Masked, a lane leaves out its nodes coded absentCode as if the pathway had
@@ -163,8 +174,8 @@ struct VectorLanes {
 // it adds nothing to its node, and the lane's total is scaled by scale[c]
 // (NA as its node score). Each masked step selects the sum or the value
 // before it, never adds a zero: -0 + 0 is +0, and 0 * Inf is NaN.
-template <class L, bool Masked>
-void scorePass(const ResolvedPathway& p, const signed char* sign, NodeLanes<L::width>* values,
+template <class L, bool Masked, class Source>
+void scorePass(const ResolvedPathway& p, const Source& codes, NodeLanes<L::width>* values,
                double* totals, double* nodeScore, const ColumnScale* scale) {
   typedef typename L::V V;
   constexpr int width = L::width;
@@ -176,16 +187,18 @@ void scorePass(const ResolvedPathway& p, const signed char* sign, NodeLanes<L::w
   // A node not yet scored counts with its weight.
   for (int v = 0; v < n; ++v) L::store(values[v].lane, L::splat(weight[v]));
   V total = L::splat(0.0);
-  const bool prefetching = worthPrefetching(p, sizeof(NodeLanes<width>) + width);
+  const bool prefetching = worthPrefetching(p, sizeof(NodeLanes<width>) + codes.aheadSize());
   for (int at = 0; at < n; ++at) {
-    if (prefetching) prefetchAhead(p, at, values, sizeof(NodeLanes<width>), sign, width);
+    if (prefetching) {
+      prefetchAhead(p, at, values, sizeof(NodeLanes<width>), codes.ahead(), codes.aheadSize());
+    }
     const int v = p.position[at];
-    const typename L::Codes own = L::codes(sign, v);
+    const typename L::Codes own = L::codes(codes.at(v));
     const V w = L::splat(weight[v]);
     V accumulator = w;
     for (int j = start[v]; j < start[v + 1]; ++j) {
       const int t = to[j];
-      const typename L::Codes theirs = L::codes(sign, t);
+      const typename L::Codes theirs = L::codes(codes.at(t));
       // The sign rule: the link's multiplier where both ends' codes agree,
       // negated in 32-bit two's complement (INT_MIN keeps its sign) where not.
       const int k = multiplier[j];
@@ -225,8 +238,16 @@ void scorePass(const ResolvedPathway& p, const signed char* sign, NodeLanes<L::w
 template <class L>
 void scoreLanes(const ResolvedPathway& p, const signed char* sign, NodeLanes<L::width>* values,
                 double* totals, double* nodeScore, const ColumnScale* scale) {
-  if (scale != nullptr) return scorePass<L, true>(p, sign, values, totals, nodeScore, scale);
-  scorePass<L, false>(p, sign, values, totals, nodeScore, nullptr);
+  const InterleavedCodes codes{sign, L::width};
+  if (scale != nullptr) return scorePass<L, true>(p, codes, values, totals, nodeScore, scale);
+  scorePass<L, false>(p, codes, values, totals, nodeScore, nullptr);
+}
+
+// The plain pass over codes read through drawn rows (DrawnCodes, scorer.h).
+template <class L>
+void scoreDrawnLanes(const ResolvedPathway& p, const DrawnCodes& codes,
+                     NodeLanes<L::width>* values, double* totals) {
+  scorePass<L, false>(p, codes, values, totals, nullptr, nullptr);
 }
 
 }  // namespace
