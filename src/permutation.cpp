@@ -40,6 +40,10 @@ int groupLanes(R_xlen_t left, int wide) {
 // of the widest pass fits in an int.
 constexpr R_xlen_t maxTableRows = INT_MAX / PathwayScorer::widest;
 
+// The fewest draws for which the scorer renumbers the links: a one-column
+// null scores eight draws a pass, and the copy costs about a pass.
+constexpr int minRenumbered = 64;
+
 }  // namespace
 
 PermutationNull::PermutationNull(const ResolvedPathway& p, const std::vector<Stratum>& strata,
@@ -55,6 +59,8 @@ PermutationNull::PermutationNull(const ResolvedPathway& p, const std::vector<Str
       // Rows that are not drawn keep the code of a node without a value.
       sign_(static_cast<std::size_t>(p.links.n) * block, fillCode(fillZero)),
       second_(static_cast<std::size_t>(p.links.n) * block, fillCode(fillZero)) {
+  // Many passes follow: the copy in processing order pays for itself.
+  if (nperm >= minRenumbered) scorer_.renumber();
   for (const Stratum& s : strata) addPool(s, fillZero);
   if (shuffleCodes_) return;
   // The rows that are not drawn read the fill row after the pools'.

@@ -54,6 +54,13 @@ class PathwayScorer {
   // Blocks scored by the kernel named here, whatever VOREL_KERNEL says.
   PathwayScorer(const ResolvedPathway& p, Kernel kernel);
 
+  // From now on, scores over the scorer's own copy of the links in
+  // processing order (resolved.h), with the same bits. Building it costs
+  // about a pass, and it saves a tenth of each pass on a pathway that fits
+  // in cache, a quarter on one of 100 000 nodes: it pays where many passes
+  // follow, as in a permutation null.
+  void renumber();
+
   // Every method takes an optional scale, one per column: given, each column
   // leaves out its nodes coded absentCode and is scaled by its own entry
   // (the masked pass of score_pass.h); absent, every node counts.
@@ -93,6 +100,8 @@ class PathwayScorer {
   void twoBlocksAvx512(const signed char* first, const signed char* second, double* totals,
                        const ColumnScale* scale);
 #endif
+  // The copy in processing order, where the scorer made one.
+  const ProcessingOrder* order() const { return ordered_ ? &order_ : nullptr; }
   // Column c of `width` interleaved ones into column_.
   void takeColumn(const signed char* sign, int width, int c);
   // The lanes whose total is NaN, scored again one by one with the NaN rule.
@@ -101,6 +110,8 @@ class PathwayScorer {
 
   const ResolvedPathway& p_;
   Kernel kernel_;
+  bool ordered_ = false;
+  ProcessingOrder order_;
   std::vector<NodeLanes<1>> value_;
   std::vector<signed char> column_;  // one column of a block
   std::vector<NodeLanes<block>> blockValues_;

@@ -87,10 +87,12 @@ test_that("each null score of columns in lanes is the routine's score of its dra
   f <- lanesFixture(huge = 1e307)
   p <- f$pathway
   x <- f$logFC[, 1:9]
-  for (missing in c("na", "zero")) {
-    kept <- keptDraws(p, x, nperm = 21, missing = missing)
+  # Few draws score over the resolved rows, many over the scorer's copy of
+  # the links in processing order.
+  for (nperm in c(21, 70)) for (missing in c("na", "zero")) {
+    kept <- keptDraws(p, x, nperm = nperm, missing = missing)
     for (j in c(1, 5, 8, 9)) {
-      for (b in c(1, 4, 5, 9, 21)) {
+      for (b in unique(c(1, 4, 5, 9, 21, nperm))) {
         y <- stats::setNames(x[kept$permutations[, b], j], p$nodes$ID)
         expect_same_score(kept$null[b, j], quietly(routineScore(p, y, missing = missing)))
       }
