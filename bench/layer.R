@@ -146,6 +146,54 @@ for (name in names(variants)) {
 }
 report("")
 
+# --- many columns of one test: the columns in the vector lanes -------------
+# One 209-node pathway with 100 columns of per-sample logFC: every column
+# takes the same draws, so the test scores each draw for many columns side by
+# side (16 with AVX-512). Against it, each column tested alone with the same
+# seed, which draws alike and scores a block of draws side by side; the p-values
+# must agree to the bit. The routine alone, without the R side, likewise.
+t <- benchTables(209, seed = 11, linksPerNode = 3)
+pathway <- vorelPathway(t$nodes, t$edges)
+links <- nrow(t$edges)
+columns <- 100
+set.seed(12)
+logFC <- matrix(stats::rnorm(209 * columns), ncol = columns,
+                dimnames = list(t$nodes$ID, sprintf("s%03d", seq_len(columns))))
+nperm <- 2000
+together <- function() {
+  set.seed(13)
+  testPathway(pathway, logFC, nperm = nperm)$p
+}
+alone <- function() {
+  vapply(seq_len(columns), function(j) {
+    set.seed(13)
+    testPathway(pathway, logFC[, j], nperm = nperm)$p
+  }, 0)
+}
+stopifnot(identical(together(), alone()))
+layerTimes <- sideBySide(together, alone)
+# Every node measured, one pool: the routine's list(pools, node counts).
+values <- logFC[pathway$nodes$ID, , drop = FALSE]
+routineTogether <- function() {
+  .Call(Vorel:::`_Vorel_permutationNull`, pathway$resolved, list(list(values), 209L),
+        as.integer(nperm), FALSE, FALSE)
+}
+routineAlone <- function() {
+  for (j in seq_len(columns)) {
+    .Call(Vorel:::`_Vorel_permutationNull`, pathway$resolved, list(list(values[, j, drop = FALSE]), 209L),
+          as.integer(nperm), FALSE, FALSE)
+  }
+}
+routineTimes <- sideBySide(routineTogether, routineAlone)
+report("| %d columns, one 209-node pathway, %s links, nperm = %s | together, s | each column alone, s | speed-up | ns per link, column and draw, together |",
+       columns, format(links, big.mark = " "), format(nperm, big.mark = " "))
+report("|---|---:|---:|---:|---:|")
+report("| testPathway() | %s | %s | %sx | %s |", fmt(layerTimes[[1]]), fmt(layerTimes[[2]]),
+       fmt(layerTimes[[2]] / layerTimes[[1]]), fmt(1e9 * layerTimes[[1]] / (links * columns * nperm)))
+report("| the routine alone | %s | %s | %sx | %s |", fmt(routineTimes[[1]]), fmt(routineTimes[[2]]),
+       fmt(routineTimes[[2]] / routineTimes[[1]]), fmt(1e9 * routineTimes[[1]] / (links * columns * nperm)))
+report("")
+
 # --- scorePathways() over collections on 1 to every core's workers ---------
 source(file.path(here, "collection.R"))
 # --- the sample-label null against the gene-permutation null ----------------

@@ -1,6 +1,6 @@
 // Null scores by permutation: each draw gives every node a value from a pool
 // (the nodes' own values, or a background), the same draw for every column,
-// and four draws are scored side by side.
+// and several draws, or several columns, are scored side by side.
 #ifndef VOREL_PERMUTATION_H
 #define VOREL_PERMUTATION_H
 
@@ -77,6 +77,15 @@ struct Stratum {
 // on; the rows after the last stratum's are not drawn and keep the code of a
 // node without a value. Runs block by block, so that the caller can check
 // for interrupts between calls of run().
+//
+// Every column takes the same draws. One column without kept draws shuffles
+// its codes and scores a block of draws side by side. Otherwise the draws
+// are of rows of a table of the pools' codes, and columns are scored in
+// groups: a group of several columns (its codes side by side in each row)
+// one draw at a time with a lane per column, which reads each node's codes
+// at the drawn row; a group of one column gathers its codes for a block of
+// draws and scores them side by side. Either gives each column and draw the
+// bits of the one-column pass.
 class PermutationNull {
  public:
   static constexpr int block = PathwayScorer::block;
@@ -90,29 +99,43 @@ class PermutationNull {
   int run(int first, double* null, int* kept);
 
  private:
-  // One stratum's pool codes (column by column) and its draws.
+  // One stratum's draws: of its codes, or of table rows from `row` on.
   struct Pool {
-    int offset, nodes;
-    std::size_t size;
+    int offset, nodes, row;
     std::vector<signed char> codes;
     std::unique_ptr<BlockDraws<signed char>> codeDraws;
     std::unique_ptr<BlockDraws<int>> positionDraws;
   };
+  // Columns [first, first + used), scored `lanes` side by side, with their
+  // codes in the table: the pools' rows, then one row of the fill code for
+  // the nodes that are not drawn. A row holds a byte per column, wide_ bytes
+  // for a group in lanes (those after `used` hold the fill code).
+  struct ColumnGroup {
+    R_xlen_t first;
+    int lanes, used;
+    std::vector<signed char> table;
+  };
 
+  void addPool(const Stratum& s, bool fillZero);
+  void groupColumns(const std::vector<Stratum>& strata, bool fillZero);
   void drawCodes(signed char* sign);
   void drawPositions(int* positions);
   void keepDraws(const int* positions, int from, int* kept) const;
+  void scoreBlocks(const ColumnGroup& group, int first, bool two, double* null);
+  void scoreInLanes(int first, int count, double* null);
 
-  int n_, drawn_, nperm_;
+  int n_, drawn_, rows_, nperm_;
   R_xlen_t columns_;
   std::vector<Pool> pools_;
+  std::vector<ColumnGroup> groups_;
   RandomStream& random_;
-  // One column without kept draws shuffles its codes; otherwise the pool
-  // positions are shuffled and each column's codes gathered.
   bool shuffleCodes_;
+  int wide_ = 1;           // bytes per table row of the groups in lanes
+  bool inLanes_ = false;   // whether any group is
+  std::vector<int> offset_;  // one draw's byte offset of each node's row
   PathwayScorer scorer_;
   std::vector<signed char> sign_, second_;  // one block's codes, and another's
-  std::vector<int> positions_, next_;       // the two blocks' pool positions
+  std::vector<int> positions_, next_;       // the two blocks' table rows
 };
 
 }  // namespace vorel

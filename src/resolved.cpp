@@ -120,4 +120,31 @@ ResolvedPathway resolvedFrom(SEXP resolved) {
   return p;
 }
 
+ProcessingOrder processingOrderOf(const ResolvedPathway& p) {
+  const int n = p.links.n;
+  const std::size_t links = static_cast<std::size_t>(p.links.start[n]);
+  ProcessingOrder o;
+  o.row.assign(p.position, p.position + n);
+  o.weight.resize(static_cast<std::size_t>(n));
+  std::vector<int> at(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) at[static_cast<std::size_t>(p.position[i])] = i;
+  o.start.reserve(static_cast<std::size_t>(n) + 1);
+  o.to.reserve(links);
+  o.toRow.reserve(links);
+  o.multiplier.reserve(links);
+  o.start.push_back(0);
+  for (int i = 0; i < n; ++i) {
+    const int v = p.position[i];
+    o.weight[static_cast<std::size_t>(i)] = p.weight[v];
+    for (int j = p.links.start[v]; j < p.links.start[v + 1]; ++j) {
+      const int t = p.links.to[j];
+      o.to.push_back(at[static_cast<std::size_t>(t)]);
+      o.toRow.push_back(t);
+      o.multiplier.push_back(p.multiplier[j]);
+    }
+    o.start.push_back(static_cast<int>(o.to.size()));
+  }
+  return o;
+}
+
 }  // namespace vorel

@@ -7,6 +7,8 @@
 
 #include "r_api.h"
 
+#include <vector>
+
 namespace vorel {
 
 // Links in compressed rows: node v links to to[start[v]] .. to[start[v + 1] - 1].
@@ -33,6 +35,18 @@ struct ResolvedPathway {
   const double* weight = nullptr;   // by node row
   double miRNACount = 0.0;
 };
+
+// A pathway's links renumbered in processing order, for a scorer's own use:
+// position at keeps its state at index at, reads its own code at node row
+// row[at], and links to positions to[j] (node rows toRow[j]) for j from
+// start[at] to start[at + 1] - 1, each node's links in their order. A pass
+// then walks its links and states in the order it reads them.
+struct ProcessingOrder {
+  std::vector<int> start, to, toRow, multiplier, row;
+  std::vector<double> weight;  // by position
+};
+
+ProcessingOrder processingOrderOf(const ResolvedPathway& p);
 
 // Views the list made by the R side; throws vorel_input_error when it is
 // inconsistent (a hand-edited object), so that no read can go out of range.

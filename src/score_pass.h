@@ -36,7 +36,7 @@ struct ScalarLane {
   static V splat(double x) { return x; }
   static V load(const double* x) { return *x; }
   static void store(double* to, V x) { *to = x; }
-  static Codes codes(const signed char* sign, int v) { return sign[v]; }
+  static Codes codes(const signed char* at) { return *at; }
   static Mask same(Codes a, Codes b) { return a == b; }
   static Mask present(Codes a) { return a != absentCode; }
   static V select(Mask m, V a, V b) { return m ? a : b; }
@@ -92,9 +92,9 @@ struct VectorLanes {
     return v;
   }
   static void store(double* to, const V& x) { std::memcpy(to, &x, sizeof x); }
-  static Codes codes(const signed char* sign, int v) {
+  static Codes codes(const signed char* at) {
     Codes c;
-    std::memcpy(&c, sign + static_cast<std::size_t>(v) * Width, sizeof c);
+    std::memcpy(&c, at, sizeof c);
     return c;
   }
   // All ones in the lanes whose codes are equal: compared as bytes, then
@@ -153,9 +153,68 @@ struct VectorLanes {
   }
 };
 
-// Scores L::width columns whose codes are interleaved node by node (node v's
-// code in lane c at sign[v * width + c]) into totals; values is scratch of
-// one entry per node. nodeScore, for one lane only, receives the score of
+// Node v's codes for the lanes side by side at sign + v * width: a block's
+// columns, interleaved node by node.
+struct InterleavedCodes {
+  const signed char* sign;
+  int width;
+  const signed char* at(int v) const { return sign + static_cast<std::size_t>(v) * width; }
+  // What prefetchAhead() asks for of node v: its codes.
+  const void* ahead() const { return sign; }
+  std::size_t aheadSize() const { return static_cast<std::size_t>(width); }
+};
+
+// The pathway as a pass walks it, by node rows as resolved: position at is
+// node row position[at], which keeps its state and its codes at that row.
+// The requests of prefetch_ahead.h are made where they pay.
+struct RowView {
+  const ResolvedPathway& p;
+  int n() const { return p.links.n; }
+  double miRNACount() const { return p.miRNACount; }
+  int state(int at) const { return p.position[at]; }
+  int ownRow(int, int state) const { return state; }
+  int begin(int state) const { return p.links.start[state]; }
+  int end(int state) const { return p.links.start[state + 1]; }
+  int target(int j) const { return p.links.to[j]; }
+  int targetRow(int, int target) const { return target; }
+  int multiplier(int j) const { return p.multiplier[j]; }
+  double weight(int state) const { return p.weight[state]; }
+  bool prefetching(std::size_t bytesPerNode) const { return worthPrefetching(p, bytesPerNode); }
+  void ahead(int at, const void* state, std::size_t stateSize, const void* code,
+             std::size_t codeSize) const {
+    prefetchAhead(p, at, state, stateSize, code, codeSize);
+  }
+};
+
+// The same pathway in the scorer's copy in processing order (resolved.h):
+// position at keeps its state at at, and the links are read in turn. The
+// hardware prefetcher follows that; requests would only cost.
+struct OrderView {
+  const int *start, *to, *toRow, *factor, *row;
+  const double* weights;
+  int nodes;
+  double miRNA;
+  OrderView(const ProcessingOrder& o, const ResolvedPathway& p)
+      : start(o.start.data()), to(o.to.data()), toRow(o.toRow.data()),
+        factor(o.multiplier.data()), row(o.row.data()), weights(o.weight.data()),
+        nodes(p.links.n), miRNA(p.miRNACount) {}
+  int n() const { return nodes; }
+  double miRNACount() const { return miRNA; }
+  int state(int at) const { return at; }
+  int ownRow(int at, int) const { return row[at]; }
+  int begin(int state) const { return start[state]; }
+  int end(int state) const { return start[state + 1]; }
+  int target(int j) const { return to[j]; }
+  int targetRow(int j, int) const { return toRow[j]; }
+  int multiplier(int j) const { return factor[j]; }
+  double weight(int state) const { return weights[state]; }
+  bool prefetching(std::size_t) const { return false; }
+  void ahead(int, const void*, std::size_t, const void*, std::size_t) const {}
+};
+
+// Scores L::width lanes whose codes `codes` gives node by node (codes.at(v)
+// is node row v's, lane 0 first) into totals; values is scratch of one
+// entry per node. nodeScore, for one lane only, receives the score of
 // each processing position.
 //
 // Masked, a lane leaves out its nodes coded absentCode as if the pathway had
@@ -163,32 +222,30 @@ struct VectorLanes {
 // it adds nothing to its node, and the lane's total is scaled by scale[c]
 // (NA as its node score). Each masked step selects the sum or the value
 // before it, never adds a zero: -0 + 0 is +0, and 0 * Inf is NaN.
-template <class L, bool Masked>
-void scorePass(const ResolvedPathway& p, const signed char* sign, NodeLanes<L::width>* values,
+template <class L, bool Masked, class Graph, class Source>
+void scorePass(const Graph& g, const Source& codes, NodeLanes<L::width>* values,
                double* totals, double* nodeScore, const ColumnScale* scale) {
   typedef typename L::V V;
   constexpr int width = L::width;
-  const int n = p.links.n;
-  const int* start = p.links.start;
-  const int* to = p.links.to;
-  const int* multiplier = p.multiplier;
-  const double* weight = p.weight;
+  const int n = g.n();
   // A node not yet scored counts with its weight.
-  for (int v = 0; v < n; ++v) L::store(values[v].lane, L::splat(weight[v]));
+  for (int v = 0; v < n; ++v) L::store(values[v].lane, L::splat(g.weight(v)));
   V total = L::splat(0.0);
-  const bool prefetching = worthPrefetching(p, sizeof(NodeLanes<width>) + width);
+  const bool prefetching = g.prefetching(sizeof(NodeLanes<width>) + codes.aheadSize());
   for (int at = 0; at < n; ++at) {
-    if (prefetching) prefetchAhead(p, at, values, sizeof(NodeLanes<width>), sign, width);
-    const int v = p.position[at];
-    const typename L::Codes own = L::codes(sign, v);
-    const V w = L::splat(weight[v]);
+    if (prefetching) {
+      g.ahead(at, values, sizeof(NodeLanes<width>), codes.ahead(), codes.aheadSize());
+    }
+    const int v = g.state(at);
+    const typename L::Codes own = L::codes(codes.at(g.ownRow(at, v)));
+    const V w = L::splat(g.weight(v));
     V accumulator = w;
-    for (int j = start[v]; j < start[v + 1]; ++j) {
-      const int t = to[j];
-      const typename L::Codes theirs = L::codes(sign, t);
+    for (int j = g.begin(v), end = g.end(v); j < end; ++j) {
+      const int t = g.target(j);
+      const typename L::Codes theirs = L::codes(codes.at(g.targetRow(j, t)));
       // The sign rule: the link's multiplier where both ends' codes agree,
       // negated in 32-bit two's complement (INT_MIN keeps its sign) where not.
-      const int k = multiplier[j];
+      const int k = g.multiplier(j);
       const V m = L::choose(L::same(theirs, own), k, negate32(k));
       const V summed = L::accumulate(accumulator, L::product(m, L::load(values[t].lane)));
       if constexpr (Masked) {
@@ -217,16 +274,37 @@ void scorePass(const ResolvedPathway& p, const signed char* sign, NodeLanes<L::w
   L::store(sum, total);
   for (int c = 0; c < width; ++c) {
     totals[c] = Masked ? scaleTotal(sum[c], scale[c].miRNACount, scale[c].nodes)
-                       : scaleTotal(sum[c], p.miRNACount, static_cast<double>(n));
+                       : scaleTotal(sum[c], g.miRNACount(), static_cast<double>(n));
   }
+}
+
+// The pass over the scorer's copy in processing order where it has one
+// (order), else over the resolved rows.
+template <class L, bool Masked, class Source>
+void scoreOver(const ResolvedPathway& p, const ProcessingOrder* order, const Source& codes,
+               NodeLanes<L::width>* values, double* totals, double* nodeScore,
+               const ColumnScale* scale) {
+  if (order != nullptr) {
+    return scorePass<L, Masked>(OrderView(*order, p), codes, values, totals, nodeScore, scale);
+  }
+  scorePass<L, Masked>(RowView{p}, codes, values, totals, nodeScore, scale);
 }
 
 // The pass masked by scale's lanes where it is given, else the plain one.
 template <class L>
-void scoreLanes(const ResolvedPathway& p, const signed char* sign, NodeLanes<L::width>* values,
-                double* totals, double* nodeScore, const ColumnScale* scale) {
-  if (scale != nullptr) return scorePass<L, true>(p, sign, values, totals, nodeScore, scale);
-  scorePass<L, false>(p, sign, values, totals, nodeScore, nullptr);
+void scoreLanes(const ResolvedPathway& p, const ProcessingOrder* order, const signed char* sign,
+                NodeLanes<L::width>* values, double* totals, double* nodeScore,
+                const ColumnScale* scale) {
+  const InterleavedCodes codes{sign, L::width};
+  if (scale != nullptr) return scoreOver<L, true>(p, order, codes, values, totals, nodeScore, scale);
+  scoreOver<L, false>(p, order, codes, values, totals, nodeScore, nullptr);
+}
+
+// The plain pass over codes read through drawn rows (DrawnCodes, scorer.h).
+template <class L>
+void scoreDrawnLanes(const ResolvedPathway& p, const ProcessingOrder* order,
+                     const DrawnCodes& codes, NodeLanes<L::width>* values, double* totals) {
+  scoreOver<L, false>(p, order, codes, values, totals, nullptr, nullptr);
 }
 
 }  // namespace

@@ -40,8 +40,18 @@ void PathwayScorer::twoBlocksAvx512(const signed char* first, const signed char*
     std::memcpy(codes + v * 2 * block + block, second + v * block, block);
   }
   twoBlockValues_.resize(n);
-  scoreLanes<VectorLanes<2 * block, 8>>(p_, codes, twoBlockValues_.data(), totals, nullptr, scale);
+  scoreLanes<VectorLanes<2 * block, 8>>(p_, order(), codes, twoBlockValues_.data(), totals, nullptr, scale);
   mendNaN(codes, 2 * block, totals, scale);
+}
+
+void PathwayScorer::drawnAvx512(const DrawnCodes& codes, int lanes, double* totals) {
+  const std::size_t n = static_cast<std::size_t>(p_.links.n);
+  if (lanes == widest) {
+    widestValues_.resize(n);
+    return scoreDrawnLanes<VectorLanes<widest, 8>>(p_, order(), codes, widestValues_.data(), totals);
+  }
+  twoBlockValues_.resize(n);
+  scoreDrawnLanes<VectorLanes<2 * block, 8>>(p_, order(), codes, twoBlockValues_.data(), totals);
 }
 
 }  // namespace vorel
