@@ -20,7 +20,9 @@
 #' parallel-safe random stream (L'Ecuyer-CMRG, set up by future from the
 #' session's seed and tied to the pathway's place in the list), so that
 #' after [set.seed()] the results are the same, bit for bit, under every
-#' plan, every number of workers and every chunking.
+#' plan, every number of workers and every chunking. Under the sequential
+#' plan nothing is sent anywhere, so future's `future.globals.maxSize`
+#' limits only what other plans send to their workers.
 #'
 #' @section Progress:
 #' Progress is signalled through progressr, one step per pathway, and shown

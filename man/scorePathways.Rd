@@ -90,7 +90,9 @@ pathways and the rows of \code{logFC} (or \code{expr}) they name, with the whole
 parallel-safe random stream (L'Ecuyer-CMRG, set up by future from the
 session's seed and tied to the pathway's place in the list), so that
 after \code{\link[=set.seed]{set.seed()}} the results are the same, bit for bit, under every
-plan, every number of workers and every chunking.
+plan, every number of workers and every chunking. Under the sequential
+plan nothing is sent anywhere, so future's \code{future.globals.maxSize}
+limits only what other plans send to their workers.
 }
 
 \section{Progress}{
