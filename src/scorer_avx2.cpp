@@ -18,12 +18,7 @@
 #include "resolved.h"
 #include "scorer.h"
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+#include "target_avx2_begin.h"
 
 #include "score_pass.h"
 
@@ -53,10 +48,6 @@ void PathwayScorer::drawnAvx2(const DrawnCodes& codes, int lanes, double* totals
 
 }  // namespace vorel
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "target_end.h"
 
 #endif

@@ -18,12 +18,7 @@
 #include "resolved.h"
 #include "scorer.h"
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f")
-#endif
+#include "target_avx512_begin.h"
 
 #include "score_pass.h"
 
@@ -56,10 +51,6 @@ void PathwayScorer::drawnAvx512(const DrawnCodes& codes, int lanes, double* tota
 
 }  // namespace vorel
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "target_end.h"
 
 #endif

@@ -8,12 +8,8 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+#include "rounded_product.h"
+#include "target_avx2_begin.h"
 
 #include "welch_pass.h"
 
@@ -23,10 +19,6 @@ void welchAvx2(const WelchScreen& p) { welchPass<4, 8>(p); }
 
 }  // namespace vorel
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "target_end.h"
 
 #endif

@@ -8,12 +8,8 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx512f"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx512f")
-#endif
+#include "rounded_product.h"
+#include "target_avx512_begin.h"
 
 #include "welch_pass.h"
 
@@ -23,10 +19,6 @@ void welchAvx512(const WelchScreen& p) { welchPass<8, 16>(p); }
 
 }  // namespace vorel
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#include "target_end.h"
 
 #endif
