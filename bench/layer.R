@@ -35,9 +35,7 @@ t <- benchTables(1000, seed = 1)
 pathway <- vorelPathway(t$nodes, t$edges)
 links <- nrow(t$edges)
 columns <- 1000
-set.seed(2)
-logFC <- matrix(stats::rnorm(1000 * columns), ncol = columns,
-                dimnames = list(t$nodes$ID, sprintf("c%d", seq_len(columns))))
+logFC <- benchLogFC(t$nodes$ID, columns, seed = 2)
 
 # The routine gets its arguments built once; per column only the node table
 # with that column's logFC is handed over, prepared beforehand.
@@ -156,9 +154,7 @@ t <- benchTables(209, seed = 11, linksPerNode = 3)
 pathway <- vorelPathway(t$nodes, t$edges)
 links <- nrow(t$edges)
 columns <- 100
-set.seed(12)
-logFC <- matrix(stats::rnorm(209 * columns), ncol = columns,
-                dimnames = list(t$nodes$ID, sprintf("s%03d", seq_len(columns))))
+logFC <- benchLogFC(t$nodes$ID, columns, seed = 12, names = "s%03d")
 nperm <- 2000
 together <- function() {
   set.seed(13)

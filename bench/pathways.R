@@ -50,6 +50,13 @@ benchCollection <- function(count, contrasts, seed) {
   list(pathways = collection, logFC = values)
 }
 
+# A nodes x columns matrix of standard normal logFC, rows named by `ids`.
+benchLogFC <- function(ids, columns, seed, names = "c%d") {
+  set.seed(seed)
+  matrix(stats::rnorm(length(ids) * columns), ncol = columns,
+         dimnames = list(ids, sprintf(names, seq_len(columns))))
+}
+
 # A report's lines: printed as they come and kept for its markdown file.
 fmt <- function(x, digits = 3) formatC(x, digits = digits, format = "g")
 lines <- character(0)
