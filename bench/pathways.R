@@ -1,4 +1,9 @@
 # The benchmark's pathways.
+
+# Where Slurm's clients are installed without a slurm.conf of the machine's
+# own, parallelly's core count asks scontrol, which fails noisily; its own
+# parser gives the same count.
+options(parallelly.slurm_expand_nodelist.manual = TRUE)
 linksPerNode <- 5
 
 # A random pathway of n nodes with about five links each: gene-like
