@@ -113,6 +113,11 @@ checkOneColumn <- function(logFC, caller) {
 # Stops unless logFC is a numeric vector or matrix, saying what to pass
 # instead of the usual look-alikes.
 checkLogFCType <- function(logFC) {
+  # A plain numeric vector or matrix, what nearly every call passes, is none
+  # of the look-alikes below: only its dim is left to check.
+  if ((is.double(logFC) || is.integer(logFC)) && !is.object(logFC)) {
+    return(checkDim(logFC, "logFC"))
+  }
   if (is.data.frame(logFC)) {
     inputError("logFC must be a named numeric vector or a numeric matrix, not a data frame; map a DE result table with mapIdentifiers(), or pass as.matrix() of its numeric columns with the node IDs as row names")
   }

@@ -130,8 +130,13 @@ scorePathway <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"
   lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
   data <- pathwayData(pathway, logFC, lfcCutoff)
   scored <- scoreData(pathway, data, missing, FALSE)
-  structure(stats::setNames(scored$score, data$columns),
-            coverage = stats::setNames(scored$coverage, data$columns))
+  # The attributes set directly: structure() costs microseconds a call.
+  score <- scored$score
+  coverage <- scored$coverage
+  names(score) <- data$columns
+  names(coverage) <- data$columns
+  attr(score, "coverage") <- coverage
+  score
 }
 
 # Every column scored in compiled code: the score, the share of the nodes

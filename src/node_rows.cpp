@@ -19,18 +19,25 @@ const SEXP* stringsOf(SEXP x) {
   return static_cast<const SEXP*>(rCall([&] { return DATAPTR_OR_NULL(x); }));
 }
 
+// R marks a string it made from ASCII bytes (its ASCII bit, 64 among the
+// string's levels), so most IDs are told ASCII without reading their bytes;
+// an unmarked one is read.
+constexpr int asciiMark = 64;
+
 bool isAscii(SEXP c) {
+  if (LEVELS(c) & asciiMark) return true;
   const auto* s = reinterpret_cast<const unsigned char*>(CHAR(c));
   const int n = LENGTH(c);
   for (int i = 0; i < n; ++i) if (s[i] >= 0x80) return false;
   return true;
 }
 
-// The node IDs by CHARSXP, open addressing at a quarter full at most.
+// The node IDs by CHARSXP, open addressing at half full at most: small
+// enough to fill anew each call.
 class IdTable {
  public:
   IdTable(const SEXP* ids, int n) {
-    while ((std::size_t{1} << bits_) < 4 * static_cast<std::size_t>(n)) ++bits_;
+    while ((std::size_t{1} << bits_) < 2 * static_cast<std::size_t>(n)) ++bits_;
     slots_.assign(std::size_t{1} << bits_, Slot{nullptr, -1});
     for (int j = 0; j < n; ++j) {
       std::size_t s = slotOf(ids[j]);

@@ -1,6 +1,7 @@
 #include "pathway_check.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,10 +89,10 @@ R_xlen_t firstNA(SEXP x, const std::string& field) {
   }
 }
 
-// A plain vector of `type` and `length` values, without NA unless `na`:
-// what the package built the field as.
-SEXP vectorField(SEXP list, const char* name, const std::string& field, SEXPTYPE type,
-                 const char* kind, R_xlen_t length, bool na = false) {
+// A plain vector of `type` and `length` values: what the package built the
+// field as.
+SEXP shapedField(SEXP list, const char* name, const std::string& field, SEXPTYPE type,
+                 const char* kind, R_xlen_t length) {
   SEXP v = namedElement(list, name);
   if (v == nullptr || v == R_NilValue) damaged(field + " is missing");
   if (TYPEOF(v) != type || OBJECT(v) || dimOf(v) != R_NilValue) {
@@ -102,10 +103,18 @@ SEXP vectorField(SEXP list, const char* name, const std::string& field, SEXPTYPE
     damaged(field + " has " + count(n, "value", "values") + " where it needs " +
             std::to_string(length));
   }
-  if (!na) {
-    const R_xlen_t at = firstNA(v, field);
-    if (at >= 0) damaged(field + " has NA in row " + std::to_string(at + 1));
-  }
+  return v;
+}
+
+[[noreturn]] void damagedByNA(SEXP v, const std::string& field) {
+  damaged(field + " has NA in row " + std::to_string(firstNA(v, field) + 1));
+}
+
+// The same, without NA unless `na`.
+SEXP vectorField(SEXP list, const char* name, const std::string& field, SEXPTYPE type,
+                 const char* kind, R_xlen_t length, bool na = false) {
+  SEXP v = shapedField(list, name, field, type, kind, length);
+  if (!na && firstNA(v, field) >= 0) damagedByNA(v, field);
   return v;
 }
 
@@ -140,9 +149,40 @@ void checkColumnRows(SEXP nodes, R_xlen_t n) {
   }
 }
 
+// The stamped vectors of each part with their hashes, each hashed in the
+// pass that checks it for NA; strings are hashed once per check by their
+// bytes however many parts name them.
 struct Parts {
   std::vector<SEXP> byPart[stampedPartCount];
+  std::vector<std::uint64_t> hashes[stampedPartCount];
+  std::optional<StringHashes> strings;
+
+  void set(int part, std::size_t slot, SEXP v, std::uint64_t h) {
+    if (byPart[part].size() <= slot) {
+      byPart[part].resize(slot + 1);
+      hashes[part].resize(slot + 1);
+    }
+    byPart[part][slot] = v;
+    hashes[part][slot] = h;
+  }
+  // Most strings of a pathway are its node IDs, which the edges name again.
+  std::uint64_t hash(SEXP v, const std::string& field, bool& anyNA) {
+    if (!strings) strings.emplace(lengthOf(v));
+    return vectorHash(v, field, *strings, anyNA);
+  }
 };
+
+// A stamped field, checked as vectorField() checks it (no NA) and hashed as
+// `slot` of `part`.
+SEXP stampedField(Parts& parts, int part, std::size_t slot, SEXP list, const char* name,
+                  const std::string& field, SEXPTYPE type, const char* kind, R_xlen_t length) {
+  SEXP v = shapedField(list, name, field, type, kind, length);
+  bool anyNA = false;
+  const std::uint64_t h = parts.hash(v, field, anyNA);
+  if (anyNA) damagedByNA(v, field);
+  parts.set(part, slot, v, h);
+  return v;
+}
 
 void checkNodes(SEXP nodes, Parts& parts, R_xlen_t& n) {
   if (!isDataFrame(nodes)) damaged("$nodes is " + describe(nodes) + ", not a data frame");
@@ -153,9 +193,9 @@ void checkNodes(SEXP nodes, Parts& parts, R_xlen_t& n) {
   const R_xlen_t rows = rowCount(nodes);
   if (rows != n) damaged("$nodes has " + std::to_string(rows) + " rows but " + count(n, "ID", "IDs"));
   checkColumnRows(nodes, n);
-  parts.byPart[0] = {vectorField(nodes, "ID", "$nodes$ID", STRSXP, "text", n),
-                     vectorField(nodes, "weights", "$nodes$weights", REALSXP, "numbers", n),
-                     vectorField(nodes, "type", "$nodes$type", STRSXP, "text", n)};
+  stampedField(parts, 0, 0, nodes, "ID", "$nodes$ID", STRSXP, "text", n);
+  stampedField(parts, 0, 1, nodes, "weights", "$nodes$weights", REALSXP, "numbers", n);
+  stampedField(parts, 0, 2, nodes, "type", "$nodes$type", STRSXP, "text", n);
   if (namedElement(nodes, "logFC") != nullptr) {
     vectorField(nodes, "logFC", "$nodes$logFC", REALSXP, "numbers", n, true);
   }
@@ -165,9 +205,9 @@ void checkEdges(SEXP edges, Parts& parts, R_xlen_t& m) {
   if (!isDataFrame(edges)) damaged("$edges is " + describe(edges) + ", not a data frame");
   SEXP value = namedElement(edges, "value");
   m = value == nullptr ? 0 : lengthOf(value);
-  SEXP checkedValue = vectorField(edges, "value", "$edges$value", INTSXP, "integers", m);
-  parts.byPart[1] = {vectorField(edges, "from", "$edges$from", STRSXP, "text", m),
-                     vectorField(edges, "to", "$edges$to", STRSXP, "text", m), checkedValue};
+  stampedField(parts, 1, 2, edges, "value", "$edges$value", INTSXP, "integers", m);
+  stampedField(parts, 1, 0, edges, "from", "$edges$from", STRSXP, "text", m);
+  stampedField(parts, 1, 1, edges, "to", "$edges$to", STRSXP, "text", m);
   const R_xlen_t rows = rowCount(edges);
   if (rows != m) {
     damaged("$edges has " + std::to_string(rows) + " rows but " + count(m, "value", "values"));
@@ -182,7 +222,8 @@ void checkOrder(SEXP order, Parts& parts) {
     for (const char* m : methods) known = known || std::string(m) == method;
   }
   if (!known) damaged("$order is not one of \"downstream\", \"upstream\", \"table\", \"explicit\"");
-  parts.byPart[2] = {order};
+  bool anyNA = false;
+  parts.set(2, 0, order, parts.hash(order, "$order", anyNA));
 }
 
 void checkResolved(SEXP resolved, R_xlen_t n, R_xlen_t m, Parts& parts) {
@@ -209,8 +250,11 @@ void checkResolved(SEXP resolved, R_xlen_t n, R_xlen_t m, Parts& parts) {
     }
     damaged(part);
   }
+  std::size_t slot = 0;
   for (const char* field : {"position", "linkStart", "linkTo", "linkValue", "weight", "miRNACount"}) {
-    parts.byPart[3].push_back(namedElement(resolved, field));
+    SEXP v = namedElement(resolved, field);
+    bool anyNA = false;  // resolvedFrom() has checked every value
+    parts.set(3, slot++, v, parts.hash(v, "$resolved", anyNA));
   }
 }
 
@@ -218,11 +262,10 @@ void checkGraph(SEXP graph, R_xlen_t n, Parts& parts) {
   if (TYPEOF(graph) != VECSXP || OBJECT(graph)) {
     damaged("$graph is " + describe(graph) + ", not a list");
   }
-  parts.byPart[4] = {
-      vectorField(graph, "component", "$graph$component", INTSXP, "integers", n),
-      vectorField(graph, "level", "$graph$level", INTSXP, "integers", n),
-      vectorField(graph, "cyclic", "$graph$cyclic", LGLSXP, "TRUE or FALSE", n),
-      vectorField(graph, "weak", "$graph$weak", INTSXP, "integers", n)};
+  stampedField(parts, 4, 0, graph, "component", "$graph$component", INTSXP, "integers", n);
+  stampedField(parts, 4, 1, graph, "level", "$graph$level", INTSXP, "integers", n);
+  stampedField(parts, 4, 2, graph, "cyclic", "$graph$cyclic", LGLSXP, "TRUE or FALSE", n);
+  stampedField(parts, 4, 3, graph, "weak", "$graph$weak", INTSXP, "integers", n);
 }
 
 // The members of the pathway's group nodes (readKGML(groups = "node")): a
@@ -252,7 +295,11 @@ void checkMembers(SEXP x, SEXP nodeIds, R_xlen_t n, Parts& parts) {
       damaged("$members$group names no node in row " + std::to_string(i + 1));
     }
   }
-  parts.byPart[5] = {group, ids};
+  for (std::size_t slot = 0; slot < 2; ++slot) {
+    SEXP v = slot == 0 ? group : ids;
+    bool anyNA = false;
+    parts.set(5, slot, v, parts.hash(v, "$members", anyNA));
+  }
 }
 
 void checkNotes(SEXP notes) {
@@ -281,12 +328,10 @@ int partCount(const Parts& parts) {
 }
 
 Stamp stampOfParts(const Parts& parts) {
-  // Most strings of a pathway are its node IDs, which the edges name again.
-  StringHashes strings(lengthOf(parts.byPart[0][0]));
   Stamp stamp;
   for (int k = 0; k < partCount(parts); ++k) {
-    ContentHash hash(strings);
-    for (SEXP v : parts.byPart[k]) hash.addVector(v, std::string("$") + stampedParts[k]);
+    ContentHash hash;
+    for (std::uint64_t h : parts.hashes[k]) hash.add(h);
     stamp.push_back(hexOf(hash.value()));
   }
   return stamp;

@@ -91,6 +91,52 @@ StringHashes::StringHashes(R_xlen_t expected) {
   slots_.assign(std::size_t{1} << bits_, Slot{nullptr, 0});
 }
 
+bool StringHashes::hashesOf(const SEXP* s, R_xlen_t n, std::uint64_t* out) {
+  const SEXP na = NA_STRING;
+  const Slot* slots = slots_.data();
+  std::size_t mask = slots_.size() - 1;
+  int shift = 64 - bits_;
+  bool anyNA = false;
+  for (R_xlen_t i = 0; i < n; ++i) {
+    if (i + slotsAhead < n) prefetch(&slots[slotOf(s[i + slotsAhead], shift)]);
+    const SEXP c = s[i];
+    if (c == na) {
+      anyNA = true;
+      out[i] = naHash;
+      continue;
+    }
+    std::size_t k = slotOf(c, shift);
+    while (slots[k].key != c && slots[k].key != nullptr) k = (k + 1) & mask;
+    if (slots[k].key == c) {
+      out[i] = slots[k].hash;
+      continue;
+    }
+    out[i] = added(c, k);
+    slots = slots_.data();
+    mask = slots_.size() - 1;
+    shift = 64 - bits_;
+  }
+  return anyNA;
+}
+
+std::uint64_t StringHashes::of(SEXP c) {
+  if (c == NA_STRING) return naHash;
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t s = slotOf(c, 64 - bits_);
+  for (; slots_[s].key != nullptr; s = (s + 1) & mask) {
+    if (slots_[s].key == c) return slots_[s].hash;
+  }
+  return added(c, s);
+}
+
+std::uint64_t* StringHashes::scratch(R_xlen_t n) {
+  if (n > scratchSize_) {
+    scratch_.reset(new std::uint64_t[static_cast<std::size_t>(n)]);
+    scratchSize_ = n;
+  }
+  return scratch_.get();
+}
+
 std::uint64_t StringHashes::added(SEXP c, std::size_t s) {
   const std::uint64_t h = bytesHash(c);
   slots_[s] = Slot{c, h};
@@ -104,56 +150,78 @@ void StringHashes::grow() {
   const std::size_t mask = slots_.size() - 1;
   for (const Slot& e : old) {
     if (e.key == nullptr) continue;
-    std::size_t s = slotOf(e.key);
+    std::size_t s = slotOf(e.key, 64 - bits_);
     while (slots_[s].key != nullptr) s = (s + 1) & mask;
     slots_[s] = e;
   }
 }
 
-// --- ContentHash --------------------------------------------------------------
+// --- vectorHash and ContentHash -----------------------------------------------
 
-std::uint64_t ContentHash::stringsHash(SEXP x, R_xlen_t n) {
-  const std::uint64_t seed = (std::uint64_t{STRSXP} << 56) ^ static_cast<std::uint64_t>(n);
-  const SEXP* strings =
+namespace {
+
+// Each string's hash first, in a loop that only looks them up, then the
+// lanes over those words, which then wait on nothing but each other.
+std::uint64_t stringsHash(SEXP x, R_xlen_t n, std::uint64_t seed, StringHashes& strings,
+                          bool& anyNA) {
+  const SEXP* s =
       ALTREP(x) ? static_cast<const SEXP*>(rCall([&] { return DATAPTR_OR_NULL(x); }))
                 : STRING_PTR_RO(x);
-  if (strings == nullptr) {
+  std::uint64_t* words = strings.scratch(n);
+  if (s != nullptr) {
+    anyNA = strings.hashesOf(s, n, words);
+  } else {
     // An ALTREP vector without its strings at hand makes each on demand,
     // which may allocate.
-    return lanes(n, [&](R_xlen_t i) {
-      return strings_.of(rCall([&] { return STRING_ELT(x, i); }));
-    }, seed);
+    for (R_xlen_t i = 0; i < n; ++i) {
+      const SEXP c = rCall([&] { return STRING_ELT(x, i); });
+      anyNA = anyNA || c == NA_STRING;
+      words[i] = strings.of(c);
+    }
   }
-  return lanes(n, [&](R_xlen_t i) {
-    if (i + slotsAhead < n) strings_.prefetchSlot(strings[i + slotsAhead]);
-    return strings_.of(strings[i]);
-  }, seed);
+  return lanes(n, [words](R_xlen_t i) { return words[i]; }, seed);
 }
 
-std::uint64_t ContentHash::vectorHash(SEXP x, const std::string& field) {
+}  // namespace
+
+std::uint64_t vectorHash(SEXP x, const std::string& field, StringHashes& strings, bool& anyNA) {
   const R_xlen_t n = lengthOf(x);
   const std::uint64_t seed =
       (static_cast<std::uint64_t>(TYPEOF(x)) << 56) ^ static_cast<std::uint64_t>(n);
+  anyNA = false;
   switch (TYPEOF(x)) {
     case STRSXP:
-      return stringsHash(x, n);
+      return stringsHash(x, n, seed, strings, anyNA);
     case REALSXP: {
+      // The NA test rides along the lanes, which wait on their own steps.
       const double* v = readableDoubles(x, field);
-      return lanes(n, [&](R_xlen_t i) {
+      bool na = false;
+      const std::uint64_t h = lanes(n, [v, &na](R_xlen_t i) {
+        na |= v[i] != v[i];  // NA or NaN, as ISNAN
         std::uint64_t bits;
         std::memcpy(&bits, v + i, sizeof bits);
         return bits;
       }, seed);
+      anyNA = na;
+      return h;
     }
     default: {  // INTSXP, LGLSXP
       const int* v = readableIntegers(x, field);
-      return lanes((n + 1) / 2, [&](R_xlen_t i) { return integerPair(v, i, n); }, seed);
+      bool na = false;
+      const std::uint64_t h = lanes((n + 1) / 2, [v, n, &na](R_xlen_t i) {
+        const std::uint64_t w = integerPair(v, i, n);
+        na |= static_cast<std::uint32_t>(w) == static_cast<std::uint32_t>(NA_INTEGER) ||
+              (w >> 32) == static_cast<std::uint32_t>(NA_INTEGER);
+        return w;
+      }, seed);
+      anyNA = na;
+      return h;
     }
   }
 }
 
-void ContentHash::addVector(SEXP x, const std::string& field) {
-  h_ = mix(h_ ^ vectorHash(x, field));
+void ContentHash::add(std::uint64_t h) {
+  h_ = mix(h_ ^ h);
   ++vectors_;
 }
 

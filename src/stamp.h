@@ -14,10 +14,10 @@
 #ifndef VOREL_STAMP_H
 #define VOREL_STAMP_H
 
-#include "prefetch.h"
 #include "r_api.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,21 +32,16 @@ class StringHashes {
   // Room for about `expected` distinct strings before it grows.
   explicit StringHashes(R_xlen_t expected);
 
-  // Defined here, to be inlined into the loops over a vector's strings.
-  std::uint64_t of(SEXP c) {
-    if (c == NA_STRING) return naHash;
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t s = slotOf(c);
-    for (; slots_[s].key != nullptr; s = (s + 1) & mask) {
-      if (slots_[s].key == c) return slots_[s].hash;
-    }
-    return added(c, s);
-  }
+  // The hash of each of the n strings s[i] into out[i]; whether any is NA.
+  // The table's state is held in locals for the loop, reloaded only after a
+  // string met for the first time is added.
+  bool hashesOf(const SEXP* s, R_xlen_t n, std::uint64_t* out);
 
-  // Asks for the slot of c ahead of its use.
-  void prefetchSlot(SEXP c) const {
-prefetch(&slots_[slotOf(c)]);
-  }
+  // The hash of one string, for strings an ALTREP vector makes one by one.
+  std::uint64_t of(SEXP c);
+
+  // Room for n hashes, kept for the whole check.
+  std::uint64_t* scratch(R_xlen_t n);
 
   static constexpr std::uint64_t naHash = 0xFFFFFFFFFFFFFFFFULL;
 
@@ -55,9 +50,9 @@ prefetch(&slots_[slotOf(c)]);
     SEXP key;
     std::uint64_t hash;
   };
-  std::size_t slotOf(SEXP c) const {
+  static std::size_t slotOf(SEXP c, int shift) {
     return static_cast<std::size_t>(
-        (reinterpret_cast<std::uintptr_t>(c) * 0x9E3779B97F4A7C15ULL) >> (64 - bits_));
+        (reinterpret_cast<std::uintptr_t>(c) * 0x9E3779B97F4A7C15ULL) >> shift);
   }
   // c's bytes hashed and kept in the empty slot s.
   std::uint64_t added(SEXP c, std::size_t s);
@@ -65,20 +60,23 @@ prefetch(&slots_[slotOf(c)]);
   std::vector<Slot> slots_;
   std::size_t used_ = 0;
   int bits_ = 0;
+  std::unique_ptr<std::uint64_t[]> scratch_;
+  R_xlen_t scratchSize_ = 0;
 };
+
+// The hash of one vector, as ContentHash folds it in: x is an integer,
+// logical, double or character vector, and its length counts. `anyNA` is set
+// when x holds an NA (for doubles, also NaN), found in the same pass.
+std::uint64_t vectorHash(SEXP x, const std::string& field, StringHashes& strings, bool& anyNA);
 
 // The hash of a sequence of vectors, each hashed on its own and folded in.
 class ContentHash {
  public:
-  explicit ContentHash(StringHashes& strings) : strings_(strings) {}
-  // x is an integer, logical, double or character vector; its length counts.
-  void addVector(SEXP x, const std::string& field);
+  // h is vectorHash() of the next vector.
+  void add(std::uint64_t h);
   std::uint64_t value() const;
 
  private:
-  std::uint64_t vectorHash(SEXP x, const std::string& field);
-  std::uint64_t stringsHash(SEXP x, R_xlen_t n);
-  StringHashes& strings_;
   std::uint64_t h_ = 0x243F6A8885A308D3ULL;
   std::uint64_t vectors_ = 0;
 };

@@ -330,6 +330,43 @@ test_that("a pathway edited after it was built is refused by the stamp of the pa
   }
 })
 
+test_that("an NA in a stamped part is refused by the first row and part that has one", {
+  # Odd lengths, so that NAs sit in the last of four lanes' tail and alone in
+  # the last word of an integer pair.
+  ids <- sprintf("n%02d", 1:11)
+  p <- vorelPathway(data.frame(ID = ids, type = rep(c("gene", "miRNA"), c(8, 3))),
+                    data.frame(from = ids[1:9], to = ids[2:10], value = rep(c(1, -1), length.out = 9)))
+  edited <- function(change) {
+    x <- p
+    eval(change)
+    x
+  }
+  cases <- list(
+    list(quote(x$nodes$ID[1] <- NA), "$nodes$ID has NA in row 1"),
+    list(quote(x$nodes$ID[11] <- NA), "$nodes$ID has NA in row 11"),
+    list(quote(x$nodes$type[c(6, 9)] <- NA), "$nodes$type has NA in row 6"),
+    list(quote(x$nodes$weights[11] <- NaN), "$nodes$weights has NA in row 11"),
+    list(quote(x$edges$from[9] <- NA), "$edges$from has NA in row 9"),
+    list(quote(x$edges$to[3] <- NA), "$edges$to has NA in row 3"),
+    list(quote(x$edges$value[9] <- NA), "$edges$value has NA in row 9"),
+    list(quote(x$edges$value[2] <- NA), "$edges$value has NA in row 2"),
+    list(quote(x$graph$component[4] <- NA), "$graph$component has NA in row 4"),
+    list(quote(x$graph$level[11] <- NA), "$graph$level has NA in row 11"),
+    list(quote(x$graph$cyclic[10] <- NA), "$graph$cyclic has NA in row 10"),
+    list(quote(x$graph$weak[1] <- NA), "$graph$weak has NA in row 1"),
+    # Parts and fields are checked in order: an NA before any later damage.
+    list(quote({ x$nodes$ID[2] <- NA; x$edges$value <- x$edges$value + 0.5 }),
+         "$nodes$ID has NA in row 2"),
+    list(quote({ x$nodes$type[3] <- NA; x$edges <- list() }), "$nodes$type has NA in row 3"),
+    list(quote({ x$edges$value[5] <- NA; x$edges$from[1] <- NA }), "$edges$value has NA in row 5"),
+    list(quote({ x$edges$from[4] <- NA; x$edges$to[2] <- NA }), "$edges$from has NA in row 4"),
+    list(quote({ x$edges$to[8] <- NA; x$graph$level <- NULL }), "$edges$to has NA in row 8")
+  )
+  for (case in cases) {
+    expect_input_error(scorePathway(edited(case[[1]]), c(n01 = 1)), damaged(case[[2]]))
+  }
+})
+
 test_that("print, summary and plot of a damaged pathway say it is damaged", {
   p <- twoNodes()
   edited <- function(change) {
