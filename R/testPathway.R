@@ -324,6 +324,7 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
                        sequential, settings$alternative)
   }
   result <- testTable(observed$score, nulls, settings$alternative, columnNames(data), missing)
+  if (null == "samples") result <- noneCounted(result, drawn, tCutoff)
   warnUntestable(result)
   warnFlatNull(result)
   warnSmallestP(sprintf('"%s"', result$sample), result$pMin, result$exact, null,
@@ -476,8 +477,23 @@ warnUntestable <- function(result) {
   parts <- vapply(split(result$sample[which], factor(reason[which], unique(reason[which]))),
                   listSome, "")
   shown <- sprintf("%s: %s", parts, unique(reason[which]))
-  inputWarning(sprintf("p is NA for %s; check that the data measure the nodes that the pathway's signed edges join (mapIdentifiers() reconciles identifiers)",
-                       paste(shown, collapse = "; ")), subclass = "vorel_untestable")
+  # A reason that gives its own way out needs no other.
+  advice <- if (all(grepl("; lower tCutoff", reason[which], fixed = TRUE))) "" else
+    "; check that the data measure the nodes that the pathway's signed edges join (mapIdentifiers() reconciles identifiers)"
+  inputWarning(sprintf("p is NA for %s%s", paste(shown, collapse = "; "), advice),
+               subclass = "vorel_untestable")
+}
+
+# Under the sample-label null a flat null where the observed labels count no
+# gene means that tCutoff, not the data's coverage, left nothing to test.
+noneCounted <- function(result, drawn, tCutoff) {
+  reason <- attr(result, "untestable")
+  if (tCutoff > 0 && !any(drawn$counted) && !is.na(reason[[1]])) {
+    attr(result, "untestable")[[1]] <- sprintf(
+      "no gene's |t| reaches tCutoff = %s under the observed labels, and every assignment scores alike; lower tCutoff (0 counts every measured gene)",
+      format(tCutoff))
+  }
+  result
 }
 
 # Tested columns whose null does not spread beyond rounding have no z.

@@ -122,6 +122,18 @@ test_that("tCutoff and groups too small for a t are refused with the way out", {
                                  classes = "vorel_coarse_test"))
 })
 
+test_that("a cut-off no gene reaches leaves p NA with that reason and the way out", {
+  f <- welchFixture()
+  told <- 'p is NA for "logFC": no gene\'s |t| reaches tCutoff = 50 under the observed labels, and every assignment scores alike; lower tCutoff (0 counts every measured gene)'
+  warned <- tryCatch(testPathway(f$pathway, null = "samples", expr = f$expr, group = f$group,
+                                 nperm = 100, tCutoff = 50), warning = identity)
+  expect_s3_class(warned, "vorel_untestable")
+  expect_identical(conditionMessage(warned), told)
+  result <- suppressWarnings(testPathway(f$pathway, null = "samples", expr = f$expr, group = f$group,
+                                         nperm = 100, tCutoff = 50))
+  expect_identical(c(result$score, result$p), c(0, NA))
+})
+
 test_that("a collection passes tCutoff to each pathway's sample-label test", {
   f <- welchFixture()
   # 70 assignments, all enumerated: no draw depends on a seed.
