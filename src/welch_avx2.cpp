@@ -1,6 +1,8 @@
 // The Welch pass of welch_pass.h built for AVX2: the same operations
 // lane by lane, so the same bits, four genes to a vector. Every header
-// but welch_pass.h comes before the target pragma.
+// but welch_pass.h comes before the target pragma; rounded_product.h comes
+// with it, inside, since its products are built for this unit's vectors
+// (internal linkage: no other unit sees this copy).
 #include "kernel.h"
 
 #if VOREL_X86_KERNELS
@@ -8,7 +10,6 @@
 #include <cstddef>
 #include <cstring>
 
-#include "rounded_product.h"
 #include "target_avx2_begin.h"
 
 #include "welch_pass.h"
