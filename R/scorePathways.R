@@ -149,6 +149,10 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
 # and scorePathways()'s holds the whole collection and logFC.
 runTasks <- function(tasks, shared, progress, order, seeded) {
   if (inherits(future::plan(), "sequential")) {
+    # Scores alone draw nothing and nothing is sent: the tasks run here, in
+    # the order the chunks would run them, without a future's capture and
+    # relay of their conditions (a large part of a small task's cost).
+    if (!seeded && !is.null(order$ordering)) return(runHere(tasks, shared, progress, order$ordering))
     # Nothing is exported under the sequential plan: future's measure of what
     # would be (a serialization of every task) is skipped.
     old <- options(future.globals.maxSize = Inf)
@@ -167,6 +171,14 @@ runTasks <- function(tasks, shared, progress, order, seeded) {
     future.chunk.size = order$chunkSize,
     future.scheduling = order$scheduling
   )
+}
+
+# The tasks run in this session in the order given, their results in the
+# tasks' order.
+runHere <- function(tasks, shared, progress, ordering) {
+  results <- vector("list", length(tasks))
+  for (i in ordering) results[[i]] <- scoreTask(tasks[[i]], shared, progress)
+  results
 }
 
 # One data frame of the tasks' columns, each the tasks' pieces end to end (as
@@ -275,13 +287,14 @@ rowsByPathway <- function(values, ids) {
 # the workers), each pathway (by nodes and edges) put in the chunk with the
 # least work so far that has room, each chunk's pathways largest first. Only
 # the order of running changes: each pathway keeps its own random stream.
-# An ordering the caller gave is kept.
+# An ordering the caller gave is kept (and `ordering` is then NULL).
 largestFirst <- function(tasks, chunkSize, scheduling) {
   n <- length(tasks)
   carrier <- if (is.null(chunkSize)) scheduling else chunkSize
-  if (n < 2 || !is.null(attr(carrier, "ordering", exact = TRUE))) {
+  if (!is.null(attr(carrier, "ordering", exact = TRUE))) {
     return(list(chunkSize = chunkSize, scheduling = scheduling))
   }
+  if (n < 2) return(list(chunkSize = chunkSize, scheduling = scheduling, ordering = seq_len(n)))
   work <- vapply(tasks, function(task) {
     p <- task$pathway
     sum(if (is.list(p)) c(NROW(p$nodes), NROW(p$edges)) else 0)
@@ -299,8 +312,8 @@ largestFirst <- function(tasks, chunkSize, scheduling) {
   }
   ordering <- order(chunk, -work)
   attr(carrier, "ordering") <- ordering
-  if (is.null(chunkSize)) list(chunkSize = NULL, scheduling = carrier)
-  else list(chunkSize = carrier, scheduling = scheduling)
+  if (is.null(chunkSize)) list(chunkSize = NULL, scheduling = carrier, ordering = ordering)
+  else list(chunkSize = carrier, scheduling = scheduling, ordering = ordering)
 }
 
 # The sizes of the n / chunks contiguous pieces future_lapply() cuts, as

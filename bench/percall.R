@@ -85,6 +85,9 @@ report("")
 report("Target: scorePathway() within 3x of its compiled call; measured %sx, %s.",
        fmt(times[["score"]] / times[["scoreCompiled"]]),
        if (times[["score"]] <= 3 * times[["scoreCompiled"]]) "met" else "not met")
+report("Target: the scores-only scorePathways() within 5x of its compiled calls; measured %sx, %s.",
+       fmt(times[["collection"]] / times[["collectionCompiled"]]),
+       if (times[["collection"]] <= 5 * times[["collectionCompiled"]]) "met" else "not met")
 report("")
 report("The compiled work is the routine's own entry (nativeScoreResolved()) on the same pathway and values, every row found beforehand; the collection's is one such call per pathway on the genome-wide matrix.")
 report("")

@@ -54,6 +54,19 @@ test_that("the same seed gives the same results on any plan and chunking", {
   expect_identical(run(future.scheduling = 2), sequential)
 })
 
+test_that("scores alone are the same run in the session, through future and on workers", {
+  oldPlan <- future::plan(future::sequential)
+  on.exit(future::plan(oldPlan))
+  x <- cbind(vorelContrasts, none = NA)
+  here <- scorePathways(vorelCollection, x, minSize = 15)
+  # An ordering of the caller's own goes through future_lapply().
+  reversed <- structure(1, ordering = rev(seq_along(vorelCollection)))
+  expect_identical(scorePathways(vorelCollection, x, minSize = 15, future.scheduling = reversed),
+                   here)
+  future::plan(future::multisession, workers = 2)
+  expect_identical(scorePathways(vorelCollection, x, minSize = 15), here)
+})
+
 test_that("each task carries its own pathway and rows, largest pathways first", {
   x <- rbind(vorelContrasts, other = 1, other = 2)
   args <- list(null = "permutation", logFC = x)

@@ -685,6 +685,10 @@ test_that("coverage counts the node types a column measures at all, per type in 
   expect_identical(attr(r, "typeCoverage"), data.frame(
     sample = rep(c("genes", "both"), each = 2), type = c("compound", "gene", "compound", "gene"),
     nodes = c(5L, 4L, 5L, 4L), measured = c(0L, 3L, 1L, 3L)))
+  # Values without an NA measure, in every column, only the nodes they reach.
+  complete <- cbind(a = c(g1 = 1, g2 = -1, "cpd:C1" = 2, other = 1), b = c(1, 1, -1, 1))
+  types <- attr(suppressWarnings(testPathway(p, complete, nperm = 50)), "typeCoverage")
+  expect_identical(types$measured, c(1L, 2L, 1L, 2L))
   expect_output(print(summary(r)), paste0(
     '  "genes" measures compound 0 of 5, gene 3 of 4\n',
     '  "both" measures compound 1 of 5, gene 3 of 4'), fixed = TRUE)
