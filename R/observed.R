@@ -26,7 +26,7 @@ typeCounts <- function(types, data) {
   values <- data$values
   n <- length(levels)
   k <- NCOL(values)
-  counts <- if (isTRUE(data$complete) || !anyNA(values)) {
+  counts <- if (!anyNA(values)) {
     rep.int(tabulate(code[covered], n), k)
   } else {
     measuredByType(code[covered], n, k, values, data$rows[covered] + 1L)
