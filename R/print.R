@@ -199,7 +199,7 @@ isWholeTest <- function(x) {
 # it draws from.
 testIntro <- function(s, exact) {
   cat(testHeadline(s, exact), "\n", sep = "")
-  cat(sprintf("  tests: %s\n", nullHypothesis(s$null, s$strata)))
+  cat(sprintf("  tests: %s\n", nullHypothesis(s$null, s$strata, s$tCutoff)))
   if (!is.null(s$background)) cat(sprintf("  draws from: a background of %s values\n", s$background))
 }
 
@@ -218,11 +218,13 @@ testHeadline <- function(s, exact) {
 }
 
 # What each null tests, in one line.
-nullHypothesis <- function(null, strata = "type") {
+nullHypothesis <- function(null, strata = "type", tCutoff = NULL) {
   within <- if (is.null(strata)) "" else " within node type"
+  counted <- if (is.null(tCutoff) || tCutoff == 0) "every measured gene counted" else
+    sprintf("genes counted where |t| >= %s", format(tCutoff))
   switch(null,
     permutation = sprintf("the arrangement of the measured values on the graph does not matter (values permuted%s)", within),
     background = sprintf("the measured nodes are no more coordinated than values drawn from the background%s", within),
-    samples = "the group labels are exchangeable (self-contained; labels permuted)"
+    samples = sprintf("the group labels are exchangeable (self-contained; labels permuted, %s)", counted)
   )
 }

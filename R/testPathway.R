@@ -336,7 +336,8 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
                                    null = null, alternative = settings$alternative,
                                    missing = missing, strata = settings$strata,
                                    background = if (null == "background") poolSize(pools),
-                                   sequential = sequential)
+                                   sequential = sequential,
+                                   tCutoff = if (null == "samples") tCutoff)
   attr(result, "coverage") <- observed$coverage
   attr(result, "measured") <- observed$measured
   attr(result, "typeCoverage") <- observed$types
