@@ -87,9 +87,6 @@ checkTCutoff <- function(tCutoff, codes) {
   as.double(tCutoff)
 }
 
-# The nodes' types as the scorer's codes: 1 for "miRNA".
-typeCodes <- function(types) match(types, unique(c("miRNA", types)))
-
 # Each node's row in expr (0-based), or -1 where the node is not measured:
 # no row of that name, NA in its row, or a value beyond largestAveraged().
 measuredRows <- function(pathway, expr) {

@@ -168,11 +168,8 @@ scoreData <- function(pathway, data, missing, eachNode) {
 # its measured nodes, all columns in one compiled pass that leaves out each
 # column's unmeasured nodes.
 scoreMeasured <- function(pathway, data, eachNode) {
-  types <- pathway$nodes$type
-  # "miRNA" is code 1 whether or not the pathway has one.
-  codes <- nativeTypeCodes(types)
-  if (is.null(codes)) codes <- match(types, unique(c("miRNA", types)))
-  scored <- nativeScoreDropped(pathway$resolved, data$values, data$rows, eachNode, codes)
+  scored <- nativeScoreDropped(pathway$resolved, data$values, data$rows, eachNode,
+                               typeCodes(pathway$nodes$type))
   # coverage is count / n in double arithmetic, which round() inverts exactly.
   scored$measured <- as.integer(round(scored$coverage * length(data$rows)))
   scored
