@@ -29,7 +29,7 @@ PARALLEL_MAKE = MAKEFLAGS=-j$(JOBS)
 # that a deleted file counts as a change. Each rebuild starts from clean,
 # since R's build of src/ does not know which headers an object includes.
 BUILD_STAMP = $(LIB)/.vorel-build-stamp
-PKG_SOURCES := DESCRIPTION NAMESPACE $(shell find R src inst -name '*.o' -prune -o \
+PKG_SOURCES := DESCRIPTION NAMESPACE $(shell find R src inst data -name '*.o' -prune -o \
   -name '*.so' -prune -o -name '*.dll' -prune -o -print 2>/dev/null)
 build: $(BUILD_STAMP)
 $(BUILD_STAMP): $(PKG_SOURCES) | deps

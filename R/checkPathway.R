@@ -4,7 +4,9 @@
 # wrong type or length, and compares the parts that decide the score or show
 # the structure with the stamp the object was built with, so that an object
 # edited by hand, or read from a damaged file, is refused by the part that is
-# wrong before anything reads it. Linear in the nodes and edges.
+# wrong before anything reads it. Linear in the nodes and edges the first
+# time; an unchanged object checked again costs a comparison per part (the
+# compiled check remembers the hashes of the very vectors it checked).
 checkPathway <- function(x, what = "pathway") {
   if (!inherits(x, "vorel_pathway")) {
     inputError(sprintf("%s must be a vorel_pathway (see vorelPathway()), not %s",

@@ -18,7 +18,8 @@ nativeScoreResolved <- function(resolved, values, rows, fillZero, perNode) {
 
 # The same under missing = "drop": each column scored over the nodes it
 # measures, all in one call; `types` gives the nodes' types as integer codes,
-# 1 for "miRNA", by which each column counts its own microRNAs.
+# 1 for "miRNA", by which each column counts its own microRNAs, or as text,
+# which gives NULL where typeCodes() must code them in R.
 nativeScoreDropped <- function(resolved, values, rows, perNode, types) {
   .Call(`_Vorel_scoreDropped`, resolved, values, rows, perNode, types)
 }
@@ -66,6 +67,9 @@ nativeStampPathway <- function(pathway) .Call(`_Vorel_stampPathway`, pathway)
 # NULL for a pathway as vorelPathway() built it; otherwise what is wrong, as
 # one text named "damaged" (the damage), "edited" (the part) or "unstamped".
 nativeCheckPathway <- function(pathway) .Call(`_Vorel_checkPathway`, pathway)
+
+# A new key under which the checks of a pathway remember its parts' hashes.
+nativePartsKey <- function() .Call(`_Vorel_partsKey`)
 
 # Each node's row among `keys` (0-based, -1 for none) as list(rows, named,
 # inColumns), matched by CHARSXP in compiled code; NULL where match() of the

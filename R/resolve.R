@@ -47,6 +47,10 @@ resolvePathway <- function(nodes, edges, order, notes = character(0), members = 
   # Only a pathway with group nodes has members: every other keeps the form
   # (and the stamp) it had before.
   if (nrow(members)) pathway$members <- members
+  # The key under which a check remembers the hashes of these parts, so that
+  # checking the pathway again, unchanged, does not read them again. Not
+  # saved with the object: a pathway read back gets a new one.
+  attr(pathway, "vorel_parts") <- nativePartsKey()
   pathway$stamp <- nativeStampPathway(pathway)
   pathway
 }

@@ -172,6 +172,14 @@ extern "C" SEXP _Vorel_stampPathway(SEXP pathway) {
   });
 }
 
+// A new key for the memo of a pathway's checked parts: an external pointer
+// to nothing, whose identity is all that counts.
+extern "C" SEXP _Vorel_partsKey() {
+  return vorel::guardedEntry([&] {
+    return vorel::rCall([] { return R_MakeExternalPtr(nullptr, R_NilValue, R_NilValue); });
+  });
+}
+
 // NULL for a pathway as it was built; otherwise what is wrong, named by its
 // kind: c(damaged = <the damage>), c(edited = <the part>) or c(unstamped = "").
 extern "C" SEXP _Vorel_checkPathway(SEXP pathway) {
@@ -408,6 +416,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_checkResolved", (DL_FUNC)&_Vorel_checkResolved, 1},
     {"_Vorel_stampPathway", (DL_FUNC)&_Vorel_stampPathway, 1},
     {"_Vorel_checkPathway", (DL_FUNC)&_Vorel_checkPathway, 1},
+    {"_Vorel_partsKey", (DL_FUNC)&_Vorel_partsKey, 0},
     {"_Vorel_nodeRows", (DL_FUNC)&_Vorel_nodeRows, 3},
     {"_Vorel_typeCodes", (DL_FUNC)&_Vorel_typeCodes, 1},
     {"_Vorel_scoreResolved", (DL_FUNC)&_Vorel_scoreResolved, 5},

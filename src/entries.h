@@ -13,6 +13,7 @@ SEXP _Vorel_orderNodes(SEXP linkStart, SEXP linkTo, SEXP byRank);
 SEXP _Vorel_checkResolved(SEXP resolved);
 SEXP _Vorel_stampPathway(SEXP pathway);
 SEXP _Vorel_checkPathway(SEXP pathway);
+SEXP _Vorel_partsKey();
 SEXP _Vorel_nodeRows(SEXP ids, SEXP keys, SEXP columns);
 SEXP _Vorel_typeCodes(SEXP types);
 SEXP _Vorel_scoreResolved(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero, SEXP perNode);

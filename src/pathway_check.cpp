@@ -7,6 +7,7 @@
 
 #include "boundary.h"
 #include "damaged_part.h"
+#include "known_parts.h"
 #include "name_index.h"
 #include "readable.h"
 #include "resolved.h"
@@ -151,11 +152,15 @@ void checkColumnRows(SEXP nodes, R_xlen_t n) {
 
 // The stamped vectors of each part with their hashes, each hashed in the
 // pass that checks it for NA; strings are hashed once per check by their
-// bytes however many parts name them.
+// bytes however many parts name them. A vector that is the one the last
+// check of this pathway hashed is taken from the memo (known_parts.h).
 struct Parts {
   std::vector<SEXP> byPart[stampedPartCount];
   std::vector<std::uint64_t> hashes[stampedPartCount];
   std::optional<StringHashes> strings;
+  const std::vector<KnownPart>* known = nullptr;
+  std::vector<KnownPart> visited;  // every vector hashed, in order
+  bool allKnown = true;
 
   void set(int part, std::size_t slot, SEXP v, std::uint64_t h) {
     if (byPart[part].size() <= slot) {
@@ -165,10 +170,28 @@ struct Parts {
     byPart[part][slot] = v;
     hashes[part][slot] = h;
   }
+  // Whether the next `count` vectors to hash are `vs`, as the memo has them.
+  bool knownNext(const SEXP* vs, std::size_t count) const {
+    const std::size_t at = visited.size();
+    if (known == nullptr || at + count > known->size()) return false;
+    for (std::size_t k = 0; k < count; ++k) {
+      if ((*known)[at + k].vector != vs[k]) return false;
+    }
+    return true;
+  }
   // Most strings of a pathway are its node IDs, which the edges name again.
   std::uint64_t hash(SEXP v, const std::string& field, bool& anyNA) {
+    if (knownNext(&v, 1)) {
+      const KnownPart& k = (*known)[visited.size()];
+      visited.push_back(k);
+      anyNA = k.anyNA;
+      return k.hash;
+    }
+    allKnown = false;
     if (!strings) strings.emplace(lengthOf(v));
-    return vectorHash(v, field, *strings, anyNA);
+    const std::uint64_t h = vectorHash(v, field, *strings, anyNA);
+    visited.push_back(KnownPart{v, h, anyNA});
+    return h;
   }
 };
 
@@ -230,6 +253,18 @@ void checkResolved(SEXP resolved, R_xlen_t n, R_xlen_t m, Parts& parts) {
   if (TYPEOF(resolved) != VECSXP || OBJECT(resolved)) {
     damaged("$resolved is " + describe(resolved) + ", not a list");
   }
+  static const char* const fields[] = {"position", "linkStart", "linkTo", "linkValue", "weight",
+                                       "miRNACount"};
+  SEXP vs[6];
+  for (int k = 0; k < 6; ++k) vs[k] = namedElement(resolved, fields[k]);
+  // The vectors the last check validated, with the same nodes and edges.
+  if (parts.allKnown && parts.knownNext(vs, 6)) {
+    for (int k = 0; k < 6; ++k) {
+      bool anyNA = false;
+      parts.set(3, static_cast<std::size_t>(k), vs[k], parts.hash(vs[k], "$resolved", anyNA));
+    }
+    return;
+  }
   try {
     const ResolvedPathway p = resolvedFrom(resolved);
     if (p.links.n != n) {
@@ -250,11 +285,9 @@ void checkResolved(SEXP resolved, R_xlen_t n, R_xlen_t m, Parts& parts) {
     }
     damaged(part);
   }
-  std::size_t slot = 0;
-  for (const char* field : {"position", "linkStart", "linkTo", "linkValue", "weight", "miRNACount"}) {
-    SEXP v = namedElement(resolved, field);
+  for (int k = 0; k < 6; ++k) {
     bool anyNA = false;  // resolvedFrom() has checked every value
-    parts.set(3, slot++, v, parts.hash(v, "$resolved", anyNA));
+    parts.set(3, static_cast<std::size_t>(k), vs[k], parts.hash(vs[k], "$resolved", anyNA));
   }
 }
 
@@ -312,6 +345,8 @@ void checkNotes(SEXP notes) {
 Parts checkedParts(SEXP x) {
   if (TYPEOF(x) != VECSXP) damaged(std::string("storage is ") + Rf_type2char(TYPEOF(x)) + ", not a list");
   Parts parts;
+  const SEXP key = partsKey(x);
+  if (key != nullptr) parts.known = knownParts(key);
   R_xlen_t n = 0, m = 0;
   checkNodes(part(x, "nodes"), parts, n);
   checkEdges(part(x, "edges"), parts, m);
@@ -379,9 +414,20 @@ int editedPart(SEXP held, const Parts& parts, const Stamp& now) {
   return -1;
 }
 
+// The hashes of a pathway that passed remembered for its next check, unless
+// they all came from the memo.
+void remember(SEXP pathway, const Parts& parts) {
+  const SEXP key = partsKey(pathway);
+  if (key != nullptr && !parts.allKnown) rememberParts(key, parts.visited);
+}
+
 }  // namespace
 
-Stamp stampOf(SEXP pathway) { return stampOfParts(checkedParts(pathway)); }
+Stamp stampOf(SEXP pathway) {
+  const Parts parts = checkedParts(pathway);
+  remember(pathway, parts);
+  return stampOfParts(parts);
+}
 
 PathwayCheck checkPathway(SEXP pathway) {
   PathwayCheck out;
@@ -417,7 +463,9 @@ PathwayCheck checkPathway(SEXP pathway) {
   if (edited >= 0) {
     out.outcome = PathwayCheck::edited;
     out.detail = stampedParts[edited];
+    return out;
   }
+  remember(pathway, parts);
   return out;
 }
 

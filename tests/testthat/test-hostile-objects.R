@@ -330,6 +330,63 @@ test_that("a pathway edited after it was built is refused by the stamp of the pa
   }
 })
 
+test_that("a pathway checked once is refused when edited in place afterwards", {
+  build <- function() {
+    vorelPathway(data.frame(ID = c("A", "B", "C"), weights = c(0.5, 1, 2)),
+                 data.frame(from = c("A", "B"), to = c("B", "C"), value = c(1, -1)))
+  }
+  logFC <- c(A = 1, B = -1, C = 1)
+  expected <- scorePathway(build(), logFC)
+  # Each edit is one R would make in place on a vector that only this
+  # binding holds; then the same value put back.
+  cases <- list(
+    list(quote(p$resolved$linkValue[1] <- -1L), quote(p$resolved$linkValue[1] <- 1L), "$resolved was"),
+    list(quote(p$resolved$weight[2] <- 3), quote(p$resolved$weight[2] <- 1), "$resolved was"),
+    list(quote(p$graph$level[] <- 0L), NULL, "$graph was"),
+    list(quote(p$edges$value[2] <- 1L), quote(p$edges$value[2] <- -1L), "$edges were"),
+    list(quote(p$nodes$weights[3] <- 0), quote(p$nodes$weights[3] <- 2), "$nodes were")
+  )
+  for (case in cases) {
+    p <- build()
+    expect_identical(scorePathway(p, logFC), expected)
+    eval(case[[1]])
+    expect_input_error(scorePathway(p, logFC), wasEdited(case[[3]]))
+    # After a collection, a new vector may sit where the checked one was.
+    gc()
+    expect_input_error(scorePathway(p, logFC), wasEdited(case[[3]]))
+    if (!is.null(case[[2]])) {
+      eval(case[[2]])
+      expect_identical(scorePathway(p, logFC), expected)
+    }
+  }
+  # Read back from a file, edited in place after its first check.
+  file <- tempfile(fileext = ".rds")
+  saveRDS(build(), file)
+  p <- readRDS(file)
+  expect_identical(scorePathway(p, logFC), expected)
+  p$resolved$linkTo[1] <- 0L
+  expect_input_error(scorePathway(p, logFC), wasEdited("$resolved was"))
+})
+
+test_that("checking a pathway keeps nothing of it alive once it is freed", {
+  n <- 2e5
+  ids <- sprintf("G%06d", seq_len(n))
+  logFC <- setNames(rep(1, n), ids)
+  before <- usedMb()
+  cycle <- function() {
+    p <- vorelPathway(data.frame(ID = ids), data.frame(from = ids[-n], to = ids[-1], value = 1))
+    expect_length(scorePathway(p, logFC), 1)
+    usedMb() - before
+  }
+  held <- cycle()  # measured while the pathway lives
+  after <- usedMb() - before
+  expect_gt(held, 10)
+  expect_lt(after, held / 2)
+  cycle()
+  cycle()
+  expect_lt(usedMb() - before - after, 1)
+})
+
 test_that("an NA in a stamped part is refused by the first row and part that has one", {
   # Odd lengths, so that NAs sit in the last of four lanes' tail and alone in
   # the last word of an integer pair.
