@@ -3,6 +3,7 @@
 # outgrew a double (a chain of 60 links of value 2147483647 does). The score,
 # and a test's p-value, cannot say anything then, so the caller is told why.
 warnScoreOverflow <- function(pathway, data, score, measured) {
+  if (all(is.finite(score))) return(invisible())
   bad <- which(!is.finite(score) & measured > 0L)
   if (!length(bad)) return(invisible())
   values <- as.matrix(data$values)

@@ -168,8 +168,12 @@ scoreData <- function(pathway, data, missing, eachNode) {
 # its measured nodes, all columns in one compiled pass that leaves out each
 # column's unmeasured nodes.
 scoreMeasured <- function(pathway, data, eachNode) {
-  scored <- nativeScoreDropped(pathway$resolved, data$values, data$rows, eachNode,
-                               typeCodes(pathway$nodes$type))
+  types <- pathway$nodes$type
+  scored <- nativeScoreDropped(pathway$resolved, data$values, data$rows, eachNode, types)
+  if (is.null(scored)) {
+    scored <- nativeScoreDropped(pathway$resolved, data$values, data$rows, eachNode,
+                                 typeCodes(types))
+  }
   # coverage is count / n in double arithmetic, which round() inverts exactly.
   scored$measured <- as.integer(round(scored$coverage * length(data$rows)))
   scored

@@ -248,7 +248,14 @@ SEXP scoreResolvedColumns(SEXP resolved, SEXP logFC, SEXP rows, bool fill, SEXP 
   const vorel::ValueMatrix m = vorel::valueMatrixFrom(logFC);
   const int n = p.links.n;
   const int* nodeRows = vorel::checkedRows(rows, n, m.nrow);
-  const int* typeCodes = Rf_isNull(types) ? nullptr : vorel::checkedTypeCodes(types, n);
+  // The types as text are coded here where that is exact, else by R.
+  std::vector<int> coded;
+  if (TYPEOF(types) == STRSXP) {
+    if (vorel::lengthOf(types) == n) coded = vorel::typeCodes(types);
+    if (coded.empty()) return R_NilValue;
+  }
+  const int* typeCodes = !coded.empty() ? coded.data()
+                         : Rf_isNull(types) ? nullptr : vorel::checkedTypeCodes(types, n);
   const bool eachNode = vorel::flagArgument(perNode, "perNode");
   if (eachNode && m.ncol != 1) throw vorel_input_error("node scores take one logFC column");
   const vorel::ColumnSigns signs = typeCodes != nullptr
@@ -272,7 +279,8 @@ extern "C" SEXP _Vorel_scoreResolved(SEXP resolved, SEXP logFC, SEXP rows, SEXP 
   });
 }
 
-// Under missing = "drop": types is the nodes' type codes, 1 for "miRNA".
+// Under missing = "drop": types is the nodes' type codes, 1 for "miRNA", or
+// their types as text, for which NULL says that R must code them.
 extern "C" SEXP _Vorel_scoreDropped(SEXP resolved, SEXP logFC, SEXP rows, SEXP perNode,
                                     SEXP types) {
   return vorel::guardedEntry([&] {

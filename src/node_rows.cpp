@@ -32,6 +32,9 @@ bool isAscii(SEXP c) {
   return true;
 }
 
+// How many strings ahead their slots, or their marks, are asked for.
+constexpr int slotsAhead = 16;
+
 // The node IDs by CHARSXP, open addressing at half full at most: small
 // enough to fill anew each call.
 class IdTable {
@@ -40,6 +43,7 @@ class IdTable {
     while ((std::size_t{1} << bits_) < 2 * static_cast<std::size_t>(n)) ++bits_;
     slots_.assign(std::size_t{1} << bits_, Slot{nullptr, -1});
     for (int j = 0; j < n; ++j) {
+      if (j + slotsAhead < n) prefetch(&slots_[slotOf(ids[j + slotsAhead])]);
       std::size_t s = slotOf(ids[j]);
       while (slots_[s].key != nullptr) s = (s + 1) & mask();
       slots_[s] = Slot{ids[j], j};
@@ -67,8 +71,6 @@ class IdTable {
   int bits_ = 4;
 };
 
-constexpr R_xlen_t slotsAhead = 16;
-
 }  // namespace
 
 NodeRows nodeRows(SEXP ids, SEXP keys, SEXP columns) {
@@ -78,7 +80,10 @@ NodeRows nodeRows(SEXP ids, SEXP keys, SEXP columns) {
   const SEXP* id = stringsOf(ids);
   const SEXP* key = stringsOf(keys);
   if (id == nullptr || key == nullptr) return out;
+  // Each ID's mark is a cache miss apiece in a large pathway unless asked
+  // for ahead.
   for (R_xlen_t j = 0; j < n; ++j) {
+    if (j + slotsAhead < n) prefetch(id[j + slotsAhead]);
     if (!isAscii(id[j])) return out;
   }
   out.rows.assign(static_cast<std::size_t>(n), -1);

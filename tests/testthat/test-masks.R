@@ -131,3 +131,23 @@ test_that("the dropped entry refuses type codes that are not one integer per nod
     })
   }
 })
+
+test_that("types the compiled pass cannot code (non-ASCII, many) are coded in R alike", {
+  set.seed(71)
+  ids <- sprintf("n%02d", 1:40)
+  types <- sample(c("gene", "miRNA"), 40, TRUE)
+  edges <- data.frame(from = sample(ids, 90, TRUE), to = sample(ids, 90, TRUE),
+                      value = sample(c(-1, 1), 90, TRUE))
+  x <- matrix(stats::rnorm(120), 40, dimnames = list(ids, c("a", "b", "c")))
+  x[sample(120, 50)] <- NA
+  scoreWith <- function(types) {
+    scorePathway(vorelPathway(data.frame(ID = ids, type = types), edges), x)
+  }
+  expected <- scoreWith(types)
+  # Each other type is a type of its own, or the same text outside ASCII.
+  many <- ifelse(types == "miRNA", "miRNA", sprintf("type%02d", seq_along(types)))
+  accented <- ifelse(types == "miRNA", "miRNA", "g\u00e8ne")
+  expect_identical(scoreWith(many), expected)
+  expect_identical(scoreWith(accented), expected)
+  expect_identical(scoreWith(enc2native(accented)), expected)
+})
