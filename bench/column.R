@@ -38,28 +38,36 @@ one <- do.call(rbind, lapply(cases, function(case) {
   plain <- function() plainLoop(r, data$values, data$rows)
   stopifnot(identical(plain(), as.vector(call()[[1]])),
             identical(plain(), as.vector(scorePathway(p, case$logFC))))
+  # The same object without the key under which checks remember its
+  # parts: every check of it hashes every part, as the first check of a
+  # pathway read from a file does.
+  unkeyed <- structure(p, vorel_parts = NULL)
   times <- interleaved(list(endToEnd = function() scorePathway(p, case$logFC),
                             matching = function() Vorel:::pathwayData(p, case$logFC),
+                            firstCheck = function() Vorel:::checkPathway(unkeyed),
                             call = call, plain = plain), rounds = 9)
   endToEnd <- times[["endToEnd"]]
   matching <- times[["matching"]]
   call <- times[["call"]]
   pass <- times[["plain"]]
   data.frame(nodes = case$n, links = case$links, end_to_end = endToEnd, matching = matching,
-             call = call, pass = pass,
+             first_check = times[["firstCheck"]], call = call, pass = pass,
              mb = sum(vapply(bytes, function(x) as.numeric(utils::object.size(x)), 0)) / 2^20)
 }))
 
 report("## One column")
 report("")
-report("| nodes | links | scorePathway() ns/link | R name matching ns/link (share) | compiled call ns/link | plain loop ns/link | call / loop | MB read |")
-report("|---:|---:|---:|---:|---:|---:|---:|---:|")
+report("| nodes | links | scorePathway() ns/link | R name matching ns/link (share) | first check ns/link | compiled call ns/link | plain loop ns/link | call / loop | MB read |")
+report("|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
 for (i in seq_len(nrow(one))) {
-  with(one[i, ], report("| %s | %s | %s | %s (%s%%) | %s | %s | %sx | %s |",
+  with(one[i, ], report("| %s | %s | %s | %s (%s%%) | %s | %s | %s | %sx | %s |",
     format(nodes, big.mark = " ", scientific = FALSE), format(links, big.mark = " ", scientific = FALSE),
     fmt(1e9 * end_to_end / links), fmt(1e9 * matching / links), fmt(100 * matching / end_to_end, 2),
-    fmt(1e9 * call / links), fmt(1e9 * pass / links), fmt(call / pass), fmt(mb)))
+    fmt(1e9 * first_check / links), fmt(1e9 * call / links), fmt(1e9 * pass / links),
+    fmt(call / pass), fmt(mb)))
 }
+report("")
+report("scorePathway() checks the pathway on every call; an object checked before and unchanged since costs a comparison per part. The first check of an object (one read from a file, say) hashes every part: the first-check column, in addition to the end-to-end time of that one call.")
 report("")
 largest <- one[nrow(one), ]
 report("Target: scorePathway() at most 25 ns per link end to end at 100 000 nodes, its check included; measured %s, %s.",

@@ -56,8 +56,14 @@ quietTest <- function(expr) {
   withCallingHandlers(expr, vorel_coarse_test = function(w) invokeRestart("muffleWarning"))
 }
 
+# Without the key under which checks remember its parts, every check hashes
+# every part, as the first check of a pathway read from a file does.
+unkeyed <- structure(pathway, vorel_parts = NULL)
+checkPathway <- getFromNamespace("checkPathway", "Vorel")
 times <- interleaved(list(
   score = function() scorePathway(pathway, logFC),
+  check = function() checkPathway(pathway),
+  firstCheck = function() checkPathway(unkeyed),
   scoreCompiled = function() nativeScore(pathway$resolved, logFC, rows, FALSE, FALSE),
   test = function() quietTest(testPathway(pathway, logFC, nperm = 1)),
   collection = function() scorePathways(job$pathways, job$logFC),
@@ -74,6 +80,9 @@ report("| scorePathway(), 1 000 nodes, %s links, one column | %s ms | %s ms | %s
        format(nrow(t$edges), big.mark = " "), ms(times[["score"]]), ms(times[["scoreCompiled"]]),
        ms(times[["score"]] - times[["scoreCompiled"]]),
        fmt(times[["score"]] / times[["scoreCompiled"]]))
+report("| of which the pathway check, unchanged since its last check | %s ms | | | |", ms(times[["check"]]))
+report("| the first check of the same pathway (every part hashed, as for an object read from a file) | %s ms | | | |",
+       ms(times[["firstCheck"]]))
 report("| testPathway(nperm = 1), the same | %s ms | | | |", ms(times[["test"]]))
 report("| scorePathways(), 300 pathways of 50-400 nodes, 20 contrasts, scores only, sequential | %s ms | %s ms | %s ms per pathway | %sx |",
        ms(times[["collection"]]), ms(times[["collectionCompiled"]]),
