@@ -115,7 +115,13 @@
 #'   component, level and weakly connected component) and `notes`; a
 #'   pathway whose KEGG groups are nodes (see [readPathway()]) also holds
 #'   `members`, a data frame with a row per group and member (`group`, the
-#'   group node's ID, and `ID`, the member's).
+#'   group node's ID, and `ID`, the member's). Its `stamp` holds a hash of
+#'   each part that decides the score or shows the structure: every function
+#'   that takes a pathway checks the object against it, so that one edited by
+#'   hand is refused by the part edited. The attribute `"vorel_parts"` is the
+#'   key under which those checks remember the parts they found, so that
+#'   checking an object again, unchanged, costs little; it is not saved with
+#'   the object.
 #' @seealso [scorePathway()], [nodeScores()], [processingOrder()].
 #' @examples
 #' nodes <- data.frame(ID = c("A", "B", "C"), weights = c(1, 2, 4),

@@ -28,7 +28,13 @@ sent to another R process), the \code{graph} (each node's strongly connected
 component, level and weakly connected component) and \code{notes}; a
 pathway whose KEGG groups are nodes (see \code{\link[=readPathway]{readPathway()}}) also holds
 \code{members}, a data frame with a row per group and member (\code{group}, the
-group node's ID, and \code{ID}, the member's).
+group node's ID, and \code{ID}, the member's). Its \code{stamp} holds a hash of
+each part that decides the score or shows the structure: every function
+that takes a pathway checks the object against it, so that one edited by
+hand is refused by the part edited. The attribute \code{"vorel_parts"} is the
+key under which those checks remember the parts they found, so that
+checking an object again, unchanged, costs little; it is not saved with
+the object.
 }
 \description{
 Checks a node table and an edge table once, normalises their identifiers,
