@@ -4,7 +4,9 @@
 #' with AVX-512) by one of four kernels that give the same results to the
 #' last bit: `"scalar"` (one column at a time), `"portable"` (two columns per
 #' vector register, on any processor), `"avx2"` and `"avx512"` (x86-64
-#' processors with those instructions; builds for other processors, or with
+#' processors with those instructions, AVX-512 with its byte-and-word and
+#' vector-length extensions, as Intel's server processors since Skylake and
+#' AMD's since Zen 4 have; builds for other processors, or with
 #' `-DVOREL_X86_KERNELS=0`, have only the first two). Vorel takes the fastest
 #' one available. To choose another, set the environment variable
 #' `VOREL_KERNEL` to its name (`"automatic"`, empty or unset for the

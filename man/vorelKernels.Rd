@@ -16,7 +16,9 @@ Columns of logFC, and permutations, are scored in blocks of four (eight
 with AVX-512) by one of four kernels that give the same results to the
 last bit: \code{"scalar"} (one column at a time), \code{"portable"} (two columns per
 vector register, on any processor), \code{"avx2"} and \code{"avx512"} (x86-64
-processors with those instructions; builds for other processors, or with
+processors with those instructions, AVX-512 with its byte-and-word and
+vector-length extensions, as Intel's server processors since Skylake and
+AMD's since Zen 4 have; builds for other processors, or with
 \code{-DVOREL_X86_KERNELS=0}, have only the first two). Vorel takes the fastest
 one available. To choose another, set the environment variable
 \code{VOREL_KERNEL} to its name (\code{"automatic"}, empty or unset for the

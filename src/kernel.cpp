@@ -34,7 +34,8 @@ bool kernelAvailable(Kernel k) {
 #if VOREL_X86_KERNELS
     case Kernel::avx2: return __builtin_cpu_supports("avx2");
     case Kernel::avx512:
-      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx2");
+      return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx2");
 #else
     case Kernel::avx2:
     case Kernel::avx512: return false;

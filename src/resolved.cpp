@@ -120,6 +120,10 @@ ResolvedPathway resolvedFrom(SEXP resolved) {
   return p;
 }
 
+LinkFactor linkFactorOf(int multiplier) {
+  return LinkFactor{static_cast<double>(multiplier), static_cast<double>(negate32(multiplier))};
+}
+
 ProcessingOrder processingOrderOf(const ResolvedPathway& p) {
   const int n = p.links.n;
   const std::size_t links = static_cast<std::size_t>(p.links.start[n]);
@@ -131,7 +135,7 @@ ProcessingOrder processingOrderOf(const ResolvedPathway& p) {
   o.start.reserve(static_cast<std::size_t>(n) + 1);
   o.to.reserve(links);
   o.toRow.reserve(links);
-  o.multiplier.reserve(links);
+  o.factor.reserve(links);
   o.start.push_back(0);
   for (int i = 0; i < n; ++i) {
     const int v = p.position[i];
@@ -140,7 +144,7 @@ ProcessingOrder processingOrderOf(const ResolvedPathway& p) {
       const int t = p.links.to[j];
       o.to.push_back(at[static_cast<std::size_t>(t)]);
       o.toRow.push_back(t);
-      o.multiplier.push_back(p.multiplier[j]);
+      o.factor.push_back(linkFactorOf(p.multiplier[j]));
     }
     o.start.push_back(static_cast<int>(o.to.size()));
   }

@@ -41,8 +41,19 @@ struct ResolvedPathway {
 // row[at], and links to positions to[j] (node rows toRow[j]) for j from
 // start[at] to start[at + 1] - 1, each node's links in their order. A pass
 // then walks its links and states in the order it reads them.
+//
+// Each link's multiplier is kept as the two doubles a pass selects between,
+// the multiplier and its negation in 32-bit two's complement
+// (edge_arithmetic.h), so that a many-lane pass converts nothing per link.
+struct LinkFactor {
+  double own, negated;
+};
+
+LinkFactor linkFactorOf(int multiplier);
+
 struct ProcessingOrder {
-  std::vector<int> start, to, toRow, multiplier, row;
+  std::vector<int> start, to, toRow, row;
+  std::vector<LinkFactor> factor;
   std::vector<double> weight;  // by position
 };
 

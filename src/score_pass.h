@@ -45,6 +45,18 @@ struct ScalarLane {
     const int all = -static_cast<int>(m);
     return static_cast<double>((a & all) | (b & ~all));
   }
+  // The link's multiplier k where m, else k negated (edge_arithmetic.h).
+  static V choose(Mask m, int k) { return choose(m, k, negate32(k)); }
+  static V choose(Mask m, const LinkFactor& f) {
+    std::int64_t own, negated;
+    std::memcpy(&own, &f.own, sizeof own);
+    std::memcpy(&negated, &f.negated, sizeof negated);
+    const std::int64_t all = -static_cast<std::int64_t>(m);
+    const std::int64_t bits = (own & all) | (negated & ~all);
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+  }
   static Mask isZero(V x) { return x == 0.0; }
   static V add(V a, V b) { return a + b; }
   static V accumulate(V score, V term) { return score + term; }
@@ -91,7 +103,10 @@ struct VectorLanes {
     for (int i = 0; i < parts; ++i) std::memcpy(&v.part[i], x + i * R, sizeof(Reg));
     return v;
   }
-  static void store(double* to, const V& x) { std::memcpy(to, &x, sizeof x); }
+  // Part by part, so that the parts stay in registers.
+  static void store(double* to, const V& x) {
+    for (int i = 0; i < parts; ++i) std::memcpy(to + i * R, &x.part[i], sizeof(Reg));
+  }
   static Codes codes(const signed char* at) {
     Codes c;
     std::memcpy(&c, at, sizeof c);
@@ -117,23 +132,13 @@ struct VectorLanes {
     }
     return v;
   }
-  // The bits that tell a from b found once, outside the vectors.
-  static V choose(const Mask& m, int a, int b) {
-    const double da = static_cast<double>(a), db = static_cast<double>(b);
-    std::int64_t ba, bb;
-    std::memcpy(&ba, &da, sizeof ba);
-    std::memcpy(&bb, &db, sizeof bb);
-    Mask second, differ;  // Masks only for their lanes' type
-    V v;
-    for (int i = 0; i < parts; ++i) {
-      for (int k = 0; k < R; ++k) {
-        second.part[i][k] = bb;
-        differ.part[i][k] = ba ^ bb;
-      }
-      v.part[i] = (Reg)(second.part[i] ^ (differ.part[i] & m.part[i]));
-    }
-    return v;
+  // The link's multiplier k where m, else k negated.
+  static V choose(const Mask& m, int k) {
+    return choose(m, LinkFactor{static_cast<double>(k), static_cast<double>(negate32(k))});
   }
+  // The same from the doubles found when the links were renumbered
+  // (resolved.h).
+  static V choose(const Mask& m, const LinkFactor& f) { return select(m, splat(f.own), splat(f.negated)); }
   static Mask isZero(const V& x) {
     Mask m;
     const Reg zero = {};
@@ -190,13 +195,14 @@ struct RowView {
 // position at keeps its state at at, and the links are read in turn. The
 // hardware prefetcher follows that; requests would only cost.
 struct OrderView {
-  const int *start, *to, *toRow, *factor, *row;
+  const int *start, *to, *toRow, *row;
+  const LinkFactor* factor;
   const double* weights;
   int nodes;
   double miRNA;
   OrderView(const ProcessingOrder& o, const ResolvedPathway& p)
-      : start(o.start.data()), to(o.to.data()), toRow(o.toRow.data()),
-        factor(o.multiplier.data()), row(o.row.data()), weights(o.weight.data()),
+      : start(o.start.data()), to(o.to.data()), toRow(o.toRow.data()), row(o.row.data()),
+        factor(o.factor.data()), weights(o.weight.data()),
         nodes(p.links.n), miRNA(p.miRNACount) {}
   int n() const { return nodes; }
   double miRNACount() const { return miRNA; }
@@ -206,7 +212,7 @@ struct OrderView {
   int end(int state) const { return start[state + 1]; }
   int target(int j) const { return to[j]; }
   int targetRow(int j, int) const { return toRow[j]; }
-  int multiplier(int j) const { return factor[j]; }
+  const LinkFactor& multiplier(int j) const { return factor[j]; }
   double weight(int state) const { return weights[state]; }
   bool prefetching(std::size_t) const { return false; }
   void ahead(int, const void*, std::size_t, const void*, std::size_t) const {}
@@ -245,8 +251,7 @@ void scorePass(const Graph& g, const Source& codes, NodeLanes<L::width>* values,
       const typename L::Codes theirs = L::codes(codes.at(g.targetRow(j, t)));
       // The sign rule: the link's multiplier where both ends' codes agree,
       // negated in 32-bit two's complement (INT_MIN keeps its sign) where not.
-      const int k = g.multiplier(j);
-      const V m = L::choose(L::same(theirs, own), k, negate32(k));
+      const V m = L::choose(L::same(theirs, own), g.multiplier(j));
       const V summed = L::accumulate(accumulator, L::product(m, L::load(values[t].lane)));
       if constexpr (Masked) {
         accumulator = L::select(L::present(theirs), summed, accumulator);

@@ -1,11 +1,13 @@
 // The block pass of score_pass.h for two blocks in one 512-bit register per
 // node: the same operations lane by lane, so the same bits, for eight columns
-// in the instructions of four. Every header but score_pass.h comes before the
-// target pragma, so that only this unit's own, internal functions are built
-// for AVX-512.
+// in the instructions of four; and 16 drawn columns through the intrinsics of
+// avx512_lanes.h. Every header but those two comes before the target pragma,
+// so that only this unit's own, internal functions are built for AVX-512.
 #include "kernel.h"
 
 #if VOREL_X86_KERNELS
+
+#include <immintrin.h>
 
 #include <cmath>
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include "target_avx512_begin.h"
 
 #include "score_pass.h"
+#include "avx512_lanes.h"
 
 namespace vorel {
 
@@ -43,7 +46,7 @@ void PathwayScorer::drawnAvx512(const DrawnCodes& codes, int lanes, double* tota
   const std::size_t n = static_cast<std::size_t>(p_.links.n);
   if (lanes == widest) {
     widestValues_.resize(n);
-    return scoreDrawnLanes<VectorLanes<widest, 8>>(p_, order(), codes, widestValues_.data(), totals);
+    return scoreDrawnLanes<Avx512Lanes>(p_, order(), codes, widestValues_.data(), totals);
   }
   twoBlockValues_.resize(n);
   scoreDrawnLanes<VectorLanes<2 * block, 8>>(p_, order(), codes, twoBlockValues_.data(), totals);
