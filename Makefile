@@ -6,7 +6,7 @@ LIB     := $(CURDIR)/local/lib
 # installed copy; dependencies stay in the machine's libraries.
 WITH_LIB = R_LIBS="$(LIB)$${R_LIBS:+:$$R_LIBS}"
 
-.PHONY: deps build install demo test cluster-test docs check sanitize valgrind exact fuzz bench fresh-setup clean-objects clean
+.PHONY: deps build install demo test cluster-test docs check sanitize valgrind exact fuzz bench bench-realistic fresh-setup clean-objects clean
 
 # R packages the package and its tests use; xml2 builds against libxml2. The
 # page tests open the pages in Debian's headless chromium and read its
@@ -142,6 +142,21 @@ bench: build
 	$(WITH_LIB) $(RSCRIPT) bench/percall.R
 	$(WITH_LIB) $(RSCRIPT) bench/persample.R
 	$(WITH_LIB) VOREL_BENCH_WORKERS=$(BENCH_WORKERS) $(RSCRIPT) bench/auto.R
+
+# The realistic job (300 pathways x 500 samples x nperm 1e4 on REALISTIC_WORKERS
+# workers) side by side with the version at commit BASE (by default the code
+# before the scheduler, compiled restriction and column lanes), built into a
+# temporary library; writes bench/realistic.md. About ten minutes.
+BASE ?= 19bb0f8
+REALISTIC_WORKERS ?= 14
+BASE_DIR = $(CURDIR)/local/base
+bench-realistic: build
+	rm -rf $(BASE_DIR) && mkdir -p $(BASE_DIR)/src $(BASE_DIR)/lib
+	git archive $(BASE) | tar -x -C $(BASE_DIR)/src
+	$(PARALLEL_MAKE) $(WITH_LIB) $(R) CMD INSTALL --no-multiarch -l $(BASE_DIR)/lib $(BASE_DIR)/src
+	$(WITH_LIB) VOREL_BENCH_BASE_LIB=$(BASE_DIR)/lib VOREL_BENCH_BASE="commit $(BASE)" \
+	  VOREL_BENCH_WORKERS=$(REALISTIC_WORKERS) $(RSCRIPT) bench/realistic.R
+	rm -rf $(BASE_DIR)
 
 # Regenerates NAMESPACE and man/ from the roxygen comments (development only).
 docs: build
