@@ -58,9 +58,11 @@ typeTable <- function(columns) {
 
 # Each column's measured share of the nodes of the types it measures at all:
 # a gene table reaches genes and miRNAs, not the compounds beside them, so
-# the compounds do not lower its coverage. 0 where it measures nothing.
+# the compounds do not lower its coverage. 0 where it measures nothing. For
+# one pathway's counts a value per column; for a collection's (types x
+# pathways x columns, collectionTypeCounts()) a pathways x columns matrix.
 typedCoverage <- function(counts) {
   measured <- colSums(counts$measured)
-  nodes <- colSums((counts$measured > 0L) * counts$nodes)
+  nodes <- colSums((counts$measured > 0L) * as.vector(counts$nodes))
   ifelse(nodes > 0, measured / nodes, 0)
 }

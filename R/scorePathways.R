@@ -22,7 +22,9 @@
 #' after [set.seed()] the results are the same, bit for bit, under every
 #' plan, every number of workers and every chunking. Under the sequential
 #' plan nothing is sent anywhere, so future's `future.globals.maxSize`
-#' limits only what other plans send to their workers.
+#' limits only what other plans send to their workers; scores alone
+#' (`nperm = 0`) are then found without a task per pathway, each pathway
+#' scored in one compiled call on the whole of `logFC`, to the same table.
 #'
 #' @section Progress:
 #' Progress is signalled through progressr, one step per pathway, and shown
@@ -112,22 +114,12 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
   checkTCutoffNull(tCutoff, args$null)
   args$tCutoff <- tCutoff
   progress <- progressr::progressor(along = pathways)
-  tasks <- collectionTasks(pathways, args)
-  # What every task shares: the settings, and the background when it is the
-  # whole of logFC. Each task carries its own pathway and rows.
-  shared <- args[setdiff(names(args), c("logFC", "expr", "background"))]
-  shared$background <- if (args$null == "background" && is.null(args$background) && args$tests) {
-    warnNoGenomePool(args$logFC)
-    cutBackground(defaultBackground(args$logFC), args$lfcCutoff)
-  } else {
-    args$background
+  scored <- scoresInSession(pathways, args, progress)
+  if (is.null(scored)) {
+    scored <- scoresByTask(pathways, args, progress, future.chunk.size, future.scheduling)
   }
-  order <- largestFirst(tasks, future.chunk.size, future.scheduling)
-  rows <- runTasks(tasks, shared, progress, order, seeded = args$tests)
-  result <- stackedTable(lapply(rows, `[[`, "rows"))
-  types <- stackedTable(Map(function(task, name) {
-    if (!is.null(task$types)) c(list(pathway = rep(name, length(task$types[[1]]))), task$types)
-  }, rows, names(pathways)))
+  result <- scored$result
+  types <- scored$types
   if (!is.null(titlesOf(pathways))) {
     result$title <- rep(titlesOf(pathways), each = length(args$samples))
     result <- result[c("pathway", "title", setdiff(names(result), c("pathway", "title")))]
@@ -142,6 +134,27 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
   rownames(result) <- NULL
   attr(result, "typeCoverage") <- types
   result
+}
+
+# A task per pathway, run on the plan's workers: list(result, types), the
+# result table and its coverage by type.
+scoresByTask <- function(pathways, args, progress, chunkSize, scheduling) {
+  tasks <- collectionTasks(pathways, args)
+  # What every task shares: the settings, and the background when it is the
+  # whole of logFC. Each task carries its own pathway and rows.
+  shared <- args[setdiff(names(args), c("logFC", "expr", "background"))]
+  shared$background <- if (args$null == "background" && is.null(args$background) && args$tests) {
+    warnNoGenomePool(args$logFC)
+    cutBackground(defaultBackground(args$logFC), args$lfcCutoff)
+  } else {
+    args$background
+  }
+  order <- largestFirst(tasks, chunkSize, scheduling)
+  rows <- runTasks(tasks, shared, progress, order, seeded = args$tests)
+  types <- stackedTable(Map(function(task, name) {
+    if (!is.null(task$types)) c(list(pathway = rep(name, length(task$types[[1]]))), task$types)
+  }, rows, names(pathways)))
+  list(result = stackedTable(lapply(rows, `[[`, "rows")), types = types)
 }
 
 # The tasks over the future workers, called from a frame that holds nothing

@@ -67,6 +67,61 @@ test_that("scores alone are the same run in the session, through future and on w
   expect_identical(scorePathways(vorelCollection, x, minSize = 15), here)
 })
 
+test_that("scores in the session without tasks are the tasks' table, types and warnings", {
+  oldPlan <- future::plan(future::sequential)
+  on.exit(future::plan(oldPlan))
+  random <- randomCollection(61)
+  pathways <- random$pathways[-5]
+  x <- random$logFC
+  counts <- round(10 * x)
+  storage.mode(counts) <- "integer"
+  # A 60-link chain of the largest edge value: its score overflows, and the
+  # warning must name the pathway as a task's does.
+  chain <- sprintf("C%03d", 1:61)
+  pathways$chain <- vorelPathway(data.frame(ID = chain),
+                                 data.frame(from = chain[-61], to = chain[-1], value = 2147483647))
+  x <- rbind(x, matrix(1, 61, ncol(x), dimnames = list(chain, colnames(x))))
+  twice <- intersect(pathways[[1]]$nodes$ID, rownames(x))[[1]]
+  repeated <- x[c(seq_len(nrow(x)), match(twice, rownames(x))), ]
+  cases <- list(
+    gappy = list(x), filtered = list(x, minSize = 5, maxSize = 20),
+    zero = list(x, missing = "zero"), na = list(x, missing = "na"), column = list(x[, "b"]),
+    complete = list(x[stats::complete.cases(x[, 1:3]), 1:3]), integers = list(counts),
+    # What the session cannot score alone goes to the tasks there too.
+    repeated = list(repeated), refused = list(x, pathways = random$pathways),
+    cut = list(x, lfcCutoff = 0.5)
+  )
+  run <- function(case) {
+    warnings <- character(0)
+    args <- c(list(logFC = case[[1]]), case[-1])
+    if (is.null(args$pathways)) args$pathways <- pathways
+    table <- withCallingHandlers(do.call(scorePathways, args),
+      warning = function(w) {
+        warnings <<- c(warnings, conditionMessage(w))
+        invokeRestart("muffleWarning")
+      })
+    list(table = table, warnings = warnings)
+  }
+  here <- lapply(cases, run)
+  expect_match(here$gappy$warnings, '^pathway "chain": the score of the pathway for "a"',
+               all = FALSE)
+  expect_match(here$repeated$table$error,
+               sprintf('logFC names 1 pathway node more than once: "%s"', twice), fixed = TRUE,
+               all = FALSE)
+  future::plan(future::multisession, workers = 2)
+  for (case in names(cases)) expect_identical(run(cases[[case]]), here[[case]], label = case)
+})
+
+test_that("measured cells are counted the same in blocks of columns as in one", {
+  set.seed(71)
+  x <- matrix(sample(c(1, NA), 60, TRUE), 6)
+  at <- c(2L, 5L, 5L, 1L)
+  bin <- c(1L, 3L, 2L, 3L)
+  whole <- measuredCells(x, at, bin, 3L)
+  expect_identical(whole[1:3], tabulate(bin[!is.na(x[at, 1])], 3L))
+  for (perBlock in c(1, 7, 9)) expect_identical(measuredCells(x, at, bin, 3L, perBlock), whole)
+})
+
 test_that("each task carries its own pathway and rows, largest pathways first", {
   x <- rbind(vorelContrasts, other = 1, other = 2)
   args <- list(null = "permutation", logFC = x)
