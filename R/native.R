@@ -79,3 +79,10 @@ nativeNodeRows <- function(ids, keys, columns) .Call(`_Vorel_nodeRows`, ids, key
 # The nodes' types as codes, 1 for "miRNA", the others numbered as they first
 # appear; NULL where match() must find them (see scoreMeasured()).
 nativeTypeCodes <- function(types) .Call(`_Vorel_typeCodes`, types)
+
+# The measured cells of values' rows `rows` (0-based, -1 for none), counted
+# by `bin` (1 to `bins`, one per row) and column: a bins x columns integer
+# vector.
+nativeMeasuredCells <- function(values, rows, bin, bins) {
+  .Call(`_Vorel_measuredCells`, values, rows, bin, as.integer(bins))
+}

@@ -15,9 +15,9 @@ observedScores <- function(pathway, data, missing) {
 # column measures: list(type, nodes, measured), `measured` a type x column
 # matrix. Values without an NA (the usual genome-wide table) measure every
 # node they reach in every column, so one count of the reached nodes by type
-# serves all columns; otherwise the measured cells, read from the values'
-# rows the nodes reach, are binned by type and column in one tabulate(), so
-# no node x column matrix is built.
+# serves all columns; otherwise compiled code counts the measured cells of
+# the rows the nodes reach by type and column, so no node x column matrix is
+# built.
 typeCounts <- function(types, data) {
   distinct <- unique(types)
   levels <- distinct[order(distinct, method = "radix")]
@@ -29,18 +29,10 @@ typeCounts <- function(types, data) {
   counts <- if (!anyNA(values)) {
     rep.int(tabulate(code[covered], n), k)
   } else {
-    measuredByType(code[covered], n, k, values, data$rows[covered] + 1L)
+    nativeMeasuredCells(values, data$rows, code, n)
   }
   dim(counts) <- c(n, k)
   list(type = levels, nodes = tabulate(code, n), measured = counts)
-}
-
-# The measured cells of the rows `at` (the nodes' type codes `code`, n
-# types), binned by type and column: the type x column counts as a vector.
-measuredByType <- function(code, n, k, values, at) {
-  measured <- !is.na(if (is.matrix(values)) values[at, , drop = FALSE] else values[at])
-  bins <- code + rep.int(n * (seq_len(k) - 1L), rep.int(length(at), k))
-  tabulate(bins[measured], n * k)
 }
 
 # The counts as the columns of the coverage table: sample, type, nodes and

@@ -83,31 +83,13 @@ collectionTypeCounts <- function(pathways, values, row) {
   p <- length(pathways)
   k <- NCOL(values)
   bin <- match(all, levels) + n * (rep.int(seq_along(types), lengths(types)) - 1L)
-  covered <- row >= 0L
   measured <- if (!anyNA(values)) {
-    rep.int(tabulate(bin[covered], n * p), k)
+    rep.int(tabulate(bin[row >= 0L], n * p), k)
   } else {
-    measuredCells(as.matrix(values), row[covered] + 1L, bin[covered], n * p)
+    nativeMeasuredCells(values, row, bin, n * p)
   }
   list(type = levels, size = lengths(types, use.names = FALSE),
        nodes = matrix(tabulate(bin, n * p), n, p), measured = array(measured, c(n, p, k)))
-}
-
-# The measured cells of the rows `at` of values, binned by `bin` (of `bins`)
-# and column: the bins x columns counts as a vector. The columns go in
-# blocks of about `perBlock` cells, so that a genome-wide table of many
-# samples is never copied whole.
-measuredCells <- function(values, at, bin, bins, perBlock = 1e7) {
-  k <- ncol(values)
-  step <- max(1L, as.integer(perBlock %/% max(1L, length(at))))
-  counts <- vector("list", ceiling(k / step))
-  for (b in seq_along(counts)) {
-    columns <- seq.int((b - 1L) * step + 1L, min(k, b * step))
-    cells <- !is.na(values[at, columns, drop = FALSE])
-    offset <- rep.int(bins * (seq_along(columns) - 1L), rep.int(length(at), length(columns)))
-    counts[[b]] <- tabulate((bin + offset)[cells], bins * length(columns))
-  }
-  unlist(counts, use.names = FALSE)
 }
 
 # The result table's columns, as the tasks' rows stacked give them.

@@ -34,6 +34,7 @@
 #include "graph_order.h"
 #include "input_error.h"
 #include "kernel.h"
+#include "measured_cells.h"
 #include "moments.h"
 #include "node_rows.h"
 #include "pathway_check.h"
@@ -237,6 +238,42 @@ extern "C" SEXP _Vorel_typeCodes(SEXP types) {
   });
 }
 
+// The measured cells of the rows `rows` (0-based, -1 for none) of values,
+// counted by `bin` (1-based, below `bins`) and column: an integer vector of
+// bins x columns.
+extern "C" SEXP _Vorel_measuredCells(SEXP values, SEXP rows, SEXP bin, SEXP bins) {
+  return vorel::guardedEntry([&] {
+    const vorel::ValueMatrix m = vorel::valueMatrixFrom(values, "logFC");
+    const R_xlen_t count = vorel::lengthOf(rows);
+    if (count > INT_MAX) throw vorel_input_error("too many rows to count");
+    const int n = static_cast<int>(count);
+    const int* at = vorel::checkedRows(rows, n, m.nrow);
+    const int width = vorel::countArgument(bins, "bins");
+    if (width < 0) throw vorel_input_error("bins must not be negative");
+    if (TYPEOF(bin) != INTSXP || vorel::lengthOf(bin) != count) {
+      throw vorel_input_error("bin must be one integer per row");
+    }
+    const int* given = vorel::readableIntegers(bin, "bin");
+    std::vector<int> zeroBased(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      if (given[i] < 1 || given[i] > width) {
+        throw vorel_input_error("bin must hold numbers from 1 to bins (" + std::to_string(width) +
+                                "), not " + std::to_string(given[i]));
+      }
+      zeroBased[static_cast<std::size_t>(i)] = given[i] - 1;
+    }
+    if (static_cast<double>(width) * static_cast<double>(m.ncol) > R_XLEN_T_MAX) {
+      throw vorel_input_error("too many bins and columns to count");
+    }
+    const std::vector<int> counts = vorel::measuredCells(m, at, zeroBased.data(), n, width);
+    return vorel::rCall([&] {
+      SEXP out = Rf_allocVector(INTSXP, static_cast<R_xlen_t>(counts.size()));
+      std::copy(counts.begin(), counts.end(), INTEGER(out));
+      return out;
+    });
+  });
+}
+
 namespace {
 
 // Every column scored over the pathway. With types (the nodes' type codes, 1
@@ -427,6 +464,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_partsKey", (DL_FUNC)&_Vorel_partsKey, 0},
     {"_Vorel_nodeRows", (DL_FUNC)&_Vorel_nodeRows, 3},
     {"_Vorel_typeCodes", (DL_FUNC)&_Vorel_typeCodes, 1},
+    {"_Vorel_measuredCells", (DL_FUNC)&_Vorel_measuredCells, 4},
     {"_Vorel_scoreResolved", (DL_FUNC)&_Vorel_scoreResolved, 5},
     {"_Vorel_scoreDropped", (DL_FUNC)&_Vorel_scoreDropped, 5},
     {"_Vorel_flipScores", (DL_FUNC)&_Vorel_flipScores, 5},

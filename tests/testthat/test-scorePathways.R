@@ -112,14 +112,28 @@ test_that("scores in the session without tasks are the tasks' table, types and w
   for (case in names(cases)) expect_identical(run(cases[[case]]), here[[case]], label = case)
 })
 
-test_that("measured cells are counted the same in blocks of columns as in one", {
+test_that("measured cells are counted by bin and column as R counts them", {
   set.seed(71)
-  x <- matrix(sample(c(1, NA), 60, TRUE), 6)
-  at <- c(2L, 5L, 5L, 1L)
-  bin <- c(1L, 3L, 2L, 3L)
-  whole <- measuredCells(x, at, bin, 3L)
-  expect_identical(whole[1:3], tabulate(bin[!is.na(x[at, 1])], 3L))
-  for (perBlock in c(1, 7, 9)) expect_identical(measuredCells(x, at, bin, 3L, perBlock), whole)
+  doubles <- matrix(sample(c(1.5, -2, NA, NaN), 60, TRUE), 6)
+  integers <- matrix(sample(c(1L, NA), 24, TRUE), 6)
+  rows <- c(1L, 4L, -1L, 4L, 0L)
+  bin <- c(1L, 3L, 2L, 3L, 2L)
+  byR <- function(values) {
+    values <- as.matrix(values)
+    at <- rows >= 0L
+    as.integer(unlist(lapply(seq_len(ncol(values)), function(j) {
+      tabulate(bin[at][!is.na(values[rows[at] + 1L, j])], 3L)
+    })))
+  }
+  for (values in list(doubles, integers, doubles[, 2], integers[, 0])) {
+    expect_identical(nativeMeasuredCells(values, rows, bin, 3L), byR(values))
+  }
+  expect_error(nativeMeasuredCells(doubles, rows, replace(bin, 2, 4L), 3L),
+               class = "vorel_input_error",
+               regexp = "^bin must hold numbers from 1 to bins \\(3\\), not 4$")
+  expect_error(nativeMeasuredCells(doubles, replace(rows, 1, 6L), bin, 3L),
+               class = "vorel_input_error",
+               regexp = "^the nodes' rows in logFC must be -1 \\(no value\\) or one of the 6 rows of logFC, not 6 \\(node 1\\)$")
 })
 
 test_that("each task carries its own pathway and rows, largest pathways first", {
