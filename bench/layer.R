@@ -66,6 +66,23 @@ report("| scorePathway(), 1 000 nodes, %s links, %d columns | %s s | %s s | %sx 
        fmt(1e9 * layer / (links * columns)))
 report("")
 
+# The same columns, each leaving out a tenth of the nodes of its own: under
+# missing = "drop" every column is scored over its own restricted pathway.
+set.seed(3)
+gappy <- logFC
+for (j in seq_len(columns)) gappy[sample.int(nrow(gappy), nrow(gappy) %/% 10), j] <- NA
+patterns <- sideBySide(function() scorePathway(pathway, gappy),
+                       function() scorePathway(pathway, logFC), repsF = 5, repsG = 5)
+report("| scorePathway(), 1 000 nodes, %d columns | seconds | vs every node measured |", columns)
+report("|---|---:|---:|")
+report("| each column its own unmeasured tenth (missing = \"drop\", %d distinct patterns) | %s | %sx |",
+       ncol(unique(is.na(gappy), MARGIN = 2)), fmt(patterns[[1]]), fmt(patterns[[1]] / patterns[[2]]))
+report("| every node measured | %s | 1x |", fmt(patterns[[2]]))
+report("")
+report("Target: %d distinct patterns within 3x of every node measured; measured %sx, %s.", columns,
+       fmt(patterns[[1]] / patterns[[2]]), if (patterns[[1]] / patterns[[2]] <= 3) "met" else "not met")
+report("")
+
 # --- the cost of building a pathway ------------------------------------------
 report("| nodes | edges | vorelPathway() s | ns per node and edge |")
 report("|---:|---:|---:|---:|")
