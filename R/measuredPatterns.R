@@ -20,14 +20,17 @@ pathwayData <- function(pathway, logFC, lfcCutoff = 0) {
                  fromTable = TRUE)
   } else {
     named <- logFCRows(logFC, ids)
-    keys <- named$keys
-    if (!is.null(pathway$members)) warnUnreachedGroups(pathway, enc2utf8(keys))
-    data <- list(values = logFC, rows = named$rows,
-                 columns = if (is.matrix(logFC)) colnames(logFC),
-                 keys = keys, fromTable = FALSE,
-                 mappedCuts = attr(logFC, "cutoffs", exact = TRUE))
+    if (!is.null(pathway$members)) warnUnreachedGroups(pathway, enc2utf8(named$keys))
+    data <- givenData(logFC, named$rows, named$keys)
   }
   cutValues(data, lfcCutoff)
+}
+
+# The data of values the caller gave, whose row `rows[v]` (0-based, -1 for
+# none) is node v's and whose names are `keys`.
+givenData <- function(logFC, rows, keys) {
+  list(values = logFC, rows = rows, columns = if (is.matrix(logFC)) colnames(logFC), keys = keys,
+       fromTable = FALSE, mappedCuts = attr(logFC, "cutoffs", exact = TRUE))
 }
 
 # The one place lfcCutoff applies: a value of magnitude below it becomes NA,

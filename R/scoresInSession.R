@@ -48,9 +48,7 @@ inSessionScores <- function(pathways, args) {
 # Each pathway's scores (scoreData()), its warnings muffled and named as a
 # task's are; NULL when any refuses its input, so that the tasks report it.
 scoreEachInSession <- function(pathways, rows, logFC, keys, args, progress) {
-  data <- list(values = logFC, rows = NULL, columns = if (is.matrix(logFC)) colnames(logFC),
-               keys = keys, fromTable = FALSE, mappedCuts = attr(logFC, "cutoffs", exact = TRUE),
-               lfcCutoff = 0)
+  data <- cutValues(givenData(logFC, NULL, keys), 0)
   scored <- vector("list", length(pathways))
   name <- NULL
   named <- function(w) {

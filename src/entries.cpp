@@ -254,18 +254,16 @@ extern "C" SEXP _Vorel_measuredCells(SEXP values, SEXP rows, SEXP bin, SEXP bins
       throw vorel_input_error("bin must be one integer per row");
     }
     const int* given = vorel::readableIntegers(bin, "bin");
-    std::vector<int> zeroBased(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
       if (given[i] < 1 || given[i] > width) {
         throw vorel_input_error("bin must hold numbers from 1 to bins (" + std::to_string(width) +
                                 "), not " + std::to_string(given[i]));
       }
-      zeroBased[static_cast<std::size_t>(i)] = given[i] - 1;
     }
     if (static_cast<double>(width) * static_cast<double>(m.ncol) > R_XLEN_T_MAX) {
       throw vorel_input_error("too many bins and columns to count");
     }
-    const std::vector<int> counts = vorel::measuredCells(m, at, zeroBased.data(), n, width);
+    const std::vector<int> counts = vorel::measuredCells(m, at, given, n, width);
     return vorel::rCall([&] {
       SEXP out = Rf_allocVector(INTSXP, static_cast<R_xlen_t>(counts.size()));
       std::copy(counts.begin(), counts.end(), INTEGER(out));

@@ -16,7 +16,7 @@ void countColumns(const T* values, R_xlen_t nrow, R_xlen_t ncol, const int* rows
     const T* column = values + c * nrow;
     int* into = counts + c * bins;
     for (int i = 0; i < count; ++i) {
-      if (rows[i] >= 0 && measured(column[rows[i]])) ++into[bin[i]];
+      if (rows[i] >= 0 && measured(column[rows[i]])) ++into[bin[i] - 1];  // bins count from 1
     }
   }
 }

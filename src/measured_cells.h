@@ -11,9 +11,9 @@
 namespace vorel {
 
 // For every column c and i below count with rows[i] >= 0 whose value at row
-// rows[i] of column c is not missing, one more in counts[bin[i] + bins * c]
-// (bin 0-based); rows[i] = -1 counts nowhere. The counts have bins * ncol
-// entries.
+// rows[i] of column c is not missing, one more in counts[bin[i] - 1 + bins * c]
+// (bin from 1 to bins, as R numbers them); rows[i] = -1 counts nowhere. The
+// counts have bins * ncol entries.
 std::vector<int> measuredCells(const ValueMatrix& m, const int* rows, const int* bin, int count,
                                int bins);
 
