@@ -32,7 +32,8 @@ scoresInSession <- function(pathways, args, progress) {
 inSessionScores <- function(pathways, args) {
   logFC <- args$logFC
   if (args$tests || args$lfcCutoff != 0 || !inherits(future::plan(), "sequential")) return(FALSE)
-  if (!(is.double(logFC) || is.integer(logFC)) || is.object(logFC)) return(FALSE)
+  # Numbers as the tasks take them (checkLogFCType()), a mapped table too.
+  if (!(is.double(logFC) || is.integer(logFC)) || !is.numeric(logFC)) return(FALSE)
   keys <- if (is.matrix(logFC)) rownames(logFC) else names(logFC)
   if (!is.character(keys) || anyNA(keys) || anyDuplicated(keys)) return(FALSE)
   usable <- vapply(pathways, function(p) {

@@ -87,6 +87,7 @@ test_that("scores in the session without tasks are the tasks' table, types and w
     gappy = list(x), filtered = list(x, minSize = 5, maxSize = 20),
     zero = list(x, missing = "zero"), na = list(x, missing = "na"), column = list(x[, "b"]),
     complete = list(x[stats::complete.cases(x[, 1:3]), 1:3]), integers = list(counts),
+    mapped = list(suppressMessages(mapIdentifiers(x, pathways))),
     # What the session cannot score alone goes to the tasks there too.
     repeated = list(repeated), refused = list(x, pathways = random$pathways),
     cut = list(x, lfcCutoff = 0.5)
