@@ -221,17 +221,19 @@ scoreTask <- function(task, args, progress) {
   on.exit(progress())
   args$logFC <- task$logFC
   args$expr <- task$expr
-  scoreOne(task$pathway, task$name, args)
+  # Checked in the main process: the worker trusts it on the task's word.
+  withTrusted(if (isTRUE(task$checked)) task$pathway, scoreOne(task$pathway, task$name, args))
 }
 
-# One task per pathway, in the pathways' order: the pathway, its name, and the
-# rows of logFC (or of expr under the sample-label null) whose names are among
-# its node IDs, every row of such a name kept so that repeated names are
-# still told. Input a pathway could not read that way goes whole, and each
-# pathway reports it as on its own.
+# One task per pathway, in the pathways' order: the pathway, its name, whether
+# it passed its check here, and the rows of logFC (or of expr under the
+# sample-label null) whose names are among its node IDs, every row of such
+# a name kept so that repeated names are still told. Input a pathway could
+# not read that way goes whole, and each pathway reports it as on its own.
 collectionTasks <- function(pathways, args) {
-  tasks <- Map(function(pathway, name) list(pathway = checkedCopy(pathway), name = name),
-               pathways, names(pathways))
+  tasks <- Map(function(pathway, name) {
+    list(pathway = pathway, name = name, checked = passesCheck(pathway))
+  }, pathways, names(pathways))
   names(tasks) <- NULL
   slot <- if (args$null == "samples") "expr" else "logFC"
   values <- args[[slot]]

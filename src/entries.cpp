@@ -182,12 +182,13 @@ extern "C" SEXP _Vorel_partsKey() {
 }
 
 // NULL for a pathway as it was built; otherwise what is wrong, named by its
-// kind: c(damaged = <the damage>), c(edited = <the part>) or c(unstamped = "").
+// kind: c(damaged = <the damage>), c(edited = <the part>), c(unstamped = "")
+// or c(outdated = "").
 extern "C" SEXP _Vorel_checkPathway(SEXP pathway) {
   return vorel::guardedEntry([&] {
     const vorel::PathwayCheck check = vorel::checkPathway(pathway);
     if (check.outcome == vorel::PathwayCheck::ok) return R_NilValue;
-    static const char* const kinds[] = {"ok", "damaged", "edited", "unstamped"};
+    static const char* const kinds[] = {"ok", "damaged", "edited", "unstamped", "outdated"};
     const char* kind = kinds[check.outcome];
     const char* detail = check.detail.c_str();
     return vorel::rCall([&] {

@@ -362,13 +362,49 @@ int partCount(const Parts& parts) {
   return parts.byPart[stampedPartCount - 1].empty() ? ungroupedPartCount : stampedPartCount;
 }
 
-Stamp stampOfParts(const Parts& parts) {
-  Stamp stamp;
+// Each part's own hash: its vectors' hashes folded in order.
+std::vector<std::uint64_t> ownHashes(const Parts& parts) {
+  std::vector<std::uint64_t> own;
   for (int k = 0; k < partCount(parts); ++k) {
     ContentHash hash;
     for (std::uint64_t h : parts.hashes[k]) hash.add(h);
+    own.push_back(hash.value());
+  }
+  return own;
+}
+
+// The parts each part is bound to, by index into stampedParts, ending at -1:
+// $resolved to the nodes, the edges and the order it was made from, $graph
+// to the node IDs and $resolved's links it was made from, the members to the
+// nodes they name and to $resolved. A part's stamp covers its own hash and
+// theirs, so that a part copied with its stamp from another pathway no
+// longer matches the parts it was made with here, and neither does a part
+// bound to it: parts of two pathways pass together only where they are the
+// same. An edit of a part alone still differs first in its own stamp, which
+// names it.
+constexpr int boundTo[stampedPartCount][4] = {
+    {-1}, {-1}, {-1}, {0, 1, 2, -1}, {0, 3, -1}, {0, 3, -1}};
+
+// Sets this stamp's hashes apart from the unbound ones made before.
+constexpr std::uint64_t boundTag = 0x6A09E667F3BCC908ULL;
+
+Stamp stampOfParts(const std::vector<std::uint64_t>& own) {
+  Stamp stamp;
+  for (std::size_t k = 0; k < own.size(); ++k) {
+    ContentHash hash;
+    hash.add(boundTag);
+    hash.add(own[k]);
+    for (const int* d = boundTo[k]; *d >= 0; ++d) hash.add(own[static_cast<std::size_t>(*d)]);
     stamp.push_back(hexOf(hash.value()));
   }
+  return stamp;
+}
+
+// The stamp made before the parts were bound to each other: each part's own
+// hash alone.
+Stamp unboundStampOf(const std::vector<std::uint64_t>& own) {
+  Stamp stamp;
+  for (std::uint64_t h : own) stamp.push_back(hexOf(h));
   return stamp;
 }
 
@@ -398,16 +434,23 @@ std::size_t countOf(const std::vector<bool>& x) {
   return n;
 }
 
-// The first part that differs from the held stamp, or -1. A stamp made
-// before the hash took lanes is held to the hash it was made with: the
-// scheme under which fewer parts differ is the one the stamp was made by
-// (a stamp matching no part under either had every part edited, and both
-// name the first).
-int editedPart(SEXP held, const Parts& parts, const Stamp& now) {
-  std::vector<bool> changed = differing(held, now);
-  if (countOf(changed) == 0) return -1;
-  const std::vector<bool> legacy = differing(held, legacyStampOfParts(parts));
-  if (countOf(legacy) < countOf(changed)) changed = legacy;
+// What the held stamp says of the parts: -1 when it matches them, the first
+// part whose hash differs when an edit explains it, or outdatedStamp when it
+// was made by an earlier stamp of these parts (unbound, or the one-lane
+// hash before it): a stamp that differs in fewer parts under one of those is
+// taken as made by it, edited or not, since neither binds the parts to each
+// other. Those are computed only when the current stamp does not match.
+constexpr int outdatedStamp = -2;
+
+int editedPart(SEXP held, const Parts& parts, const std::vector<std::uint64_t>& own,
+               const Stamp& now) {
+  const std::vector<bool> changed = differing(held, now);
+  const std::size_t edits = countOf(changed);
+  if (edits == 0) return -1;
+  if (countOf(differing(held, unboundStampOf(own))) < edits ||
+      countOf(differing(held, legacyStampOfParts(parts))) < edits) {
+    return outdatedStamp;
+  }
   for (std::size_t k = 0; k < changed.size(); ++k) {
     if (changed[k]) return static_cast<int>(k);
   }
@@ -426,16 +469,18 @@ void remember(SEXP pathway, const Parts& parts) {
 Stamp stampOf(SEXP pathway) {
   const Parts parts = checkedParts(pathway);
   remember(pathway, parts);
-  return stampOfParts(parts);
+  return stampOfParts(ownHashes(parts));
 }
 
 PathwayCheck checkPathway(SEXP pathway) {
   PathwayCheck out;
   Parts parts;
+  std::vector<std::uint64_t> own;
   Stamp now;
   try {
     parts = checkedParts(pathway);
-    now = stampOfParts(parts);
+    own = ownHashes(parts);
+    now = stampOfParts(own);
   } catch (const damaged_part& e) {
     out.outcome = PathwayCheck::damaged;
     out.detail = e.part();
@@ -459,7 +504,11 @@ PathwayCheck checkPathway(SEXP pathway) {
     out.detail = stampedParts[stampedPartCount - 1];
     return out;
   }
-  const int edited = editedPart(stamp, parts, now);
+  const int edited = editedPart(stamp, parts, own, now);
+  if (edited == outdatedStamp) {
+    out.outcome = PathwayCheck::outdated;
+    return out;
+  }
   if (edited >= 0) {
     out.outcome = PathwayCheck::edited;
     out.detail = stampedParts[edited];

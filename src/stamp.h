@@ -9,8 +9,8 @@
 // waits for the one before it), integers go two to a word, and each distinct
 // string's bytes are hashed once per check, however many rows name it (an
 // edge table names its nodes by the same cached strings as $nodes$ID).
-// LegacyHash is the hash of the stamps made before, which the check still
-// accepts.
+// LegacyHash is the hash of the stamps made before the lanes: the check
+// computes it only to tell a stamp of an earlier version from an edit.
 #ifndef VOREL_STAMP_H
 #define VOREL_STAMP_H
 

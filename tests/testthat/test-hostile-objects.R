@@ -304,30 +304,116 @@ test_that("a pathway edited after it was built is refused by the stamp of the pa
     x$name <- "p"
   }))
   expect_identical(scorePathway(free, c(A = 1, B = -1, C = 1)), scorePathway(p))
-  # A saved pathway checks as it was built; one without a stamp is refused.
-  file <- tempfile(fileext = ".rds")
-  saveRDS(p, file)
-  expect_identical(scorePathway(readRDS(file)), scorePathway(p))
+  # One without a stamp, or with one of another shape, is refused.
   expect_input_error(scorePathway(edited(quote(x$stamp <- NULL))),
                      "pathway has no stamp of its parts (it was not built by vorelPathway(), or by an older version); rebuild it with vorelPathway()")
   expect_input_error(scorePathway(edited(quote(x$stamp <- 1))),
                      damaged("$stamp is not the 5 hashes vorelPathway() gives it"))
-  # The hash is made of values, not of the machine's byte order or memory:
-  # pinned, these fail on a machine that hashes otherwise.
-  expect_identical(p$stamp, c(nodes = "0ee0eaeb47602efb", edges = "90073c357cf747ec",
-                              order = "bf1be11e8c615109", resolved = "a5f22d0387be3ad5",
-                              graph = "24b512d7964fb102"))
-  # A stamp made by the earlier hash still checks, and an edit of an object
-  # stamped so is still refused by the part edited.
-  legacy <- edited(quote(x$stamp <- c(nodes = "d56b265fa0573654", edges = "b462de0691981cef",
-                                      order = "94b0d5d0fcfee0f9", resolved = "7916e8db62ca26f5",
-                                      graph = "818264e9431e0c68")))
-  expect_identical(scorePathway(legacy), scorePathway(p))
-  for (case in cases[c(1, 6, 9)]) {
-    x <- legacy
-    eval(case[[1]])
-    expect_input_error(scorePathway(x), wasEdited(case[[2]]))
+})
+
+test_that("no attribute of a pathway switches its check off", {
+  p <- vorelPathway(data.frame(ID = c("A", "B", "C"), logFC = c(1, -1, 1)),
+                    data.frame(from = c("A", "B"), to = c("B", "C"), value = 1))
+  forged <- p
+  forged$resolved$weight[1] <- 335
+  attr(forged, "vorel_checked") <- TRUE
+  attr(forged$resolved, "vorel_checked") <- TRUE
+  refused <- wasEdited("$resolved was")
+  calls <- list(
+    list(quote(scorePathway(forged)), refused),
+    list(quote(nodeScores(forged)), refused),
+    list(quote(testPathway(forged, nperm = 10)), refused),
+    list(quote(processingOrder(forged)), refused),
+    list(quote(pathwayInputs(forged)), refused),
+    list(quote(print(forged)), wasEdited("$resolved was", "x"))
+  )
+  for (call in calls) expect_input_error(eval(call[[1]]), call[[2]])
+  # The mark changes nothing on a pathway as it was built either.
+  marked <- structure(p, vorel_checked = TRUE)
+  expect_identical(scorePathway(marked), scorePathway(p))
+})
+
+test_that("parts of two pathways put together are refused by the part that no longer fits", {
+  ids <- c("A", "B", "C")
+  build <- function(from = c("A", "B"), to = c("B", "C"), value = 1, weights = 1, order = "downstream") {
+    vorelPathway(data.frame(ID = ids, weights = weights, logFC = c(1, -1, 1)),
+                 data.frame(from = from, to = to, value = value), order = order)
   }
+  inhibited <- build(value = -1)
+  # Pathways of the same nodes, each differing from `inhibited` in one way.
+  activated <- build()
+  reversed <- build(from = c("C", "B"), to = c("B", "A"), value = -1)
+  weighted <- build(value = -1, weights = c(1, 2, 3))
+  listed <- build(value = -1, order = "table")
+  # `parts` of `from`, each with its stamp, copied into `inhibited`.
+  spliced <- function(from, parts) {
+    x <- inhibited
+    x[parts] <- from[parts]
+    x$stamp[parts] <- from$stamp[parts]
+    x
+  }
+  cases <- list(
+    list(activated, "resolved", "$resolved was"),
+    list(reversed, c("resolved", "graph"), "$resolved was"),
+    list(reversed, "graph", "$graph was"),
+    list(activated, "edges", "$resolved was"),
+    list(weighted, "nodes", "$resolved was"),
+    list(listed, "order", "$resolved was"),
+    list(reversed, c("edges", "graph"), "$resolved was")
+  )
+  for (case in cases) {
+    expect_input_error(scorePathway(spliced(case[[1]], case[[2]])), wasEdited(case[[3]]))
+  }
+  # All parts with the whole stamp are the other pathway, as it was built.
+  everything <- c("nodes", "edges", "order", "resolved", "graph")
+  expect_identical(scorePathway(spliced(activated, everything)), scorePathway(activated))
+  # The members of a group are bound to the pathway they were read with.
+  grouped <- function(to, members) {
+    groupedPathway(data.frame(ID = c("A", "G", "C")), data.frame(from = "A", to = to, value = 1),
+                   members = data.frame(group = "G", ID = members))
+  }
+  x <- grouped("G", c("m1", "m2"))
+  other <- grouped("C", c("m1", "m3"))
+  x$members <- other$members
+  x$stamp[["members"]] <- other$stamp[["members"]]
+  expect_input_error(scorePathway(x, c(A = 1)), wasEdited("$members were"))
+})
+
+test_that("a pathway stamped by an earlier version is refused, edited or not", {
+  p <- vorelPathway(data.frame(ID = c("A", "B", "C"), logFC = c(1, -1, 1)),
+                    data.frame(from = c("A", "B"), to = c("B", "C"), value = 1))
+  # The stamps the earlier versions gave p: each part hashed alone, by the
+  # hash of four lanes and by the one-lane hash before it.
+  earlier <- list(
+    lanes = c(nodes = "0ee0eaeb47602efb", edges = "90073c357cf747ec", order = "bf1be11e8c615109",
+              resolved = "a5f22d0387be3ad5", graph = "24b512d7964fb102"),
+    oneLane = c(nodes = "d56b265fa0573654", edges = "b462de0691981cef", order = "94b0d5d0fcfee0f9",
+                resolved = "7916e8db62ca26f5", graph = "818264e9431e0c68")
+  )
+  refused <- "pathway was stamped by an earlier version of Vorel, whose stamp did not bind its parts to each other; rebuild it with vorelPathway()"
+  for (stamp in earlier) {
+    x <- p
+    x$stamp <- stamp
+    expect_input_error(scorePathway(x), refused)
+    x$edges$value[1] <- -1L
+    expect_input_error(scorePathway(x), refused)
+    x$resolved <- vorelPathway(p$nodes, x$edges)$resolved
+    expect_input_error(scorePathway(x), refused)
+  }
+})
+
+test_that("a pathway saved with its stamp checks when read back, on any machine", {
+  # Saved by data-raw/stamped-pathway.R: its stamp was made where it was
+  # built, so a hash that hung on the machine's byte order or memory, or a
+  # change of the stamp, fails here. Rebuilt with the script when the stamp
+  # changes on purpose.
+  saved <- readRDS(test_path("fixtures", "stamped-pathway.rds"))
+  again <- groupedPathway(saved$nodes[c("ID", "weights", "type")], saved$edges,
+                          members = saved$members)
+  expect_identical(saved$stamp, again$stamp)
+  logFC <- c(EGF = 1, EGFR = 0.5, "complex:1" = -1, KRAS = 2, "miR-21" = 1)
+  expect_identical(scorePathway(saved, logFC), scorePathway(again, logFC))
+  expect_identical(nodeScores(saved, logFC), nodeScores(again, logFC))
 })
 
 test_that("a pathway checked once is refused when edited in place afterwards", {

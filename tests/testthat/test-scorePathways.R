@@ -144,11 +144,10 @@ test_that("each task carries its own pathway and rows, largest pathways first", 
   for (i in seq_along(tasks)) {
     ids <- vorelCollection[[i]]$nodes$ID
     expect_identical(tasks[[i]]$logFC, x[rownames(x) %in% ids, , drop = FALSE])
-    # Checked once here, and marked so that the worker trusts it.
-    expect_true(attr(tasks[[i]]$pathway, "vorel_checked"))
-    expect_identical(structure(tasks[[i]]$pathway, vorel_checked = NULL), vorelCollection[[i]])
+    # The caller's pathway as it is: what the worker trusts is the task's word.
+    expect_identical(tasks[[i]]$pathway, vorelCollection[[i]])
+    expect_true(tasks[[i]]$checked)
   }
-  expect_null(attr(vorelCollection[[1]], "vorel_checked"))
   # The worker's environment is the namespace: nothing of the caller's travels.
   expect_identical(environment(scoreTask), asNamespace("Vorel"))
   # A repeated name among a pathway's rows is still told.
@@ -184,6 +183,35 @@ test_that("each pathway is checked once, in the main process", {
   suppressWarnings(scorePathways(vorelCollection, vorelContrasts, nperm = 39),
                    classes = "vorel_coarse_test")
   expect_identical(checks, length(vorelCollection))
+})
+
+test_that("no mark on a pathway makes a collection score it unchecked, on any plan", {
+  oldPlan <- future::plan(future::sequential)
+  on.exit(future::plan(oldPlan))
+  collection <- vorelCollection[1:3]
+  forged <- collection[[2]]
+  forged$resolved$weight[1] <- 335
+  attr(forged, "vorel_checked") <- TRUE
+  collection[[2]] <- forged
+  x <- vorelContrasts[, 1:2]
+  refused <- "pathway's $resolved was edited after it was built (its stamp no longer matches); rebuild it with vorelPathway()"
+  run <- function(pathways, nperm) {
+    suppressWarnings(scorePathways(pathways, x, nperm = nperm), classes = "vorel_coarse_test")
+  }
+  intact <- run(vorelCollection[c(1, 3)], 0)
+  plans <- list(function() future::plan(future::sequential),
+                function() future::plan(future::multisession, workers = 2))
+  for (plan in plans) {
+    plan()
+    for (nperm in c(0, 39)) {
+      result <- run(collection, nperm)
+      mine <- result$pathway == names(collection)[[2]]
+      expect_identical(result$error[mine], rep(refused, 2))
+      expect_true(all(is.na(result$score[mine])))
+      expect_identical(result$score[!mine], intact$score[match(
+        paste(result$pathway, result$sample)[!mine], paste(intact$pathway, intact$sample))])
+    }
+  }
 })
 
 test_that("a pathway that cannot be scored gives rows with its error", {
