@@ -318,6 +318,10 @@ test_that("no attribute of a pathway switches its check off", {
   forged$resolved$weight[1] <- 335
   attr(forged, "vorel_checked") <- TRUE
   attr(forged$resolved, "vorel_checked") <- TRUE
+  # The key of a pathway checked and passed vouches for none of the forged
+  # object's vectors.
+  expect_identical(scoreOf(p), 1 / 3)
+  attr(forged, "vorel_parts") <- attr(p, "vorel_parts")
   refused <- wasEdited("$resolved was")
   calls <- list(
     list(quote(scorePathway(forged)), refused),
