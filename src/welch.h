@@ -20,7 +20,8 @@ class WelchT {
   typedef void (*Pass)(const WelchScreen&);
 
   // Gene g is node nodes[g], at row rows[nodes[g]] of expr; every gene's
-  // values are finite.
+  // values are finite. Each gene's row is scaled by a power of two before
+  // its sums (t does not depend on scale), so t is the same at any scale.
   WelchT(const ValueMatrix& expr, const int* rows, const std::vector<int>& nodes);
 
   // One pass over the chosen group (k samples in increasing order; the

@@ -12,16 +12,17 @@ welchOf <- function(expr, codes) {
   (rowMeans(b) - rowMeans(a)) / se
 }
 
-# A 30-node pathway with an expression matrix of 8 samples, 4 against 4
-# (70 assignments), in which a third of the genes move with the groups;
-# two nodes have no row, one has an NA.
-welchFixture <- function(seed = 81) {
+# A 30-node pathway with an expression matrix whose samples `group` labels
+# (4 against 4 unless told: 70 assignments), in which a third of the genes
+# move with the groups; two nodes have no row, one has an NA.
+welchFixture <- function(seed = 81, group = rep(c("a", "b"), 4)) {
   set.seed(seed)
   p <- randomPathway(30, links = 2)
   ids <- p$nodes$ID
   rows <- c(ids[-(1:2)], "other1")
-  expr <- matrix(stats::rnorm(length(rows) * 8, 6), ncol = 8, dimnames = list(rows, NULL))
-  group <- rep(c("a", "b"), 4)
+  samples <- length(group)
+  expr <- matrix(stats::rnorm(length(rows) * samples, 6), ncol = samples,
+                 dimnames = list(rows, NULL))
   moved <- rows[seq(1, length(rows), by = 3)]
   expr[moved, group == "b"] <- expr[moved, group == "b"] + 3
   expr[ids[3], 2] <- NA
@@ -90,6 +91,27 @@ test_that("a gene without spread counts by its means alone, a constant one never
   expect_identical(unname(r$counted), c(TRUE, FALSE, TRUE))
   # A and C count together only in the observed split and its mirror.
   expect_identical(sum(r$null == r$null[1]), 2L)
+})
+
+test_that("t and the genes it counts do not depend on the scale of expr", {
+  f <- welchFixture(83, c("a", "b", "a", "a", "b", "a", "a", "a", "b", "a"))
+  r <- Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 200, "drop", FALSE, tCutoff = 2)
+  expect_true(all(is.finite(r$t[f$measured])))
+  # At these scales the squares of the values overflow or underflow: t must
+  # not become Inf for every gene, which would count them all in every
+  # assignment. A power of two scales exactly, so t keeps its bits.
+  for (scale in c(2^700, 2^-700, 1e200, 1e-200)) {
+    scaled <- Vorel:::sampleLabelNull(f$pathway, f$expr * scale, f$group, 200, "drop", FALSE,
+                                      tCutoff = 2)
+    label <- format(scale)
+    if (log2(scale) %% 1 == 0) {
+      expect_identical(scaled$t, r$t, label = label)
+    } else {
+      expect_equal(scaled$t, r$t, tolerance = 1e-13, label = label)
+    }
+    expect_identical(scaled$counted, r$counted, label = label)
+    expect_identical(scaled[c("score", "null")], r[c("score", "null")], label = label)
+  }
 })
 
 test_that("tCutoff and groups too small for a t are refused with the way out", {
