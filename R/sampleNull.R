@@ -35,7 +35,9 @@
 # unmeasured in that assignment (left out under "drop", where a draw that
 # counts none scores 0). A node without a row or with an NA is unmeasured in
 # every assignment, as before; a gene whose values are all equal has an NA t
-# and never counts. The t needs two samples in each group.
+# and never counts. The t needs two samples in each group; it does not
+# depend on the scale of expr (the compiled side scales each gene's row by a
+# power of two first, exactly), so expr * 1e200 counts the genes expr does.
 #
 # Returns list(logFC (named by node ID, NA where unmeasured), t (likewise;
 # NULL with tCutoff = 0), counted (by node ID), score (the observed

@@ -16,6 +16,20 @@ Split splitOf(int k, int samples) {
 
 void welchPlain(const WelchScreen& p) { welchPass<2, 4>(p); }
 
+// A gene's values times the power of two that takes the largest magnitude
+// into [1/2, 1). t does not depend on scale, and a power of two scales
+// every sum, square, quotient and root exactly, so t keeps its bits
+// wherever the unscaled arithmetic neither overflowed nor underflowed; at
+// 1e200 or 1e-200 the squares would do one or the other, and every t
+// would be Inf.
+void scaleToUnit(std::vector<double>& x) {
+  double largest = 0.0;
+  for (double v : x) largest = std::fmax(largest, std::fabs(v));
+  int exponent = 0;
+  std::frexp(largest, &exponent);
+  for (double& v : x) v = std::ldexp(v, -exponent);
+}
+
 // The pass of the kernel that VOREL_KERNEL names, as the scorer chooses
 // its own (kernel.h); the plain one under "scalar", "portable" or a name it
 // does not know, which the scorer refuses. The flags only choose which
@@ -45,15 +59,16 @@ WelchT::WelchT(const ValueMatrix& expr, const int* rows, const std::vector<int>&
   constant_.assign(static_cast<std::size_t>(genes_), 0);
   sums_.assign(row, 0.0);
   flags_.assign(static_cast<std::size_t>(stride_), 0);
+  std::vector<double> x(static_cast<std::size_t>(samples_));
   for (int g = 0; g < genes_; ++g) {
     const R_xlen_t at = rows[nodes[g]];
+    for (int j = 0; j < samples_; ++j) x[j] = valueAt(expr, at + j * expr.nrow);
+    scaleToUnit(x);
     double mean = 0.0;
-    const double first = valueAt(expr, at);
     bool constant = true;
     for (int j = 0; j < samples_; ++j) {
-      const double x = valueAt(expr, at + j * expr.nrow);
-      mean += x;
-      constant = constant && x == first;
+      mean += x[j];
+      constant = constant && x[j] == x[0];
     }
     // Its centred values may be a rounding error off 0 and its t any size.
     constant_[g] = constant;
@@ -61,7 +76,7 @@ WelchT::WelchT(const ValueMatrix& expr, const int* rows, const std::vector<int>&
     // Centred on the gene's mean, the squares lose no digits to a large
     // level of expression.
     for (int j = 0; j < samples_; ++j) {
-      const double c = valueAt(expr, at + j * expr.nrow) - mean;
+      const double c = x[j] - mean;
       const double c2 = roundedProduct(c, c);
       values_[j * row + g] = c;
       total_[g] += c;

@@ -6,6 +6,7 @@
 #ifndef VOREL_WELCH_H
 #define VOREL_WELCH_H
 
+#include <cstdint>
 #include <vector>
 
 #include "value_matrix.h"
@@ -19,7 +20,8 @@ class WelchT {
   typedef void (*Pass)(const WelchScreen&);
 
   // Gene g is node nodes[g], at row rows[nodes[g]] of expr; every gene's
-  // values are finite.
+  // values are finite. Each gene's row is scaled by a power of two before
+  // its sums (t does not depend on scale), so t is the same at any scale.
   WelchT(const ValueMatrix& expr, const int* rows, const std::vector<int>& nodes);
 
   // One pass over the chosen group (k samples in increasing order; the
@@ -34,7 +36,7 @@ class WelchT {
   // increasing order.
   template <class F>
   void forEachCandidate(F f) const {
-    const long* flag = flags_.data();
+    const std::int64_t* flag = flags_.data();
     for (int g = 0; g < genes_; g += 8) {
       // Most groups of eight have none.
       if ((flag[g] | flag[g + 1] | flag[g + 2] | flag[g + 3] | flag[g + 4] | flag[g + 5] |
@@ -61,7 +63,7 @@ class WelchT {
   std::vector<double> total_, squares_;  // over all samples, by gene
   std::vector<char> constant_;           // whether all the gene's values are equal
   mutable std::vector<double> sums_;     // one group's, by gene
-  mutable std::vector<long> flags_;      // by gene: whether |t| may reach the cut-off
+  mutable std::vector<std::int64_t> flags_;  // by gene: whether |t| may reach the cut-off
   mutable int k_ = 0;                    // the chosen group's size
   mutable const int* chosen_ = nullptr;  // and its samples
 };

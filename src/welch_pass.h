@@ -7,6 +7,7 @@
 #define VOREL_WELCH_PASS_H
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "rounded_product.h"
@@ -33,7 +34,7 @@ struct WelchScreen {
   const double* total;
   const double* squares;
   double* sums;
-  long* flags;
+  std::int64_t* flags;  // one 8-byte flag per gene, as wide as a lane
 };
 
 // The pass built for AVX2 and for AVX-512 (welch_avx2.cpp, welch_avx512.cpp).
@@ -46,7 +47,9 @@ namespace {
 template <int Width>
 struct Vectors {
   typedef double Wide __attribute__((vector_size(8 * Width)));
-  typedef long Mask __attribute__((vector_size(8 * Width)));
+  // What comparing two Wide vectors gives: an 8-byte lane each, on every
+  // platform (long is 4 bytes on Windows).
+  typedef std::int64_t Mask __attribute__((vector_size(8 * Width)));
 };
 
 template <typename V>
@@ -109,6 +112,8 @@ __attribute__((always_inline)) inline void welchPass(const WelchScreen& p) {
     Wide w = squares - roundedProduct(s1, m1) - roundedProduct(s2, m2) - roundedProduct(slack, squares);
     w = w > zero ? w : zero;
     const WideMask reach = roundedProduct(d, d) >= roundedProduct(bound, roundedProduct(w, least));
+    static_assert(sizeof((d >= d)[0]) == sizeof *p.flags && sizeof reach == width * sizeof *p.flags,
+                  "one 8-byte comparison lane per gene's flag");
     std::memcpy(p.flags + g, &reach, sizeof reach);
   }
 }

@@ -1,7 +1,8 @@
 # The sample-label null with a t cut-off: each assignment counts the genes
 # whose Welch t reaches it, which the draws and the observed score reproduce
-# in plain R; its power where the sign pattern alone has none, its level
-# under correlated genes, and its refusals.
+# in plain R, for unequal groups, at any scale and at the cut-off itself;
+# its power where the sign pattern alone has none, its level under
+# correlated genes, and its refusals.
 
 # Welch's t of every row of expr for the groups `codes` (1/2): second group's
 # mean minus the first's over sqrt(var1 / n1 + var2 / n2).
@@ -12,21 +13,29 @@ welchOf <- function(expr, codes) {
   (rowMeans(b) - rowMeans(a)) / se
 }
 
-# A 30-node pathway with an expression matrix of 8 samples, 4 against 4
-# (70 assignments), in which a third of the genes move with the groups;
-# two nodes have no row, one has an NA.
-welchFixture <- function(seed = 81) {
+# A 30-node pathway with an expression matrix whose samples `group` labels
+# (4 against 4 unless told: 70 assignments), in which a third of the genes
+# move with the groups; two nodes have no row, one has an NA.
+welchFixture <- function(seed = 81, group = rep(c("a", "b"), 4)) {
   set.seed(seed)
   p <- randomPathway(30, links = 2)
   ids <- p$nodes$ID
   rows <- c(ids[-(1:2)], "other1")
-  expr <- matrix(stats::rnorm(length(rows) * 8, 6), ncol = 8, dimnames = list(rows, NULL))
-  group <- rep(c("a", "b"), 4)
+  samples <- length(group)
+  expr <- matrix(stats::rnorm(length(rows) * samples, 6), ncol = samples,
+                 dimnames = list(rows, NULL))
   moved <- rows[seq(1, length(rows), by = 3)]
   expr[moved, group == "b"] <- expr[moved, group == "b"] + 3
   expr[ids[3], 2] <- NA
   list(pathway = p, expr = expr, group = group, codes = as.integer(factor(group)),
        measured = ids %in% rows & ids != ids[3])
+}
+
+# Every assignment of the fixture's samples, as 1/2 labels in the order the
+# enumeration takes them: the second group's sets as combn() lists them.
+allLabels <- function(f) {
+  samples <- length(f$codes)
+  apply(utils::combn(samples, sum(f$codes == 2)), 2, function(s) replace(rep(1L, samples), s, 2L))
 }
 
 # The score of one assignment as plain R computes it: the mean differences
@@ -50,20 +59,31 @@ countedReference <- function(f, codes, cutoff, missing) {
 }
 
 test_that("every assignment scores the genes its own t counts, the observed one as the routine does", {
-  f <- welchFixture()
-  labels <- apply(utils::combn(8, 4), 2, function(s) replace(rep(1L, 8), s, 2L))
-  for (missing in c("drop", "na", "zero")) {
-    r <- Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 100, missing, TRUE, tCutoff = 2)
-    expect_true(r$exact)
-    expect_identical(r$permutations, labels)
-    reference <- apply(labels, 2, countedReference, f = f, cutoff = 2, missing = missing)
-    expect_identical(r$null[, 1], reference)
-    # The observed t, by node, and the genes it counts.
+  # Balanced and interleaved, and 7 against 3 (120 assignments), where a t
+  # that took one group's size for both would be off by about 2.
+  unbalanced <- c("a", "b", "a", "a", "b", "a", "a", "a", "b", "a")
+  for (f in list(welchFixture(), welchFixture(82, unbalanced))) {
+    labels <- allLabels(f)
     ids <- f$pathway$nodes$ID
     expected <- replace(welchOf(f$expr, f$codes)[ids], !f$measured, NA)
-    expect_equal(r$t, stats::setNames(expected, ids))
-    expect_identical(unname(r$counted), unname(f$measured & abs(expected) >= 2 & !is.na(expected)))
+    for (missing in c("drop", "na", "zero")) {
+      r <- Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 200, missing, TRUE, tCutoff = 2)
+      expect_true(r$exact)
+      expect_identical(r$permutations, labels)
+      reference <- apply(labels, 2, countedReference, f = f, cutoff = 2, missing = missing)
+      expect_identical(r$null[, 1], reference)
+      # The observed t, by node, and the genes it counts.
+      expect_equal(r$t, stats::setNames(expected, ids))
+      expect_identical(unname(r$counted), unname(f$measured & abs(expected) >= 2 & !is.na(expected)))
+    }
   }
+  # The reference t, of 7 against 3, is R's own Welch t.
+  measured <- f$pathway$nodes$ID[f$measured]
+  welch <- vapply(measured, function(gene) {
+    x <- f$expr[gene, ]
+    unname(stats::t.test(x[f$codes == 2], x[f$codes == 1], var.equal = FALSE)$statistic)
+  }, 0)
+  expect_equal(r$t[measured], welch)
   # The observed score: computePathwayScore() of the tables restricted to
   # the counted genes, to the last bit, on a few random cases.
   for (seed in 1:4) {
@@ -90,6 +110,52 @@ test_that("a gene without spread counts by its means alone, a constant one never
   expect_identical(unname(r$counted), c(TRUE, FALSE, TRUE))
   # A and C count together only in the observed split and its mirror.
   expect_identical(sum(r$null == r$null[1]), 2L)
+})
+
+test_that("t and the genes it counts do not depend on the scale of expr", {
+  f <- welchFixture(83, c("a", "b", "a", "a", "b", "a", "a", "a", "b", "a"))
+  r <- Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 200, "drop", FALSE, tCutoff = 2)
+  expect_true(all(is.finite(r$t[f$measured])))
+  # At these scales the squares of the values overflow or underflow: t must
+  # not become Inf for every gene, which would count them all in every
+  # assignment. A power of two scales exactly, so t keeps its bits.
+  for (scale in c(2^700, 2^-700, 1e200, 1e-200)) {
+    scaled <- Vorel:::sampleLabelNull(f$pathway, f$expr * scale, f$group, 200, "drop", FALSE,
+                                      tCutoff = 2)
+    label <- format(scale)
+    if (log2(scale) %% 1 == 0) {
+      expect_identical(scaled$t, r$t, label = label)
+    } else {
+      expect_equal(scaled$t, r$t, tolerance = 1e-13, label = label)
+    }
+    expect_identical(scaled$counted, r$counted, label = label)
+    expect_identical(scaled[c("score", "null")], r[c("score", "null")], label = label)
+  }
+})
+
+test_that("a gene whose t reaches the cut-off counts, however little its spread", {
+  # A's groups sit 1/2 apart and spread by 1e-6 and 1e-7 (|t| about 5e5),
+  # placed so that half its total of squares Q lies just above 1/4 and
+  # s1 m1 just below: the screen's W = Q - s1 m1 - s2 m2 then rounds above
+  # the within-group squares that the exact t adds up, by far more than
+  # 2^-20 of them, and only the screen's slack keeps A a candidate at a
+  # cut-off its t reaches. B is cut at its own t.
+  p <- vorelPathway(data.frame(ID = c("A", "B", "C")),
+                    data.frame(from = c("A", "B"), to = c("B", "C"), value = c(1, -1)))
+  spread <- c(1, -1, 2, -2)
+  expr <- rbind(A = c(0.25 + spread * 1e-6, 0.75 - 1e-12 + spread * 1e-7),
+                B = c(1, 2, 3, 4, 9, 8, 7, 6), C = c(3, 1, 2, 4, 4, 2, 1, 3))
+  group <- rep(1:2, each = 4)
+  first <- Vorel:::sampleLabelNull(p, expr, group, 70, "na", FALSE, tCutoff = 1)
+  expect_gt(abs(first$t[["A"]]), 1e5)
+  for (cutoff in abs(first$t[c("A", "B")])) {
+    r <- Vorel:::sampleLabelNull(p, expr, group, 70, "na", TRUE, tCutoff = cutoff)
+    expect_identical(r$t, first$t)
+    expect_identical(r$counted, abs(first$t) >= cutoff & !is.na(first$t))
+    observed <- which(apply(r$permutations, 2, identical, group))
+    reference <- routineScore(p, replace(r$logFC, !r$counted, NA), missing = "na")
+    expect_identical(c(r$score, r$null[observed, 1]), c(reference, reference))
+  }
 })
 
 test_that("tCutoff and groups too small for a t are refused with the way out", {
