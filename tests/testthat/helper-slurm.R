@@ -103,8 +103,9 @@ startSlurm <- function(owner = NULL) {
 
 # The processes that carry the mark of the Slurm in dir (see tools/slurm.sh).
 markedPids <- function(dir) {
-  files <- suppressWarnings(system2("grep", c("-lsxzF", "-e", shQuote(paste0("VOREL_SLURM_DIR=", dir)),
-                                              "/proc/[0-9]*/environ"), stdout = TRUE))
+  mark <- shQuote(paste0("VOREL_SLURM_DIR=", dir))
+  files <- suppressWarnings(system2("grep", c("-lsxzF", "-e", mark, "/proc/[0-9]*/environ"),
+                                    stdout = TRUE))
   sort(as.integer(sub("^/proc/([0-9]+)/environ$", "\\1", files)))
 }
 

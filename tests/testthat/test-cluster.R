@@ -66,7 +66,7 @@ test_that("sbatch takes the job scripts of registries in any of these folders as
                     jobName = hostileFolders[[i]])
     out <- withr::with_dir(case, suppressWarnings(
       system2("sbatch", c("--test-only", shQuote(jc$script)), stdout = TRUE, stderr = TRUE)))
-    expect_identical(attr(out, "status"), NULL)
+    expect(is.null(attr(out, "status")), paste(c(hostileFolders[[i]], out), collapse = "\n"))
   }
   # The last one runs: its log is where the registry has it, under the name
   # asked for, and its one command is the one the template wrote.

@@ -64,7 +64,7 @@ test_that("the job template refuses what would give the scheduler a job it canno
   }
 })
 
-test_that("a job script from a registry in any of these folders runs its collection and nothing else", {
+test_that("a job script from a registry in any of these folders runs its collection alone", {
   skip_if_not_installed("batchtools")
   root <- withr::local_tempdir()
   bin <- standIns()
