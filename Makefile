@@ -55,14 +55,15 @@ test: build
 
 # The cluster test alone, on the one-machine Slurm of tools/slurm.sh, which
 # it starts and stops (Debian's slurm-wlm and munge are installed here, not by
-# deps: on a machine with systemd they come with services of their own). A
-# Slurm that cannot start fails it rather than skipping it. Nothing may stay
-# behind: no daemon, no folder of that Slurm, no .future/ registry.
+# deps: on a machine with systemd they come with services of their own).
+# VOREL_CLUSTER_TEST=1 runs it (make test skips it without), and a Slurm that
+# cannot start fails it rather than skipping it. Nothing may stay behind: no
+# process with the mark of that Slurm, no folder of it, no .future/ registry.
 cluster-test: build
 	tools/install-system.sh slurmctld:slurm-wlm munged:munge
 	root=$$(mktemp -d /tmp/vorel-cluster-test.XXXXXX) && chmod 0755 "$$root" && \
 	  $(WITH_LIB) VOREL_CLUSTER_TEST=1 VOREL_SLURM_ROOT="$$root" $(RSCRIPT) tools/run-tests.R '^cluster$$' && \
-	  ! pgrep -af "munged .*$$root/vorel-slurm[.]" && \
+	  test -z "$$(grep -lsF "VOREL_SLURM_DIR=$$root/" /proc/[0-9]*/environ)" && \
 	  ! ls -d "$$root"/vorel-slurm.* 2>/dev/null && rmdir "$$root"
 	test ! -e .future && test ! -e tests/testthat/.future
 

@@ -3,8 +3,8 @@
 #   tools/slurm.sh start [OWNER_PID]   munged, slurmctld and slurmd from a
 #                                      slurm.conf written in a new folder DIR
 #                                      under /tmp; prints SLURM_CONF=DIR/slurm.conf
-#   tools/slurm.sh stop DIR            stops them (by their pid files) and
-#                                      removes DIR
+#   tools/slurm.sh stop DIR            stops them (found by their mark, so
+#                                      even with DIR gone) and removes DIR
 # Nothing outside DIR is written: the munge key, socket, state, spool, pid and
 # log files are all there, and the daemons listen on ports of their own, so a
 # machine's own Slurm or munge (if any) is left alone. The daemons fork
@@ -153,16 +153,20 @@ start() {
   env "$MARK=$dir" slurmd -N "$host" ||
     fail "$dir" "slurmd did not start" "$dir/log/slurmd.log"
   if [ -n "$owner" ]; then
-    setsid sh -c 'while kill -0 "$1" 2>/dev/null && [ -d "$2" ]; do sleep 1; done; exec "$3" stop "$2"' \
-      watcher "$owner" "$dir" "$0" </dev/null >/dev/null 2>&1 &
-    echo $! > "$dir/watcher.pid"
+    # The watcher carries the mark, so that stop ends it too; the stop it
+    # runs does not, so as not to count itself among the marked.
+    env "$MARK=$dir" setsid sh -c 'while kill -0 "$1" 2>/dev/null && [ -d "$2" ]; do sleep 1; done
+      exec env -u "$4" "$3" stop "$2"' watcher "$owner" "$dir" "$0" "$MARK" \
+      </dev/null >/dev/null 2>&1 &
   fi
   wait_idle "$dir" "$host" "${VOREL_SLURM_WAIT:-60}"
   echo "SLURM_CONF=$SLURM_CONF"
 }
 
-# Processes started for DIR: the daemons (which carry the mark) and the jobs'
-# own processes (whose environment names DIR's slurm.conf and a job).
+# Processes started for DIR, one "PID KIND" a line, found by their
+# environment alone, so that they are found with DIR gone: the daemons, their
+# job steps and the watcher carry the mark (KIND is munged or daemon); the
+# jobs' own processes name DIR's slurm.conf and a job (KIND job).
 marked() {
   dir=$1
   for env in /proc/[0-9]*/environ; do
@@ -170,42 +174,56 @@ marked() {
     pid=${pid%/environ}
     [ "$pid" = $$ ] && continue
     vars=$( { tr '\0' '\n' < "$env"; } 2>/dev/null) || continue
-    if printf '%s\n' "$vars" | grep -qxF "$MARK=$dir" ||
-       { printf '%s\n' "$vars" | grep -qxF "SLURM_CONF=$dir/slurm.conf" &&
-         printf '%s\n' "$vars" | grep -q '^SLURM_JOB_ID='; }; then
-      echo "$pid"
+    if printf '%s\n' "$vars" | grep -qxF "$MARK=$dir"; then
+      if [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = munged ]; then
+        echo "$pid munged"
+      else
+        echo "$pid daemon"
+      fi
+    elif printf '%s\n' "$vars" | grep -qxF "SLURM_CONF=$dir/slurm.conf" &&
+         printf '%s\n' "$vars" | grep -q '^SLURM_JOB_ID='; then
+      echo "$pid job"
     fi
   done
 }
 
-# Sends TERM to the pids, then KILL to those still there after 10 seconds.
+# The pids of marked() of the kinds named.
+marked_of() {
+  dir=$1
+  shift
+  kinds=" $* "
+  marked "$dir" | while read -r pid kind; do
+    case $kinds in *" $kind "*) echo "$pid" ;; esac
+  done
+}
+
+# Sends TERM to the pids, then KILL to those still there after 10 seconds,
+# and waits for them to go.
 end_pids() {
   [ $# -gt 0 ] || return 0
   kill "$@" 2>/dev/null || true
-  for _ in $(seq 50); do
+  for round in $(seq 75); do
     alive=""
     for pid in "$@"; do kill -0 "$pid" 2>/dev/null && alive="$alive $pid"; done
     [ -z "$alive" ] && return 0
+    # shellcheck disable=SC2086
+    [ "$round" -ne 50 ] || kill -9 $alive 2>/dev/null || true
     sleep 0.2
   done
-  # shellcheck disable=SC2086
-  kill -9 $alive 2>/dev/null || true
 }
-
-pid_of() { [ -s "$1" ] && cat "$1" || true; }
 
 stop() {
   dir=$1
-  [ -d "$dir" ] || return 0
-  watcher=$(pid_of "$dir/watcher.pid")
-  [ -n "$watcher" ] && [ "$watcher" != $$ ] && kill "$watcher" 2>/dev/null || true
+  # The daemons and the watcher first, so that nothing starts anew, then the
+  # jobs they left, then munged, which they all needed.
   # shellcheck disable=SC2046
-  end_pids $(pid_of "$dir/slurmctld.pid") $(pid_of "$dir/slurmd.pid")
-  # Job steps and jobs the daemons left, then munged, which they needed.
+  end_pids $(marked_of "$dir" daemon)
   # shellcheck disable=SC2046
-  end_pids $(marked "$dir" | grep -vxF "$(pid_of "$dir/munge/munged.pid")" || true)
+  end_pids $(marked_of "$dir" daemon job)
   # shellcheck disable=SC2046
-  end_pids $(pid_of "$dir/munge/munged.pid") $(marked "$dir")
+  end_pids $(marked_of "$dir" daemon job munged)
+  left=$(marked_of "$dir" daemon job munged | tr '\n' ' ')
+  [ -z "$left" ] || die "processes of $dir outlived KILL: $left"
   rm -rf "$dir"
 }
 
