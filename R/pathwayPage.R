@@ -47,9 +47,12 @@ writePathwayPage <- function(pathway, logFC = NULL, file, test = NULL,
   header <- c(sprintf("<h1>%s</h1>", htmlEscape(title)), testSummary(test),
               scaleLegend(values, colour))
   body <- c('<main id="maps">', mapSvg(drawing, "1", values$colour), "</main>")
-  data <- sprintf('{"maps":{"1":%s},"open":{"map":"1","sample":"shown"}}',
-                  mapData(drawing, list(shown = values)))
-  writePage(pageHtml(title, header, body, data), file)
+  palette <- pagePalette()
+  data <- pageData(palette,
+                   jsonObject(list(`1` = mapData(pathway$nodes$ID, labels, list(shown = sampleNumbers(values))))),
+                   jsonObject(list(`1` = jsonObject(list(shown = sampleColours(drawing, values$colour, palette))))),
+                   list(map = "1", sample = "shown"))
+  writePage(function(emit) pageHtml(emit, title, header, body, data), file)
 }
 
 pageTitle <- function(pathway, main) {

@@ -70,9 +70,11 @@ test_that("a page is one file that asks for nothing and escapes every text from 
   file <- tempfile(fileext = ".html")
   expect_identical(writePathwayPage(p, c(`A&B` = 1, C = -1), file, main = "T <1> & 'two'"), file)
   html <- paste(readLines(file, encoding = "UTF-8"), collapse = "\n")
-  expect_true(grepl(sprintf('<meta http-equiv="Content-Security-Policy" content="%s">',
-                            "default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'; img-src data:"),
-                    html, fixed = TRUE))
+  # The script runs by its hash alone; no base or form target may be set.
+  policy <- regmatches(html, regexpr('(?<=Content-Security-Policy" content=")[^"]*', html, perl = TRUE))
+  expect_identical(strsplit(sub("'sha256-[A-Za-z0-9+/]{43}='", "HASH", policy), "; ")[[1]],
+                   c("default-src 'none'", "style-src 'unsafe-inline'", "script-src HASH", "img-src data:",
+                     "base-uri 'none'", "form-action 'none'"))
   # Two script elements only (the data and the code), and no text left raw.
   expect_identical(lengths(regmatches(html, gregexpr("<script", html, fixed = TRUE))), 2L)
   expect_identical(lengths(regmatches(html, gregexpr("</script>", html, fixed = TRUE))), 2L)
@@ -89,6 +91,66 @@ test_that("a page is one file that asks for nothing and escapes every text from 
   expect_input_error(eval(cases[[1]][[1]]), cases[[1]][[2]])
   expect_error(eval(cases[[2]][[1]]), cases[[2]][[2]], class = "vorel_input_error")
   expect_input_error(eval(cases[[3]][[1]]), cases[[3]][[2]])
+})
+
+test_that("the policy's script hash is the hash of the script the page holds", {
+  openssl <- Sys.which("openssl")
+  skip_if(!nzchar(openssl), "no openssl command on this machine")
+  gf <- growthFactor()
+  file <- tempfile(fileext = ".html")
+  writePathwayPage(gf$p, gf$logFC, file)
+  html <- rawToChar(readBin(file, "raw", file.size(file)))
+  starts <- gregexpr("<script>", html, fixed = TRUE)[[1]]
+  expect_length(starts, 1)
+  script <- tempfile()
+  writeBin(charToRaw(sub("</script>.*$", "", substring(html, starts + nchar("<script>")))), script)
+  digest <- system2("sh", c("-c", shQuote(sprintf("%s dgst -sha256 -binary %s | base64", shQuote(openssl),
+                                                   shQuote(script)))), stdout = TRUE)
+  expect_match(html, sprintf("script-src 'sha256-%s'", digest), fixed = TRUE)
+  expect_identical(pageScriptHash, paste0("sha256-", digest))
+})
+
+test_that("a page replaces the old one only once it is whole, and refuses what is not a file", {
+  gf <- growthFactor()
+  dir <- tempfile("pages-")
+  dir.create(dir)
+  file <- file.path(dir, "map.html")
+  writePathwayPage(gf$p, gf$logFC, file)
+  old <- readBin(file, "raw", file.size(file))
+  unchanged <- function() {
+    expect_identical(readBin(file, "raw", file.size(file)), old)
+    expect_identical(list.files(dir, all.files = TRUE, no.. = TRUE), "map.html")
+  }
+  # A build that fails halfway, as the arguments of the page are evaluated.
+  expect_error(writePage(function(emit) {
+    emit("<!DOCTYPE html>")
+    stop("no memory left for the rest")
+  }, file), "no memory left for the rest", fixed = TRUE)
+  unchanged()
+  # A disk that takes no more: the child may write only 64 KB to any file,
+  # and its writes beyond fail (the signal that would end it is ignored).
+  large <- suppressWarnings(readKGML(syntheticKgml(275, 1800)), classes = "vorel_input_warning")
+  saveRDS(list(p = large, logFC = someLogFC(large)), args <- tempfile(fileext = ".rds"))
+  code <- sprintf('a <- readRDS("%s"); r <- tryCatch(Vorel::writePathwayPage(a$p, a$logFC, "%s"), error = function(e) conditionMessage(e)); cat(r)',
+                  args, file)
+  child <- suppressWarnings(system2("sh", c("-c", shQuote(sprintf("trap '' XFSZ; ulimit -f 64; %s -e %s",
+                                                                    shQuote(file.path(R.home("bin"), "Rscript")),
+                                                                    shQuote(code)))),
+                                    stdout = TRUE, stderr = TRUE, env = sprintf("R_LIBS=%s", paste(.libPaths(), collapse = ":"))))
+  expect_match(paste(child, collapse = "\n"),
+               sprintf('^file: writing the page "%s" failed \\(.*\\); the old page, if any, is left as it was$', file))
+  unchanged()
+  # What is not a regular file is refused before anything is written.
+  fifo <- file.path(dir, "fifo.html")
+  expect_identical(system2("mkfifo", shQuote(fifo)), 0L)
+  cases <- list(
+    list(dir, sprintf('file: "%s" is a folder; give the path of the HTML file to write in it', dir)),
+    list(fifo, sprintf('file: "%s" is not a regular file (a FIFO); give the path of an HTML file to write', fifo)),
+    list("/dev/null", 'file: "/dev/null" is not a regular file (a character device); give the path of an HTML file to write')
+  )
+  for (case in cases) expect_input_error(writePathwayPage(gf$p, gf$logFC, case[[1]]), case[[2]])
+  unlink(fifo)
+  unchanged()
 })
 
 test_that("pages of 125 of 358 nodes with 3000 edges are written quickly", {
