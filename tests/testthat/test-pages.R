@@ -39,7 +39,7 @@ selftest <- function(file) {
   text <- regmatches(dom$out, regexpr('<pre id="selftest"[^>]*data-done="1"[^>]*>[^<]*</pre>', dom$out))
   expect_length(text, 1)
   json <- xml2::xml_text(xml2::read_html(text))
-  list(result = jsonFields(json), log = dom$log)
+  list(result = jsonFields(json), log = dom$log, dom = xml2::read_html(dom$out))
 }
 
 # The self-test's flat JSON object as a list of its text fields.
@@ -189,17 +189,39 @@ test_that("the pathway page runs in a browser: nodes, tooltips, search, zoom, no
   expect_gt(distinctColours(shot), 20)
 })
 
-test_that("a page that asks for something from elsewhere is caught by the console check", {
+test_that("what a page would load from elsewhere or run besides its script is refused, and the console says so", {
   skipWithoutBrowser()
   gf <- growthFactor()
   file <- tempfile(fileext = ".html")
   writePathwayPage(gf$p, gf$logFC, file)
   html <- readLines(file)
-  writeLines(sub("</main>", '<img src="http://example.invalid/x.png"></main>', html, fixed = TRUE), file)
-  expect_match(paste(consoleProblems(browse(paste0("file://", file), "--virtual-time-budget=3000",
-                                            "--dump-dom")$log), collapse = "\n"),
-               "Loading the image 'http://example.invalid/x.png' violates the following Content Security Policy directive: \"img-src data:\"",
-               fixed = TRUE)
+  cases <- list(
+    list('<img src="http://example.invalid/x.png">',
+         "Loading the image 'http://example.invalid/x.png' violates the following Content Security Policy directive: \"img-src data:\""),
+    list('<script>document.title = "ran"</script>', "Executing inline script violates the following Content Security Policy directive"),
+    list('<svg onload="document.title = \'ran\'"></svg>', "Executing inline event handler violates the following Content Security Policy directive")
+  )
+  for (case in cases) {
+    writeLines(sub("</main>", paste0(case[[1]], "</main>"), html, fixed = TRUE), file)
+    run <- browse(paste0("file://", file), "--virtual-time-budget=3000", "--dump-dom")
+    expect_match(paste(consoleProblems(run$log), collapse = "\n"), case[[2]], fixed = TRUE)
+    expect_identical(xml2::xml_text(xml2::xml_find_first(xml2::read_html(run$out), "//title")),
+                     gf$p$title)
+  }
+})
+
+test_that("an infinite logFC is shown as the value it is scored with", {
+  skipWithoutBrowser()
+  p <- vorelPathway(data.frame(ID = c("A", "B", "C"), x = c(10, 80, 150), y = 20),
+                    data.frame(from = c("A", "B"), to = c("B", "C"), value = c(1, -1)))
+  logFC <- c(A = Inf, B = -1, C = 0.5)
+  ns <- nodeScores(p, logFC)
+  file <- tempfile(fileext = ".html")
+  writePathwayPage(p, logFC, file)
+  r <- selftest(file)$result
+  expect_identical(r$hovered, "A")
+  expect_match(r$tooltip, sprintf("logFC: Inf\nnode score: %s\nshare: %s", displayNumber(ns$score[ns$ID == "A"]),
+                                  displayNumber(ns$share[ns$ID == "A"])), fixed = TRUE)
 })
 
 test_that("the collection page lists every pathway and sample, sorts, and opens a row's map", {
@@ -236,4 +258,58 @@ test_that("the collection page lists every pathway and sample, sorts, and opens 
   expect_identical(uncovered$error[uncovered$pathway == "elsewhere"][[1]],
                    "logFC covers none of the pathway's nodes")
   expect_silent(writeCollectionPage(uncovered, apart, vorelContrasts, file))
+})
+
+test_that("hostile pathway and sample names stay text in a collection page, in the browser", {
+  skipWithoutBrowser()
+  samples <- c('"><img src=x onerror="document.title=1">', "</script><b>s</b>", "q & 'r' | \\u003c")
+  pathways <- stats::setNames(vorelCollection[1:2], c('</script><svg onload="document.title=2">', "a\"b'c&d<e>"))
+  logFC <- vorelContrasts
+  colnames(logFC) <- samples
+  result <- scorePathways(pathways, logFC)
+  file <- tempfile(fileext = ".html")
+  shown <- samples[c(3, 1)]
+  writeCollectionPage(result, pathways, logFC, file, samples = shown)
+  rows <- result[result$sample %in% shown, ]
+  run <- selftest(file)
+  expect_identical(consoleProblems(run$log), character(0))
+  texts <- function(path) xml2::xml_text(xml2::xml_find_all(run$dom, path))
+  expect_identical(texts("//title"), "Pathway results")
+  expect_identical(texts("//select[@id='sample']/option"), c("all", unique(rows$sample)))
+  expect_identical(texts("//table[@class='results']/tbody/tr/td[1]"), rows$pathway)
+  expect_identical(texts("//table[@class='results']/tbody/tr/td[2]"), rows$sample)
+  # The self-test opened the last row: its map, coloured by its sample on
+  # the one scale of every map and sample shown.
+  last <- nrow(rows)
+  report <- xml2::xml_find_first(run$dom, "//pre[@id='selftest']")
+  expect_identical(xml2::xml_attr(report, "data-sample"), rows$sample[[last]])
+  expect_identical(xml2::xml_attr(report, "data-map"), as.character(match(rows$pathway[[last]], names(pathways))))
+  scored <- function(name, sample) {
+    ns <- nodeScores(pathways[[name]], logFC[, sample])
+    ns$logFC[match(pathways[[name]]$nodes$ID, ns$ID)]
+  }
+  limit <- max(abs(unlist(Map(scored, rows$pathway, rows$sample))), na.rm = TRUE)
+  expect_identical(strsplit(run$result$fills, " ")[[1]],
+                   mapColours(scored(rows$pathway[[last]], rows$sample[[last]]), limit))
+})
+
+test_that("a collection page too large is refused before anything is computed; samples chooses what it shows", {
+  big <- vorelPathway(data.frame(ID = sprintf("G%04d", 1:2000)),
+                      data.frame(from = "G0001", to = "G0002", value = 1))
+  result <- data.frame(pathway = "big", sample = sprintf("s%04d", 1:4001))
+  file <- tempfile(fileext = ".html")
+  expect_input_error(writeCollectionPage(result, list(big = big), NULL, file),
+                     "samples: a page of these 1 pathway and 4001 samples would hold 8 002 000 node values (each map's nodes times its samples), about 240 MB, more than the 8 000 000 a page holds; choose at most about 4000 samples with samples =, or fewer pathways")
+  # With fewer samples the size passes and the logFC is read next.
+  expect_input_error(writeCollectionPage(result, list(big = big), NULL, file, samples = c("s0002", "s0001")),
+                     "logFC must be a matrix of genes x samples with row and column names, or a named numeric vector")
+  cases <- list(
+    list(c("s0001", NA), "samples must be NULL or distinct sample names of result, the samples the page shows"),
+    list(c("s0001", "s0001"), "samples must be NULL or distinct sample names of result, the samples the page shows"),
+    list(character(0), "samples must be NULL or distinct sample names of result, the samples the page shows"),
+    list(c("s0001", "other", "more"), "samples names 2 samples that result lacks: \"other\", \"more\"; choose among result's samples")
+  )
+  for (case in cases) expect_input_error(writeCollectionPage(result, list(big = big), NULL, file, samples = case[[1]]),
+                                         case[[2]])
+  expect_false(file.exists(file))
 })
