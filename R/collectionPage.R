@@ -12,6 +12,13 @@
 #' `"vorel_no_coverage"` about columns that measure none of a pathway's
 #' nodes are not repeated (the result's `error` column gives them).
 #'
+#' A page holds at most 8 million node values, counting each map's nodes
+#' once per sample it is shown for (about 30 bytes of page each, so about
+#' 240 MB at most); a larger page is refused before anything is computed:
+#' choose the samples it shows with `samples`, or fewer pathways. The page is
+#' written into a new file beside `file`, which replaces `file` only once it
+#' is whole: a page that fails leaves the old one as it was.
+#'
 #' @param result A [scorePathways()] result (a data frame with the columns
 #'   `pathway` and `sample`).
 #' @param pathways The named list of pathways that `result` was scored on.
@@ -20,6 +27,8 @@
 #'   the result's samples), or a named vector for one sample.
 #' @param file The HTML file to write.
 #' @param missing,colour As for [writePathwayPage()].
+#' @param samples `NULL` for every sample of `result`, or the names of the
+#'   samples the page shows (the rows of other samples are left out).
 #' @return `file`, invisibly.
 #' @examples
 #' result <- scorePathways(vorelCollection, vorelContrasts)
