@@ -111,6 +111,7 @@ test_that("the policy's script hash is the hash of the script the page holds", {
 })
 
 test_that("a page replaces the old one only once it is whole, and refuses what is not a file", {
+  skip_on_os("windows")  # sh, ulimit, mkfifo and /dev/null
   gf <- growthFactor()
   dir <- tempfile("pages-")
   dir.create(dir)
