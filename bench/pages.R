@@ -138,6 +138,15 @@ report("| the 300 maps above, 40 samples (%s node values) | before (49805ca) | %
 report("| | now | %s | < %s MB (a quarter): %s | %s | %s |", fmt(now[["mb"]]), trimws(fmt(earlier[["mb"]] / 4)),
        verdict(now[["mb"]], earlier[["mb"]] / 4), fmt(now[["seconds"]]), fmt(now[["page"]]))
 report("")
+# 300 samples, which took 469 s and failed at a 6 GB cap before: refused
+# before anything is computed (the rows need no scores for that).
+rows300 <- data.frame(pathway = rep(names(collection), each = 300), sample = sprintf("s%03d", 1:300))
+refusal <- NULL
+refusedIn <- system.time(refusal <- tryCatch(writeCollectionPage(rows300, collection, NULL, memoryFile),
+                                             vorel_input_error = conditionMessage))[["elapsed"]]
+report("| the same maps, 300 samples | before | failed at a 6 GB cap after 469 s (the issue's report) | | | |")
+report("| | now | refused up front in %s s: \"%s\" | | | |", fmt(refusedIn), refusal)
+report("")
 report("One run each, in a fresh process (Rscript bench/pages.R memory 40 file): the kernel's high-water mark of resident memory over the call, with MALLOC_MMAP_THRESHOLD_ = 64 KB so that large allocations take fresh pages.")
 report("")
 for (line in machineLines(interleavedNote)) report("%s", line)
