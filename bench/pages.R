@@ -137,7 +137,6 @@ report("| the 300 maps above, 40 samples (%s node values) | before (49805ca) | %
        fmt(earlier[["page"]]))
 report("| | now | %s | < %s MB (a quarter): %s | %s | %s |", fmt(now[["mb"]]), trimws(fmt(earlier[["mb"]] / 4)),
        verdict(now[["mb"]], earlier[["mb"]] / 4), fmt(now[["seconds"]]), fmt(now[["page"]]))
-report("")
 # 300 samples, which took 469 s and failed at a 6 GB cap before: refused
 # before anything is computed (the rows need no scores for that).
 rows300 <- data.frame(pathway = rep(names(collection), each = 300), sample = sprintf("s%03d", 1:300))
