@@ -128,7 +128,7 @@ child <- system2(file.path(R.home("bin"), "Rscript"),
                  c(shQuote(file.path(here, "pages.R")), "memory", "40", shQuote(memoryFile)),
                  stdout = TRUE, env = "MALLOC_MMAP_THRESHOLD_=65536")
 now <- stats::setNames(as.numeric(strsplit(trimws(utils::tail(child, 1)), " +")[[1]]), names(earlier))
-report("## The collection page at 40 samples: memory")
+report("## The collection page's memory: 40 and 300 samples")
 report("")
 report("| collection | code | peak memory the call adds, MB | target | writeCollectionPage() s | page MB |")
 report("|---|---|---:|---|---:|---:|")
