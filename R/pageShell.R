@@ -47,9 +47,10 @@ pageHtml <- function(emit, title, header, body, data) {
 emitPart <- function(part, emit) if (is.function(part)) part(emit) else emit(part)
 
 # Writes the page that `build` writes through the `emit` it is given (see
-# pageHtml(); text as UTF-8 lines, or raw bytes as they are), into a new file beside `file` that then replaces
-# it: a build or a write that fails leaves the old page as it was, and any
-# write error (a full disk) is an error. Returns the file invisibly.
+# pageHtml(); text as UTF-8 lines, or raw bytes as they are) into a new
+# file beside `file`, which then replaces it: a build or a write that fails
+# leaves the old page as it was, and any write error (a full disk) is an
+# error. Returns the file invisibly.
 writePage <- function(build, file) {
   link <- Sys.readlink(file)
   target <- if (!is.na(link) && nzchar(link)) normalizePath(file) else file  # write where a link points
@@ -68,12 +69,12 @@ writePage <- function(build, file) {
   open <- FALSE
   writeFailure(close(con), file)
   if (!isTRUE(file.size(temp) == written)) {
-    stop(sprintf('file: wrote %.0f of the page\'s %.0f bytes to "%s"; the page at "%s" is left as it was',
-                 file.size(temp), written, temp, file), call. = FALSE)
+    inputError(sprintf('file: %.0f of the page\'s %.0f bytes reached the disk; the old page, if any, is left as it was; free space there or give another file',
+                       file.size(temp), written))
   }
   if (!file.rename(temp, target)) {
-    stop(sprintf('file: could not put the page in place at "%s"; the folder\'s permissions may forbid it', file),
-         call. = FALSE)
+    inputError(sprintf('file: the page could not replace "%s"; the old page, if any, is left as it was; check the folder\'s permissions or give another file',
+                       file))
   }
   invisible(file)
 }
@@ -81,8 +82,8 @@ writePage <- function(build, file) {
 # Runs a write, turning R's warning on a failed write into an error.
 writeFailure <- function(expr, file) {
   withCallingHandlers(expr, warning = function(w) {
-    stop(sprintf('file: writing the page "%s" failed (%s); the old page, if any, is left as it was',
-                 file, conditionMessage(w)), call. = FALSE)
+    inputError(sprintf('file: writing the page "%s" failed (%s); the old page, if any, is left as it was; free space there or give another file',
+                       file, conditionMessage(w)))
   })
 }
 

@@ -132,14 +132,15 @@ test_that("a page replaces the old one only once it is whole, and refuses what i
   # and its writes beyond fail (the signal that would end it is ignored).
   large <- suppressWarnings(readKGML(syntheticKgml(275, 1800)), classes = "vorel_input_warning")
   saveRDS(list(p = large, logFC = someLogFC(large)), args <- tempfile(fileext = ".rds"))
-  code <- sprintf('a <- readRDS("%s"); r <- tryCatch(Vorel::writePathwayPage(a$p, a$logFC, "%s"), error = function(e) conditionMessage(e)); cat(r)',
+  code <- sprintf('a <- readRDS("%s"); r <- tryCatch(Vorel::writePathwayPage(a$p, a$logFC, "%s"), error = function(e) c(class(e)[[1]], conditionMessage(e))); cat(r, sep = "\\n")',
                   args, file)
   child <- suppressWarnings(system2("sh", c("-c", shQuote(sprintf("trap '' XFSZ; ulimit -f 64; %s -e %s",
                                                                     shQuote(file.path(R.home("bin"), "Rscript")),
                                                                     shQuote(code)))),
                                     stdout = TRUE, stderr = TRUE, env = sprintf("R_LIBS=%s", paste(.libPaths(), collapse = ":"))))
-  expect_match(paste(child, collapse = "\n"),
-               sprintf('^file: writing the page "%s" failed \\(.*\\); the old page, if any, is left as it was$', file))
+  expect_identical(child[[1]], "vorel_input_error")
+  expect_match(paste(child[-1], collapse = "\n"),
+               sprintf('^file: writing the page "%s" failed \\(.*\\); the old page, if any, is left as it was; free space there or give another file$', file))
   unchanged()
   # What is not a regular file is refused before anything is written.
   fifo <- file.path(dir, "fifo.html")
