@@ -12,6 +12,13 @@
 #' `"vorel_no_coverage"` about columns that measure none of a pathway's
 #' nodes are not repeated (the result's `error` column gives them).
 #'
+#' A page holds at most 8 million node values, counting each map's nodes
+#' once per sample it is shown for (about 30 bytes of page each, so about
+#' 240 MB at most); a larger page is refused before anything is computed:
+#' choose the samples it shows with `samples`, or fewer pathways. The page is
+#' written into a new file beside `file`, which replaces `file` only once it
+#' is whole: a page that fails leaves the old one as it was.
+#'
 #' @param result A [scorePathways()] result (a data frame with the columns
 #'   `pathway` and `sample`).
 #' @param pathways The named list of pathways that `result` was scored on.
@@ -20,6 +27,8 @@
 #'   the result's samples), or a named vector for one sample.
 #' @param file The HTML file to write.
 #' @param missing,colour As for [writePathwayPage()].
+#' @param samples `NULL` for every sample of `result`, or the names of the
+#'   samples the page shows (the rows of other samples are left out).
 #' @return `file`, invisibly.
 #' @examples
 #' result <- scorePathways(vorelCollection, vorelContrasts)
@@ -27,50 +36,120 @@
 #' writeCollectionPage(result, vorelCollection, vorelContrasts, file)
 #' @export
 writeCollectionPage <- function(result, pathways, logFC, file, missing = c("drop", "na", "zero"),
-                                colour = c("logFC", "score")) {
+                                colour = c("logFC", "score"), samples = NULL) {
   checkCollectionResult(result, pathways)
   for (name in unique(result$pathway)) checkPathway(pathways[[name]], sprintf('pathways[["%s"]]', name))
   missing <- checkMissing(missing)
   colour <- checkColourBy(colour)
   file <- checkPageFile(file)
-  columns <- sampleColumns(logFC, unique(result$sample))
+  result <- pageRows(result, samples)
   names <- unique(result$pathway)
-  maps <- lapply(names, function(name) {
-    p <- pathways[[name]]
-    labels <- nodeLabels(p$nodes, NULL)
-    samples <- unique(result$sample[result$pathway == name])
-    values <- lapply(columns[samples], function(v) {
-      withCallingHandlers(mapValues(p, v, missing, colour),
-                          vorel_no_coverage = function(w) invokeRestart("muffleWarning"))
-    })
-    list(drawing = mapDrawing(p, labels), values = stats::setNames(values, samples))
-  })
-  shown <- unlist(lapply(maps, function(m) lapply(m$values, `[[`, colour)))
-  limit <- logFCLimit(shown)
-  for (k in seq_along(maps)) {
-    for (s in names(maps[[k]]$values)) {
-      v <- maps[[k]]$values[[s]]
-      v$limit <- limit
-      v$colour <- mapColours(v[[colour]], limit)
-      maps[[k]]$values[[s]] <- v
-    }
-  }
+  mapSamples <- lapply(names, function(name) unique(as.character(result$sample[result$pathway == name])))
+  checkPageSize(vapply(pathways[names], function(p) nrow(p$nodes), 0L), lengths(mapSamples),
+                length(unique(result$sample)))
+  columns <- sampleColumns(logFC, unique(result$sample))
+  # The values as shown go to a file of their own as they are computed; what
+  # stays in memory is the value each colour is read from, until the one
+  # scale for every map and sample is known.
+  numbersFile <- tempfile("vorel-numbers-")
+  on.exit(unlink(numbersFile), add = TRUE)
+  shown <- NULL
+  writePage(function(emit) {
+    shown <<- mapNumbers(pathways[names], mapSamples, columns, missing, colour, emit)
+  }, numbersFile)
+  limit <- logFCLimit(unlist(shown, use.names = FALSE))
+  palette <- pagePalette()
   first <- result[1, ]
   open <- match(first$pathway, names)
-  svgs <- unlist(lapply(seq_along(maps), function(k) {
-    fill <- maps[[k]]$values[[1]]$colour
-    mapSvg(maps[[k]]$drawing, as.character(k), fill, hidden = k != open)
-  }))
-  scale <- maps[[open]]$values[[first$sample]]
+  colours <- character(length(names))
+  svgs <- function(emit) {
+    emit(c(resultsTable(result, names), '<main id="maps">'))
+    for (k in seq_along(names)) {
+      p <- pathways[[names[[k]]]]
+      drawing <- mapDrawing(p, nodeLabels(p$nodes, NULL))
+      fills <- lapply(seq_along(mapSamples[[k]]), function(j) mapColours(shown[[k]][, j], limit))
+      colours[[k]] <<- jsonObject(stats::setNames(lapply(fills, function(f) sampleColours(drawing, f, palette)),
+                                                  mapSamples[[k]]))
+      emit(mapSvg(drawing, as.character(k), fills[[1]], hidden = k != open))
+    }
+    emit("</main>")
+  }
+  maps <- function(emit) emitFile(numbersFile, emit)
+  data <- pageData(palette, maps, function(emit) emit(jsonObject(stats::setNames(as.list(colours), seq_along(names)))),
+                   list(map = as.character(open), sample = as.character(first$sample)))
   header <- c(sprintf("<h1>%s</h1>", htmlEscape(sprintf("%d pathways, %d samples", length(names),
                                                         length(unique(result$sample))))),
-              scaleLegend(scale, colour))
-  body <- c(resultsTable(result, names), '<main id="maps">', svgs, "</main>")
-  data <- sprintf('{"maps":%s,"open":{"map":%s,"sample":%s}}',
-                  jsonObject(stats::setNames(lapply(maps, function(m) mapData(m$drawing, m$values)),
-                                             seq_along(maps))),
-                  jsonString(as.character(open)), jsonString(first$sample))
-  writePage(pageHtml("Pathway results", header, body, data), file)
+              scaleLegend(list(limit = limit), colour))
+  writePage(function(emit) pageHtml(emit, "Pathway results", header, svgs, data), file)
+}
+
+# The maps' values as the page shows them, written through `emit` as one
+# JSON object by map; returns by map the values the colours are read from,
+# a column per sample.
+mapNumbers <- function(pathways, mapSamples, columns, missing, colour, emit) {
+  emit("{")
+  shown <- vector("list", length(pathways))
+  for (k in seq_along(pathways)) {
+    p <- pathways[[k]]
+    samples <- mapSamples[[k]]
+    values <- matrix(NA_real_, nrow(p$nodes), length(samples))
+    numbers <- character(length(samples))
+    for (j in seq_along(samples)) {
+      v <- withCallingHandlers(mapValues(p, columns[[samples[[j]]]], missing, colour),
+                               vorel_no_coverage = function(w) invokeRestart("muffleWarning"))
+      values[, j] <- v[[colour]]
+      numbers[[j]] <- sampleNumbers(v)
+    }
+    shown[[k]] <- values
+    emit(paste0(if (k > 1) ",", jsonString(as.character(k)), ":",
+                mapData(p$nodes$ID, nodeLabels(p$nodes, NULL), stats::setNames(as.list(numbers), samples))))
+  }
+  emit("}")
+  shown
+}
+
+# Copies a file's bytes through `emit`, a block at a time.
+emitFile <- function(path, emit) {
+  con <- file(path, open = "rb")
+  on.exit(close(con))
+  repeat {
+    block <- readBin(con, "raw", 2^22)
+    if (!length(block)) break
+    emit(block)
+  }
+}
+
+# Most values a collection page holds: each map's nodes times its samples.
+# About 30 bytes of page each, so at most about 250 MB of them, and as many
+# doubles in memory while the page is written.
+maxPageValues <- 8e6
+
+# Refuses, before anything is computed, a page that would exceed
+# maxPageValues.
+checkPageSize <- function(nodes, samplesPerMap, sampleCount) {
+  values <- sum(as.double(nodes) * samplesPerMap)
+  if (values <= maxPageValues) return(invisible())
+  fits <- max(1, floor(maxPageValues / (values / sampleCount)))
+  inputError(sprintf("samples: a page of these %s and %s would hold %s node values (each map's nodes times its samples), about %s MB, more than the %s a page holds; choose at most about %d samples with samples =, or fewer pathways",
+                     count(length(nodes), "pathway"), count(sampleCount, "sample"),
+                     format(values, big.mark = " ", scientific = FALSE),
+                     format(round(values * 30 / 1e6)), format(maxPageValues, big.mark = " ", scientific = FALSE),
+                     as.integer(fits)))
+}
+
+# The rows of result the page shows: those of `samples`, or every row.
+pageRows <- function(result, samples) {
+  if (is.null(samples)) return(result)
+  known <- unique(as.character(result$sample))
+  if (!(is.character(samples) && length(samples) >= 1 && !anyNA(samples) && !anyDuplicated(samples))) {
+    inputError("samples must be NULL or distinct sample names of result, the samples the page shows")
+  }
+  absent <- setdiff(samples, known)
+  if (length(absent)) {
+    inputError(sprintf("samples names %s that result lacks: %s; choose among result's samples",
+                       count(length(absent), "sample"), listSome(absent)))
+  }
+  result[as.character(result$sample) %in% samples, , drop = FALSE]
 }
 
 checkCollectionResult <- function(result, pathways) {

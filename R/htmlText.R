@@ -35,9 +35,10 @@ jsonObject <- function(parts) {
                     collapse = ","), "}")
 }
 
-# A number for display; "not measured" where missing.
+# A number for display, infinite and NaN values as what they are (they are
+# scored); "not measured" where missing.
 displayNumber <- function(x, missingText = "not measured") {
-  ifelse(is.finite(x), trimws(formatC(x, digits = 4, format = "g")), missingText)
+  ifelse(is.na(x) & !is.nan(x), missingText, trimws(formatC(x, digits = 4, format = "g")))
 }
 
 # Numbers as SVG attributes: short, and never in exponent form.

@@ -108,7 +108,7 @@ as.igraph.vorel_pathway <- function(x, logFC = NULL, missing = c("drop", "na", "
   names(vertices)[names(vertices) == "ID"] <- "name"
   score <- NULL
   if (!is.null(logFC)) {
-    ns <- nodeScores(x, logFC, missing)
+    ns <- nodeTable(x, logFC, missing, flips = FALSE)
     row <- match(vertices$name, ns$ID)
     for (column in c("logFC", "sign", "score", "share", "measured")) vertices[[column]] <- ns[[column]][row]
     score <- attr(ns, "pathwayScore")

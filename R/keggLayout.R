@@ -170,7 +170,7 @@ mapValues <- function(x, logFC, missing, colour) {
   n <- nrow(x$nodes)
   out <- data.frame(logFC = rep(NA_real_, n), score = NA_real_, share = NA_real_)
   if (!is.null(logFC) || !is.null(x$nodes$logFC)) {
-    ns <- nodeScores(x, logFC, missing)
+    ns <- nodeTable(x, logFC, missing, flips = FALSE)
     row <- match(x$nodes$ID, ns$ID)
     out$logFC <- ns$logFC[row]
     out$score <- ns$score[row]

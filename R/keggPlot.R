@@ -125,12 +125,11 @@ drawMapLabels <- function(table, fit) {
 }
 
 # Each box's label colour, from the mean of its slices' fills.
+# Boxes are numbered 1, 2, ... (mapBoxes()), so rowsum()'s rows are the
+# boxes in order; one pass for every box, as a page does per sample.
 boxInk <- function(boxes, fill) {
-  rgb <- grDevices::col2rgb(fill)
-  mean <- vapply(split(seq_along(fill), boxes$box), function(k) {
-    grDevices::rgb(t(rowMeans(rgb[, k, drop = FALSE])), maxColorValue = 255)
-  }, "")
-  labelInk(mean)
+  mean <- rowsum(t(grDevices::col2rgb(fill)), boxes$box) / tabulate(boxes$box)
+  labelInk(grDevices::rgb(mean, maxColorValue = 255))
 }
 
 # In the right margin: the colour scale, "not measured", and the edge ends.

@@ -50,6 +50,15 @@
 #' @export
 nodeScores <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"),
                        lfcCutoff = 0) {
+  nodeTable(pathway, logFC, missing, lfcCutoff)
+}
+
+# nodeScores()'s table; without `flips`, that is without the flip scores (a
+# compiled pass per measured node, the costly part), a plain data frame of
+# the other columns with the same attributes, for the figure, the pages and
+# igraph, which show the node scores but not what a flip would give.
+nodeTable <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"),
+                      lfcCutoff = 0, flips = TRUE) {
   checkPathway(pathway)
   missing <- checkMissing(missing)
   lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
@@ -66,12 +75,12 @@ nodeScores <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"),
     ID = pathway$nodes$ID[node], type = pathway$nodes$type[node],
     weight = pathway$nodes$weights[node], measured = measured, logFC = value,
     sign = sign(value), score = scored$nodeScore, share = scored$nodeScore / total,
-    flipScore = flipScores(pathway, data, measuredRow, missing)[node],
     stringsAsFactors = FALSE
   )
+  if (flips) out$flipScore <- flipScores(pathway, data, measuredRow, missing)[node]
   se <- attr(logFC, "lfcSE", exact = TRUE)
   if (!is.null(se)) out$lfcSE <- unname(se[match(out$ID, names(se))])
-  class(out) <- c("vorel_node_scores", "data.frame")
+  if (flips) class(out) <- c("vorel_node_scores", "data.frame")
   scale <- scaleOf(pathway, scoredNodes(measuredRow, missing))
   structure(out, scale = scale, pathwayScore = scored$score)
 }

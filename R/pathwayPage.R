@@ -4,11 +4,14 @@
 #' (`layout = "kegg"`; by level for a pathway without positions) as inline
 #' SVG, with CSS and a little JavaScript in the file itself. Nothing is
 #' fetched from the network and no R runs when it is viewed: its
-#' Content-Security-Policy forbids every request. The wheel zooms and a drag
+#' Content-Security-Policy forbids every request and runs only the page's own
+#' script, allowed by its hash. The wheel zooms and a drag
 #' pans the map; hovering a node shows its ID, symbol, logFC, node score and
 #' share, hovering an arrow its value; the search box highlights the genes
 #' whose ID or symbol contains the text. Every text from the pathway (IDs,
-#' labels, titles) is escaped.
+#' labels, titles) is escaped. The page is written into a new file beside
+#' `file`, which replaces `file` only once it is whole; a folder or a file
+#' that is not a regular one (a FIFO, a device) is refused.
 #'
 #' Opened as `file.html?selftest=1`, the page checks itself (a tooltip, a
 #' search) and writes what it found into its `<pre id="selftest">` element,
@@ -47,9 +50,12 @@ writePathwayPage <- function(pathway, logFC = NULL, file, test = NULL,
   header <- c(sprintf("<h1>%s</h1>", htmlEscape(title)), testSummary(test),
               scaleLegend(values, colour))
   body <- c('<main id="maps">', mapSvg(drawing, "1", values$colour), "</main>")
-  data <- sprintf('{"maps":{"1":%s},"open":{"map":"1","sample":"shown"}}',
-                  mapData(drawing, list(shown = values)))
-  writePage(pageHtml(title, header, body, data), file)
+  palette <- pagePalette()
+  data <- pageData(palette,
+                   jsonObject(list(`1` = mapData(pathway$nodes$ID, labels, list(shown = sampleNumbers(values))))),
+                   jsonObject(list(`1` = jsonObject(list(shown = sampleColours(drawing, values$colour, palette))))),
+                   list(map = "1", sample = "shown"))
+  writePage(function(emit) pageHtml(emit, title, header, body, data), file)
 }
 
 pageTitle <- function(pathway, main) {

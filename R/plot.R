@@ -137,7 +137,7 @@ nodeLook <- function(x, logFC, missing, labels, colour = "logFC") {
                      level = x$graph$level, logFC = NA_real_, score = NA_real_,
                      stringsAsFactors = FALSE)
   if (!is.null(logFC) || !is.null(nodes$logFC)) {
-    ns <- nodeScores(x, logFC, missing)
+    ns <- nodeTable(x, logFC, missing, flips = FALSE)
     row <- match(look$ID, ns$ID)
     look$logFC <- ns$logFC[row]
     look$score <- ns$score[row]

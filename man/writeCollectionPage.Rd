@@ -10,7 +10,8 @@ writeCollectionPage(
   logFC,
   file,
   missing = c("drop", "na", "zero"),
-  colour = c("logFC", "score")
+  colour = c("logFC", "score"),
+  samples = NULL
 )
 }
 \arguments{
@@ -26,6 +27,9 @@ the result's samples), or a named vector for one sample.}
 \item{file}{The HTML file to write.}
 
 \item{missing, colour}{As for \code{\link[=writePathwayPage]{writePathwayPage()}}.}
+
+\item{samples}{\code{NULL} for every sample of \code{result}, or the names of the
+samples the page shows (the rows of other samples are left out).}
 }
 \value{
 \code{file}, invisibly.
@@ -42,6 +46,13 @@ colours and values; one colour scale, centred at 0, serves every map and
 sample, so that colours compare across them. Warnings of class
 \code{"vorel_no_coverage"} about columns that measure none of a pathway's
 nodes are not repeated (the result's \code{error} column gives them).
+
+A page holds at most 8 million node values, counting each map's nodes
+once per sample it is shown for (about 30 bytes of page each, so about
+240 MB at most); a larger page is refused before anything is computed:
+choose the samples it shows with \code{samples}, or fewer pathways. The page is
+written into a new file beside \code{file}, which replaces \code{file} only once it
+is whole: a page that fails leaves the old one as it was.
 }
 \examples{
 result <- scorePathways(vorelCollection, vorelContrasts)

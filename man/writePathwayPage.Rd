@@ -41,11 +41,14 @@ Writes one self-contained HTML file: the drawing of \code{\link[=plot]{plot()}}'
 (\code{layout = "kegg"}; by level for a pathway without positions) as inline
 SVG, with CSS and a little JavaScript in the file itself. Nothing is
 fetched from the network and no R runs when it is viewed: its
-Content-Security-Policy forbids every request. The wheel zooms and a drag
+Content-Security-Policy forbids every request and runs only the page's own
+script, allowed by its hash. The wheel zooms and a drag
 pans the map; hovering a node shows its ID, symbol, logFC, node score and
 share, hovering an arrow its value; the search box highlights the genes
 whose ID or symbol contains the text. Every text from the pathway (IDs,
-labels, titles) is escaped.
+labels, titles) is escaped. The page is written into a new file beside
+\code{file}, which replaces \code{file} only once it is whole; a folder or a file
+that is not a regular one (a FIFO, a device) is refused.
 }
 \details{
 Opened as \code{file.html?selftest=1}, the page checks itself (a tooltip, a

@@ -9,18 +9,32 @@
   function mapOf(id) { return document.getElementById("map-" + id); }
   function visibleMap() { return current.map === null ? null : mapOf(current.map); }
 
-  // Shows one map coloured by one sample.
+  // A sample's values as shown: each field's texts are joined by "|", empty
+  // where missing.
+  function unpack(text, missing) {
+    return text.split("|").map(function (t) { return t === "" ? missing : t; });
+  }
+
+  // Shows one map coloured by one sample: each node's fill is two hex digits,
+  // its place in the palette, each label's ink one digit.
   function openMap(id, sample) {
     var maps = document.querySelectorAll("svg.map");
     for (var i = 0; i < maps.length; i++) maps[i].hidden = maps[i].getAttribute("data-map") !== id;
     current.map = id;
     current.sample = sample;
-    var values = data.maps[id].samples[sample];
+    var numbers = data.maps[id].samples[sample];
+    current.values = { logFC: unpack(numbers.logFC, "not measured"), score: unpack(numbers.score, "none"),
+      share: unpack(numbers.share, "none") };
+    var colours = data.colours[id][sample];
     var svg = mapOf(id);
     var nodes = svg.querySelectorAll(".node");
-    for (var k = 0; k < nodes.length; k++) nodes[k].setAttribute("fill", values.fill[k]);
+    for (var k = 0; k < nodes.length; k++) {
+      nodes[k].setAttribute("fill", data.palette[parseInt(colours.fill.substr(2 * k, 2), 16)]);
+    }
     var texts = svg.querySelectorAll(".labels text");
-    for (var t = 0; t < texts.length; t++) texts[t].setAttribute("fill", values.ink[t]);
+    for (var t = 0; t < texts.length; t++) {
+      texts[t].setAttribute("fill", colours.ink.charAt(t) === "1" ? "#FFFFFF" : "#1A1A1A");
+    }
     highlight(search.value);
   }
   window.vorelOpenMap = openMap;
@@ -35,7 +49,7 @@
   function nodeText(el) {
     var map = data.maps[current.map];
     var i = Number(el.getAttribute("data-i"));
-    var v = map.samples[current.sample];
+    var v = current.values;
     return "ID: " + map.ids[i] + "\nsymbol: " + map.labels[i] + "\nlogFC: " + v.logFC[i] +
       "\nnode score: " + v.score[i] + "\nshare: " + v.share[i];
   }
@@ -171,7 +185,7 @@
     out.nodes = nodes.length;
     out.allNodes = document.querySelectorAll(".node").length;
     out.edges = svg.querySelectorAll(".edge").length;
-    var values = data.maps[current.map].samples[current.sample];
+    var values = current.values;
     var pick = 0;
     for (var i = 0; i < values.logFC.length; i++) if (values.logFC[i] !== "not measured") { pick = i; break; }
     var node = nodes[pick];
@@ -197,6 +211,9 @@
       var last = table.tBodies[0].rows[table.tBodies[0].rows.length - 1];
       last.click();
       out.opened = { map: current.map, sample: current.sample };
+      out.fills = Array.prototype.map.call(visibleMap().querySelectorAll(".node"), function (n) {
+        return n.getAttribute("fill");
+      }).join(" ");
       var pHead = table.querySelector("th[data-col='p']");
       if (pHead) {
         pHead.click();
@@ -207,6 +224,9 @@
       }
     }
     var report = document.getElementById("selftest");
+    // Names as they are, for a test to read back whatever characters they hold.
+    report.setAttribute("data-map", current.map);
+    report.setAttribute("data-sample", current.sample);
     report.textContent = JSON.stringify(out);
     report.setAttribute("data-done", "1");
   }

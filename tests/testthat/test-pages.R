@@ -39,7 +39,7 @@ selftest <- function(file) {
   text <- regmatches(dom$out, regexpr('<pre id="selftest"[^>]*data-done="1"[^>]*>[^<]*</pre>', dom$out))
   expect_length(text, 1)
   json <- xml2::xml_text(xml2::read_html(text))
-  list(result = jsonFields(json), log = dom$log)
+  list(result = jsonFields(json), log = dom$log, dom = xml2::read_html(dom$out))
 }
 
 # The self-test's flat JSON object as a list of its text fields.
@@ -70,9 +70,11 @@ test_that("a page is one file that asks for nothing and escapes every text from 
   file <- tempfile(fileext = ".html")
   expect_identical(writePathwayPage(p, c(`A&B` = 1, C = -1), file, main = "T <1> & 'two'"), file)
   html <- paste(readLines(file, encoding = "UTF-8"), collapse = "\n")
-  expect_true(grepl(sprintf('<meta http-equiv="Content-Security-Policy" content="%s">',
-                            "default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'; img-src data:"),
-                    html, fixed = TRUE))
+  # The script runs by its hash alone; no base or form target may be set.
+  policy <- regmatches(html, regexpr('(?<=Content-Security-Policy" content=")[^"]*', html, perl = TRUE))
+  expect_identical(strsplit(sub("'sha256-[A-Za-z0-9+/]{43}='", "HASH", policy), "; ")[[1]],
+                   c("default-src 'none'", "style-src 'unsafe-inline'", "script-src HASH", "img-src data:",
+                     "base-uri 'none'", "form-action 'none'"))
   # Two script elements only (the data and the code), and no text left raw.
   expect_identical(lengths(regmatches(html, gregexpr("<script", html, fixed = TRUE))), 2L)
   expect_identical(lengths(regmatches(html, gregexpr("</script>", html, fixed = TRUE))), 2L)
@@ -89,6 +91,68 @@ test_that("a page is one file that asks for nothing and escapes every text from 
   expect_input_error(eval(cases[[1]][[1]]), cases[[1]][[2]])
   expect_error(eval(cases[[2]][[1]]), cases[[2]][[2]], class = "vorel_input_error")
   expect_input_error(eval(cases[[3]][[1]]), cases[[3]][[2]])
+})
+
+test_that("the policy's script hash is the hash of the script the page holds", {
+  openssl <- Sys.which("openssl")
+  skip_if(!nzchar(openssl), "no openssl command on this machine")
+  gf <- growthFactor()
+  file <- tempfile(fileext = ".html")
+  writePathwayPage(gf$p, gf$logFC, file)
+  html <- rawToChar(readBin(file, "raw", file.size(file)))
+  starts <- gregexpr("<script>", html, fixed = TRUE)[[1]]
+  expect_length(starts, 1)
+  script <- tempfile()
+  writeBin(charToRaw(sub("</script>.*$", "", substring(html, starts + nchar("<script>")))), script)
+  digest <- system2("sh", c("-c", shQuote(sprintf("%s dgst -sha256 -binary %s | base64", shQuote(openssl),
+                                                   shQuote(script)))), stdout = TRUE)
+  expect_match(html, sprintf("script-src 'sha256-%s'", digest), fixed = TRUE)
+  expect_identical(pageScriptHash, paste0("sha256-", digest))
+})
+
+test_that("a page replaces the old one only once it is whole, and refuses what is not a file", {
+  skip_on_os("windows")  # sh, ulimit, mkfifo and /dev/null
+  gf <- growthFactor()
+  dir <- tempfile("pages-")
+  dir.create(dir)
+  file <- file.path(dir, "map.html")
+  writePathwayPage(gf$p, gf$logFC, file)
+  old <- readBin(file, "raw", file.size(file))
+  unchanged <- function() {
+    expect_identical(readBin(file, "raw", file.size(file)), old)
+    expect_identical(list.files(dir, all.files = TRUE, no.. = TRUE), "map.html")
+  }
+  # A build that fails halfway, as the arguments of the page are evaluated.
+  expect_error(writePage(function(emit) {
+    emit("<!DOCTYPE html>")
+    stop("no memory left for the rest")
+  }, file), "no memory left for the rest", fixed = TRUE)
+  unchanged()
+  # A disk that takes no more: the child may write only 64 KB to any file,
+  # and its writes beyond fail (the signal that would end it is ignored).
+  large <- suppressWarnings(readKGML(syntheticKgml(275, 1800)), classes = "vorel_input_warning")
+  saveRDS(list(p = large, logFC = someLogFC(large)), args <- tempfile(fileext = ".rds"))
+  code <- sprintf('a <- readRDS("%s"); r <- tryCatch(Vorel::writePathwayPage(a$p, a$logFC, "%s"), error = function(e) c(class(e)[[1]], conditionMessage(e))); cat(r, sep = "\\n")',
+                  args, file)
+  child <- suppressWarnings(system2("sh", c("-c", shQuote(sprintf("trap '' XFSZ; ulimit -f 64; %s -e %s",
+                                                                    shQuote(file.path(R.home("bin"), "Rscript")),
+                                                                    shQuote(code)))),
+                                    stdout = TRUE, stderr = TRUE, env = sprintf("R_LIBS=%s", paste(.libPaths(), collapse = ":"))))
+  expect_identical(child[[1]], "vorel_input_error")
+  expect_match(paste(child[-1], collapse = "\n"),
+               sprintf('^file: writing the page "%s" failed \\(.*\\); the old page, if any, is left as it was; free space there or give another file$', file))
+  unchanged()
+  # What is not a regular file is refused before anything is written.
+  fifo <- file.path(dir, "fifo.html")
+  expect_identical(system2("mkfifo", shQuote(fifo)), 0L)
+  cases <- list(
+    list(dir, sprintf('file: "%s" is a folder; give the path of the HTML file to write in it', dir)),
+    list(fifo, sprintf('file: "%s" is not a regular file (a FIFO); give the path of an HTML file to write', fifo)),
+    list("/dev/null", 'file: "/dev/null" is not a regular file (a character device); give the path of an HTML file to write')
+  )
+  for (case in cases) expect_input_error(writePathwayPage(gf$p, gf$logFC, case[[1]]), case[[2]])
+  unlink(fifo)
+  unchanged()
 })
 
 test_that("pages of 125 of 358 nodes with 3000 edges are written quickly", {
@@ -127,17 +191,39 @@ test_that("the pathway page runs in a browser: nodes, tooltips, search, zoom, no
   expect_gt(distinctColours(shot), 20)
 })
 
-test_that("a page that asks for something from elsewhere is caught by the console check", {
+test_that("what a page would load from elsewhere or run besides its script is refused, and the console says so", {
   skipWithoutBrowser()
   gf <- growthFactor()
   file <- tempfile(fileext = ".html")
   writePathwayPage(gf$p, gf$logFC, file)
   html <- readLines(file)
-  writeLines(sub("</main>", '<img src="http://example.invalid/x.png"></main>', html, fixed = TRUE), file)
-  expect_match(paste(consoleProblems(browse(paste0("file://", file), "--virtual-time-budget=3000",
-                                            "--dump-dom")$log), collapse = "\n"),
-               "Loading the image 'http://example.invalid/x.png' violates the following Content Security Policy directive: \"img-src data:\"",
-               fixed = TRUE)
+  cases <- list(
+    list('<img src="http://example.invalid/x.png">',
+         "Loading the image 'http://example.invalid/x.png' violates the following Content Security Policy directive: \"img-src data:\""),
+    list('<script>document.title = "ran"</script>', "Executing inline script violates the following Content Security Policy directive"),
+    list('<svg onload="document.title = \'ran\'"></svg>', "Executing inline event handler violates the following Content Security Policy directive")
+  )
+  for (case in cases) {
+    writeLines(sub("</main>", paste0(case[[1]], "</main>"), html, fixed = TRUE), file)
+    run <- browse(paste0("file://", file), "--virtual-time-budget=3000", "--dump-dom")
+    expect_match(paste(consoleProblems(run$log), collapse = "\n"), case[[2]], fixed = TRUE)
+    expect_identical(xml2::xml_text(xml2::xml_find_first(xml2::read_html(run$out), "//title")),
+                     gf$p$title)
+  }
+})
+
+test_that("an infinite logFC is shown as the value it is scored with", {
+  skipWithoutBrowser()
+  p <- vorelPathway(data.frame(ID = c("A", "B", "C"), x = c(10, 80, 150), y = 20),
+                    data.frame(from = c("A", "B"), to = c("B", "C"), value = c(1, -1)))
+  logFC <- c(A = Inf, B = -1, C = 0.5)
+  ns <- nodeScores(p, logFC)
+  file <- tempfile(fileext = ".html")
+  writePathwayPage(p, logFC, file)
+  r <- selftest(file)$result
+  expect_identical(r$hovered, "A")
+  expect_match(r$tooltip, sprintf("logFC: Inf\nnode score: %s\nshare: %s", displayNumber(ns$score[ns$ID == "A"]),
+                                  displayNumber(ns$share[ns$ID == "A"])), fixed = TRUE)
 })
 
 test_that("the collection page lists every pathway and sample, sorts, and opens a row's map", {
@@ -174,4 +260,58 @@ test_that("the collection page lists every pathway and sample, sorts, and opens 
   expect_identical(uncovered$error[uncovered$pathway == "elsewhere"][[1]],
                    "logFC covers none of the pathway's nodes")
   expect_silent(writeCollectionPage(uncovered, apart, vorelContrasts, file))
+})
+
+test_that("hostile pathway and sample names stay text in a collection page, in the browser", {
+  skipWithoutBrowser()
+  samples <- c('"><img src=x onerror="document.title=1">', "</script><b>s</b>", "q & 'r' | \\u003c")
+  pathways <- stats::setNames(vorelCollection[1:2], c('</script><svg onload="document.title=2">', "a\"b'c&d<e>"))
+  logFC <- vorelContrasts
+  colnames(logFC) <- samples
+  result <- scorePathways(pathways, logFC)
+  file <- tempfile(fileext = ".html")
+  shown <- samples[c(3, 1)]
+  writeCollectionPage(result, pathways, logFC, file, samples = shown)
+  rows <- result[result$sample %in% shown, ]
+  run <- selftest(file)
+  expect_identical(consoleProblems(run$log), character(0))
+  texts <- function(path) xml2::xml_text(xml2::xml_find_all(run$dom, path))
+  expect_identical(texts("//title"), "Pathway results")
+  expect_identical(texts("//select[@id='sample']/option"), c("all", unique(rows$sample)))
+  expect_identical(texts("//table[@class='results']/tbody/tr/td[1]"), rows$pathway)
+  expect_identical(texts("//table[@class='results']/tbody/tr/td[2]"), rows$sample)
+  # The self-test opened the last row: its map, coloured by its sample on
+  # the one scale of every map and sample shown.
+  last <- nrow(rows)
+  report <- xml2::xml_find_first(run$dom, "//pre[@id='selftest']")
+  expect_identical(xml2::xml_attr(report, "data-sample"), rows$sample[[last]])
+  expect_identical(xml2::xml_attr(report, "data-map"), as.character(match(rows$pathway[[last]], names(pathways))))
+  scored <- function(name, sample) {
+    ns <- nodeScores(pathways[[name]], logFC[, sample])
+    ns$logFC[match(pathways[[name]]$nodes$ID, ns$ID)]
+  }
+  limit <- max(abs(unlist(Map(scored, rows$pathway, rows$sample))), na.rm = TRUE)
+  expect_identical(strsplit(run$result$fills, " ")[[1]],
+                   mapColours(scored(rows$pathway[[last]], rows$sample[[last]]), limit))
+})
+
+test_that("a collection page too large is refused before anything is computed; samples chooses what it shows", {
+  big <- vorelPathway(data.frame(ID = sprintf("G%04d", 1:2000)),
+                      data.frame(from = "G0001", to = "G0002", value = 1))
+  result <- data.frame(pathway = "big", sample = sprintf("s%04d", 1:4001))
+  file <- tempfile(fileext = ".html")
+  expect_input_error(writeCollectionPage(result, list(big = big), NULL, file),
+                     "samples: a page of these 1 pathway and 4001 samples would hold 8 002 000 node values (each map's nodes times its samples), about 240 MB, more than the 8 000 000 a page holds; choose at most about 4000 samples with samples =, or fewer pathways")
+  # With fewer samples the size passes and the logFC is read next.
+  expect_input_error(writeCollectionPage(result, list(big = big), NULL, file, samples = c("s0002", "s0001")),
+                     "logFC must be a matrix of genes x samples with row and column names, or a named numeric vector")
+  cases <- list(
+    list(c("s0001", NA), "samples must be NULL or distinct sample names of result, the samples the page shows"),
+    list(c("s0001", "s0001"), "samples must be NULL or distinct sample names of result, the samples the page shows"),
+    list(character(0), "samples must be NULL or distinct sample names of result, the samples the page shows"),
+    list(c("s0001", "other", "more"), "samples names 2 samples that result lacks: \"other\", \"more\"; choose among result's samples")
+  )
+  for (case in cases) expect_input_error(writeCollectionPage(result, list(big = big), NULL, file, samples = case[[1]]),
+                                         case[[2]])
+  expect_false(file.exists(file))
 })
