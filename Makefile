@@ -8,15 +8,17 @@ WITH_LIB = R_LIBS="$(LIB)$${R_LIBS:+:$$R_LIBS}"
 
 .PHONY: deps build install demo test cluster-test docs check sanitize valgrind exact fuzz bench bench-realistic fresh-setup clean-objects clean
 
-# R packages the package and its tests use; xml2 builds against libxml2. The
-# page tests open the pages in Debian's headless chromium and read its
-# screenshots with png; future.batchtools (the cluster test) brings batchtools,
-# brew, stringi and data.table; withr tears the cluster test down.
-R_DEPS = Rcpp future future.apply progressr igraph xml2 knitr markdown testthat png future.batchtools brew withr
+# R packages the package and its tests use; xml2 builds against libxml2; fs
+# tells a page writer a folder or a FIFO from a file. The page tests open the
+# pages in Debian's headless chromium, read its screenshots with png and check
+# the script's hash with openssl; the template test renders through
+# batchtools, and future.batchtools (the cluster test) brings brew, stringi
+# and data.table; withr tears the cluster test down.
+R_DEPS = Rcpp future future.apply progressr igraph xml2 fs knitr markdown testthat png future.batchtools batchtools brew withr
 # Annotation packages for identifier mapping, from Debian's packages.
 DEBIAN_R_DEPS = AnnotationDbi:r-bioc-annotationdbi org.Hs.eg.db:r-bioc-org.hs.eg.db
 deps:
-	tools/install-system.sh xml2-config:libxml2-dev pkg-config:pkg-config chromium:chromium
+	tools/install-system.sh xml2-config:libxml2-dev pkg-config:pkg-config chromium:chromium openssl:openssl
 	$(RSCRIPT) tools/install-deps.R $(R_DEPS) $(addprefix --debian=,$(DEBIAN_R_DEPS))
 
 # Compiles run on every core unless JOBS says otherwise (make test JOBS=2).
