@@ -373,14 +373,15 @@ labelNull <- function(drawn, pathway, expr, group, missing, keepNull, sequential
                 permutations = drawn$permutations, draws = 1L))
   }
   first <- drawn
-  drawRound <- function(size, active) {
+  drawRound <- function(size, active, counting) {
     if (!is.null(first)) {
       out <- first
       first <<- NULL
-      return(out)
+    } else {
+      out <- sampleLabelNull(pathway, expr, group, size, missing, FALSE, enumerateUpTo = 0L,
+                             tCutoff = tCutoff)
     }
-    sampleLabelNull(pathway, expr, group, size, missing, FALSE, enumerateUpTo = 0L,
-                    tCutoff = tCutoff)
+    countedRound(out, counting)
   }
   c(sequentialNull(drawRound, score, tolerance, sequential, alternative)[[1]],
     list(exact = FALSE, permutations = NULL, draws = 1L))

@@ -20,9 +20,9 @@ signedChain <- function(n) {
 drawCalls <- function(expr) {
   log <- list()
   record <- function(size, columns) log[[length(log) + 1]] <<- c(size = size, columns = columns)
-  trace("nativePermutationNull", where = asNamespace("Vorel"), print = FALSE,
-        tracer = bquote(.(record)(nperm, NCOL(strata[[1]][[1]]))))
-  on.exit(untrace("nativePermutationNull", where = asNamespace("Vorel")))
+  trace("nativeSequentialRound", where = asNamespace("Vorel"), print = FALSE,
+        tracer = bquote(.(record)(size, NCOL(strata[[1]][[1]]))))
+  on.exit(untrace("nativeSequentialRound", where = asNamespace("Vorel")))
   force(expr)
   do.call(rbind, log)
 }
