@@ -16,9 +16,26 @@
 # Arrangements at most this many are enumerated, as the default nperm would.
 autoExactLimit <- 10000L
 
-# The rule's settings: exceedances to stop at and the cap on draws.
+# The rule's settings, checked: exceedances to stop at and the cap on draws.
+# Checked whether or not nperm is "auto", so that a value the rule could not
+# run with is refused where it is given. The count h and the draws are
+# integers in R and in the compiled count, so both stay below 2^31.
 sequentialRule <- function(mcError, maxPerm) {
-  list(h = as.integer(ceiling(1 / mcError^2 - 1e-9)), cap = maxPerm)
+  h <- if (is.numeric(mcError) && length(mcError) == 1 && !is.na(mcError) && mcError > 0) {
+    ceiling(1 / mcError^2 - 1e-9)
+  }
+  if (is.null(h) || mcError >= 1 || h > .Machine$integer.max) {
+    inputError(sprintf("mcError must be one number from %s to below 1 (the relative Monte Carlo error of p, 0.1 for 10%%; the rule stops at 1 / mcError^2 exceedances, at most 2^31 - 1), not %s",
+                       format(signif(1 / sqrt(.Machine$integer.max), 3)),
+                       paste(format(mcError), collapse = ", ")))
+  }
+  if (!is.numeric(maxPerm) || length(maxPerm) != 1 || is.na(maxPerm) || maxPerm != trunc(maxPerm) ||
+      maxPerm < 20 || maxPerm > .Machine$integer.max) {
+    # Fewer than 20 draws give no standard deviation for z and no usable p.
+    inputError(sprintf('maxPerm must be one whole number from 20 to 2^31 - 1 = %d (it caps the draws of nperm = "auto"), not %s',
+                       .Machine$integer.max, paste(format(maxPerm), collapse = ", ")))
+  }
+  list(h = as.integer(h), cap = as.integer(maxPerm))
 }
 
 # The size of the next round, given the last one and the draws so far.

@@ -7,6 +7,7 @@
 
 #include <climits>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "arguments.h"
@@ -80,12 +81,14 @@ void countRound(RoundDraws& draws, int size, TailCounts& tails, double* kept,
   const R_xlen_t piece =
       std::max<R_xlen_t>(64, std::min<R_xlen_t>(8192, keptValues / 8 / columns)) / 8 * 8;
   const R_xlen_t prefix = std::max<R_xlen_t>(0, keptValues / columns - piece) / 8 * 8;
-  std::vector<double> held;
+  // One block of the full size for every round, its pages touched only as
+  // far as the round writes: a block this large is mapped on its own and
+  // returned whole, where rounds of growing sizes would leave the heap of
+  // the allocator grown.
+  std::unique_ptr<double[]> held;
+  if (kept == nullptr) held.reset(new double[static_cast<std::size_t>((prefix + piece) * columns)]);
   if (kept != nullptr || size <= prefix + piece) {
-    if (kept == nullptr) {
-      held.resize(static_cast<std::size_t>(size) * columns);
-      kept = held.data();
-    }
+    if (kept == nullptr) kept = held.get();
     draws.draw(0, size, kept, size);
     countBuffer(tails, kept, size, columns, size, 0);
     for (int c = 0; c < columns; ++c) {
@@ -95,8 +98,7 @@ void countRound(RoundDraws& draws, int size, TailCounts& tails, double* kept,
   }
   const int front = static_cast<int>(prefix);
   const int step = static_cast<int>(piece);
-  held.resize(static_cast<std::size_t>(front + step) * columns);
-  double* start = held.data();
+  double* start = held.get();
   double* rest = start + static_cast<R_xlen_t>(front) * columns;
   std::vector<MomentPasses> passes(static_cast<std::size_t>(columns), MomentPasses(size));
   std::vector<char> wanted(static_cast<std::size_t>(columns), 1);
