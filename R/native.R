@@ -58,6 +58,16 @@ nativeSampleLabelNull <- function(resolved, expr, rows, codes, nperm, enumerateU
         keep, tCutoff, types)
 }
 
+# One round of `size` assignments of nperm = "auto" under the sample-label
+# null, its arguments those of nativeSampleLabelNull() (drawing, keeping
+# none), counted as nativeSequentialRound() counts: list(null (NULL), mean,
+# sd, tails).
+nativeSequentialLabelRound <- function(resolved, expr, rows, codes, size, enumerateUpTo,
+                                       fillZero, keep, tCutoff, types, counting) {
+  .Call(`_Vorel_sequentialLabelRound`, resolved, expr, rows, codes, size, enumerateUpTo,
+        fillZero, keep, tCutoff, types, counting)
+}
+
 # The kernels' availability in the order of kernel.h's Kernel, then the
 # index of the one in use (-1 for an unknown VOREL_KERNEL).
 nativeKernels <- function() .Call(`_Vorel_kernels`)

@@ -378,16 +378,16 @@ labelNull <- function(drawn, pathway, expr, group, missing, keepNull, sequential
     return(list(null = drawn$null[, 1], mean = drawn$mean, sd = drawn$sd, exact = exact,
                 permutations = drawn$permutations, draws = 1L))
   }
+  # The first round is the draws that decided against enumerating.
   first <- drawn
   drawRound <- function(size, active, counting) {
-    if (!is.null(first)) {
-      out <- first
-      first <<- NULL
-    } else {
-      out <- sampleLabelNull(pathway, expr, group, size, missing, FALSE, enumerateUpTo = 0L,
-                             tCutoff = tCutoff)
+    if (is.null(first)) {
+      return(sampleLabelNull(pathway, expr, group, size, missing, FALSE, enumerateUpTo = 0L,
+                             tCutoff = tCutoff, counting = counting))
     }
-    countedRound(out, counting)
+    out <- countedRound(first, counting)
+    first <<- NULL
+    out
   }
   c(sequentialNull(drawRound, score, tolerance, sequential, alternative)[[1]],
     list(exact = FALSE, permutations = NULL, draws = 1L))

@@ -489,6 +489,44 @@ extern "C" SEXP _Vorel_sampleLabelNull(SEXP resolved, SEXP expr, SEXP rows, SEXP
   });
 }
 
+// One round of nperm = "auto" under the sample-label null, its arguments
+// those of _Vorel_sampleLabelNull (drawing, not keeping) and counted as
+// _Vorel_sequentialRound counts: list(null (NULL), mean, sd, tails).
+extern "C" SEXP _Vorel_sequentialLabelRound(SEXP resolved, SEXP expr, SEXP rows, SEXP group,
+                                            SEXP size, SEXP enumerateUpTo, SEXP fillZero,
+                                            SEXP keep, SEXP tCutoff, SEXP types,
+                                            SEXP counting) {
+  return vorel::guardedEntry([&] {
+    const LabelRequest r = labelRequest(resolved, expr, rows, group, size, enumerateUpTo,
+                                        fillZero, keep, tCutoff, types);
+    if (r.exact || r.keep) throw vorel_input_error("a sequential round draws and keeps nothing");
+    vorel::Counting c = vorel::countingFrom(counting, 1, r.count);
+    if (c.keep) throw vorel_input_error("a sequential round of assignments returns no draws");
+    const vorel::Kept out([&] {
+      const char* names[] = {"null", "mean", "sd", "tails", ""};
+      SEXP list = PROTECT(Rf_mkNamed(VECSXP, names));
+      SET_VECTOR_ELT(list, 1, Rf_allocVector(REALSXP, 1));
+      SET_VECTOR_ELT(list, 2, Rf_allocVector(REALSXP, 1));
+      UNPROTECT(1);
+      return list;
+    });
+    vorel::RandomStream random = vorel::RandomStream::seededByR();
+    vorel::LabelNull null(r.pathway, r.expr, r.rows, r.group, r.fillZero, r.count, false, &random,
+                          r.cutoff, r.types);
+    // The observed assignment first, as the round drawn whole has it.
+    std::vector<double> logFC(static_cast<std::size_t>(r.pathway.links.n));
+    std::vector<double> t(logFC.size());
+    double score = 0;
+    null.observed(logFC.data(), t.data(), &score);
+    std::vector<vorel::Moments> moments;
+    vorel::countLabelRound(null, r.count, c.tails, moments);
+    REAL(VECTOR_ELT(out.get(), 1))[0] = moments[0].mean;
+    REAL(VECTOR_ELT(out.get(), 2))[0] = moments[0].sd;
+    vorel::rCall([&] { SET_VECTOR_ELT(out.get(), 3, vorel::tailList(c.tails)); });
+    return out.get();
+  });
+}
+
 // The kernels for vorelKernels(): whether each is available, in the order of
 // Kernel, then the index of the one blocks are scored with (-1: VOREL_KERNEL
 // names none).
@@ -524,6 +562,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_sequentialRound", (DL_FUNC)&_Vorel_sequentialRound, 5},
     {"_Vorel_countTails", (DL_FUNC)&_Vorel_countTails, 2},
     {"_Vorel_sampleLabelNull", (DL_FUNC)&_Vorel_sampleLabelNull, 10},
+    {"_Vorel_sequentialLabelRound", (DL_FUNC)&_Vorel_sequentialLabelRound, 11},
     {"_Vorel_exactNull", (DL_FUNC)&_Vorel_exactNull, 5},
     {"_Vorel_kernels", (DL_FUNC)&_Vorel_kernels, 0},
     {NULL, NULL, 0}};

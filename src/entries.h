@@ -26,6 +26,9 @@ SEXP _Vorel_countTails(SEXP null, SEXP counting);
 SEXP _Vorel_sampleLabelNull(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP nperm,
                             SEXP enumerateUpTo, SEXP fillZero, SEXP keep, SEXP tCutoff,
                             SEXP types);
+SEXP _Vorel_sequentialLabelRound(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP size,
+                                 SEXP enumerateUpTo, SEXP fillZero, SEXP keep, SEXP tCutoff,
+                                 SEXP types, SEXP counting);
 SEXP _Vorel_exactNull(SEXP resolved, SEXP strata, SEXP total, SEXP fillZero, SEXP keep);
 SEXP _Vorel_kernels();
 }

@@ -157,7 +157,34 @@ class PermutationRound : public RoundDraws {
   std::optional<PermutationNull::Mark> mark_;
 };
 
+class LabelRound : public RoundDraws {
+ public:
+  explicit LabelRound(LabelNull& null) : null_(null) {}
+
+  int columns() const override { return 1; }
+
+  void draw(int first, int last, double* out, R_xlen_t) override {
+    null_.writeWindow(first);
+    for (int d = first, step = 0; d < last; ++step) {
+      d += null_.run(d, out, nullptr);
+      if (step % 128 == 127) checkInterrupt();
+    }
+  }
+
+  void mark() override { mark_.emplace(null_.mark()); }
+  void rewind() override { null_.rewind(*mark_); }
+
+ private:
+  LabelNull& null_;
+  std::optional<Assignments::Mark> mark_;
+};
+
 }  // namespace
+
+void countLabelRound(LabelNull& null, int size, TailCounts& tails, std::vector<Moments>& moments) {
+  LabelRound draws(null);
+  countRound(draws, size, tails, nullptr, moments);
+}
 
 void countPermutationRound(PermutationNull& null, int columns, int size, TailCounts& tails,
                            double* kept, std::vector<Moments>& moments) {

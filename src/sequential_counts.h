@@ -14,6 +14,7 @@
 
 #include "moments.h"
 #include "permutation.h"
+#include "sample_label_null.h"
 
 namespace vorel {
 
@@ -75,6 +76,10 @@ void countRound(RoundDraws& draws, int size, TailCounts& tails, double* kept,
 // draws of `columns` columns, as countRound() draws it.
 void countPermutationRound(PermutationNull& null, int columns, int size, TailCounts& tails,
                            double* kept, std::vector<Moments>& moments);
+
+// A round of the sample-label null: `null`, made for `size` drawn
+// assignments, as countRound() draws it.
+void countLabelRound(LabelNull& null, int size, TailCounts& tails, std::vector<Moments>& moments);
 
 // What the R side counts a round with: list(score, tolerance, above, below,
 // stopAbove, stopBelow, h, done, keep) of its columns (R/sequentialP.R),

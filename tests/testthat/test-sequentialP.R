@@ -232,9 +232,24 @@ test_that("a fixed null sequence stops each tail at the draw of its h-th exceeda
   expect_equal(states[[2]]$sd, stats::sd(sequence[1:1000, 2]), tolerance = 1e-14)
 })
 
+# The tails as R counts a round of draws (draws x columns) after 1000 earlier
+# draws: the 100th exceedance's draw, or the count at the end.
+expectTails <- function(tails, null, score) {
+  for (j in seq_along(score)) {
+    hitsAbove <- which(null[, j] >= score[[j]] - 1e-9)
+    hitsBelow <- which(null[, j] <= score[[j]] + 1e-9)
+    stop <- function(hits) if (length(hits) >= 100) 1000L + hits[[100]] else NA_integer_
+    expect_identical(tails$stopAbove[[j]], stop(hitsAbove))
+    expect_identical(tails$above[[j]], min(100L, length(hitsAbove)))
+    expect_identical(tails$stopBelow[[j]], stop(hitsBelow))
+    expect_identical(tails$below[[j]], min(100L, length(hitsBelow)))
+  }
+}
+
 test_that("a round past the values held is counted and its moments taken as the round held whole", {
-  # One column shuffles codes, three draw pool rows: the two kinds of draws
-  # made again from the mark. Each round is longer than what one call holds
+  # One column shuffles codes, three draw pool rows, and the sample-label
+  # null draws assignments: the three kinds of draws made again from the
+  # mark. Each round is longer than what one call holds
   # (2^22 values), so its later draws are drawn twice more.
   chain <- coherentChain()
   layout <- nullLayout(chain$pathway, rep(TRUE, 20), rep("all", 20), "drop")
@@ -259,16 +274,21 @@ test_that("a round past the values held is counted and its moments taken as the 
     drawn <- nativePermutationNull(layout$resolved, pools, case$size, FALSE, FALSE)
     expect_identical(whole$null, drawn$null)
     expect_identical(streamed[c("mean", "sd")], drawn[c("mean", "sd")])
-    # The tails as R counts the draws: the 100th exceedance's draw, after
-    # the 1000 of the earlier rounds, or the count at the end.
-    for (j in seq_len(k)) {
-      score <- c(10.5, 4, 3)[[j]]
-      hitsAbove <- which(drawn$null[, j] >= score - 1e-9)
-      hitsBelow <- which(drawn$null[, j] <= score + 1e-9)
-      stop <- function(hits) if (length(hits) >= 100) 1000L + hits[[100]] else NA_integer_
-      expect_identical(streamed$tails$stopAbove[[j]], stop(hitsAbove))
-      expect_identical(streamed$tails$above[[j]], min(100L, length(hitsAbove)))
-      expect_identical(streamed$tails$stopBelow[[j]], stop(hitsBelow))
-    }
+    expectTails(streamed$tails, drawn$null, c(10.5, 4, 3)[seq_len(k)])
   }
+  # The sample-label null's assignments, one column.
+  set.seed(32)
+  expr <- matrix(stats::rnorm(20 * 12), 20, dimnames = list(names(chain$logFC), NULL))
+  expr[, 7:12] <- expr[, 7:12] + chain$logFC
+  group <- factor(rep(1:2, each = 6))
+  counting <- list(score = 12, tolerance = 1e-9, above = 0L, below = 0L, stopAbove = NA_integer_,
+                   stopBelow = NA_integer_, h = 100L, done = 1000L, keep = FALSE)
+  set.seed(33)
+  streamed <- sampleLabelNull(chain$pathway, expr, group, 4300000L, "drop", FALSE,
+                              enumerateUpTo = 0L, counting = counting)
+  set.seed(33)
+  drawn <- sampleLabelNull(chain$pathway, expr, group, 4300000L, "drop", FALSE, enumerateUpTo = 0L)
+  expect_null(streamed$null)
+  expect_identical(streamed[c("mean", "sd")], drawn[c("mean", "sd")])
+  expectTails(streamed$tails, drawn$null, 12)
 })
