@@ -111,6 +111,10 @@ peakGrowth <- function(expr) {
 
 test_that("memory does not grow with the draws of columns that run to their cap", {
   skip_if_not(file.access("/proc/self/clear_refs", 2) == 0, "no resettable peak memory here")
+  # AddressSanitizer and valgrind hold freed memory back, and add their own.
+  skip_if(grepl("asan", Sys.getenv("LD_PRELOAD")) ||
+            any(grepl("vgpreload", readLines("/proc/self/maps"))),
+          "memory is instrumented")
   # Eight columns whose one-sided p (7.4e-7) lies far past both caps: every
   # round is drawn for all eight. The draws of the larger cap are 4 times as
   # many and its largest round 2 million a column; all held, they would
