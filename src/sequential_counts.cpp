@@ -1,14 +1,12 @@
 #include "sequential_counts.h"
 
 #include <algorithm>
-#include <cmath>
-#include <optional>
-#include <utility>
-
 #include <climits>
-#include <cstring>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "arguments.h"
 #include "boundary.h"
