@@ -292,3 +292,38 @@ test_that("a round past the values held is counted and its moments taken as the 
   expect_identical(streamed[c("mean", "sd")], drawn[c("mean", "sd")])
   expectTails(streamed$tails, drawn$null, 12)
 })
+
+test_that("a time limit reaching a round while it holds its draws stops it and releases them", {
+  # Each round is far past what a call holds: its 32 MB block, the mark and
+  # the pools are held when the limit strikes.
+  chain <- coherentChain()
+  layout <- nullLayout(chain$pathway, rep(TRUE, 20), rep("all", 20), "drop")
+  pools <- list(list(all = cbind(chain$logFC, -chain$logFC)[layout$strata$all, ]), 20L)
+  counting <- function(k) {
+    list(score = rep(10.5, k), tolerance = rep(1e-9, k), above = integer(k), below = integer(k),
+         stopAbove = rep(NA_integer_, k), stopBelow = rep(NA_integer_, k), h = 100L, done = 0L,
+         keep = FALSE)
+  }
+  expr <- matrix(stats::rnorm(20 * 12), 20, dimnames = list(names(chain$logFC), NULL))
+  group <- factor(rep(1:2, each = 6))
+  rounds <- list(
+    permutations = function() {
+      nativeSequentialRound(layout$resolved, pools, 1e9, FALSE, counting(2))
+    },
+    samples = function() {
+      sampleLabelNull(chain$pathway, expr, group, 1e9, "drop", FALSE, enumerateUpTo = 0L,
+                      counting = counting(1))
+    }
+  )
+  on.exit(setTimeLimit())
+  for (name in names(rounds)) {
+    timedOut <- function() {
+      setTimeLimit(elapsed = 0.05, transient = TRUE)
+      got <- tryCatch(rounds[[name]](), error = function(e) conditionMessage(e))
+      setTimeLimit()
+      got
+    }
+    expect_identical(timedOut(), "reached elapsed time limit", label = name)
+    expect_no_leak(timedOut, times = 5, label = name)
+  }
+})
