@@ -43,6 +43,9 @@
 # with one column, a row per assignment), mean and sd of the null (as
 # testPathway() reports them), exact, permutations (with keepNull, each
 # assignment's labels as 1/2 codes, samples x assignments; else NULL)).
+# Given `counting` (a round of nperm = "auto", see sequentialCounting()),
+# the nperm draws are counted as they are made and it returns list(null =
+# NULL, mean, sd, tails) instead.
 sampleLabelNull <- function(pathway, expr, group, nperm, missing, keepNull,
                             enumerateUpTo = nperm, tCutoff = 0, counting = NULL) {
   checkPathway(pathway)

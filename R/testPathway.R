@@ -166,8 +166,9 @@
 #' draws, not, in every column, for the slowest one, and a column's row is
 #' as if it had drawn its rounds alone. Each round is counted as it is
 #' drawn, so memory does not grow with the draws (past about 32 MB a call,
-#' a round's later draws are made again for its standard deviation rather
-#' than kept). `nullMean` and
+#' a round's later draws are made again for its mean and standard deviation
+#' rather than kept, so that part of a round takes up to three times as
+#' long). `nullMean` and
 #' `nullSd` come from every draw of the column, pooled round by round; the
 #' null scores kept for `plot()` are those of the first round. Arrangements (and label
 #' assignments) that number at most 10000 (or `maxPerm`, if fewer) are

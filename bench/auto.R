@@ -165,7 +165,7 @@ if (file.access("/proc/self/clear_refs", 2) == 0) {
            fmt(used[["seconds"]]))
   }
   report("")
-  report("Peak memory growth of one testPathway() call whose columns all run to maxPerm (sequential, in this process): a call holds at most 2^22 values (32 MB) of a round and draws the rest of a round twice more for its standard deviation, so memory stays flat past about 4 million column-draws per round while the time grows with the draws (and by up to 3x for the part of a round past what is held).")
+  report("Peak memory growth of one testPathway() call whose columns all run to maxPerm (sequential, in this process): a call holds at most 2^22 values (32 MB) of a round and draws the rest of a round twice more for its mean and standard deviation, so memory stays flat past about 4 million column-draws per round while the time grows with the draws (and by up to 3x for the part of a round past what is held).")
   report("")
 }
 for (line in machineLines(paste("The two settings timed in turns, each from set.seed(7).", interleavedNote))) {
