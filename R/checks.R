@@ -182,9 +182,11 @@ checkTestSettings <- function(null, alternative, missing, strata, nperm, keepNul
 }
 
 # nperm: a count of draws, or "auto" for the sequential rule with its
-# relative error and cap. Under "auto", nperm becomes the most arrangements
-# an exact test enumerates and `sequential` holds the rule (else NULL).
+# relative error and cap, which are checked whichever nperm is given. Under
+# "auto", nperm becomes the most arrangements an exact test enumerates and
+# `sequential` holds the rule (else NULL).
 checkDraws <- function(nperm, keepNull, mcError, maxPerm) {
+  rule <- sequentialRule(mcError, maxPerm)
   if (!identical(nperm, "auto")) {
     if (is.character(nperm)) {
       inputError(sprintf('nperm must be one whole number of at least 1, or "auto" to draw until p is precise, not %s',
@@ -192,21 +194,10 @@ checkDraws <- function(nperm, keepNull, mcError, maxPerm) {
     }
     return(list(nperm = checkCount(nperm, "nperm"), sequential = NULL))
   }
-  if (!is.numeric(mcError) || length(mcError) != 1 || is.na(mcError) || mcError <= 0 ||
-      mcError >= 1) {
-    inputError(sprintf("mcError must be one number above 0 and below 1 (the relative Monte Carlo error of p, 0.1 for 10%%), not %s",
-                       paste(format(mcError), collapse = ", ")))
-  }
-  cap <- checkCount(maxPerm, "maxPerm")
-  # Fewer draws give no standard deviation for z and no usable p.
-  if (cap < 20) {
-    inputError(sprintf("maxPerm must be at least 20 draws, not %s; it caps the draws of nperm = \"auto\"",
-                       format(cap)))
-  }
   if (keepNull) {
     inputError('keepNull = TRUE needs a fixed nperm: with nperm = "auto" the null can run to maxPerm draws; give nperm a number to keep the null')
   }
-  list(nperm = min(autoExactLimit, cap), sequential = sequentialRule(mcError, cap))
+  list(nperm = min(autoExactLimit, rule$cap), sequential = rule)
 }
 
 # Which inputs each null takes.

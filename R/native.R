@@ -30,6 +30,18 @@ nativePermutationNull <- function(resolved, strata, nperm, fillZero, keep) {
   .Call(`_Vorel_permutationNull`, resolved, strata, nperm, fillZero, keep)
 }
 
+# One round of `size` draws of nperm = "auto", drawn as
+# nativePermutationNull() draws them and counted as they are made (the tails
+# of `counting`, see sequentialCounting()): list(null (the draws when
+# counting$keep, else NULL), mean, sd, tails).
+nativeSequentialRound <- function(resolved, strata, size, fillZero, counting) {
+  .Call(`_Vorel_sequentialRound`, resolved, strata, size, fillZero, counting)
+}
+
+# Draws made elsewhere (draws x columns) counted into the tails of
+# `counting`, as nativeSequentialRound() counts its own.
+nativeCountTails <- function(null, counting) .Call(`_Vorel_countTails`, null, counting)
+
 # Every distinct arrangement (`total` of them) of one column's values within
 # the strata, as list(null, permutations, mean, sd).
 nativeExactNull <- function(resolved, strata, total, fillZero, keep) {
@@ -44,6 +56,16 @@ nativeSampleLabelNull <- function(resolved, expr, rows, codes, nperm, enumerateU
                                   keep, tCutoff, types) {
   .Call(`_Vorel_sampleLabelNull`, resolved, expr, rows, codes, nperm, enumerateUpTo, fillZero,
         keep, tCutoff, types)
+}
+
+# One round of `size` assignments of nperm = "auto" under the sample-label
+# null, its arguments those of nativeSampleLabelNull() (drawing, keeping
+# none), counted as nativeSequentialRound() counts: list(null (NULL), mean,
+# sd, tails).
+nativeSequentialLabelRound <- function(resolved, expr, rows, codes, size, enumerateUpTo,
+                                       fillZero, keep, tCutoff, types, counting) {
+  .Call(`_Vorel_sequentialLabelRound`, resolved, expr, rows, codes, size, enumerateUpTo,
+        fillZero, keep, tCutoff, types, counting)
 }
 
 # The kernels' availability in the order of kernel.h's Kernel, then the

@@ -40,9 +40,9 @@ geneNulls <- function(pathway, observed, null, pools, nperm, missing, strata, ke
     pooled <- list(drawFrom, unname(lengths(layout$strata)))
     draws <- draws + 1L
     if (!is.null(sequential)) {
-      drawRound <- function(size, active) {
-        nativePermutationNull(layout$resolved, activePools(pooled, active), size,
-                              missing == "zero", FALSE)
+      drawRound <- function(size, active, counting) {
+        nativeSequentialRound(layout$resolved, activePools(pooled, active), size,
+                              missing == "zero", counting)
       }
       ruled <- sequentialNull(drawRound, observed$score[group], rep(scale$tolerance, length(group)),
                               sequential, alternative)

@@ -45,8 +45,11 @@
 # with one column, a row per assignment), mean and sd of the null (as
 # testPathway() reports them), exact, permutations (with keepNull, each
 # assignment's labels as 1/2 codes, samples x assignments; else NULL)).
+# Given `counting` (a round of nperm = "auto", see sequentialCounting()),
+# the nperm draws are counted as they are made and it returns list(null =
+# NULL, mean, sd, tails) instead.
 sampleLabelNull <- function(pathway, expr, group, nperm, missing, keepNull,
-                            enumerateUpTo = nperm, tCutoff = 0) {
+                            enumerateUpTo = nperm, tCutoff = 0, counting = NULL) {
   checkPathway(pathway)
   checkExpression(expr)
   codes <- checkGroup(group, ncol(expr))
@@ -58,7 +61,12 @@ sampleLabelNull <- function(pathway, expr, group, nperm, missing, keepNull,
   scored <- scoredNodes(measured, missing)
   rows <- rows[scored]
   types <- if (missing == "drop" && tCutoff > 0) typeCodes(pathway$nodes$type[scored])
-  # The compiled entry checks the count and the flag it reads.
+  # The compiled entry checks the count and the flag it reads. A round of
+  # nperm = "auto" (`counting`, R/sequentialP.R) is counted as it is drawn.
+  if (!is.null(counting)) {
+    return(nativeSequentialLabelRound(resolved, expr, rows, codes, nperm, enumerateUpTo,
+                                      missing == "zero", keepNull, tCutoff, types, counting))
+  }
   drawn <- nativeSampleLabelNull(resolved, expr, rows, codes, nperm, enumerateUpTo,
                                  missing == "zero", keepNull, tCutoff, types)
   byNode <- function(x) {

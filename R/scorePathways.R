@@ -67,7 +67,7 @@
 #'   stops after a few hundred draws, while a p near 1e-5 gets its 1e7.
 #' @param mcError,maxPerm With `nperm = "auto"`, as for [testPathway()]: the
 #'   relative Monte Carlo error of each p (default 10%) and the most draws a
-#'   test makes.
+#'   test makes; checked whatever `nperm` is.
 #' @param null,background,alternative,missing,strata,expr,group,lfcCutoff,tCutoff As for
 #'   [testPathway()]; `missing` applies to the scores too.
 #' @param minSize,maxSize The fewest and the most measured nodes a pathway

@@ -7,7 +7,8 @@
 # mcError. A two-sided p doubles the smaller tail's p, so both tails run.
 #
 # The draws come in rounds (1000, then each round twice the last) of one
-# native call each, so R's overhead does not grow with the draws. The p
+# native call each, so R's overhead does not grow with the draws, and each
+# round is counted as it is drawn, so memory does not either. The p
 # depends only on the draws up to L, never on where a round ends, and the
 # rounds' sizes depend only on the counts, so a seed gives the same rounds,
 # the same stream consumed and the same p on every worker.
@@ -15,9 +16,26 @@
 # Arrangements at most this many are enumerated, as the default nperm would.
 autoExactLimit <- 10000L
 
-# The rule's settings: exceedances to stop at and the cap on draws.
+# The rule's settings, checked: exceedances to stop at and the cap on draws.
+# Checked whether or not nperm is "auto", so that a value the rule could not
+# run with is refused where it is given. The count h and the draws are
+# integers in R and in the compiled count, so both stay below 2^31.
 sequentialRule <- function(mcError, maxPerm) {
-  list(h = as.integer(ceiling(1 / mcError^2 - 1e-9)), cap = maxPerm)
+  h <- if (is.numeric(mcError) && length(mcError) == 1 && !is.na(mcError) && mcError > 0) {
+    ceiling(1 / mcError^2 - 1e-9)
+  }
+  if (is.null(h) || mcError >= 1 || h > .Machine$integer.max) {
+    inputError(sprintf("mcError must be one number from %s to below 1 (the relative Monte Carlo error of p, 0.1 for 10%%; the rule stops at 1 / mcError^2 exceedances, at most 2^31 - 1), not %s",
+                       format(signif(1 / sqrt(.Machine$integer.max), 3)),
+                       paste(format(mcError), collapse = ", ")))
+  }
+  if (!is.numeric(maxPerm) || length(maxPerm) != 1 || is.na(maxPerm) || maxPerm != trunc(maxPerm) ||
+      maxPerm < 20 || maxPerm > .Machine$integer.max) {
+    # Fewer than 20 draws give no standard deviation for z and no usable p.
+    inputError(sprintf('maxPerm must be one whole number from 20 to 2^31 - 1 = %d (it caps the draws of nperm = "auto"), not %s',
+                       .Machine$integer.max, paste(format(maxPerm), collapse = ", ")))
+  }
+  list(h = as.integer(h), cap = as.integer(maxPerm))
 }
 
 # The size of the next round, given the last one and the draws so far.
@@ -25,16 +43,19 @@ nextRound <- function(last, done, cap) {
   as.integer(min(if (last == 0L) 1000 else 2 * last, cap - done))
 }
 
-# Draws rounds of `drawRound(size, active)` (list(null = draws x columns
-# matrix, mean, sd) for the columns `active`; one null column may serve every
-# column) until each column's tails that `alternative` needs have h
-# exceedances or the cap is reached. A column whose p is settled draws no
-# further: its later rounds would only be scored and thrown away, and a
-# collection under the null would otherwise pay, in every column, for the
-# slowest column of its pathway. Returns one state per column: the first
-# round's null scores (for plot() and the untestable check), the running mean
-# and sd of the column's draws, and per tail the count and the draw at which
-# it reached h (NA if it did not).
+# Draws rounds of `drawRound(size, active, counting)` until each column's
+# tails that `alternative` needs have h exceedances or the cap is reached.
+# The compiled code counts each round's draws as it makes them
+# (src/sequential_counts.h), so no round is held whole: drawRound returns
+# list(null (the round's draws x null columns when counting$keep, which the
+# first round asks), mean and sd (one per null column; one null column may
+# serve every column), tails (counting's tails after the round)). A column
+# whose p is settled draws no further: its later rounds would only be scored
+# and thrown away, and a collection under the null would otherwise pay, in
+# every column, for the slowest column of its pathway. Returns one state per
+# column: the first round's null scores (for plot() and the untestable
+# check), the running mean and sd of the column's draws, and per tail the
+# count and the draw at which it reached h (NA if it did not).
 sequentialNull <- function(drawRound, score, tolerance, rule, alternative) {
   k <- length(score)
   tails <- list(above = integer(k), below = integer(k),
@@ -47,14 +68,13 @@ sequentialNull <- function(drawRound, score, tolerance, rule, alternative) {
   active <- seq_len(k)
   repeat {
     size <- nextRound(last, done, rule$cap)
-    drawn <- drawRound(size, active)
+    drawn <- drawRound(size, active, sequentialCounting(score, tolerance, tails, active, rule,
+                                                        done, is.null(first)))
     if (is.null(first)) first <- drawn$null
+    for (side in names(tails)) tails[[side]][active] <- drawn$tails[[side]]
     for (i in seq_along(active)) {
       j <- active[[i]]
-      column <- min(i, ncol(drawn$null))
-      x <- drawn$null[, column]
-      tails <- countTails(tails, j, x >= score[[j]] - tolerance[[j]],
-                          x <= score[[j]] + tolerance[[j]], done, rule$h)
+      column <- min(i, length(drawn$mean))
       moments[[j]] <- poolMoments(moments[[j]],
                                   list(mean = drawn$mean[[column]], sd = drawn$sd[[column]]),
                                   done, size)
@@ -74,6 +94,23 @@ sequentialNull <- function(drawRound, score, tolerance, rule, alternative) {
   })
 }
 
+# What the compiled count of a round reads for the columns `active`: their
+# scores and tie tolerances, their tails so far (a tail that reaches h
+# records the draw, counted from the first round, that did it and counts no
+# further), h, the draws of the earlier rounds and whether to return the
+# round's draws.
+sequentialCounting <- function(score, tolerance, tails, active, rule, done, keep) {
+  c(list(score = as.double(score[active]), tolerance = as.double(tolerance[active])),
+    lapply(tails, `[`, active), list(h = rule$h, done = done, keep = keep))
+}
+
+# A round whose draws were made whole by another entry (the sample-label
+# null's), counted as the compiled rounds count their own.
+countedRound <- function(drawn, counting) {
+  list(null = if (counting$keep) drawn$null, mean = drawn$mean, sd = drawn$sd,
+       tails = nativeCountTails(drawn$null, counting))
+}
+
 # The pools of a round for the columns `active` only: each stratum's pool
 # (one column per logFC column) cut to those columns. A pool of one column
 # serves every column and stays whole.
@@ -82,27 +119,6 @@ activePools <- function(pooled, active) {
     if (NCOL(pool) > 1) pool[, active, drop = FALSE] else pool
   })
   list(pools, pooled[[2]])
-}
-
-# One round's exceedances of column j added to its tails; a tail that
-# reaches h records the draw (counted from the first round) that did it and
-# counts no further.
-countTails <- function(tails, j, up, down, done, h) {
-  for (side in c("above", "below")) {
-    hits <- if (side == "above") up else down
-    count <- side
-    stop <- if (side == "above") "stopAbove" else "stopBelow"
-    if (!is.na(tails[[stop]][[j]])) next
-    running <- tails[[count]][[j]] + cumsum(hits)
-    reached <- match(TRUE, running >= h)
-    if (is.na(reached)) {
-      tails[[count]][[j]] <- running[[length(running)]]
-    } else {
-      tails[[count]][[j]] <- h
-      tails[[stop]][[j]] <- done + reached
-    }
-  }
-  tails
 }
 
 # Whether each column's p is settled: the tails the alternative reads have

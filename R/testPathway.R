@@ -164,7 +164,11 @@
 #' their draws share each round, but a column whose p is settled draws no
 #' further rounds: a collection under the null pays for each column's own
 #' draws, not, in every column, for the slowest one, and a column's row is
-#' as if it had drawn its rounds alone. `nullMean` and
+#' as if it had drawn its rounds alone. Each round is counted as it is
+#' drawn, so memory does not grow with the draws (past about 32 MB a call,
+#' a round's later draws are made again for its mean and standard deviation
+#' rather than kept, so that part of a round takes up to three times as
+#' long). `nullMean` and
 #' `nullSd` come from every draw of the column, pooled round by round; the
 #' null scores kept for `plot()` are those of the first round. Arrangements (and label
 #' assignments) that number at most 10000 (or `maxPerm`, if fewer) are
@@ -212,9 +216,12 @@
 #'   test enumerates), or `"auto"` to draw until the p-value is precise (see
 #'   Draws until p is precise).
 #' @param mcError With `nperm = "auto"`: the relative Monte Carlo error of
-#'   the p-value to reach, above 0 and below 1; draws stop at `ceiling(1 /
-#'   mcError^2)` exceedances.
-#' @param maxPerm With `nperm = "auto"`: the most draws a test makes.
+#'   the p-value to reach, from `1 / sqrt(2^31 - 1)` (about 2.16e-05) to
+#'   below 1; draws stop at `ceiling(1 / mcError^2)` exceedances. Checked
+#'   whatever `nperm` is, and used only with `"auto"`.
+#' @param maxPerm With `nperm = "auto"`: the most draws a test makes, a whole
+#'   number from 20 to `2^31 - 1`. Checked whatever `nperm` is, and used only
+#'   with `"auto"`.
 #' @param null `"permutation"`, `"background"` or `"samples"` (see The nulls
 #'   and what they test).
 #' @param background For `null = "background"`: the values to draw from.
@@ -372,15 +379,16 @@ labelNull <- function(drawn, pathway, expr, group, missing, keepNull, sequential
     return(list(null = drawn$null[, 1], mean = drawn$mean, sd = drawn$sd, exact = exact,
                 permutations = drawn$permutations, draws = 1L))
   }
+  # The first round is the draws that decided against enumerating.
   first <- drawn
-  drawRound <- function(size, active) {
-    if (!is.null(first)) {
-      out <- first
-      first <<- NULL
-      return(out)
+  drawRound <- function(size, active, counting) {
+    if (is.null(first)) {
+      return(sampleLabelNull(pathway, expr, group, size, missing, FALSE, enumerateUpTo = 0L,
+                             tCutoff = tCutoff, counting = counting))
     }
-    sampleLabelNull(pathway, expr, group, size, missing, FALSE, enumerateUpTo = 0L,
-                    tCutoff = tCutoff)
+    out <- countedRound(first, counting)
+    first <<- NULL
+    out
   }
   c(sequentialNull(drawRound, score, tolerance, sequential, alternative)[[1]],
     list(exact = FALSE, permutations = NULL, draws = 1L))

@@ -1,6 +1,7 @@
 # What nperm = "auto" costs: on a collection under a global null against
-# nperm = 1e4, timed in turns; the draws of every test; and the tests whose p
-# is at most 1e-5, which run to their cap. Writes bench/auto.md. Run by make
+# nperm = 1e4, timed in turns; the draws of every test; the tests whose p is
+# at most 1e-5, which run to their cap; and the peak memory of columns that
+# run to caps from 1e5 to 1e8, which does not grow with the draws. Writes bench/auto.md. Run by make
 # bench, on at most VOREL_BENCH_WORKERS multisession workers (unset: every
 # core).
 library(Vorel)
@@ -128,6 +129,45 @@ report("Every test with p <= 1e-5 (%d) drew at most its cap (%s). The others: %s
                      format(roundEnd(others$nperm), big.mark = " ")), collapse = "; "),
        nrow(a$result), fmt(capMedian[["auto"]]), fmt(capMedian[["fixed"]]), capRounds)
 report("")
+# --- memory against the draws ------------------------------------------------
+# Columns whose p lies far past every cap (a 24-gene chain's coherent signs,
+# one-sided p = 2 / choose(24, 12) = 7.4e-7, 1.35e8 draws to settle) run to
+# the cap, each round drawn for all of them. The growth of the process's
+# peak resident memory over what it held before the call (Linux's peak,
+# reset first) counts the compiled code's memory as well as R's. Held whole,
+# each round would take 16 bytes a draw and column (its draws and R's
+# copies), 8 times its largest round.
+peakGrowth <- function(expr) {
+  status <- function(field) {
+    line <- grep(paste0("^", field, ":"), readLines("/proc/self/status"), value = TRUE)
+    as.numeric(sub("^\\S+:\\s+(\\d+) kB$", "\\1", line)) / 1024
+  }
+  gc()
+  cat("5", file = "/proc/self/clear_refs")
+  before <- status("VmRSS")
+  seconds <- system.time(force(expr))[["elapsed"]]
+  c(mb = status("VmHWM") - before, seconds = seconds)
+}
+if (file.access("/proc/self/clear_refs", 2) == 0) {
+  chain24 <- signedChain(24)
+  cases <- list(c(1, 1e5), c(1, 1e6), c(1, 1e7), c(1, 1e8), c(8, 1e6), c(8, 1e7))
+  report("| columns | maxPerm (draws made, each column) | largest round | peak memory growth, MB | seconds |")
+  report("|---:|---:|---:|---:|---:|")
+  for (case in cases) {
+    x <- matrix(chain24$logFC, 24, case[[1]], dimnames = list(names(chain24$logFC), NULL))
+    set.seed(27)
+    used <- peakGrowth(r <- testPathway(chain24$pathway, x, nperm = "auto", maxPerm = case[[2]],
+                                        alternative = "greater"))
+    if (!all(r$nperm == case[[2]])) stop("a column of the memory figure settled before its cap")
+    rounds <- diff(c(0, unique(pmin(case[[2]], 1000 * (2^(1:30) - 1)))))
+    report("| %d | %s | %s | %s | %s |", case[[1]], format(case[[2]], big.mark = " ", scientific = FALSE),
+           format(max(rounds), big.mark = " ", scientific = FALSE), fmt(used[["mb"]]),
+           fmt(used[["seconds"]]))
+  }
+  report("")
+  report("Peak memory growth of one testPathway() call whose columns all run to maxPerm (sequential, in this process): a call holds at most 2^22 values (32 MB) of a round and draws the rest of a round twice more for its mean and standard deviation, so memory stays flat past about 4 million column-draws per round while the time grows with the draws (and by up to 3x for the part of a round past what is held).")
+  report("")
+}
 for (line in machineLines(paste("The two settings timed in turns, each from set.seed(7).", interleavedNote))) {
   report("%s", line)
 }

@@ -52,7 +52,7 @@ must have in a column to be scored and tested there.}
 
 \item{mcError, maxPerm}{With \code{nperm = "auto"}, as for \code{\link[=testPathway]{testPathway()}}: the
 relative Monte Carlo error of each p (default 10\%) and the most draws a
-test makes.}
+test makes; checked whatever \code{nperm} is.}
 }
 \value{
 A data frame with one row per pathway and column and the columns

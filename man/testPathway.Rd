@@ -61,9 +61,13 @@ count as unmeasured, in the observed score and in every draw, and are
 never drawn onto measured nodes.}
 
 \item{mcError}{With \code{nperm = "auto"}: the relative Monte Carlo error of
-the p-value to reach, above 0 and below 1; draws stop at \code{ceiling(1 / mcError^2)} exceedances.}
+the p-value to reach, from \code{1 / sqrt(2^31 - 1)} (about 2.16e-05) to
+below 1; draws stop at \code{ceiling(1 / mcError^2)} exceedances. Checked
+whatever \code{nperm} is, and used only with \code{"auto"}.}
 
-\item{maxPerm}{With \code{nperm = "auto"}: the most draws a test makes.}
+\item{maxPerm}{With \code{nperm = "auto"}: the most draws a test makes, a whole
+number from 20 to \code{2^31 - 1}. Checked whatever \code{nperm} is, and used only
+with \code{"auto"}.}
 
 \item{tCutoff}{For \code{null = "samples"} only: the smallest \verb{|t|} with which
 a gene counts in an assignment (see The nulls and what they test); 0
@@ -277,7 +281,11 @@ at the cap (doubled two-sided), and \code{pMin} the floor at the cap, \code{1 / 
 their draws share each round, but a column whose p is settled draws no
 further rounds: a collection under the null pays for each column's own
 draws, not, in every column, for the slowest one, and a column's row is
-as if it had drawn its rounds alone. \code{nullMean} and
+as if it had drawn its rounds alone. Each round is counted as it is
+drawn, so memory does not grow with the draws (past about 32 MB a call,
+a round's later draws are made again for its mean and standard deviation
+rather than kept, so that part of a round takes up to three times as
+long). \code{nullMean} and
 \code{nullSd} come from every draw of the column, pooled round by round; the
 null scores kept for \code{plot()} are those of the first round. Arrangements (and label
 assignments) that number at most 10000 (or \code{maxPerm}, if fewer) are

@@ -39,6 +39,7 @@
 #include "node_rows.h"
 #include "pathway_check.h"
 #include "permutation.h"
+#include "sequential_counts.h"
 #include "random.h"
 #include "readable.h"
 #include "resolved.h"
@@ -383,6 +384,59 @@ extern "C" SEXP _Vorel_permutationNull(SEXP resolved, SEXP strata, SEXP nperm, S
   });
 }
 
+// One round of nperm = "auto" drawn as _Vorel_permutationNull draws it and
+// counted as it goes (sequential_counts.h): list(null (the draws when
+// counting$keep, else NULL), mean, sd, tails).
+extern "C" SEXP _Vorel_sequentialRound(SEXP resolved, SEXP strata, SEXP size, SEXP fillZero,
+                                       SEXP counting) {
+  return vorel::guardedEntry([&] {
+    const int draws = vorel::countArgument(size, "size");
+    const bool fill = vorel::flagArgument(fillZero, "fillZero");
+    if (draws < 1) throw vorel_input_error("size must be at least 1");
+    const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
+    int drawn = 0;
+    const std::vector<vorel::Stratum> pools = vorel::permutationStrataFrom(strata, p.links.n, drawn);
+    const int columns = static_cast<int>(pools.front().pool.ncol);
+    vorel::Counting c = vorel::countingFrom(counting, columns, draws);
+    const vorel::Kept out([&] {
+      const char* names[] = {"null", "mean", "sd", "tails", ""};
+      SEXP list = PROTECT(Rf_mkNamed(VECSXP, names));
+      if (c.keep) SET_VECTOR_ELT(list, 0, Rf_allocMatrix(REALSXP, draws, columns));
+      SET_VECTOR_ELT(list, 1, Rf_allocVector(REALSXP, columns));
+      SET_VECTOR_ELT(list, 2, Rf_allocVector(REALSXP, columns));
+      UNPROTECT(1);
+      return list;
+    });
+    vorel::RandomStream random = vorel::RandomStream::seededByR();
+    vorel::PermutationNull permutations(p, pools, fill, draws, false, random);
+    std::vector<vorel::Moments> moments;
+    vorel::countPermutationRound(permutations, columns, draws, c.tails,
+                                 c.keep ? REAL(VECTOR_ELT(out.get(), 0)) : nullptr, moments);
+    for (int j = 0; j < columns; ++j) {
+      REAL(VECTOR_ELT(out.get(), 1))[j] = moments[j].mean;
+      REAL(VECTOR_ELT(out.get(), 2))[j] = moments[j].sd;
+    }
+    vorel::rCall([&] { SET_VECTOR_ELT(out.get(), 3, vorel::tailList(c.tails)); });
+    return out.get();
+  });
+}
+
+// Draws made elsewhere (a draws x columns matrix) counted as
+// _Vorel_sequentialRound counts its own: the tails of list(above, below,
+// stopAbove, stopBelow).
+extern "C" SEXP _Vorel_countTails(SEXP null, SEXP counting) {
+  return vorel::guardedEntry([&] {
+    const vorel::ValueMatrix m = vorel::valueMatrixFrom(null, "null");
+    if (m.real == nullptr || m.nrow > INT_MAX || m.ncol < 1) {
+      throw vorel_input_error("null must be a double matrix of draws by columns");
+    }
+    const int draws = static_cast<int>(m.nrow);
+    vorel::Counting c = vorel::countingFrom(counting, static_cast<int>(m.ncol), draws);
+    vorel::countBuffer(c.tails, m.real, m.nrow, static_cast<int>(m.ncol), draws, 0);
+    return vorel::rCall([&] { return vorel::tailList(c.tails); });
+  });
+}
+
 // strata holds one column's values of each stratum's nodes, laid out as for
 // _Vorel_permutationNull; total is the number of distinct arrangements.
 extern "C" SEXP _Vorel_exactNull(SEXP resolved, SEXP strata, SEXP total, SEXP fillZero,
@@ -436,6 +490,44 @@ extern "C" SEXP _Vorel_sampleLabelNull(SEXP resolved, SEXP expr, SEXP rows, SEXP
   });
 }
 
+// One round of nperm = "auto" under the sample-label null, its arguments
+// those of _Vorel_sampleLabelNull (drawing, not keeping) and counted as
+// _Vorel_sequentialRound counts: list(null (NULL), mean, sd, tails).
+extern "C" SEXP _Vorel_sequentialLabelRound(SEXP resolved, SEXP expr, SEXP rows, SEXP group,
+                                            SEXP size, SEXP enumerateUpTo, SEXP fillZero,
+                                            SEXP keep, SEXP tCutoff, SEXP types,
+                                            SEXP counting) {
+  return vorel::guardedEntry([&] {
+    const LabelRequest r = labelRequest(resolved, expr, rows, group, size, enumerateUpTo,
+                                        fillZero, keep, tCutoff, types);
+    if (r.exact || r.keep) throw vorel_input_error("a sequential round draws and keeps nothing");
+    vorel::Counting c = vorel::countingFrom(counting, 1, r.count);
+    if (c.keep) throw vorel_input_error("a sequential round of assignments returns no draws");
+    const vorel::Kept out([&] {
+      const char* names[] = {"null", "mean", "sd", "tails", ""};
+      SEXP list = PROTECT(Rf_mkNamed(VECSXP, names));
+      SET_VECTOR_ELT(list, 1, Rf_allocVector(REALSXP, 1));
+      SET_VECTOR_ELT(list, 2, Rf_allocVector(REALSXP, 1));
+      UNPROTECT(1);
+      return list;
+    });
+    vorel::RandomStream random = vorel::RandomStream::seededByR();
+    vorel::LabelNull null(r.pathway, r.expr, r.rows, r.group, r.fillZero, r.count, false, &random,
+                          r.cutoff, r.types);
+    // The observed assignment first, as the round drawn whole has it.
+    std::vector<double> logFC(static_cast<std::size_t>(r.pathway.links.n));
+    std::vector<double> t(logFC.size());
+    double score = 0;
+    null.observed(logFC.data(), t.data(), &score);
+    std::vector<vorel::Moments> moments;
+    vorel::countLabelRound(null, r.count, c.tails, moments);
+    REAL(VECTOR_ELT(out.get(), 1))[0] = moments[0].mean;
+    REAL(VECTOR_ELT(out.get(), 2))[0] = moments[0].sd;
+    vorel::rCall([&] { SET_VECTOR_ELT(out.get(), 3, vorel::tailList(c.tails)); });
+    return out.get();
+  });
+}
+
 // The kernels for vorelKernels(): whether each is available, in the order of
 // Kernel, then the index of the one blocks are scored with (-1: VOREL_KERNEL
 // names none).
@@ -468,7 +560,10 @@ static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_scoreDropped", (DL_FUNC)&_Vorel_scoreDropped, 5},
     {"_Vorel_flipScores", (DL_FUNC)&_Vorel_flipScores, 5},
     {"_Vorel_permutationNull", (DL_FUNC)&_Vorel_permutationNull, 5},
+    {"_Vorel_sequentialRound", (DL_FUNC)&_Vorel_sequentialRound, 5},
+    {"_Vorel_countTails", (DL_FUNC)&_Vorel_countTails, 2},
     {"_Vorel_sampleLabelNull", (DL_FUNC)&_Vorel_sampleLabelNull, 10},
+    {"_Vorel_sequentialLabelRound", (DL_FUNC)&_Vorel_sequentialLabelRound, 11},
     {"_Vorel_exactNull", (DL_FUNC)&_Vorel_exactNull, 5},
     {"_Vorel_kernels", (DL_FUNC)&_Vorel_kernels, 0},
     {NULL, NULL, 0}};

@@ -21,9 +21,14 @@ SEXP _Vorel_scoreResolved(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero, S
 SEXP _Vorel_scoreDropped(SEXP resolved, SEXP logFC, SEXP rows, SEXP perNode, SEXP types);
 SEXP _Vorel_flipScores(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero, SEXP flip);
 SEXP _Vorel_permutationNull(SEXP resolved, SEXP strata, SEXP nperm, SEXP fillZero, SEXP keep);
+SEXP _Vorel_sequentialRound(SEXP resolved, SEXP strata, SEXP size, SEXP fillZero, SEXP counting);
+SEXP _Vorel_countTails(SEXP null, SEXP counting);
 SEXP _Vorel_sampleLabelNull(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP nperm,
                             SEXP enumerateUpTo, SEXP fillZero, SEXP keep, SEXP tCutoff,
                             SEXP types);
+SEXP _Vorel_sequentialLabelRound(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP size,
+                                 SEXP enumerateUpTo, SEXP fillZero, SEXP keep, SEXP tCutoff,
+                                 SEXP types, SEXP counting);
 SEXP _Vorel_exactNull(SEXP resolved, SEXP strata, SEXP total, SEXP fillZero, SEXP keep);
 SEXP _Vorel_kernels();
 }

@@ -6,62 +6,102 @@
 
 namespace vorel {
 
-namespace {
-
-bool allFinite(const double* x, R_xlen_t n) {
-  for (R_xlen_t i = 0; i < n; ++i) {
-    if (!std::isfinite(x[i])) return false;
-  }
-  return true;
+MomentPasses::MomentPasses(R_xlen_t n)
+    : n_(n), step_(n == 0 ? Step::done : Step::sum), count_(static_cast<double>(n)),
+      sd_(NA_REAL) {
+  if (n == 0) mean_ = R_NaN;
 }
 
-bool anyNaN(const double* x, R_xlen_t n) {
-  for (R_xlen_t i = 0; i < n; ++i) {
-    if (std::isnan(x[i])) return true;
+void MomentPasses::take(const double* x, R_xlen_t count) {
+  switch (step_) {
+    case Step::sum:
+      // Finiteness and NaN are read in the same pass; what the second pass
+      // of a column in memory would find.
+      for (R_xlen_t i = 0; i < count; ++i) {
+        sum_ += x[i];
+        allFinite_ = allFinite_ && std::isfinite(x[i]);
+        anyNaN_ = anyNaN_ || std::isnan(x[i]);
+      }
+      break;
+    case Step::scaledMean:
+      for (R_xlen_t i = 0; i < count; ++i) mean_ += x[i] / count_;
+      break;
+    case Step::residual:
+      for (R_xlen_t i = 0; i < count; ++i) residual_ += x[i] - mean_;
+      break;
+    case Step::squares:
+      for (R_xlen_t i = 0; i < count; ++i) {
+        const double d = x[i] - mean_;
+        squares_ += roundedProduct(d, d);
+      }
+      break;
+    case Step::largest:
+      for (R_xlen_t i = 0; i < count; ++i) largest_ = std::fmax(largest_, std::fabs(x[i] - mean_));
+      break;
+    case Step::scaledSquares:
+      // Squares scaled by the largest deviation, where plain squares overflow.
+      for (R_xlen_t i = 0; i < count; ++i) {
+        const double d = (x[i] - mean_) / largest_;
+        squares_ += roundedProduct(d, d);
+      }
+      break;
+    case Step::done:
+      break;
   }
-  return false;
 }
 
-double meanOf(const double* x, R_xlen_t n) {
-  const double count = static_cast<double>(n);
-  double sum = 0;
-  for (R_xlen_t i = 0; i < n; ++i) sum += x[i];
-  double mean = sum / count;
-  if (!std::isfinite(mean)) {
-    if (!allFinite(x, n)) return mean;
-    mean = 0;
-    for (R_xlen_t i = 0; i < n; ++i) mean += x[i] / count;
+void MomentPasses::endPass() {
+  switch (step_) {
+    case Step::sum:
+      mean_ = sum_ / count_;
+      if (std::isfinite(mean_)) {
+        step_ = Step::residual;
+      } else if (allFinite_) {
+        mean_ = 0;
+        step_ = Step::scaledMean;
+      } else {
+        afterMean();
+      }
+      break;
+    case Step::scaledMean:
+      step_ = Step::residual;
+      break;
+    case Step::residual:
+      mean_ = mean_ + residual_ / count_;
+      afterMean();
+      break;
+    case Step::squares:
+      if (std::isinf(squares_) && std::isfinite(mean_)) {
+        squares_ = 0;
+        step_ = Step::largest;
+      } else {
+        sd_ = std::sqrt(squares_ / static_cast<double>(n_ - 1));
+        step_ = Step::done;
+      }
+      break;
+    case Step::largest:
+      step_ = Step::scaledSquares;
+      break;
+    case Step::scaledSquares:
+      sd_ = largest_ * std::sqrt(squares_ / static_cast<double>(n_ - 1));
+      step_ = Step::done;
+      break;
+    case Step::done:
+      break;
   }
-  double residual = 0;
-  for (R_xlen_t i = 0; i < n; ++i) residual += x[i] - mean;
-  return mean + residual / count;
 }
 
-// Squares scaled by the largest deviation, where plain squares overflow.
-double scaledSd(const double* x, R_xlen_t n, double mean) {
-  double largest = 0;
-  for (R_xlen_t i = 0; i < n; ++i) largest = std::fmax(largest, std::fabs(x[i] - mean));
-  double squares = 0;
-  for (R_xlen_t i = 0; i < n; ++i) {
-    const double d = (x[i] - mean) / largest;
-    squares += roundedProduct(d, d);
-  }
-  return largest * std::sqrt(squares / static_cast<double>(n - 1));
+void MomentPasses::afterMean() {
+  step_ = n_ < 2 || anyNaN_ ? Step::done : Step::squares;
 }
-
-}  // namespace
 
 Moments momentsOf(const double* x, R_xlen_t n) {
-  if (n == 0) return {R_NaN, NA_REAL};
-  const double mean = meanOf(x, n);
-  if (n < 2 || anyNaN(x, n)) return {mean, NA_REAL};
-  double squares = 0;
-  for (R_xlen_t i = 0; i < n; ++i) {
-    const double d = x[i] - mean;
-    squares += roundedProduct(d, d);
+  MomentPasses passes(n);
+  while (passes.wantsPass()) {
+    passes.take(x, n);
+    passes.endPass();
   }
-  if (std::isinf(squares) && std::isfinite(mean)) return {mean, scaledSd(x, n, mean)};
-  return {mean, std::sqrt(squares / static_cast<double>(n - 1))};
+  return passes.result();
 }
 
 }  // namespace vorel

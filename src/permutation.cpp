@@ -53,6 +53,7 @@ PermutationNull::PermutationNull(const ResolvedPathway& p, const std::vector<Str
       rows_(0),
       nperm_(nperm),
       columns_(strata.empty() ? 1 : strata.front().pool.ncol),
+      stride_(nperm),
       random_(random),
       shuffleCodes_(columns_ == 1 && !keep),
       scorer_(p),
@@ -169,7 +170,7 @@ void PermutationNull::scoreBlocks(const ColumnGroup& group, int first, bool two,
   }
   const int count = two ? 2 * block : block;
   for (int k = 0; k < count && first + k < nperm_; ++k) {
-    null[first + k + group.first * nperm_] = totals[k];
+    null[first + k - origin_ + group.first * stride_] = totals[k];
   }
 }
 
@@ -183,7 +184,7 @@ void PermutationNull::scoreInLanes(int first, int count, double* null) {
     for (const ColumnGroup& group : groups_) {
       if (group.lanes == 1) continue;
       scorer_.scoreDrawn({group.table.data(), offset_.data()}, group.lanes, group.used, totals);
-      for (int c = 0; c < group.used; ++c) null[first + k + (group.first + c) * nperm_] = totals[c];
+      for (int c = 0; c < group.used; ++c) null[first + k - origin_ + (group.first + c) * stride_] = totals[c];
     }
   }
 }
@@ -202,7 +203,7 @@ int PermutationNull::run(int first, double* null, int* kept) {
     } else {
       scorer_.scoreBlock(sign_.data(), totals);
     }
-    for (int k = 0; k < count && first + k < nperm_; ++k) null[first + k] = totals[k];
+    for (int k = 0; k < count && first + k < nperm_; ++k) null[first + k - origin_] = totals[k];
     return count;
   }
   drawPositions(positions_.data());
@@ -216,6 +217,24 @@ int PermutationNull::run(int first, double* null, int* kept) {
     if (group.lanes == 1) scoreBlocks(group, first, two, null);
   }
   return count;
+}
+
+PermutationNull::Mark PermutationNull::mark() const {
+  Mark m{random_, {}, {}};
+  for (const Pool& pool : pools_) {
+    if (pool.codeDraws) m.codes.push_back(pool.codeDraws->state());
+    if (pool.positionDraws) m.positions.push_back(pool.positionDraws->state());
+  }
+  return m;
+}
+
+void PermutationNull::rewind(const Mark& m) {
+  random_ = m.random;
+  std::size_t codes = 0, positions = 0;
+  for (Pool& pool : pools_) {
+    if (pool.codeDraws) pool.codeDraws->restore(m.codes[codes++]);
+    if (pool.positionDraws) pool.positionDraws->restore(m.positions[positions++]);
+  }
 }
 
 }  // namespace vorel

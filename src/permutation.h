@@ -58,6 +58,10 @@ class BlockDraws {
     return pool;
   }
 
+  // The lanes' state between draws, to draw the same again from there.
+  const std::vector<Entry>& state() const { return pool_; }
+  void restore(const std::vector<Entry>& state) { pool_ = state; }
+
  private:
   int n_, size_;
   std::vector<Entry> pool_;
@@ -98,6 +102,24 @@ class PermutationNull {
   // depend on how many blocks a call takes.
   int run(int first, double* null, int* kept);
 
+  // Where run() writes draw d of column c: null[d - origin + c * stride]
+  // (0 and nperm unless told), so that a window of draws can be scored
+  // into a buffer of its own.
+  void writeWindow(int origin, R_xlen_t stride) {
+    origin_ = origin;
+    stride_ = stride;
+  }
+
+  // The draws' state between two calls of run(), and the same draws made
+  // again from there: the random stream and each pool's lanes.
+  struct Mark {
+    RandomStream random;
+    std::vector<std::vector<signed char>> codes;
+    std::vector<std::vector<int>> positions;
+  };
+  Mark mark() const;
+  void rewind(const Mark& mark);
+
  private:
   // One stratum's draws: of its codes, or of table rows from `row` on.
   struct Pool {
@@ -126,6 +148,8 @@ class PermutationNull {
 
   int n_, drawn_, rows_, nperm_;
   R_xlen_t columns_;
+  int origin_ = 0;
+  R_xlen_t stride_;
   std::vector<Pool> pools_;
   std::vector<ColumnGroup> groups_;
   RandomStream& random_;

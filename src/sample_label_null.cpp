@@ -283,7 +283,7 @@ int LabelNull::run(int first, double* null, int* kept) {
   } else {
     scorer_.scoreBlock(sign_.data(), totals, scale);
   }
-  for (int k = 0; k < blocks * block && first + k < count_; ++k) null[first + k] = totals[k];
+  for (int k = 0; k < blocks * block && first + k < count_; ++k) null[first + k - origin_] = totals[k];
   return blocks * block;
 }
 

@@ -58,6 +58,18 @@ class Assignments {
   // Writes the next assignment's labels (1 or 2) for every sample.
   void next(int* label);
 
+  // The state of the draws between two assignments, and the same draws
+  // made again from there: the stream and the shuffled samples.
+  struct Mark {
+    RandomStream random;
+    std::vector<int> order;
+  };
+  Mark mark() const { return {*random_, order_}; }
+  void rewind(const Mark& m) {
+    *random_ = m.random;
+    order_ = m.order;
+  }
+
  private:
   void drawNext(int* label);
   void enumerateNext(int* label);
@@ -102,6 +114,13 @@ class LabelNull {
   // leaves room; returns how many it scored.
   int run(int first, double* null, int* kept);
 
+  // Where run() writes assignment d: null[d - origin] (0 unless told).
+  void writeWindow(int origin) { origin_ = origin; }
+  // The drawn assignments' state between two calls of run(), and back to
+  // it; a lane's codes depend only on its assignment.
+  Assignments::Mark mark() const { return assignments_.mark(); }
+  void rewind(const Assignments::Mark& m) { assignments_.rewind(m); }
+
  private:
   // The differences of one assignment's group means into difference_.
   void differencesFor(const int* label);
@@ -114,6 +133,7 @@ class LabelNull {
   int countedCodes(signed char* sign, int lane);
 
   int n_, samples_, count_;
+  int origin_ = 0;
   const int* group_;
   signed char fill_;
   GroupDifferences differences_;

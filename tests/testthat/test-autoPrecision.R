@@ -20,9 +20,9 @@ signedChain <- function(n) {
 drawCalls <- function(expr) {
   log <- list()
   record <- function(size, columns) log[[length(log) + 1]] <<- c(size = size, columns = columns)
-  trace("nativePermutationNull", where = asNamespace("Vorel"), print = FALSE,
-        tracer = bquote(.(record)(nperm, NCOL(strata[[1]][[1]]))))
-  on.exit(untrace("nativePermutationNull", where = asNamespace("Vorel")))
+  trace("nativeSequentialRound", where = asNamespace("Vorel"), print = FALSE,
+        tracer = bquote(.(record)(size, NCOL(strata[[1]][[1]]))))
+  on.exit(untrace("nativeSequentialRound", where = asNamespace("Vorel")))
   force(expr)
   do.call(rbind, log)
 }
@@ -92,4 +92,45 @@ test_that("a test whose p lies past its cap draws exactly the cap, p at most 1e-
   expect_identical(r$nperm, 10000000L)
   expect_lte(r$p, 1e-5)
   expect_identical(r$p, 2 * (r$exceed + 1) / (1e7 + 1))
+})
+
+# The growth of the process's peak resident memory over what it holds before
+# `expr`, in MB: Linux's peak is reset first (clear_refs), so that it counts
+# the compiled code's memory as well as R's.
+peakGrowth <- function(expr) {
+  status <- function(field) {
+    line <- grep(paste0("^", field, ":"), readLines("/proc/self/status"), value = TRUE)
+    as.numeric(sub("^\\S+:\\s+(\\d+) kB$", "\\1", line)) / 1024
+  }
+  gc()
+  cat("5", file = "/proc/self/clear_refs")
+  before <- status("VmRSS")
+  force(expr)
+  status("VmHWM") - before
+}
+
+test_that("memory does not grow with the draws of columns that run to their cap", {
+  skip_if_not(file.access("/proc/self/clear_refs", 2) == 0, "no resettable peak memory here")
+  # AddressSanitizer and valgrind hold freed memory back, and add their own.
+  skip_if(grepl("asan", Sys.getenv("LD_PRELOAD")) ||
+            any(grepl("vgpreload", readLines("/proc/self/maps"))),
+          "memory is instrumented")
+  # Eight columns whose one-sided p (7.4e-7) lies far past both caps: every
+  # round is drawn for all eight. The draws of the larger cap are 4 times as
+  # many and its largest round 2 million a column; all held, they would
+  # take 16 bytes a draw and column.
+  chain <- signedChain(24)
+  x <- matrix(chain$logFC, 24, 8, dimnames = list(names(chain$logFC), NULL))
+  run <- function(cap) {
+    set.seed(27)
+    growth <- peakGrowth(r <- testPathway(chain$pathway, x, nperm = "auto", maxPerm = cap,
+                                          alternative = "greater"))
+    expect_identical(r$nperm, rep(as.integer(cap), 8))
+    growth
+  }
+  small <- run(1e6)
+  large <- run(4e6)
+  expect_lt(large, small + 8)
+  # What one call holds (2^22 values, 32 MB) and the first round's draws.
+  expect_lt(large, 48)
 })

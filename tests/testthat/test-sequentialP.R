@@ -144,19 +144,28 @@ test_that("the same seed gives the same sequential results on one worker or two"
   expect_identical(run(), sequential)
 })
 
-test_that("nperm, mcError, maxPerm and keepNull are checked", {
+test_that("nperm, mcError, maxPerm and keepNull are checked, mcError and maxPerm with any nperm", {
   p <- coherentChain()
+  mcError <- function(x) {
+    sprintf("mcError must be one number from 2.16e-05 to below 1 (the relative Monte Carlo error of p, 0.1 for 10%%; the rule stops at 1 / mcError^2 exceedances, at most 2^31 - 1), not %s", x)
+  }
+  maxPerm <- function(x) {
+    sprintf('maxPerm must be one whole number from 20 to 2^31 - 1 = 2147483647 (it caps the draws of nperm = "auto"), not %s', x)
+  }
   cases <- list(
     list(list(nperm = "fast"),
          'nperm must be one whole number of at least 1, or "auto" to draw until p is precise, not "fast"'),
-    list(list(nperm = "auto", mcError = 0),
-         "mcError must be one number above 0 and below 1 (the relative Monte Carlo error of p, 0.1 for 10%), not 0"),
-    list(list(nperm = "auto", mcError = c(0.1, 0.2)),
-         "mcError must be one number above 0 and below 1 (the relative Monte Carlo error of p, 0.1 for 10%), not 0.1, 0.2"),
-    list(list(nperm = "auto", maxPerm = 0.5),
-         "maxPerm must be one whole number of at least 1, not 0.5"),
-    list(list(nperm = "auto", maxPerm = 1),
-         'maxPerm must be at least 20 draws, not 1; it caps the draws of nperm = "auto"'),
+    list(list(nperm = "auto", mcError = 0), mcError("0")),
+    list(list(nperm = "auto", mcError = c(0.1, 0.2)), mcError("0.1, 0.2")),
+    # Below 2.16e-05 the rule's 1 / mcError^2 exceedances are past 2^31 - 1.
+    list(list(nperm = "auto", mcError = 1e-5), mcError("1e-05")),
+    list(list(nperm = 1000, mcError = 1e-5), mcError("1e-05")),
+    list(list(nperm = 1000, mcError = "0.1"), mcError("0.1")),
+    list(list(nperm = "auto", maxPerm = 0.5), maxPerm("0.5")),
+    list(list(nperm = "auto", maxPerm = 1), maxPerm("1")),
+    list(list(nperm = "auto", maxPerm = 2^31), maxPerm("2147483648")),
+    list(list(nperm = 1000, maxPerm = 2^31), maxPerm("2147483648")),
+    list(list(nperm = 1000, maxPerm = NA), maxPerm("NA")),
     list(list(nperm = "auto", keepNull = TRUE),
          'keepNull = TRUE needs a fixed nperm: with nperm = "auto" the null can run to maxPerm draws; give nperm a number to keep the null')
   )
@@ -164,5 +173,157 @@ test_that("nperm, mcError, maxPerm and keepNull are checked", {
     expect_input_error(do.call(testPathway, c(list(p$pathway, p$logFC), case[[1]])), case[[2]])
   }
   expect_input_error(scorePathways(list(chain = p$pathway), p$logFC, nperm = "auto", mcError = 1),
-                     "mcError must be one number above 0 and below 1 (the relative Monte Carlo error of p, 0.1 for 10%), not 1")
+                     mcError("1"))
+  expect_input_error(scorePathways(list(chain = p$pathway), p$logFC, nperm = 0, maxPerm = 10),
+                     maxPerm("10"))
+  # The ends of both ranges are taken; the rule's h and cap are integers.
+  rule <- sequentialRule(1 / sqrt(.Machine$integer.max), .Machine$integer.max)
+  expect_identical(rule, list(h = .Machine$integer.max, cap = .Machine$integer.max))
+  expect_identical(sequentialRule(0.1, 20), list(h = 100L, cap = 20L))
+})
+
+# A round of `sequence` (draws x columns) as drawRound gives it, counted by
+# the compiled count; the calls' sizes and columns are logged in `calls`.
+fixedRounds <- function(sequence) {
+  calls <- list()
+  drawRound <- function(size, active, counting) {
+    done <- counting$done
+    calls[[length(calls) + 1]] <<- list(size = size, active = active)
+    null <- sequence[done + seq_len(size), active, drop = FALSE]
+    countedRound(list(null = null, mean = colMeans(null), sd = apply(null, 2, stats::sd)),
+                 counting)
+  }
+  list(drawRound = drawRound, calls = function() calls)
+}
+
+test_that("a fixed null sequence stops each tail at the draw of its h-th exceedance", {
+  # h = 4 (mcError 0.5), cap 5000: rounds of 1000, 2000 and 2000. Column 1's
+  # 4th exceedance above is the first draw of the second round (one at the
+  # bound itself, which counts), column 2's the last of the first, column
+  # 3 has 2 and runs to the cap; column 4's is the last draw of the cap.
+  above <- list(c(10, 500, 1000, 1001), c(3, 7, 999, 1000), c(2, 3), c(1, 2, 3, 5000))
+  sequence <- matrix(-10, 5000, 4)
+  for (j in 1:4) sequence[above[[j]], j] <- 10
+  tolerance <- 1e-9
+  sequence[500, 1] <- -tolerance
+  rule <- sequentialRule(0.5, 5000)
+  expect_identical(rule$h, 4L)
+  rounds <- fixedRounds(sequence)
+  states <- sequentialNull(rounds$drawRound, rep(0, 4), rep(tolerance, 4), rule, "greater")
+  s <- lapply(states, `[[`, "sequential")
+  pick <- function(what) vapply(s, function(x) x[[what]], 0L)
+  expect_identical(pick("stopAbove"), c(1001L, 1000L, NA, 5000L))
+  expect_identical(pick("above"), c(4L, 4L, 2L, 4L))
+  # Below: every other draw is an exceedance (and the one at the bound).
+  expect_identical(pick("stopBelow"), c(4L, 5L, 6L, 7L))
+  expect_identical(pick("draws"), c(3000L, 1000L, 5000L, 5000L))
+  # A settled column draws no further round.
+  calls <- rounds$calls()
+  expect_identical(lapply(calls, `[[`, "size"), list(1000L, 2000L, 2000L))
+  expect_identical(lapply(calls, `[[`, "active"), list(1:4, c(1L, 3L, 4L), 3:4))
+  rows <- lapply(s, sequentialRow, alternative = "greater")
+  expect_identical(vapply(rows, `[[`, 0, "p"), c(4 / 1001, 4 / 1000, 3 / 5001, 4 / 5000))
+  expect_identical(vapply(rows, `[[`, 0L, "nperm"), c(1001L, 1000L, 5000L, 5000L))
+  expect_identical(vapply(rows, `[[`, 0L, "exceed"), c(4L, 4L, 2L, 4L))
+  # The first round's draws are the ones kept, and the moments are pooled
+  # over each column's own draws.
+  expect_identical(states[[1]]$null, sequence[1:1000, 1])
+  expect_equal(states[[1]]$mean, mean(sequence[1:3000, 1]), tolerance = 1e-14)
+  expect_equal(states[[2]]$sd, stats::sd(sequence[1:1000, 2]), tolerance = 1e-14)
+})
+
+# The tails as R counts a round of draws (draws x columns) after 1000 earlier
+# draws: the 100th exceedance's draw, or the count at the end.
+expectTails <- function(tails, null, score) {
+  for (j in seq_along(score)) {
+    hitsAbove <- which(null[, j] >= score[[j]] - 1e-9)
+    hitsBelow <- which(null[, j] <= score[[j]] + 1e-9)
+    stop <- function(hits) if (length(hits) >= 100) 1000L + hits[[100]] else NA_integer_
+    expect_identical(tails$stopAbove[[j]], stop(hitsAbove))
+    expect_identical(tails$above[[j]], min(100L, length(hitsAbove)))
+    expect_identical(tails$stopBelow[[j]], stop(hitsBelow))
+    expect_identical(tails$below[[j]], min(100L, length(hitsBelow)))
+  }
+}
+
+test_that("a round past the values held is counted and its moments taken as the round held whole", {
+  # One column shuffles codes, three draw pool rows, and the sample-label
+  # null draws assignments: the three kinds of draws made again from the
+  # mark. Each round is longer than what one call holds
+  # (2^22 values), so its later draws are drawn twice more.
+  chain <- coherentChain()
+  layout <- nullLayout(chain$pathway, rep(TRUE, 20), rep("all", 20), "drop")
+  values <- cbind(chain$logFC, -chain$logFC, rev(chain$logFC))
+  for (case in list(list(columns = 1, size = 4300000L), list(columns = 1:3, size = 1500000L))) {
+    k <- length(case$columns)
+    pools <- list(list(all = values[layout$strata$all, case$columns, drop = FALSE]), 20L)
+    counting <- function(keep) {
+      list(score = c(10.5, 4, 3)[seq_len(k)], tolerance = rep(1e-9, k), above = integer(k), below = integer(k),
+           stopAbove = rep(NA_integer_, k), stopBelow = rep(NA_integer_, k), h = 100L,
+           done = 1000L, keep = keep)
+    }
+    round <- function(keep) {
+      set.seed(31)
+      nativeSequentialRound(layout$resolved, pools, case$size, FALSE, counting(keep))
+    }
+    streamed <- round(FALSE)
+    whole <- round(TRUE)
+    expect_null(streamed$null)
+    expect_identical(streamed[c("mean", "sd", "tails")], whole[c("mean", "sd", "tails")])
+    set.seed(31)
+    drawn <- nativePermutationNull(layout$resolved, pools, case$size, FALSE, FALSE)
+    expect_identical(whole$null, drawn$null)
+    expect_identical(streamed[c("mean", "sd")], drawn[c("mean", "sd")])
+    expectTails(streamed$tails, drawn$null, c(10.5, 4, 3)[seq_len(k)])
+  }
+  # The sample-label null's assignments, one column.
+  set.seed(32)
+  expr <- matrix(stats::rnorm(20 * 12), 20, dimnames = list(names(chain$logFC), NULL))
+  expr[, 7:12] <- expr[, 7:12] + chain$logFC
+  group <- factor(rep(1:2, each = 6))
+  counting <- list(score = 12, tolerance = 1e-9, above = 0L, below = 0L, stopAbove = NA_integer_,
+                   stopBelow = NA_integer_, h = 100L, done = 1000L, keep = FALSE)
+  set.seed(33)
+  streamed <- sampleLabelNull(chain$pathway, expr, group, 4300000L, "drop", FALSE,
+                              enumerateUpTo = 0L, counting = counting)
+  set.seed(33)
+  drawn <- sampleLabelNull(chain$pathway, expr, group, 4300000L, "drop", FALSE, enumerateUpTo = 0L)
+  expect_null(streamed$null)
+  expect_identical(streamed[c("mean", "sd")], drawn[c("mean", "sd")])
+  expectTails(streamed$tails, drawn$null, 12)
+})
+
+test_that("a time limit reaching a round while it holds its draws stops it and releases them", {
+  # Each round is far past what a call holds: its 32 MB block, the mark and
+  # the pools are held when the limit strikes.
+  chain <- coherentChain()
+  layout <- nullLayout(chain$pathway, rep(TRUE, 20), rep("all", 20), "drop")
+  pools <- list(list(all = cbind(chain$logFC, -chain$logFC)[layout$strata$all, ]), 20L)
+  counting <- function(k) {
+    list(score = rep(10.5, k), tolerance = rep(1e-9, k), above = integer(k), below = integer(k),
+         stopAbove = rep(NA_integer_, k), stopBelow = rep(NA_integer_, k), h = 100L, done = 0L,
+         keep = FALSE)
+  }
+  expr <- matrix(stats::rnorm(20 * 12), 20, dimnames = list(names(chain$logFC), NULL))
+  group <- factor(rep(1:2, each = 6))
+  rounds <- list(
+    permutations = function() {
+      nativeSequentialRound(layout$resolved, pools, 1e9, FALSE, counting(2))
+    },
+    samples = function() {
+      sampleLabelNull(chain$pathway, expr, group, 1e9, "drop", FALSE, enumerateUpTo = 0L,
+                      counting = counting(1))
+    }
+  )
+  on.exit(setTimeLimit())
+  for (name in names(rounds)) {
+    timedOut <- function() {
+      setTimeLimit(elapsed = 0.05, transient = TRUE)
+      got <- tryCatch(rounds[[name]](), error = function(e) conditionMessage(e))
+      setTimeLimit()
+      got
+    }
+    expect_identical(timedOut(), "reached elapsed time limit", label = name)
+    expect_no_leak(timedOut, times = 5, label = name)
+  }
 })
