@@ -141,19 +141,26 @@ checkNotTransposed <- function(logFC, ids) {
   }
 }
 
-# The names by which logFC's values reach the nodes, as text: its row names
-# (or names), one per node. The repeated ones are looked for only when there
-# are any, so that a call costs one hashed match.
-checkLogFCNames <- function(logFC, ids) {
-  checkLogFCType(logFC)
+# logFC's names (a matrix's row names), which name the nodes its values
+# reach: values without them reach none.
+checkLogFCKeyed <- function(logFC) {
   if (is.matrix(logFC)) {
     keys <- rownames(logFC)
-    checkNotTransposed(logFC, ids)
     if (is.null(keys) && nrow(logFC)) inputError("logFC must have the node IDs as row names")
   } else {
     keys <- names(logFC)
     if (is.null(keys) && length(logFC)) inputError("logFC must be named by node ID")
   }
+  keys
+}
+
+# The names by which logFC's values reach the nodes, as text: its row names
+# (or names), one per node. The repeated ones are looked for only when there
+# are any, so that a call costs one hashed match.
+checkLogFCNames <- function(logFC, ids) {
+  checkLogFCType(logFC)
+  if (is.matrix(logFC)) checkNotTransposed(logFC, ids)
+  keys <- checkLogFCKeyed(logFC)
   keys <- enc2utf8(as.character(keys))
   repeated <- if (anyDuplicated(keys)) unique(keys[duplicated(keys) & keys %in% ids])
   if (length(repeated)) {
@@ -241,11 +248,13 @@ checkCount <- function(x, what) {
 
 # --- collections -------------------------------------------------------------
 
-# Every argument of scorePathways(), checked before any pathway runs, with
-# the defaults filled in.
+# Every argument of scorePathways() that does not depend on one pathway,
+# checked before any pathway runs, with the defaults filled in. What does (a
+# background pool's size, logFC's names against the nodes) is each task's.
 checkCollectionArguments <- function(pathways, logFC, nperm, null, background, alternative,
                                      missing, strata, minSize, maxSize, expr, group,
-                                     chunkSize, scheduling, mcError = 0.1, maxPerm = 1e7) {
+                                     chunkSize, scheduling, mcError = 0.1, maxPerm = 1e7,
+                                     lfcCutoff = 0, tCutoff = NULL) {
   checkCollection(pathways)
   tests <- !identical(nperm, 0) && !identical(nperm, 0L)
   settings <- checkTestSettings(null, alternative, missing, strata, if (tests) nperm else 1,
@@ -259,6 +268,7 @@ checkCollectionArguments <- function(pathways, logFC, nperm, null, background, a
   if (settings$null != "samples") {
     if (is.null(logFC)) inputError("logFC is missing: give a named numeric vector or a numeric matrix")
     settings$samples <- collectionSamples(logFC)
+    checkLogFCKeyed(logFC)
   } else {
     settings$samples <- "logFC"
   }
@@ -268,9 +278,18 @@ checkCollectionArguments <- function(pathways, logFC, nperm, null, background, a
   }
   checkSizes(minSize, maxSize)
   checkChunking(chunkSize, scheduling)
+  lfcCutoff <- checkCutoffNull(checkCutoff(lfcCutoff, "lfcCutoff"), settings$null)
+  # NULL stays NULL for the gene-level nulls, which refuse any other value;
+  # the sample-label null gets the cut-off its every task would check.
+  tCutoff <- if (settings$null == "samples") {
+    checkTCutoff(checkTCutoffNull(tCutoff, settings$null), checkGroup(group, ncol(expr)))
+  } else {
+    checkTCutoffNull(tCutoff, settings$null)
+    NULL
+  }
   c(settings, list(logFC = logFC, background = background, minSize = minSize,
                    maxSize = maxSize, expr = expr, group = group, mcError = mcError,
-                   maxPerm = maxPerm))
+                   maxPerm = maxPerm, lfcCutoff = lfcCutoff, tCutoff = tCutoff))
 }
 
 checkSizes <- function(minSize, maxSize) {

@@ -108,11 +108,7 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
                           mcError = 0.1, maxPerm = 1e7, tCutoff = NULL) {
   args <- checkCollectionArguments(pathways, logFC, nperm, null, background, alternative, missing,
                                    strata, minSize, maxSize, expr, group, future.chunk.size,
-                                   future.scheduling, mcError, maxPerm)
-  args$lfcCutoff <- checkCutoffNull(checkCutoff(lfcCutoff, "lfcCutoff"), args$null)
-  # Refused here once, not in every task, when the null has no t.
-  checkTCutoffNull(tCutoff, args$null)
-  args$tCutoff <- tCutoff
+                                   future.scheduling, mcError, maxPerm, lfcCutoff, tCutoff)
   progress <- progressr::progressor(along = pathways)
   scored <- scoresInSession(pathways, args, progress)
   if (is.null(scored)) {

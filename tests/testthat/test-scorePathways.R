@@ -292,6 +292,10 @@ test_that("progress is reported once per pathway when asked for, and is silent o
 
 test_that("unusable arguments are refused before any pathway runs", {
   x <- vorelContrasts
+  set.seed(58)
+  expr <- matrix(stats::rnorm(nrow(x) * 8), ncol = 8, dimnames = list(rownames(x), NULL))
+  pair <- factor(rep(c("a", "b"), each = 4))
+  single <- factor(c("a", rep("b", 7)))
   cases <- list(
     list(quote(scorePathways(vorelCollection[[1]], x)),
          "pathways must be a named list of vorel_pathway objects (see vorelPathway())"),
@@ -334,7 +338,21 @@ test_that("unusable arguments are refused before any pathway runs", {
     list(quote(scorePathways(vorelCollection, x, future.chunk.size = "a")),
          "future.chunk.size must be NULL or one positive number of pathways per chunk"),
     list(quote(scorePathways(vorelCollection, x, future.scheduling = NA)),
-         "future.scheduling must be one number (chunks per worker) or TRUE or FALSE")
+         "future.scheduling must be one number (chunks per worker) or TRUE or FALSE"),
+    list(quote(scorePathways(vorelCollection, x, lfcCutoff = -1)),
+         "lfcCutoff must be one number from 0 to Inf, not -1; 0 cuts nothing"),
+    list(quote(scorePathways(vorelCollection, x, nperm = 10, tCutoff = 2)),
+         'tCutoff applies only to null = "samples", which counts the genes whose t passes it under each label assignment; drop tCutoff, or cut the values of null = "permutation" with lfcCutoff'),
+    # Once for the collection, not as an error in every row.
+    list(quote(scorePathways(vorelCollection, nperm = 10, null = "samples", expr = expr,
+                             group = pair, tCutoff = -1)),
+         "tCutoff must be one finite number, 0 or more (0 counts every measured gene)"),
+    list(quote(scorePathways(vorelCollection, nperm = 10, null = "samples", expr = expr,
+                             group = single)),
+         "group has a single sample in a group (1 against 7), which has no variance for a t; give each group two samples or more, or tCutoff = 0 to count every gene"),
+    list(quote(scorePathways(vorelCollection, unname(x))),
+         "logFC must have the node IDs as row names"),
+    list(quote(scorePathways(vorelCollection, unname(x[, 1]))), "logFC must be named by node ID")
   )
   expectRefusals(cases, "scorePathways")
   # A background's missing values are told once, not once per pathway.
