@@ -260,6 +260,40 @@ test_that("uncovered columns and pathways outside the size filters have NA resul
   expect_identical(!is.na(result$score), unname(rep(sizes <= small, each = 2)))
 })
 
+test_that("columns outside minSize and maxSize are not tested: the others draw as if given alone", {
+  # The first column measures all 30 nodes and is over maxSize; under the old
+  # rule it drew first and so moved the draws of the second.
+  set.seed(59)
+  ids <- sprintf("G%02d", 1:30)
+  chain <- vorelPathway(data.frame(ID = ids),
+                        data.frame(from = ids[-30], to = ids[-1], value = rep(c(1, -1), length.out = 29)))
+  x <- matrix(stats::rnorm(60), 30, dimnames = list(ids, c("many", "some")))
+  x[21:30, "some"] <- NA
+  run <- function(logFC, ...) {
+    set.seed(60)
+    suppressWarnings(scorePathways(list(chain = chain), logFC, nperm = 99, ...),
+                     classes = "vorel_coarse_test")
+  }
+  filtered <- run(x, maxSize = 25)
+  alone <- run(x[, "some", drop = FALSE])
+  expect_identical(filtered[2, ], `rownames<-`(alone, 2L), ignore_attr = "typeCoverage")
+  expect_identical(filtered$error[[1]], "30 measured nodes, outside minSize = 1 and maxSize = 25")
+  expect_identical(attr(filtered, "typeCoverage")$measured, c(30L, 20L))
+  # A pathway filtered in every column is not tested at all: a background
+  # too small for it is no error of its row.
+  expect_identical(run(x[, "some", drop = FALSE], null = "background", background = 1:5,
+                       minSize = 21)$error,
+                   "20 measured nodes, outside minSize = 21 and maxSize = Inf")
+  # Under the sample-label null the size comes from expr's rows.
+  expr <- matrix(stats::rnorm(20 * 8), 20, dimnames = list(ids[1:20], NULL))
+  labels <- suppressWarnings(scorePathways(list(chain = chain), nperm = 20, null = "samples",
+                                           expr = expr, group = rep(1:2, 4), maxSize = 19),
+                             classes = "vorel_coarse_test")
+  expect_identical(labels[c("measured", "coverage", "p", "error")],
+                   plainFrame(measured = 20L, coverage = 2 / 3, p = NA_real_,
+                              error = "20 measured nodes, outside minSize = 1 and maxSize = 19"))
+})
+
 test_that("a title column appears when the pathways have titles", {
   collection <- vorelCollection[1:2]
   collection[[1]]$title <- "Growth factor signalling"
