@@ -83,6 +83,12 @@ test_that("scores in the session without tasks are the tasks' table, types and w
   x <- rbind(x, matrix(1, 61, ncol(x), dimnames = list(chain, colnames(x))))
   twice <- intersect(pathways[[1]]$nodes$ID, rownames(x))[[1]]
   repeated <- x[c(seq_len(nrow(x)), match(twice, rownames(x))), ]
+  # A complex kept as one node, and values keyed by its members.
+  complex <- c(pathways, list(complex = groupedPathway(
+    data.frame(ID = c("group:1", "N001", "N002")),
+    data.frame(from = c("group:1", "N001"), to = c("N001", "N002"), value = c(1, -1)),
+    members = data.frame(group = "group:1", ID = c("M1", "M2")))))
+  members <- rbind(x, matrix(0.5, 2, ncol(x), dimnames = list(c("M1", "M2"), colnames(x))))
   cases <- list(
     gappy = list(x), filtered = list(x, minSize = 5, maxSize = 20),
     zero = list(x, missing = "zero"), na = list(x, missing = "na"), column = list(x[, "b"]),
@@ -90,7 +96,8 @@ test_that("scores in the session without tasks are the tasks' table, types and w
     mapped = list(suppressMessages(mapIdentifiers(x, pathways))),
     # What the session cannot score alone goes to the tasks there too.
     repeated = list(repeated), refused = list(x, pathways = random$pathways),
-    cut = list(x, lfcCutoff = 0.5)
+    cut = list(x, lfcCutoff = 0.5), transposed = list(t(x)),
+    members = list(members, pathways = complex)
   )
   run <- function(case) {
     warnings <- character(0)
@@ -108,6 +115,10 @@ test_that("scores in the session without tasks are the tasks' table, types and w
                all = FALSE)
   expect_match(here$repeated$table$error,
                sprintf('logFC names 1 pathway node more than once: "%s"', twice), fixed = TRUE,
+               all = FALSE)
+  expect_match(here$transposed$table$error, "^logFC has the pathway's node IDs as column names")
+  expect_match(here$members$warnings,
+               '^pathway "complex": logFC names members of 1 group node but not the groups themselves: "group:1"',
                all = FALSE)
   future::plan(future::multisession, workers = 2)
   for (case in names(cases)) expect_identical(run(cases[[case]]), here[[case]], label = case)
