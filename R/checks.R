@@ -489,7 +489,7 @@ idColumn <- function(table, column, what) {
 # as "bytes". Such a name could not be matched, printed or written back.
 textIds <- function(x, what) {
   ids <- normaliseIds(x)
-  bad <- which(!is.na(ids) & (!validUTF8(ids) | Encoding(ids) == "bytes"))
+  bad <- notText(ids)
   if (length(bad)) {
     inputError(sprintf(
       '%s has identifiers that are not UTF-8 text in %s; read the file in its encoding (e.g. read.csv(..., fileEncoding = "latin1")) or convert them with iconv(x, from = "latin1", to = "UTF-8")',
@@ -768,6 +768,13 @@ checkLabels <- function(labels, n) {
   }
   if (length(labels) != n) {
     inputError(sprintf("labels must give one text per node (%d), not %d", n, length(labels)))
+  }
+  if (is.character(labels) || is.factor(labels)) {
+    bad <- notText(utf8Text(as.character(labels)))
+    if (length(bad)) {
+      inputError(sprintf('labels has text that is not UTF-8 in %s; convert it from the encoding it was written in, e.g. iconv(labels, from = "latin1", to = "UTF-8")',
+                         rowList(bad)))
+    }
   }
   invisible(labels)
 }
