@@ -42,8 +42,9 @@
 #' fgsea filters gene sets), give rows with `NA` `score`, `z`, `p` and `fdr`
 #' and the reason in `error`; those rows stay out of the Benjamini-Hochberg
 #' correction. Such columns are counted before any test and never tested: a
-#' pathway's other columns draw as if they alone had been given. So do the tests the null cannot make (see Columns the null
-#' cannot test in [testPathway()]: no signed edge among the measured nodes,
+#' pathway's other columns draw as if they alone had been given. So do the
+#' tests the null cannot make (see Columns the null cannot test in
+#' [testPathway()]: no signed edge among the measured nodes,
 #' or a null whose scores all tie with the observed one): their `z`, `p`,
 #' `fdr` and the like are `NA` and `error` says why, while `score` stays.
 #' Other warnings are raised as usual, each starting with the name of its
