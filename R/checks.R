@@ -141,19 +141,26 @@ checkNotTransposed <- function(logFC, ids) {
   }
 }
 
-# The names by which logFC's values reach the nodes, as text: its row names
-# (or names), one per node. The repeated ones are looked for only when there
-# are any, so that a call costs one hashed match.
-checkLogFCNames <- function(logFC, ids) {
-  checkLogFCType(logFC)
+# logFC's names (a matrix's row names), which name the nodes its values
+# reach: values without them reach none.
+checkLogFCKeyed <- function(logFC) {
   if (is.matrix(logFC)) {
     keys <- rownames(logFC)
-    checkNotTransposed(logFC, ids)
     if (is.null(keys) && nrow(logFC)) inputError("logFC must have the node IDs as row names")
   } else {
     keys <- names(logFC)
     if (is.null(keys) && length(logFC)) inputError("logFC must be named by node ID")
   }
+  keys
+}
+
+# The names by which logFC's values reach the nodes, as text: its row names
+# (or names), one per node. The repeated ones are looked for only when there
+# are any, so that a call costs one hashed match.
+checkLogFCNames <- function(logFC, ids) {
+  checkLogFCType(logFC)
+  if (is.matrix(logFC)) checkNotTransposed(logFC, ids)
+  keys <- checkLogFCKeyed(logFC)
   keys <- enc2utf8(as.character(keys))
   repeated <- if (anyDuplicated(keys)) unique(keys[duplicated(keys) & keys %in% ids])
   if (length(repeated)) {
@@ -232,11 +239,13 @@ checkCount <- function(x, what) {
 
 # --- collections -------------------------------------------------------------
 
-# Every argument of scorePathways(), checked before any pathway runs, with
-# the defaults filled in.
+# Every argument of scorePathways() that does not depend on one pathway,
+# checked before any pathway runs, with the defaults filled in. What does (a
+# background pool's size, logFC's names against the nodes) is each task's.
 checkCollectionArguments <- function(pathways, logFC, nperm, null, background, alternative,
                                      missing, strata, minSize, maxSize, expr, group,
-                                     chunkSize, scheduling, mcError = 0.1, maxPerm = 1e7) {
+                                     chunkSize, scheduling, mcError = 0.1, maxPerm = 1e7,
+                                     lfcCutoff = 0, tCutoff = NULL) {
   checkCollection(pathways)
   tests <- !identical(nperm, 0) && !identical(nperm, 0L)
   settings <- checkTestSettings(null, alternative, missing, strata, if (tests) nperm else 1,
@@ -250,6 +259,7 @@ checkCollectionArguments <- function(pathways, logFC, nperm, null, background, a
   if (settings$null != "samples") {
     if (is.null(logFC)) inputError("logFC is missing: give a named numeric vector or a numeric matrix")
     settings$samples <- collectionSamples(logFC)
+    checkLogFCKeyed(logFC)
   } else {
     settings$samples <- "logFC"
   }
@@ -259,9 +269,18 @@ checkCollectionArguments <- function(pathways, logFC, nperm, null, background, a
   }
   checkSizes(minSize, maxSize)
   checkChunking(chunkSize, scheduling)
+  lfcCutoff <- checkCutoffNull(checkCutoff(lfcCutoff, "lfcCutoff"), settings$null)
+  # NULL stays NULL for the gene-level nulls, which refuse any other value;
+  # the sample-label null gets the cut-off its every task would check.
+  tCutoff <- if (settings$null == "samples") {
+    checkTCutoff(checkTCutoffNull(tCutoff, settings$null), checkGroup(group, ncol(expr)))
+  } else {
+    checkTCutoffNull(tCutoff, settings$null)
+    NULL
+  }
   c(settings, list(logFC = logFC, background = background, minSize = minSize,
                    maxSize = maxSize, expr = expr, group = group, mcError = mcError,
-                   maxPerm = maxPerm))
+                   maxPerm = maxPerm, lfcCutoff = lfcCutoff, tCutoff = tCutoff))
 }
 
 checkSizes <- function(minSize, maxSize) {
@@ -461,7 +480,7 @@ idColumn <- function(table, column, what) {
 # as "bytes". Such a name could not be matched, printed or written back.
 textIds <- function(x, what) {
   ids <- normaliseIds(x)
-  bad <- which(!is.na(ids) & (!validUTF8(ids) | Encoding(ids) == "bytes"))
+  bad <- notText(ids)
   if (length(bad)) {
     inputError(sprintf(
       '%s has identifiers that are not UTF-8 text in %s; read the file in its encoding (e.g. read.csv(..., fileEncoding = "latin1")) or convert them with iconv(x, from = "latin1", to = "UTF-8")',
@@ -740,6 +759,13 @@ checkLabels <- function(labels, n) {
   }
   if (length(labels) != n) {
     inputError(sprintf("labels must give one text per node (%d), not %d", n, length(labels)))
+  }
+  if (is.character(labels) || is.factor(labels)) {
+    bad <- notText(utf8Text(as.character(labels)))
+    if (length(bad)) {
+      inputError(sprintf('labels has text that is not UTF-8 in %s; convert it from the encoding it was written in, e.g. iconv(labels, from = "latin1", to = "UTF-8")',
+                         rowList(bad)))
+    }
   }
   invisible(labels)
 }

@@ -12,7 +12,32 @@ normaliseIds <- function(x) {
     x <- text
   }
   if (!is.character(x)) x <- as.character(x)
-  enc2utf8(x)
+  utf8Text(x)
+}
+
+# Text as UTF-8, each string converted from the encoding it is marked in, an
+# unmarked one from the session's. Bytes that are no text of the session's
+# encoding stay as given, so that the checks refuse them: enc2utf8() would
+# write them as "<ff>", a name the caller never gave. Where such bytes are
+# valid UTF-8 (a UTF-8 file read in the C locale) they are taken as UTF-8.
+utf8Text <- function(x) {
+  unmarked <- which(!is.na(x) & Encoding(x) == "unknown")
+  given <- x[unmarked]
+  isText <- if (isTRUE(l10n_info()[["UTF-8"]])) validUTF8(given) else !is.na(iconv(given, "", "UTF-8"))
+  if (all(isText)) return(enc2utf8(x))
+  asGiven <- unmarked[!isText]
+  out <- x
+  out[-asGiven] <- enc2utf8(x[-asGiven])
+  kept <- x[asGiven]
+  Encoding(kept) <- ifelse(validUTF8(kept), "UTF-8", "unknown")
+  out[asGiven] <- kept
+  out
+}
+
+# Which strings of `x` are no UTF-8 text: marked "bytes", or bytes that no
+# encoding they carry makes text of.
+notText <- function(x) {
+  which(!is.na(x) & (Encoding(x) == "bytes" | !validUTF8(x)))
 }
 
 # Why a vector of node identifiers cannot name one node each, or NULL.

@@ -72,7 +72,8 @@
 #' pathway where nothing passes from one that the data do not cover; from a
 #' table with an `"lfcSE"` column and one value column, the attribute
 #' `"lfcSE"`: each node's standard error of the value it kept, which
-#' [nodeScores()] shows beside the values.
+#' [nodeScores()] shows beside the values (a negative standard error is
+#' refused, and one missing beside a value draws a warning naming its rows).
 #'
 #' It also carries the attribute `"background"`: one value per gene of `x`
 #' that was translated (through `map` or `OrgDb`; otherwise each ID of `x`,
@@ -114,7 +115,8 @@
 #'   the rows whose adjusted p is not below it (or is `NA`, as DESeq2 gives
 #'   for filtered genes) are dropped before collapsing, so a node they alone
 #'   reach gets `NA` (unmeasured). This is not DESeq2's `alpha`, the target
-#'   of its independent filtering: it only decides which rows count.
+#'   of its independent filtering: it only decides which rows count. An
+#'   adjusted p outside 0 to 1 means another column and is refused.
 #' @param lfcCutoff A number from 0: values of magnitude below it become
 #'   `NA` before collapsing; 0 (the default) cuts nothing. Not DESeq2's
 #'   `lfcThreshold`, which sets the null hypothesis of its test. The same

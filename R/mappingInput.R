@@ -50,9 +50,39 @@ tableInput <- function(x, ids, values, padj, cutting) {
   })
   values <- matrix(unlist(read, use.names = FALSE), ncol = length(columns),
                    dimnames = list(NULL, columns))
+  # The standard errors are kept for one value column, whose values they go with.
   list(keys = keys, values = values, vector = FALSE,
-       padj = if (cutting) statisticColumn(x, adjustedPColumn(x, padj)),
-       lfcSE = if ("lfcSE" %in% names(x)) statisticColumn(x, "lfcSE"))
+       padj = if (cutting) adjustedP(x, adjustedPColumn(x, padj)),
+       lfcSE = if ("lfcSE" %in% names(x) && length(columns) == 1) standardErrors(x, values[, 1]))
+}
+
+# The adjusted p of each row: a p from 0 to 1, or NA (which fails the cut).
+# Values outside it mean another column, which the cut would misread.
+adjustedP <- function(x, column) {
+  p <- statisticColumn(x, column)
+  bad <- which(!is.na(p) & (p < 0 | p > 1))
+  if (length(bad)) {
+    inputError(sprintf('the column "%s" of x holds values outside 0 to 1 in %s (%s), so it is no adjusted p; give padj = the column that holds the adjusted p',
+                       column, rowList(bad), listSome(vapply(p[bad], format, ""), quote = FALSE)))
+  }
+  p
+}
+
+# The rows' standard errors of their values: none negative; one missing
+# beside a value is told, since the node then shows none.
+standardErrors <- function(x, values) {
+  se <- statisticColumn(x, "lfcSE")
+  negative <- which(!is.na(se) & se < 0)
+  if (length(negative)) {
+    inputError(sprintf('the column "lfcSE" of x holds negative standard errors in %s (%s); a standard error is 0 or more: check the column, or drop it from x',
+                       rowList(negative), listSome(vapply(se[negative], format, ""), quote = FALSE)))
+  }
+  missing <- which(is.na(se) & !is.na(values))
+  if (length(missing)) {
+    inputWarning(sprintf('the column "lfcSE" of x is missing (NA) in %s, whose values are not; nodeScores() shows no lfcSE for the nodes that keep them',
+                         rowList(missing)))
+  }
+  se
 }
 
 # The column of adjusted p: `padj`, or the first of adjustedPColumns.
@@ -104,7 +134,14 @@ mappingKeys <- function(x, what) {
     inputError(sprintf('%s has %s marked as "bytes" (%s), which R cannot compare as text; mark the encoding they were written in, e.g. Encoding(ids) <- "UTF-8" or "latin1"',
                        what, count(length(bytes), "ID"), rowList(bytes)))
   }
-  normaliseIds(x)
+  keys <- normaliseIds(x)
+  # Bytes that are no UTF-8 text would match no node, under any name.
+  bad <- notText(keys)
+  if (length(bad)) {
+    inputError(sprintf('%s has %s that are not UTF-8 text (%s); convert them from the encoding they were written in, e.g. iconv(ids, from = "latin1", to = "UTF-8"), or mark it with Encoding(ids) <- "latin1"',
+                       what, count(length(bad), "ID"), rowList(bad)))
+  }
+  keys
 }
 
 # The IDs: the row names, or the column `ids`.

@@ -365,8 +365,12 @@ keptGroups <- function(graph, wanted, members, name) {
 # only the kept groups take in are no nodes of their own.
 groupNodeTable <- function(nodes, grouped, graph) {
   absorbed <- graph$id[grouped$absorbed]
+  # A node is gone when every entry it is drawn in is absorbed: its entries
+  # matched against the absorbed ones in one hashed pass, not node by node.
   drawnIn <- strsplit(nodes$entry, ",", fixed = TRUE)
-  gone <- vapply(drawnIn, function(e) all(e %in% absorbed), TRUE)
+  node <- rep.int(seq_along(drawnIn), lengths(drawnIn))
+  kept <- !unlist(drawnIn, use.names = FALSE) %in% absorbed
+  gone <- tabulate(node[kept], length(drawnIn)) == 0L
   memberLabel <- nodes$label[match(grouped$members$ID, nodes$ID)]
   memberLabel[is.na(memberLabel)] <- grouped$members$ID[is.na(memberLabel)]
   labels <- vapply(split(memberLabel, factor(grouped$members$group, grouped$ids)), paste, "",

@@ -41,8 +41,10 @@
 #' nodes number fewer than `minSize` or more than `maxSize` in a column (as
 #' fgsea filters gene sets), give rows with `NA` `score`, `z`, `p` and `fdr`
 #' and the reason in `error`; those rows stay out of the Benjamini-Hochberg
-#' correction. So do the tests the null cannot make (see Columns the null
-#' cannot test in [testPathway()]: no signed edge among the measured nodes,
+#' correction. Such columns are counted before any test and never tested: a
+#' pathway's other columns draw as if they alone had been given. So do the
+#' tests the null cannot make (see Columns the null cannot test in
+#' [testPathway()]: no signed edge among the measured nodes,
 #' or a null whose scores all tie with the observed one): their `z`, `p`,
 #' `fdr` and the like are `NA` and `error` says why, while `score` stays.
 #' Other warnings are raised as usual, each starting with the name of its
@@ -108,11 +110,7 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
                           mcError = 0.1, maxPerm = 1e7, tCutoff = NULL) {
   args <- checkCollectionArguments(pathways, logFC, nperm, null, background, alternative, missing,
                                    strata, minSize, maxSize, expr, group, future.chunk.size,
-                                   future.scheduling, mcError, maxPerm)
-  args$lfcCutoff <- checkCutoffNull(checkCutoff(lfcCutoff, "lfcCutoff"), args$null)
-  # Refused here once, not in every task, when the null has no t.
-  checkTCutoffNull(tCutoff, args$null)
-  args$tCutoff <- tCutoff
+                                   future.scheduling, mcError, maxPerm, lfcCutoff, tCutoff)
   progress <- progressr::progressor(along = pathways)
   scored <- scoresInSession(pathways, args, progress)
   if (is.null(scored)) {
@@ -384,18 +382,29 @@ scoreOne <- function(pathway, name, args) {
     rows$nodes <- each(nrow(pathway$nodes))
     rows$miRNAs <- each(sum(pathway$nodes$type == "miRNA"))
     if (tests) {
-      test <- testPathway(pathway, args$logFC,
-                          nperm = if (is.null(args$sequential)) args$nperm else "auto",
-                          mcError = args$mcError, maxPerm = args$maxPerm, null = args$null,
-                          background = args$background, alternative = args$alternative,
-                          missing = args$missing, strata = args$strata, expr = args$expr,
-                          group = args$group, lfcCutoff = args$lfcCutoff, tCutoff = args$tCutoff)
-      rows$score <- each(test$score)
-      for (column in testColumns) rows[[column]] <- each(test[[column]])
-      rows$error <- each(attr(test, "untestable"))
-      measured <- attr(test, "measured")
-      coverage <- attr(test, "coverage")
-      types <- attr(test, "typeCoverage")
+      # The sizes first: only the columns within minSize and maxSize are
+      # tested, as if the others had not been given.
+      data <- sizeData(pathway, args)
+      counts <- typeCounts(pathway$nodes$type, data)
+      measured <- as.integer(colSums(counts$measured))
+      coverage <- typedCoverage(counts)
+      types <- typeColumns(counts, columnNames(data))
+      inside <- measured > 0L & measured >= args$minSize & measured <= args$maxSize
+      if (any(inside)) {
+        test <- testPathway(pathway, someColumns(args$logFC, inside, samples),
+                            nperm = if (is.null(args$sequential)) args$nperm else "auto",
+                            mcError = args$mcError, maxPerm = args$maxPerm, null = args$null,
+                            background = someColumns(args$background, inside),
+                            alternative = args$alternative, missing = args$missing,
+                            strata = args$strata, expr = args$expr, group = args$group,
+                            lfcCutoff = args$lfcCutoff, tCutoff = args$tCutoff)
+        rows$score[inside] <- test$score
+        for (column in testColumns) rows[[column]][inside] <- test[[column]]
+        rows$error[inside] <- attr(test, "untestable")
+      } else if (args$null != "samples") {
+        # The test would have told it.
+        warnUnreachedGroups(pathway, enc2utf8(data$keys))
+      }
     } else {
       # The observed scores without the node x column values a test draws
       # from, and the coverage by type as plain columns.
@@ -429,6 +438,32 @@ scoreOne <- function(pathway, name, args) {
     rows$error <- each(conditionMessage(e))
     list(rows = rows, types = NULL)
   })
+}
+
+# What a test's sizes are counted from, as its observed scores count them:
+# logFC's data for the pathway, or under the sample-label null each node
+# measured where a row of expr measures it. Its warnings are the test's,
+# told there once.
+sizeData <- function(pathway, args) {
+  ids <- pathway$nodes$ID
+  if (args$null == "samples") {
+    rows <- suppressWarnings(measuredRows(pathway, args$expr), classes = "vorel_input_warning")
+    return(pathwayData(pathway, stats::setNames(ifelse(rows >= 0L, 0, NA_real_), ids)))
+  }
+  named <- logFCRows(args$logFC, ids)
+  cutValues(givenData(args$logFC, named$rows, named$keys), args$lfcCutoff)
+}
+
+# The columns of a logFC matrix, or of a background matrix (each of a list
+# by type), that `keep` picks; a vector serves every column as it is. The
+# columns keep their names (`samples` where they had none), so that a test's
+# warnings name them as in the whole table.
+someColumns <- function(x, keep, samples = NULL) {
+  if (all(keep)) return(x)
+  if (is.list(x)) return(lapply(x, someColumns, keep))
+  if (!is.matrix(x)) return(x)
+  if (!is.null(samples)) colnames(x) <- samples
+  x[, keep, drop = FALSE]
 }
 
 # Why columns measuring `measured` nodes are outside minSize and maxSize.

@@ -12,7 +12,9 @@
 #' are written out in full (`100000` and `100000L` are the one identifier
 #' `"100000"`, never `"1e+05"`), and text is re-encoded as UTF-8, so that one
 #' word in two encodings is one node. Every node needs its own identifier:
-#' missing (`NA`), empty and repeated identifiers are refused.
+#' missing (`NA`), empty and repeated identifiers are refused, and so is text
+#' that is no UTF-8 in any encoding it carries (bytes marked `"bytes"`, or
+#' unmarked bytes of another encoding), which no value's name could match.
 #'
 #' Identifiers may be text, factors, integers or doubles; a column wrapped in
 #' [I()] is read as the vector it wraps. Doubles must be finite and below

@@ -58,7 +58,8 @@ OrgDb, bare Entrez numbers that reach another organism's nodes warn.}
 the rows whose adjusted p is not below it (or is \code{NA}, as DESeq2 gives
 for filtered genes) are dropped before collapsing, so a node they alone
 reach gets \code{NA} (unmeasured). This is not DESeq2's \code{alpha}, the target
-of its independent filtering: it only decides which rows count.}
+of its independent filtering: it only decides which rows count. An
+adjusted p outside 0 to 1 means another column and is refused.}
 
 \item{lfcCutoff}{A number from 0: values of magnitude below it become
 \code{NA} before collapsing; 0 (the default) cuts nothing. Not DESeq2's
@@ -152,7 +153,8 @@ the nodes left without a value by them), by which \code{\link[=scorePathway]{sco
 pathway where nothing passes from one that the data do not cover; from a
 table with an \code{"lfcSE"} column and one value column, the attribute
 \code{"lfcSE"}: each node's standard error of the value it kept, which
-\code{\link[=nodeScores]{nodeScores()}} shows beside the values.
+\code{\link[=nodeScores]{nodeScores()}} shows beside the values (a negative standard error is
+refused, and one missing beside a value draws a warning naming its rows).
 
 It also carries the attribute \code{"background"}: one value per gene of \code{x}
 that was translated (through \code{map} or \code{OrgDb}; otherwise each ID of \code{x},

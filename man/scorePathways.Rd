@@ -115,8 +115,10 @@ column that covers none of a pathway's nodes, and a pathway whose measured
 nodes number fewer than \code{minSize} or more than \code{maxSize} in a column (as
 fgsea filters gene sets), give rows with \code{NA} \code{score}, \code{z}, \code{p} and \code{fdr}
 and the reason in \code{error}; those rows stay out of the Benjamini-Hochberg
-correction. So do the tests the null cannot make (see Columns the null
-cannot test in \code{\link[=testPathway]{testPathway()}}: no signed edge among the measured nodes,
+correction. Such columns are counted before any test and never tested: a
+pathway's other columns draw as if they alone had been given. So do the
+tests the null cannot make (see Columns the null cannot test in
+\code{\link[=testPathway]{testPathway()}}: no signed edge among the measured nodes,
 or a null whose scores all tie with the observed one): their \code{z}, \code{p},
 \code{fdr} and the like are \code{NA} and \code{error} says why, while \code{score} stays.
 Other warnings are raised as usual, each starting with the name of its

@@ -50,7 +50,9 @@ and an explicit \code{order} alike: factors become their labels, whole numbers
 are written out in full (\code{100000} and \code{100000L} are the one identifier
 \code{"100000"}, never \code{"1e+05"}), and text is re-encoded as UTF-8, so that one
 word in two encodings is one node. Every node needs its own identifier:
-missing (\code{NA}), empty and repeated identifiers are refused.
+missing (\code{NA}), empty and repeated identifiers are refused, and so is text
+that is no UTF-8 in any encoding it carries (bytes marked \code{"bytes"}, or
+unmarked bytes of another encoding), which no value's name could match.
 
 Identifiers may be text, factors, integers or doubles; a column wrapped in
 \code{\link[=I]{I()}} is read as the vector it wraps. Doubles must be finite and below

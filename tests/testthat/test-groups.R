@@ -62,6 +62,22 @@ test_that("a nested group adds its genes to the outer group, and is a node where
   expect_identical(p$nodes$ID, c("hsa:1", "hsa:6", g1, g2, g3))
 })
 
+test_that("a gene drawn in several entries stays a node unless a kept group takes in every one", {
+  # hsa:2 is drawn again in entry 6, which a relation names on its own; hsa:3
+  # again in entry 7, a second component of the group 11.
+  lines <- append(groupKgml, after = 7, values = c(
+    '  <entry id="6" name="hsa:2" type="gene"><graphics name="A2"/></entry>',
+    '  <entry id="7" name="hsa:3" type="gene"><graphics name="B1"/></entry>'))
+  lines <- sub('<component id="3"/>', '<component id="3"/><component id="7"/>', lines,
+               fixed = TRUE)
+  lines <- append(lines, after = length(lines) - 1, values =
+    '  <relation entry1="6" entry2="5" type="PPrel"><subtype name="activation"/></relation>')
+  p <- readPathway(groupsFile(lines), groups = "node")
+  expect_identical(p$nodes[c("ID", "entry")],
+                   plainFrame(ID = c("hsa:2", "hsa:6", g1, g2), entry = c("2,6", "5", "10", "11")))
+  expect_identical(p$members$ID, paste0("hsa:", c(1, 2, 3, 4, 5)))
+})
+
 test_that("mapIdentifiers() collapses a group's value from its members' by the collapse rule", {
   p <- readPathway(groupsFile(), groups = "node")
   x <- c("1" = 1, "hsa:2" = -3, "3" = 0.5, "HSA:4" = -0.2, "5" = 2, "6" = 1, "7" = 9)

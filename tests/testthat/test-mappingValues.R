@@ -234,6 +234,8 @@ test_that("hostile input is refused by name before anything reads it", {
   Encoding(bytes) <- "bytes"
   expect_input_error(mapIdentifiers(stats::setNames(c(1, 2), c("A", bytes)), p2),
                      'the names of x has 1 ID marked as "bytes" (row 2), which R cannot compare as text; mark the encoding they were written in, e.g. Encoding(ids) <- "UTF-8" or "latin1"')
+  expect_input_error(mapIdentifiers(stats::setNames(c(1, 2), c("A", "bad\xff")), p2),
+                     'the names of x has 1 ID that are not UTF-8 text (row 2); convert them from the encoding they were written in, e.g. iconv(ids, from = "latin1", to = "UTF-8"), or mark it with Encoding(ids) <- "latin1"')
   expect_input_error(mapIdentifiers(c(K = 1), p2, map = data.frame(a = bytes, b = "A")),
                      'the first column of map has 1 ID marked as "bytes" (row 1), which R cannot compare as text; mark the encoding they were written in, e.g. Encoding(ids) <- "UTF-8" or "latin1"')
   dated <- data.frame(day = as.Date("2020-01-01") + 0:1, logFC = c(1, 2))
@@ -249,6 +251,30 @@ test_that("hostile input is refused by name before anything reads it", {
     table$logFC <- mmapped
     expect_identical(plainValues(mapIdentifiers(table, p2, ids = "ID"))[, 1], c(A = 1, B = -2))
   }
+})
+
+test_that("an adjusted p outside 0 to 1 and a negative lfcSE are refused by the rows; a missing lfcSE warns", {
+  p <- humanFixture()
+  de <- function(...) {
+    x <- deFixture()
+    x$lfcSE <- c(0.2, NA, 0.1, 0.3)
+    for (column in names(list(...))) x[[column]] <- list(...)[[column]]
+    x
+  }
+  cases <- list(
+    list(quote(mapIdentifiers(de(padj = c(0.1, 1.5, -0.2, 0.3)), p, padjCutoff = 0.05)),
+         'the column "padj" of x holds values outside 0 to 1 in rows 2, 3 (1.5, -0.2), so it is no adjusted p; give padj = the column that holds the adjusted p'),
+    list(quote(mapIdentifiers(de(stat = c(3, 1, -4, 2)), p, padjCutoff = 0.05, padj = "stat")),
+         'the column "stat" of x holds values outside 0 to 1 in rows 1, 3, 4 (3, -4, 2), so it is no adjusted p; give padj = the column that holds the adjusted p'),
+    list(quote(mapIdentifiers(de(lfcSE = c(0.2, NA, -0.1, -Inf)), p)),
+         'the column "lfcSE" of x holds negative standard errors in rows 3, 4 (-0.1, -Inf); a standard error is 0 or more: check the column, or drop it from x')
+  )
+  for (case in cases) expect_input_error(eval(case[[1]]), case[[2]])
+  # Row 2 has no value, so its missing lfcSE is no news; row 4's is.
+  expect_input_warning(m <- mapIdentifiers(de(lfcSE = c(0.2, NA, 0.1, NA)), p),
+                       'the column "lfcSE" of x is missing (NA) in row 4, whose values are not; nodeScores() shows no lfcSE for the nodes that keep them')
+  expect_silent(m <- mapIdentifiers(de(), p, padjCutoff = 0.25))
+  expect_identical(attr(m, "lfcSE"), c("hsa:1956" = 0.2, "hsa:2064" = NA, "hsa:5594" = 0.1))
 })
 
 test_that("an object that is no working OrgDb is refused by name", {

@@ -83,6 +83,12 @@ test_that("scores in the session without tasks are the tasks' table, types and w
   x <- rbind(x, matrix(1, 61, ncol(x), dimnames = list(chain, colnames(x))))
   twice <- intersect(pathways[[1]]$nodes$ID, rownames(x))[[1]]
   repeated <- x[c(seq_len(nrow(x)), match(twice, rownames(x))), ]
+  # A complex kept as one node, and values keyed by its members.
+  complex <- c(pathways, list(complex = groupedPathway(
+    data.frame(ID = c("group:1", "N001", "N002")),
+    data.frame(from = c("group:1", "N001"), to = c("N001", "N002"), value = c(1, -1)),
+    members = data.frame(group = "group:1", ID = c("M1", "M2")))))
+  members <- rbind(x, matrix(0.5, 2, ncol(x), dimnames = list(c("M1", "M2"), colnames(x))))
   cases <- list(
     gappy = list(x), filtered = list(x, minSize = 5, maxSize = 20),
     zero = list(x, missing = "zero"), na = list(x, missing = "na"), column = list(x[, "b"]),
@@ -90,7 +96,8 @@ test_that("scores in the session without tasks are the tasks' table, types and w
     mapped = list(suppressMessages(mapIdentifiers(x, pathways))),
     # What the session cannot score alone goes to the tasks there too.
     repeated = list(repeated), refused = list(x, pathways = random$pathways),
-    cut = list(x, lfcCutoff = 0.5)
+    cut = list(x, lfcCutoff = 0.5), transposed = list(t(x)),
+    members = list(members, pathways = complex)
   )
   run <- function(case) {
     warnings <- character(0)
@@ -108,6 +115,10 @@ test_that("scores in the session without tasks are the tasks' table, types and w
                all = FALSE)
   expect_match(here$repeated$table$error,
                sprintf('logFC names 1 pathway node more than once: "%s"', twice), fixed = TRUE,
+               all = FALSE)
+  expect_match(here$transposed$table$error, "^logFC has the pathway's node IDs as column names")
+  expect_match(here$members$warnings,
+               '^pathway "complex": logFC names members of 1 group node but not the groups themselves: "group:1"',
                all = FALSE)
   future::plan(future::multisession, workers = 2)
   for (case in names(cases)) expect_identical(run(cases[[case]]), here[[case]], label = case)
@@ -288,6 +299,40 @@ test_that("uncovered columns and pathways outside the size filters have NA resul
   expect_identical(!is.na(result$score), unname(rep(sizes <= small, each = 2)))
 })
 
+test_that("columns outside minSize and maxSize are not tested: the others draw as if given alone", {
+  # The first column measures all 30 nodes and is over maxSize; under the old
+  # rule it drew first and so moved the draws of the second.
+  set.seed(59)
+  ids <- sprintf("G%02d", 1:30)
+  chain <- vorelPathway(data.frame(ID = ids),
+                        data.frame(from = ids[-30], to = ids[-1], value = rep(c(1, -1), length.out = 29)))
+  x <- matrix(stats::rnorm(60), 30, dimnames = list(ids, c("many", "some")))
+  x[21:30, "some"] <- NA
+  run <- function(logFC, ...) {
+    set.seed(60)
+    suppressWarnings(scorePathways(list(chain = chain), logFC, nperm = 99, ...),
+                     classes = "vorel_coarse_test")
+  }
+  filtered <- run(x, maxSize = 25)
+  alone <- run(x[, "some", drop = FALSE])
+  expect_identical(filtered[2, ], `rownames<-`(alone, 2L), ignore_attr = "typeCoverage")
+  expect_identical(filtered$error[[1]], "30 measured nodes, outside minSize = 1 and maxSize = 25")
+  expect_identical(attr(filtered, "typeCoverage")$measured, c(30L, 20L))
+  # A pathway filtered in every column is not tested at all: a background
+  # too small for it is no error of its row.
+  expect_identical(run(x[, "some", drop = FALSE], null = "background", background = 1:5,
+                       minSize = 21)$error,
+                   "20 measured nodes, outside minSize = 21 and maxSize = Inf")
+  # Under the sample-label null the size comes from expr's rows.
+  expr <- matrix(stats::rnorm(20 * 8), 20, dimnames = list(ids[1:20], NULL))
+  labels <- suppressWarnings(scorePathways(list(chain = chain), nperm = 20, null = "samples",
+                                           expr = expr, group = rep(1:2, 4), maxSize = 19),
+                             classes = "vorel_coarse_test")
+  expect_identical(labels[c("measured", "coverage", "p", "error")],
+                   plainFrame(measured = 20L, coverage = 2 / 3, p = NA_real_,
+                              error = "20 measured nodes, outside minSize = 1 and maxSize = 19"))
+})
+
 test_that("a title column appears when the pathways have titles", {
   collection <- vorelCollection[1:2]
   collection[[1]]$title <- "Growth factor signalling"
@@ -320,6 +365,10 @@ test_that("progress is reported once per pathway when asked for, and is silent o
 
 test_that("unusable arguments are refused before any pathway runs", {
   x <- vorelContrasts
+  set.seed(58)
+  expr <- matrix(stats::rnorm(nrow(x) * 8), ncol = 8, dimnames = list(rownames(x), NULL))
+  pair <- factor(rep(c("a", "b"), each = 4))
+  single <- factor(c("a", rep("b", 7)))
   cases <- list(
     list(quote(scorePathways(vorelCollection[[1]], x)),
          "pathways must be a named list of vorel_pathway objects (see vorelPathway())"),
@@ -362,7 +411,21 @@ test_that("unusable arguments are refused before any pathway runs", {
     list(quote(scorePathways(vorelCollection, x, future.chunk.size = "a")),
          "future.chunk.size must be NULL or one positive number of pathways per chunk"),
     list(quote(scorePathways(vorelCollection, x, future.scheduling = NA)),
-         "future.scheduling must be one number (chunks per worker) or TRUE or FALSE")
+         "future.scheduling must be one number (chunks per worker) or TRUE or FALSE"),
+    list(quote(scorePathways(vorelCollection, x, lfcCutoff = -1)),
+         "lfcCutoff must be one number from 0 to Inf, not -1; 0 cuts nothing"),
+    list(quote(scorePathways(vorelCollection, x, nperm = 10, tCutoff = 2)),
+         'tCutoff applies only to null = "samples", which counts the genes whose t passes it under each label assignment; drop tCutoff, or cut the values of null = "permutation" with lfcCutoff'),
+    # Once for the collection, not as an error in every row.
+    list(quote(scorePathways(vorelCollection, nperm = 10, null = "samples", expr = expr,
+                             group = pair, tCutoff = -1)),
+         "tCutoff must be one finite number, 0 or more (0 counts every measured gene)"),
+    list(quote(scorePathways(vorelCollection, nperm = 10, null = "samples", expr = expr,
+                             group = single)),
+         "group has a single sample in a group (1 against 7), which has no variance for a t; give each group two samples or more, or tCutoff = 0 to count every gene"),
+    list(quote(scorePathways(vorelCollection, unname(x))),
+         "logFC must have the node IDs as row names"),
+    list(quote(scorePathways(vorelCollection, unname(x[, 1]))), "logFC must be named by node ID")
   )
   expectRefusals(cases, "scorePathways")
   # A background's missing values are told once, not once per pathway.

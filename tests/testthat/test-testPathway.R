@@ -595,6 +595,41 @@ test_that("ties are ties: the weights w and 10 w give the same test, as exact ar
   expect_gt(cases, 300)
 })
 
+test_that("the tie tolerance scales with the terms: a huge weight leaves small terms apart", {
+  # One node of weight 2^30 beside seven of weight 1, eight nodes in all:
+  # every score is a whole sum over 8, exact in a double, so ties are exact
+  # equalities. Null scores that differ by the small nodes' terms (a few
+  # eighths) are distinct scores, though the big term dwarfs them.
+  ids <- c("big", sprintf("s%d", 1:7))
+  set.seed(23)
+  cases <- 0
+  for (i in 1:40) {
+    from <- sample(ids, 12, TRUE)
+    to <- sample(ids, 12, TRUE)
+    keep <- from != to
+    p <- suppressWarnings(vorelPathway(
+      data.frame(ID = ids, weights = c(2^30, rep(1, 7))),
+      data.frame(from = from[keep], to = to[keep], value = sample(c(-1, 1, 2), sum(keep), TRUE))),
+      classes = "vorel_unsigned_pathway")
+    x <- stats::setNames(sample(c(-1, 1), 8, TRUE), ids)
+    alternative <- sample(c("greater", "less", "two.sided"), 1)
+    test <- suppressWarnings(testPathway(p, x, nperm = 5000, alternative = alternative,
+                                         keepNull = TRUE),
+                             classes = c("vorel_coarse_test", "vorel_untestable"))
+    if (is.na(test$p)) next
+    null <- attr(test, "null")[, 1]
+    near <- abs(null - test$score) < 4 & null != test$score
+    if (!any(near)) next
+    cases <- cases + 1
+    counts <- c(greater = sum(null >= test$score), less = sum(null <= test$score))
+    expected <- switch(alternative, two.sided = min(1, 2 * min(counts) / length(null)),
+                       counts[[alternative]] / length(null))
+    expect_true(test$exact, info = sprintf("case %d", i))
+    expect_identical(test$p, expected, info = sprintf("case %d (%s)", i, alternative))
+  }
+  expect_gt(cases, 10)
+})
+
 test_that("the smallest reachable p is reported, and a test that cannot reach 0.05 says why", {
   p <- fiveNodes()
   x <- c(A = 1.2, B = -0.4, C = 0.7, D = -2, E = 0)

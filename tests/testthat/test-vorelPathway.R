@@ -56,10 +56,41 @@ test_that("identifiers whose text names no characters are refused by the rows", 
          paste0("order has identifiers that are not UTF-8 text in row 2", advice))
   )
   for (case in cases) expect_input_error(eval(case[[1]]), case[[2]])
+  # Unmarked bytes that are no UTF-8 were rewritten as "bad<ff><fe>", a name
+  # no value of the caller's carries; in the C locale too.
+  unmarked <- "bad\xff\xfe"
+  for (ctype in c(Sys.getlocale("LC_CTYPE"), "C")) {
+    withr::with_locale(c(LC_CTYPE = ctype), expect_input_error(
+      vorelPathway(data.frame(ID = c("A", unmarked)), data.frame(from = "A", to = unmarked, value = 1)),
+      paste0("nodes$ID has identifiers that are not UTF-8 text in row 2", advice)))
+  }
+  # Unmarked UTF-8 read in the C locale stays the word it is.
+  p <- withr::with_locale(c(LC_CTYPE = "C"), vorelPathway(
+    data.frame(ID = c("caf\xc3\xa9", "B")), data.frame(from = "caf\xc3\xa9", to = "B", value = 1)))
+  expect_identical(p$nodes$ID[[1]], "caf\u00e9")
   # Text in another declared encoding is one node with its UTF-8 spelling.
   p <- vorelPathway(data.frame(ID = c(latin1, "B")), data.frame(from = enc2utf8(latin1), to = "B", value = 1))
   expect_identical(p$nodes$ID[[1]], enc2utf8(latin1))
   expect_identical(Encoding(p$nodes$ID[[1]]), "UTF-8")
+})
+
+test_that("labels that are not UTF-8 text are refused by the rows", {
+  p <- vorelPathway(data.frame(ID = c("A", "B", "C")),
+                    data.frame(from = c("A", "B"), to = c("B", "C"), value = 1))
+  bytes <- "caf\xc3\xa9"
+  Encoding(bytes) <- "bytes"
+  latin1 <- "caf\xe9"
+  Encoding(latin1) <- "latin1"
+  advice <- '; convert it from the encoding it was written in, e.g. iconv(labels, from = "latin1", to = "UTF-8")'
+  grDevices::pdf(NULL)
+  on.exit(grDevices::dev.off())
+  for (labels in list(c("a", "bad\xff", "c"), c("a", bytes, "c"))) {
+    expect_input_error(plot(p, labels = labels),
+                       paste0("labels has text that is not UTF-8 in row 2", advice))
+    expect_input_error(writePathwayPage(p, file = tempfile(fileext = ".html"), labels = labels),
+                       paste0("labels has text that is not UTF-8 in row 2", advice))
+  }
+  expect_silent(plot(p, labels = c("a", latin1, NA)))
 })
 
 test_that("absent columns take defaults and other columns are kept", {
