@@ -624,8 +624,8 @@ checkEdgeTable <- function(edges, ids) {
   checkTableShape(edges, "edges")
   from <- idColumn(edges, "from", "edges$from")
   to <- idColumn(edges, "to", "edges$to")
-  fromRow <- nodeRows(from, ids, "edges$from")
-  toRow <- nodeRows(to, ids, "edges$to")
+  fromRow <- edgeEndRows(from, ids, "edges$from")
+  toRow <- edgeEndRows(to, ids, "edges$to")
   value <- plainColumn(edges[["value"]], "edges$value")
   value <- edgeMultipliers(value, "edges$value")
   others <- setdiff(names(edges), c("from", "to", "value"))
@@ -635,7 +635,7 @@ checkEdgeTable <- function(edges, ids) {
 }
 
 # Rows of `x` among the node identifiers; refuses unknown ones by name.
-nodeRows <- function(x, ids, what) {
+edgeEndRows <- function(x, ids, what) {
   rows <- match(x, ids)
   unknown <- which(is.na(rows))
   if (length(unknown)) {
@@ -648,7 +648,7 @@ nodeRows <- function(x, ids, what) {
 
 # --- the order ---------------------------------------------------------------
 
-checkOrder <- function(order, ids) {
+checkProcessingOrder <- function(order, ids) {
   if (is.character(order) && length(order) == 1 && order %in% orderMethods) return(order)
   if (is.character(order) && length(order) == 1 && length(ids) > 1) {
     inputError(sprintf('order must be "downstream", "upstream", "table" or the node identifiers, not "%s"',

@@ -10,7 +10,7 @@
 restrictResolved <- function(resolved, types, keep) {
   # Keeping every node keeps the pathway as it is, and costs nothing.
   if (all(keep)) return(resolved)
-  checkResolved(resolved)
+  checkResolvedIndices(resolved)
   n <- length(keep)
   newRow <- cumsum(keep) - 1L
   linkFrom <- rep.int(seq_len(n), diff(resolved$linkStart))
@@ -35,7 +35,7 @@ miRNACountOf <- function(types) {
 
 # Stops with the compiled reader's own error unless the resolved structure is
 # consistent, before R indexes by it.
-checkResolved <- function(resolved) {
+checkResolvedIndices <- function(resolved) {
   nativeCheckResolved(resolved)
   invisible(resolved)
 }

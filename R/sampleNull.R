@@ -48,7 +48,7 @@
 # Given `counting` (a round of nperm = "auto", see sequentialCounting()),
 # the nperm draws are counted as they are made and it returns list(null =
 # NULL, mean, sd, tails) instead.
-sampleLabelNull <- function(pathway, expr, group, nperm, missing, keepNull,
+labelNullDraws <- function(pathway, expr, group, nperm, missing, keepNull,
                             enumerateUpTo = nperm, tCutoff = 0, counting = NULL) {
   checkPathway(pathway)
   checkExpression(expr)
@@ -137,3 +137,50 @@ measuredRows <- function(pathway, expr) {
 # the genes measured are the same in all of them. A gene beyond it would
 # have a non-finite statistic in some assignments only.
 largestAveraged <- function(samples) .Machine$double.xmax / (4 * samples)
+
+# The observed score of the sample-label null: the score of the genes that
+# the observed assignment counts, as scorePathway() gives it; the score of a
+# draw that counts none (0 under "drop") when it counts none.
+countedScore <- function(pathway, drawn, missing, lfcCutoff) {
+  if (!any(drawn$counted)) return(drawn$score)
+  counted <- pathwayData(pathway, replace(drawn$logFC, !drawn$counted, NA), lfcCutoff)
+  scoreData(pathway, counted, missing, FALSE)$score
+}
+
+# The sample-label null of one column as testTable() reads it: the first
+# draws (or the enumeration) as they are, or under the sequential rule those
+# draws as its first round and further rounds drawn until p is precise.
+labelNull <- function(drawn, pathway, expr, group, missing, keepNull, sequential, score,
+                      tolerance, alternative, tCutoff) {
+  exact <- isTRUE(drawn$exact)
+  if (is.null(sequential) || exact) {
+    return(list(null = drawn$null[, 1], mean = drawn$mean, sd = drawn$sd, exact = exact,
+                permutations = drawn$permutations, draws = 1L))
+  }
+  # The first round is the draws that decided against enumerating.
+  first <- drawn
+  drawRound <- function(size, active, counting) {
+    if (is.null(first)) {
+      return(labelNullDraws(pathway, expr, group, size, missing, FALSE, enumerateUpTo = 0L,
+                             tCutoff = tCutoff, counting = counting))
+    }
+    out <- countedRound(first, counting)
+    first <<- NULL
+    out
+  }
+  c(sequentialNull(drawRound, score, tolerance, sequential, alternative)[[1]],
+    list(exact = FALSE, permutations = NULL, draws = 1L))
+}
+
+# Under the sample-label null a flat null where the observed labels count no
+# gene means that tCutoff, not the data's coverage, left nothing to test.
+noneCounted <- function(result, drawn, tCutoff) {
+  reason <- attr(result, "untestable")
+  if (tCutoff > 0 && !any(drawn$counted) && !is.na(reason[[1]])) {
+    attr(result, "untestable")[[1]] <- sprintf(
+      "no gene's |t| reaches tCutoff = %s under the observed labels, and every assignment scores alike; lower tCutoff (0 counts every measured gene)",
+      format(tCutoff))
+  }
+  result
+}
+

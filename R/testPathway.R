@@ -305,7 +305,7 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
   if (null == "samples") {
     # Under "auto" the first round decides, as nperm = 10000 would, whether
     # the assignments are few enough to enumerate.
-    drawn <- sampleLabelNull(pathway, expr, group,
+    drawn <- labelNullDraws(pathway, expr, group,
                              if (is.null(sequential)) nperm else nextRound(0L, 0L, sequential$cap),
                              missing, keepNull, enumerateUpTo = nperm, tCutoff = tCutoff)
     data <- pathwayData(pathway, drawn$logFC, lfcCutoff)
@@ -358,40 +358,6 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
     attr(result, "permutations") <- keptPermutations(nulls, result$sample)
   }
   result
-}
-
-# The observed score of the sample-label null: the score of the genes that
-# the observed assignment counts, as scorePathway() gives it; the score of a
-# draw that counts none (0 under "drop") when it counts none.
-countedScore <- function(pathway, drawn, missing, lfcCutoff) {
-  if (!any(drawn$counted)) return(drawn$score)
-  counted <- pathwayData(pathway, replace(drawn$logFC, !drawn$counted, NA), lfcCutoff)
-  scoreData(pathway, counted, missing, FALSE)$score
-}
-
-# The sample-label null of one column as testTable() reads it: the first
-# draws (or the enumeration) as they are, or under the sequential rule those
-# draws as its first round and further rounds drawn until p is precise.
-labelNull <- function(drawn, pathway, expr, group, missing, keepNull, sequential, score,
-                      tolerance, alternative, tCutoff) {
-  exact <- isTRUE(drawn$exact)
-  if (is.null(sequential) || exact) {
-    return(list(null = drawn$null[, 1], mean = drawn$mean, sd = drawn$sd, exact = exact,
-                permutations = drawn$permutations, draws = 1L))
-  }
-  # The first round is the draws that decided against enumerating.
-  first <- drawn
-  drawRound <- function(size, active, counting) {
-    if (is.null(first)) {
-      return(sampleLabelNull(pathway, expr, group, size, missing, FALSE, enumerateUpTo = 0L,
-                             tCutoff = tCutoff, counting = counting))
-    }
-    out <- countedRound(first, counting)
-    first <<- NULL
-    out
-  }
-  c(sequentialNull(drawRound, score, tolerance, sequential, alternative)[[1]],
-    list(exact = FALSE, permutations = NULL, draws = 1L))
 }
 
 # The null scores as kept: a matrix (draws x columns) when every column has
@@ -491,18 +457,6 @@ warnUntestable <- function(result) {
     "; check that the data measure the nodes that the pathway's signed edges join (mapIdentifiers() reconciles identifiers)"
   inputWarning(sprintf("p is NA for %s%s", paste(shown, collapse = "; "), advice),
                subclass = "vorel_untestable")
-}
-
-# Under the sample-label null a flat null where the observed labels count no
-# gene means that tCutoff, not the data's coverage, left nothing to test.
-noneCounted <- function(result, drawn, tCutoff) {
-  reason <- attr(result, "untestable")
-  if (tCutoff > 0 && !any(drawn$counted) && !is.na(reason[[1]])) {
-    attr(result, "untestable")[[1]] <- sprintf(
-      "no gene's |t| reaches tCutoff = %s under the observed labels, and every assignment scores alike; lower tCutoff (0 counts every measured gene)",
-      format(tCutoff))
-  }
-  result
 }
 
 # Tested columns whose null does not spread beyond rounding have no z.

@@ -284,10 +284,10 @@ test_that("a round past the values held is counted and its moments taken as the 
   counting <- list(score = 12, tolerance = 1e-9, above = 0L, below = 0L, stopAbove = NA_integer_,
                    stopBelow = NA_integer_, h = 100L, done = 1000L, keep = FALSE)
   set.seed(33)
-  streamed <- sampleLabelNull(chain$pathway, expr, group, 4300000L, "drop", FALSE,
+  streamed <- labelNullDraws(chain$pathway, expr, group, 4300000L, "drop", FALSE,
                               enumerateUpTo = 0L, counting = counting)
   set.seed(33)
-  drawn <- sampleLabelNull(chain$pathway, expr, group, 4300000L, "drop", FALSE, enumerateUpTo = 0L)
+  drawn <- labelNullDraws(chain$pathway, expr, group, 4300000L, "drop", FALSE, enumerateUpTo = 0L)
   expect_null(streamed$null)
   expect_identical(streamed[c("mean", "sd")], drawn[c("mean", "sd")])
   expectTails(streamed$tails, drawn$null, 12)
@@ -311,7 +311,7 @@ test_that("a time limit reaching a round while it holds its draws stops it and r
       nativeSequentialRound(layout$resolved, pools, 1e9, FALSE, counting(2))
     },
     samples = function() {
-      sampleLabelNull(chain$pathway, expr, group, 1e9, "drop", FALSE, enumerateUpTo = 0L,
+      labelNullDraws(chain$pathway, expr, group, 1e9, "drop", FALSE, enumerateUpTo = 0L,
                       counting = counting(1))
     }
   )

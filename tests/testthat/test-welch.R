@@ -67,7 +67,7 @@ test_that("every assignment scores the genes its own t counts, the observed one 
     ids <- f$pathway$nodes$ID
     expected <- replace(welchOf(f$expr, f$codes)[ids], !f$measured, NA)
     for (missing in c("drop", "na", "zero")) {
-      r <- Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 200, missing, TRUE, tCutoff = 2)
+      r <- Vorel:::labelNullDraws(f$pathway, f$expr, f$group, 200, missing, TRUE, tCutoff = 2)
       expect_true(r$exact)
       expect_identical(r$permutations, labels)
       reference <- apply(labels, 2, countedReference, f = f, cutoff = 2, missing = missing)
@@ -104,7 +104,7 @@ test_that("a gene without spread counts by its means alone, a constant one never
   p <- vorelPathway(data.frame(ID = c("A", "B", "C")),
                     data.frame(from = c("A", "B"), to = c("B", "C"), value = 1))
   expr <- rbind(A = c(1, 1, 1, 5, 5, 5), B = rep(2.5, 6), C = c(0.1, 0.3, 0.2, 1.4, 1.6, 1.5))
-  r <- Vorel:::sampleLabelNull(p, expr, rep(1:2, each = 3), 20, "drop", TRUE, tCutoff = 3)
+  r <- Vorel:::labelNullDraws(p, expr, rep(1:2, each = 3), 20, "drop", TRUE, tCutoff = 3)
   expect_identical(r$t[["A"]], Inf)
   expect_true(is.na(r$t[["B"]]))
   expect_identical(unname(r$counted), c(TRUE, FALSE, TRUE))
@@ -114,13 +114,13 @@ test_that("a gene without spread counts by its means alone, a constant one never
 
 test_that("t and the genes it counts do not depend on the scale of expr", {
   f <- welchFixture(83, c("a", "b", "a", "a", "b", "a", "a", "a", "b", "a"))
-  r <- Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 200, "drop", FALSE, tCutoff = 2)
+  r <- Vorel:::labelNullDraws(f$pathway, f$expr, f$group, 200, "drop", FALSE, tCutoff = 2)
   expect_true(all(is.finite(r$t[f$measured])))
   # At these scales the squares of the values overflow or underflow: t must
   # not become Inf for every gene, which would count them all in every
   # assignment. A power of two scales exactly, so t keeps its bits.
   for (scale in c(2^700, 2^-700, 1e200, 1e-200)) {
-    scaled <- Vorel:::sampleLabelNull(f$pathway, f$expr * scale, f$group, 200, "drop", FALSE,
+    scaled <- Vorel:::labelNullDraws(f$pathway, f$expr * scale, f$group, 200, "drop", FALSE,
                                       tCutoff = 2)
     label <- format(scale)
     if (log2(scale) %% 1 == 0) {
@@ -146,10 +146,10 @@ test_that("a gene whose t reaches the cut-off counts, however little its spread"
   expr <- rbind(A = c(0.25 + spread * 1e-6, 0.75 - 1e-12 + spread * 1e-7),
                 B = c(1, 2, 3, 4, 9, 8, 7, 6), C = c(3, 1, 2, 4, 4, 2, 1, 3))
   group <- rep(1:2, each = 4)
-  first <- Vorel:::sampleLabelNull(p, expr, group, 70, "na", FALSE, tCutoff = 1)
+  first <- Vorel:::labelNullDraws(p, expr, group, 70, "na", FALSE, tCutoff = 1)
   expect_gt(abs(first$t[["A"]]), 1e5)
   for (cutoff in abs(first$t[c("A", "B")])) {
-    r <- Vorel:::sampleLabelNull(p, expr, group, 70, "na", TRUE, tCutoff = cutoff)
+    r <- Vorel:::labelNullDraws(p, expr, group, 70, "na", TRUE, tCutoff = cutoff)
     expect_identical(r$t, first$t)
     expect_identical(r$counted, abs(first$t) >= cutoff & !is.na(first$t))
     observed <- which(apply(r$permutations, 2, identical, group))
