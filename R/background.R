@@ -97,3 +97,15 @@ poolSize <- function(pools) {
   }, 0)
   if (length(unique(sizes)) == 1) format(sizes[[1]]) else sprintf("%s to %s", min(sizes), max(sizes))
 }
+
+# --- backgrounds -------------------------------------------------------------
+
+checkBackground <- function(x, what, columns) {
+  if (is.list(x)) inputError(sprintf("%s must be numeric, not %s", what, class(x)[[1]]))
+  checkNumber(x, what)
+  if (is.matrix(x) && ncol(x) != columns) {
+    inputError(sprintf("%s has %d columns; give one per logFC column (%d) or a vector", what,
+                       ncol(x), columns))
+  }
+  invisible(x)
+}

@@ -228,3 +228,22 @@ nullHypothesis <- function(null, strata = "type", tCutoff = NULL) {
     samples = sprintf("the group labels are exchangeable (self-contained; labels permuted, %s)", counted)
   )
 }
+
+# --- summaries ---------------------------------------------------------------
+
+# A summary is a plain list of counts; one edited by hand is refused by name
+# rather than failing halfway through the print.
+checkSummary <- function(x) {
+  counts <- c("nodes", "miRNAs", "edges", "activating", "inhibiting", "zero", "selfLinks",
+              "repeated", "components", "cycles", "cycleNodes", "largestCycle", "levels")
+  fits <- is.list(x) && all(vapply(counts, function(k) {
+    v <- x[[k]]
+    is.numeric(v) && length(v) == 1 && !is.na(v)
+  }, TRUE)) && is.table(x$types) && is.character(x$order) && length(x$order) == 1 &&
+    x$order %in% c(orderMethods, "explicit") && is.character(x$notes) &&
+    length(x$logFC) == 1 && (is.na(x$logFC) || is.numeric(x$logFC))
+  if (!fits) {
+    inputError("x is a damaged summary of a vorel_pathway; make it again with summary() of the pathway")
+  }
+  invisible(x)
+}
