@@ -51,28 +51,6 @@ checkCutoff <- function(x, what, upper = Inf) {
   as.double(x)
 }
 
-# The sample-label null recomputes logFC for every assignment in compiled
-# code, where no cut-off is applied: the observed score would be cut and its
-# null not.
-checkCutoffNull <- function(lfcCutoff, null) {
-  if (lfcCutoff > 0 && null == "samples") {
-    inputError(sprintf('lfcCutoff = %s cannot be used with null = "samples", whose logFC values are recomputed for every label assignment; give lfcCutoff = 0 (tCutoff counts the genes by their t there), or test the cut values with null = "permutation"',
-                       format(lfcCutoff)))
-  }
-  invisible(lfcCutoff)
-}
-
-# tCutoff belongs to the sample-label null, which recomputes a t for every
-# assignment; the gene-level nulls have no t to cut on. NULL is its default,
-# 3. Returns what the null reads.
-checkTCutoffNull <- function(tCutoff, null) {
-  if (!is.null(tCutoff) && null != "samples") {
-    inputError(sprintf('tCutoff applies only to null = "samples", which counts the genes whose t passes it under each label assignment; drop tCutoff, or cut the values of null = "%s" with lfcCutoff',
-                       null))
-  }
-  if (is.null(tCutoff)) 3 else tCutoff
-}
-
 # Stops unless x's dim, if it has one, describes exactly the values it holds:
 # an edited or damaged file can claim more cells than there are, which
 # compiled code would read past the end.

@@ -1,48 +1,36 @@
-# The arguments of scorePathways() that do not depend on one pathway,
-# checked before any pathway runs.
-
 # Every argument of scorePathways() that does not depend on one pathway,
-# checked before any pathway runs, with the defaults filled in. What does (a
-# background pool's size, logFC's names against the nodes) is each task's.
-checkCollectionArguments <- function(pathways, logFC, nperm, null, background, alternative,
-                                     missing, strata, minSize, maxSize, expr, group,
-                                     chunkSize, scheduling, mcError = 0.1, maxPerm = 1e7,
-                                     lfcCutoff = 0, tCutoff = NULL) {
+# checked before any pathway runs, with the defaults filled in and the null's
+# settings laid out for the tasks. What does (a background pool's size,
+# logFC's names against the nodes) is each task's.
+checkCollectionArguments <- function(pathways, logFC, nperm, null, alternative, unmeasured,
+                                     minSize, maxSize, chunkSize, scheduling, lfcCutoff = 0,
+                                     exactLimit = 1e4) {
   checkCollection(pathways)
   tests <- !identical(nperm, 0) && !identical(nperm, 0L)
-  settings <- checkTestSettings(null, alternative, missing, strata, if (tests) nperm else 1,
-                                mcError = mcError, maxPerm = maxPerm)
+  given <- checkNullObject(null)
+  settings <- checkTestSettings(alternative, unmeasured, if (tests) nperm else 1,
+                                exactLimit = exactLimit)
   settings$tests <- tests
+  settings$draws <- if (tests) nperm
   if (!tests) settings$nperm <- 0L
-  if (settings$null == "samples" && !tests) {
-    inputError('null = "samples" tests only: give nperm > 0, or a logFC to score')
+  settings$null <- given$kind
+  if (given$kind == "samples" && !tests) {
+    inputError("sampleLabelNull() tests only: give nperm > 0, or a logFC to score")
   }
-  checkNullInputs(settings$null, logFC, background, expr, group)
-  if (settings$null != "samples") {
+  checkNullLogFC(given$kind, logFC)
+  if (given$kind != "samples") {
     if (is.null(logFC)) inputError("logFC is missing: give a named numeric vector or a numeric matrix")
     settings$samples <- collectionSamples(logFC)
     checkLogFCKeyed(logFC)
   } else {
     settings$samples <- "logFC"
   }
-  if (settings$null == "background" && tests) {
-    # Once here rather than once per pathway.
-    backgroundPools(background, list(values = logFC), length(settings$samples), settings$strata)
-  }
   checkSizes(minSize, maxSize)
   checkChunking(chunkSize, scheduling)
-  lfcCutoff <- checkCutoffNull(checkCutoff(lfcCutoff, "lfcCutoff"), settings$null)
-  # NULL stays NULL for the gene-level nulls, which refuse any other value;
-  # the sample-label null gets the cut-off its every task would check.
-  tCutoff <- if (settings$null == "samples") {
-    checkTCutoff(checkTCutoffNull(tCutoff, settings$null), checkGroup(group, ncol(expr)))
-  } else {
-    checkTCutoffNull(tCutoff, settings$null)
-    NULL
-  }
-  c(settings, list(logFC = logFC, background = background, minSize = minSize,
-                   maxSize = maxSize, expr = expr, group = group, mcError = mcError,
-                   maxPerm = maxPerm, lfcCutoff = lfcCutoff, tCutoff = tCutoff))
+  lfcCutoff <- checkCutoffNull(checkCutoff(lfcCutoff, "lfcCutoff"), given$kind)
+  c(settings, list(logFC = logFC, background = given$background, strata = given$strata,
+                   minSize = minSize, maxSize = maxSize, expr = given$expr, group = given$group,
+                   lfcCutoff = lfcCutoff, tCutoff = given$tCutoff))
 }
 
 checkSizes <- function(minSize, maxSize) {

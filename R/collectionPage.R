@@ -35,11 +35,13 @@
 #' file <- tempfile(fileext = ".html")
 #' writeCollectionPage(result, vorelCollection, vorelContrasts, file)
 #' @export
-writeCollectionPage <- function(result, pathways, logFC, file, missing = c("drop", "na", "zero"),
-                                colour = c("logFC", "score"), samples = NULL) {
+writeCollectionPage <- function(result, pathways, logFC, file,
+                                unmeasured = c("drop", "na", "zero"), colour = c("logFC", "score"),
+                                samples = NULL, ...) {
+  refuseOldArguments(match.call(), "writeCollectionPage", names(formals(writeCollectionPage)))
   checkCollectionResult(result, pathways)
   for (name in unique(result$pathway)) checkPathway(pathways[[name]], sprintf('pathways[["%s"]]', name))
-  missing <- checkMissing(missing)
+  missing <- checkUnmeasured(unmeasured)
   colour <- checkColourBy(colour)
   file <- checkPageFile(file)
   result <- pageRows(result, samples)

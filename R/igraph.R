@@ -101,14 +101,15 @@ asPathway.igraph <- function(x, value = NULL, weights = NULL, order = "downstrea
 #'   identical(scorePathway(readPathway(file)), scorePathway(p))
 #' }
 #' @exportS3Method igraph::as.igraph
-as.igraph.vorel_pathway <- function(x, logFC = NULL, missing = c("drop", "na", "zero"), ...) {
+as.igraph.vorel_pathway <- function(x, logFC = NULL, unmeasured = c("drop", "na", "zero"), ...) {
+  refuseOldArguments(match.call(), "as.igraph", names(formals(as.igraph.vorel_pathway)))
   needPackage("igraph", "as.igraph()")
   checkPathway(x, "x")
   vertices <- x$nodes
   names(vertices)[names(vertices) == "ID"] <- "name"
   score <- NULL
   if (!is.null(logFC)) {
-    ns <- nodeTable(x, logFC, missing, flips = FALSE)
+    ns <- nodeTable(x, logFC, unmeasured, flips = FALSE)
     row <- match(vertices$name, ns$ID)
     for (column in c("logFC", "sign", "score", "share", "measured")) vertices[[column]] <- ns[[column]][row]
     score <- attr(ns, "pathwayScore")

@@ -1,11 +1,11 @@
 # logFC as the caller gives it: its type, its names and the setting of
 # how uncovered nodes are scored, checked the same way by every entry point.
 
-# The settings of `missing`, the default first: checked as every choice is,
-# the same way by every entry point.
-missingSettings <- c("drop", "na", "zero")
+# How the nodes that logFC does not cover are scored, the default first:
+# checked as every choice is, the same way by every entry point.
+unmeasuredSettings <- c("drop", "na", "zero")
 
-checkMissing <- function(missing) checkChoice(missing, missingSettings, "missing")
+checkUnmeasured <- function(unmeasured) checkChoice(unmeasured, unmeasuredSettings, "unmeasured")
 
 # The entries that show one column's node scores take one logFC column.
 checkOneColumn <- function(logFC, caller) {

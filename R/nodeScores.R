@@ -48,19 +48,20 @@
 #' ns <- nodeScores(p, logFC)
 #' ns[!ns$measured, ]
 #' @export
-nodeScores <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"),
-                       lfcCutoff = 0) {
-  nodeTable(pathway, logFC, missing, lfcCutoff)
+nodeScores <- function(pathway, logFC = NULL, unmeasured = c("drop", "na", "zero"),
+                       lfcCutoff = 0, ...) {
+  refuseOldArguments(match.call(), "nodeScores", names(formals(nodeScores)))
+  nodeTable(pathway, logFC, unmeasured, lfcCutoff)
 }
 
 # nodeScores()'s table; without `flips`, that is without the flip scores (a
 # compiled pass per measured node, the costly part), a plain data frame of
 # the other columns with the same attributes, for the figure, the pages and
 # igraph, which show the node scores but not what a flip would give.
-nodeTable <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"),
+nodeTable <- function(pathway, logFC = NULL, unmeasured = c("drop", "na", "zero"),
                       lfcCutoff = 0, flips = TRUE) {
   checkPathway(pathway)
-  missing <- checkMissing(missing)
+  missing <- checkUnmeasured(unmeasured)
   lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
   checkOneColumn(logFC, "nodeScores()")
   data <- pathwayData(pathway, logFC, lfcCutoff)

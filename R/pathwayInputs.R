@@ -62,11 +62,18 @@
 #' p <- vorelPathway(nodes, edges)
 #' do.call(computePathwayScore, pathwayInputs(p)) == scorePathway(p)
 #' @export
-pathwayInputs <- function(nodes, ...) UseMethod("pathwayInputs")
+pathwayInputs <- function(pathway, ...) {
+  if (missing(pathway)) refuseOldArguments(match.call(), "pathwayInputs", c("pathway", "edges",
+                                                                           "order", "logFC",
+                                                                           "unmeasured", "lfcCutoff"))
+  UseMethod("pathwayInputs")
+}
 
 #' @rdname pathwayInputs
 #' @export
-pathwayInputs.default <- function(nodes, edges, order = NULL, ...) {
+pathwayInputs.default <- function(pathway, edges, order = NULL, ...) {
+  refuseOldArguments(match.call(), "pathwayInputs", c("pathway", "edges", "order"))
+  nodes <- pathway
   checkTable(nodes, "nodes", c("ID", "logFC", "weights", "type"), c("logFC", "weights"))
   checkTable(edges, "edges", c("from", "to", "value"), "value")
   ids <- as.character(nodes[["ID"]])
@@ -99,10 +106,11 @@ matchIds <- function(x, ids, what) {
 
 #' @rdname pathwayInputs
 #' @export
-pathwayInputs.vorel_pathway <- function(nodes, logFC = NULL, missing = c("drop", "na", "zero"),
-                                        lfcCutoff = 0, ...) {
-  pathway <- checkPathway(nodes)
-  missing <- checkMissing(missing)
+pathwayInputs.vorel_pathway <- function(pathway, logFC = NULL,
+                                        unmeasured = c("drop", "na", "zero"), lfcCutoff = 0, ...) {
+  refuseOldArguments(match.call(), "pathwayInputs", c("pathway", "logFC", "unmeasured", "lfcCutoff"))
+  pathway <- checkPathway(pathway)
+  missing <- checkUnmeasured(unmeasured)
   lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
   checkOneColumn(logFC, "pathwayInputs()")
   data <- pathwayData(pathway, logFC, lfcCutoff)

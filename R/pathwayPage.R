@@ -35,10 +35,11 @@
 #' writePathwayPage(p, setNames(seq(-2, 2, length.out = nrow(p$nodes)), p$nodes$ID), file)
 #' @export
 writePathwayPage <- function(pathway, logFC = NULL, file, test = NULL,
-                             missing = c("drop", "na", "zero"), colour = c("logFC", "score"),
-                             labels = NULL, main = NULL) {
+                             unmeasured = c("drop", "na", "zero"), colour = c("logFC", "score"),
+                             labels = NULL, main = NULL, ...) {
+  refuseOldArguments(match.call(), "writePathwayPage", names(formals(writePathwayPage)))
   checkPathway(pathway, "pathway")
-  missing <- checkMissing(missing)
+  missing <- checkUnmeasured(unmeasured)
   colour <- checkColourBy(colour)
   checkTitle(main)
   file <- checkPageFile(file)

@@ -66,11 +66,12 @@
 #'   plot(p, main = "Bundled signalling pathway")
 #' }
 #' @export
-plot.vorel_pathway <- function(x, logFC = NULL, missing = c("drop", "na", "zero"), labels = NULL,
-                               legend = TRUE, main = NULL, layout = NULL, colour = c("logFC", "score"),
-                               ...) {
+plot.vorel_pathway <- function(x, logFC = NULL, unmeasured = c("drop", "na", "zero"),
+                               labels = NULL, legend = TRUE, main = NULL, layout = NULL,
+                               colour = c("logFC", "score"), ...) {
+  refuseOldArguments(match.call(), "plot", names(formals(plot.vorel_pathway)))
   checkPathway(x, "x")
-  missing <- checkMissing(missing)
+  missing <- checkUnmeasured(unmeasured)
   checkFlag(legend, "legend")
   checkTitle(main)
   layout <- checkLayout(layout, x$nodes)

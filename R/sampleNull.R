@@ -45,15 +45,12 @@
 # with one column, a row per assignment), mean and sd of the null (as
 # testPathway() reports them), exact, permutations (with keepNull, each
 # assignment's labels as 1/2 codes, samples x assignments; else NULL)).
-# Given `counting` (a round of nperm = "auto", see sequentialCounting()),
+# Given `counting` (a round of sequentialDraws(), see sequentialCounting()),
 # the nperm draws are counted as they are made and it returns list(null =
 # NULL, mean, sd, tails) instead.
 labelNullDraws <- function(pathway, expr, group, nperm, missing, keepNull,
-                            enumerateUpTo = nperm, tCutoff = 0, counting = NULL) {
-  checkPathway(pathway)
-  checkExpression(expr)
-  codes <- checkGroup(group, ncol(expr))
-  tCutoff <- checkTCutoff(tCutoff, codes)
+                           enumerateUpTo = nperm, tCutoff = 0, counting = NULL) {
+  codes <- groupCodes(group)
   rows <- measuredRows(pathway, expr)
   measured <- rows >= 0L
   ids <- pathway$nodes$ID
@@ -82,8 +79,13 @@ labelNullDraws <- function(pathway, expr, group, nperm, missing, keepNull,
   drawn
 }
 
-# tCutoff as the null reads it: one number, 0 or more; a t needs two samples
-# in each group.
+# The group codes of labels that sampleLabelNull() checked: 1 for the first
+# level, 2 for the second.
+groupCodes <- function(group) as.integer(as.factor(group))
+
+# tCutoff as sampleLabelNull() reads it: one number, 0 or more; a t needs
+# two samples in each group, a check across tCutoff and group that lives
+# here, with both.
 checkTCutoff <- function(tCutoff, codes) {
   if (!is.numeric(tCutoff) || length(tCutoff) != 1 || is.na(tCutoff) || tCutoff < 0 ||
       !is.finite(tCutoff)) {
@@ -184,3 +186,27 @@ noneCounted <- function(result, drawn, tCutoff) {
   result
 }
 
+# The observed side and the null of a test under the sample-label null: the
+# draws (or the enumeration; under sequentialDraws() the first round's call
+# decides, by exactLimit, whether the assignments are few enough to
+# enumerate), the observed logFC's data and scores, and the null of its one
+# column as testTable() reads it.
+labelTest <- function(pathway, expr, group, tCutoff, nperm, exactLimit, missing, keepNull,
+                      sequential, alternative, lfcCutoff) {
+  drawn <- labelNullDraws(pathway, expr, group,
+                          if (is.null(sequential)) nperm else nextRound(0L, 0L, sequential$cap),
+                          missing, keepNull, enumerateUpTo = exactLimit, tCutoff = tCutoff)
+  data <- pathwayData(pathway, drawn$logFC, lfcCutoff)
+  observed <- observedScores(pathway, data, missing)
+  observed$score <- countedScore(pathway, drawn, missing, lfcCutoff)
+  nulls <- if (observed$measured > 0) {
+    measured <- !is.na(drawn$logFC)
+    scale <- nullScaleOf(scoredPathway(pathway, measured, missing),
+                         measured[scoredNodes(measured, missing)], missing)
+    list(c(labelNull(drawn, pathway, expr, group, missing, keepNull, sequential,
+                     observed$score, scale$tolerance, alternative, tCutoff), scale))
+  } else {
+    list(NULL)
+  }
+  list(drawn = drawn, data = data, observed = observed, nulls = nulls)
+}

@@ -123,10 +123,11 @@
 #' scorePathway(p, m)
 #' scorePathway(p, m, missing = "na")
 #' @export
-scorePathway <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"),
-                         lfcCutoff = 0) {
+scorePathway <- function(pathway, logFC = NULL, unmeasured = c("drop", "na", "zero"),
+                         lfcCutoff = 0, ...) {
+  refuseOldArguments(match.call(), "scorePathway", names(formals(scorePathway)))
   checkPathway(pathway)
-  missing <- checkMissing(missing)
+  missing <- checkUnmeasured(unmeasured)
   lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
   data <- pathwayData(pathway, logFC, lfcCutoff)
   scored <- scoreData(pathway, data, missing, FALSE)

@@ -101,16 +101,19 @@
 #' future::plan(future::sequential)
 #' }
 #' @export
-scorePathways <- function(pathways, logFC = NULL, nperm = 0,
-                          null = c("permutation", "background", "samples"), background = NULL,
+scorePathways <- function(pathways, logFC = NULL, nperm = 0, null = permutationNull(),
                           alternative = c("two.sided", "greater", "less"),
-                          missing = c("drop", "na", "zero"), strata = "type",
-                          minSize = 1, maxSize = Inf, expr = NULL, group = NULL,
-                          future.chunk.size = NULL, future.scheduling = 1, lfcCutoff = 0,
-                          mcError = 0.1, maxPerm = 1e7, tCutoff = NULL) {
-  args <- checkCollectionArguments(pathways, logFC, nperm, null, background, alternative, missing,
-                                   strata, minSize, maxSize, expr, group, future.chunk.size,
-                                   future.scheduling, mcError, maxPerm, lfcCutoff, tCutoff)
+                          unmeasured = c("drop", "na", "zero"), minSize = 1, maxSize = Inf,
+                          lfcCutoff = 0, exactLimit = 1e4, future.chunk.size = NULL,
+                          future.scheduling = 1, ...) {
+  refuseOldArguments(match.call(), "scorePathways", names(formals(scorePathways)))
+  args <- checkCollectionArguments(pathways, logFC, nperm, null, alternative, unmeasured, minSize,
+                                   maxSize, future.chunk.size, future.scheduling, lfcCutoff,
+                                   exactLimit)
+  if (args$null == "background" && args$tests) {
+    # A background that no pathway could draw from is refused once, here.
+    backgroundPools(args$background, list(values = logFC), length(args$samples), args$strata)
+  }
   progress <- progressr::progressor(along = pathways)
   scored <- scoresInSession(pathways, args, progress)
   if (is.null(scored)) {
@@ -392,12 +395,9 @@ scoreOne <- function(pathway, name, args) {
       inside <- measured > 0L & measured >= args$minSize & measured <= args$maxSize
       if (any(inside)) {
         test <- testPathway(pathway, someColumns(args$logFC, inside, samples),
-                            nperm = if (is.null(args$sequential)) args$nperm else "auto",
-                            mcError = args$mcError, maxPerm = args$maxPerm, null = args$null,
-                            background = someColumns(args$background, inside),
-                            alternative = args$alternative, missing = args$missing,
-                            strata = args$strata, expr = args$expr, group = args$group,
-                            lfcCutoff = args$lfcCutoff, tCutoff = args$tCutoff)
+                            nperm = args$draws, null = taskNull(args, inside),
+                            alternative = args$alternative, unmeasured = args$missing,
+                            lfcCutoff = args$lfcCutoff, exactLimit = args$exactLimit)
         rows$score[inside] <- test$score
         for (column in testColumns) rows[[column]][inside] <- test[[column]]
         rows$error[inside] <- attr(test, "untestable")
@@ -438,6 +438,15 @@ scoreOne <- function(pathway, name, args) {
     rows$error <- each(conditionMessage(e))
     list(rows = rows, types = NULL)
   })
+}
+
+# The null of a task's test, made again from the settings it was sent: the
+# background cut to the columns tested.
+taskNull <- function(args, inside) {
+  switch(args$null,
+         permutation = permutationNull(args$strata),
+         background = backgroundNull(someColumns(args$background, inside), args$strata),
+         samples = sampleLabelNull(args$expr, args$group, args$tCutoff))
 }
 
 # What a test's sizes are counted from, as its observed scores count them:

@@ -285,50 +285,43 @@
 #' result
 #' plot(result)
 #' @export
-testPathway <- function(pathway, logFC = NULL, nperm = 10000,
-                        null = c("permutation", "background", "samples"), background = NULL,
+testPathway <- function(pathway, logFC = NULL, nperm = 10000, null = permutationNull(),
                         alternative = c("two.sided", "greater", "less"), keepNull = FALSE,
-                        missing = c("drop", "na", "zero"), strata = "type",
-                        expr = NULL, group = NULL, lfcCutoff = 0, mcError = 0.1,
-                        maxPerm = 1e7, tCutoff = NULL) {
+                        unmeasured = c("drop", "na", "zero"), lfcCutoff = 0, exactLimit = 1e4,
+                        ...) {
+  refuseOldArguments(match.call(), "testPathway", names(formals(testPathway)))
   checkPathway(pathway)
   lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
-  settings <- checkTestSettings(null, alternative, missing, strata, nperm, keepNull, mcError,
-                                maxPerm)
+  given <- checkNullObject(null)
+  settings <- checkTestSettings(alternative, unmeasured, nperm, keepNull, exactLimit)
   sequential <- settings$sequential
-  checkNullInputs(settings$null, logFC, background, expr, group)
-  null <- settings$null
+  null <- given$kind
+  checkNullLogFC(null, logFC)
   checkCutoffNull(lfcCutoff, null)
-  tCutoff <- checkTCutoffNull(tCutoff, null)
+  background <- given$background
+  strata <- given$strata
+  expr <- given$expr
+  group <- given$group
+  tCutoff <- given$tCutoff
   missing <- settings$missing
   nperm <- settings$nperm
+  exactLimit <- settings$exactLimit
   if (null == "samples") {
-    # Under "auto" the first round decides, as nperm = 10000 would, whether
-    # the assignments are few enough to enumerate.
-    drawn <- labelNullDraws(pathway, expr, group,
-                             if (is.null(sequential)) nperm else nextRound(0L, 0L, sequential$cap),
-                             missing, keepNull, enumerateUpTo = nperm, tCutoff = tCutoff)
-    data <- pathwayData(pathway, drawn$logFC, lfcCutoff)
-    observed <- observedScores(pathway, data, missing)
-    observed$score <- countedScore(pathway, drawn, missing, lfcCutoff)
-    nulls <- if (observed$measured > 0) {
-      measured <- !is.na(drawn$logFC)
-      scale <- nullScaleOf(scoredPathway(pathway, measured, missing),
-                           measured[scoredNodes(measured, missing)], missing)
-      list(c(labelNull(drawn, pathway, expr, group, missing, keepNull, sequential,
-                       observed$score, scale$tolerance, settings$alternative, tCutoff), scale))
-    } else {
-      list(NULL)
-    }
+    labelled <- labelTest(pathway, expr, group, tCutoff, nperm, exactLimit, missing, keepNull,
+                          sequential, settings$alternative, lfcCutoff)
+    drawn <- labelled$drawn
+    data <- labelled$data
+    observed <- labelled$observed
+    nulls <- labelled$nulls
   } else {
     data <- pathwayData(pathway, logFC, lfcCutoff)
     observed <- observedScores(pathway, data, missing)
     pools <- if (null == "background") {
       if (is.null(background)) warnNoGenomePool(logFC)
-      backgroundPools(background, data, ncol(observed$values), settings$strata, lfcCutoff)
+      backgroundPools(background, data, ncol(observed$values), strata, lfcCutoff)
     }
-    nulls <- geneNulls(pathway, observed, null, pools, nperm, missing, settings$strata, keepNull,
-                       sequential, settings$alternative)
+    nulls <- geneNulls(pathway, observed, null, pools, nperm, exactLimit, missing, strata,
+                       keepNull, sequential, settings$alternative)
   }
   result <- testTable(observed$score, nulls, settings$alternative, columnNames(data), missing)
   if (null == "samples") result <- noneCounted(result, drawn, tCutoff)
@@ -341,7 +334,7 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
   if (!keepNull) attr(result, "nullScores") <- lapply(nulls, function(x) x$null)
   attr(result, "settings") <- list(nperm = if (is.null(sequential)) nperm else sequential$cap,
                                    null = null, alternative = settings$alternative,
-                                   missing = missing, strata = settings$strata,
+                                   missing = missing, strata = strata,
                                    background = if (null == "background") poolSize(pools),
                                    sequential = sequential,
                                    tCutoff = if (null == "samples") tCutoff)
@@ -378,12 +371,6 @@ keptPermutations <- function(nulls, samples) {
   shared <- length(unique(draws)) == 1 && !is.na(draws[[1]])
   if (length(nulls) == 1 || shared) return(nulls[[1]]$permutations)
   stats::setNames(lapply(nulls, function(x) x$permutations), samples)
-}
-
-columnNames <- function(data) {
-  k <- NCOL(data$values)
-  if (!is.null(data$columns)) return(data$columns)
-  if (k == 1 && !is.matrix(data$values)) "logFC" else as.character(seq_len(k))
 }
 
 # One row per column: the observed score against its null scores, whose mean

@@ -1,57 +1,60 @@
-# The settings of a test that do not depend on its null: checked once,
-# with the defaults filled in.
-
-# The settings of a test, checked and with the defaults filled in; shared
-# with scorePathways(), which checks them before any pathway runs.
-checkTestSettings <- function(null, alternative, missing, strata, nperm, keepNull = FALSE,
-                              mcError = 0.1, maxPerm = 1e7) {
-  null <- checkChoice(null, c("permutation", "background", "samples"), "null")
-  if (!is.null(strata) && !identical(strata, "type")) {
-    inputError(sprintf('strata must be "type" (permute within node type) or NULL (pool all nodes), not %s',
-                       if (is.character(strata)) paste0('"', strata[[1]], '"') else class(strata)[[1]]))
-  }
+# The settings of a test that do not depend on its null: checked once, with
+# the defaults filled in; shared with scorePathways(), which checks them
+# before any pathway runs.
+checkTestSettings <- function(alternative, unmeasured, nperm, keepNull = FALSE, exactLimit = 1e4) {
   checkFlag(keepNull, "keepNull")
-  c(list(null = null,
-         alternative = checkChoice(alternative, c("two.sided", "greater", "less"), "alternative"),
-         missing = checkMissing(missing), strata = strata),
-    checkDraws(nperm, keepNull, mcError, maxPerm))
+  c(list(alternative = checkChoice(alternative, c("two.sided", "greater", "less"), "alternative"),
+         missing = checkUnmeasured(unmeasured)),
+    checkDraws(nperm, keepNull, checkExactLimit(exactLimit)))
 }
 
-# nperm: a count of draws, or "auto" for the sequential rule with its
-# relative error and cap, which are checked whichever nperm is given. Under
-# "auto", nperm becomes the most arrangements an exact test enumerates and
-# `sequential` holds the rule (else NULL).
-checkDraws <- function(nperm, keepNull, mcError, maxPerm) {
-  rule <- sequentialRule(mcError, maxPerm)
-  if (!identical(nperm, "auto")) {
-    if (is.character(nperm)) {
-      inputError(sprintf('nperm must be one whole number of at least 1, or "auto" to draw until p is precise, not %s',
-                         paste0('"', nperm, '"', collapse = ", ")))
+# nperm: a count of draws, or sequentialDraws() (which "auto" stands for) for
+# the sequential rule. Returns the count (NULL under the rule), the rule
+# (else NULL) and the most arrangements an exact test enumerates: exactLimit,
+# and under the rule no more than its cap on draws.
+checkDraws <- function(nperm, keepNull, exactLimit) {
+  if (identical(nperm, "auto")) nperm <- sequentialDraws()
+  if (inherits(nperm, "vorel_sequential_draws")) {
+    rule <- checkSequentialDraws(nperm)
+    if (keepNull) {
+      inputError("keepNull = TRUE needs a fixed nperm: with nperm = sequentialDraws() the null can run to maxPerm draws; give nperm a number to keep the null")
     }
-    return(list(nperm = checkCount(nperm, "nperm"), sequential = NULL))
+    return(list(nperm = NULL, sequential = rule, exactLimit = min(exactLimit, rule$cap)))
   }
-  if (keepNull) {
-    inputError('keepNull = TRUE needs a fixed nperm: with nperm = "auto" the null can run to maxPerm draws; give nperm a number to keep the null')
+  if (is.character(nperm)) {
+    inputError(sprintf('nperm must be one whole number of at least 1, or sequentialDraws() (or "auto") to draw until p is precise, not %s',
+                       paste0('"', nperm, '"', collapse = ", ")))
   }
-  list(nperm = min(autoExactLimit, rule$cap), sequential = rule)
+  list(nperm = checkCount(nperm, "nperm"), sequential = NULL, exactLimit = exactLimit)
 }
 
-# Which inputs each null takes.
-checkNullInputs <- function(null, logFC, background, expr, group) {
-  if (null != "background" && !is.null(background)) {
-    inputError('background is used only with null = "background"')
+# The most arrangements (or label assignments) an exact test enumerates: a
+# whole number from 0 (always draw) to 2^31 - 1.
+checkExactLimit <- function(exactLimit) {
+  if (!is.numeric(exactLimit) || length(exactLimit) != 1 || is.na(exactLimit) || exactLimit < 0 ||
+      exactLimit != trunc(exactLimit) || exactLimit > .Machine$integer.max) {
+    inputError(sprintf("exactLimit must be one whole number from 0 (always draw) to 2^31 - 1, the most arrangements an exact test enumerates; not %s",
+                       paste(format(exactLimit), collapse = ", ")))
   }
-  if (null == "samples") {
-    if (is.null(expr) || is.null(group)) {
-      inputError('null = "samples" needs expr (genes x samples) and group (the two groups)')
-    }
-    if (!is.null(logFC)) {
-      inputError('null = "samples" computes the logFC from expr and group; leave logFC NULL')
-    }
-    checkExpression(expr)
-    checkGroup(group, ncol(expr))
-  } else if (!is.null(expr) || !is.null(group)) {
-    inputError('expr and group are used only with null = "samples"')
+  as.integer(exactLimit)
+}
+
+# logFC against the null: the sample-label null computes its own from expr
+# and group.
+checkNullLogFC <- function(null, logFC) {
+  if (null == "samples" && !is.null(logFC)) {
+    inputError("sampleLabelNull() computes the logFC from expr and group; leave logFC NULL")
   }
   invisible(TRUE)
+}
+
+# The sample-label null recomputes logFC for every assignment in compiled
+# code, where no cut-off is applied: the observed score would be cut and its
+# null not.
+checkCutoffNull <- function(lfcCutoff, null) {
+  if (lfcCutoff > 0 && null == "samples") {
+    inputError(sprintf("lfcCutoff = %s cannot be used with sampleLabelNull(), whose logFC values are recomputed for every label assignment; give lfcCutoff = 0 (its tCutoff counts the genes by their t), or test the cut values with permutationNull()",
+                       format(lfcCutoff)))
+  }
+  invisible(lfcCutoff)
 }

@@ -113,8 +113,8 @@ test_that("a grouped pathway scores as computePathwayScore() of its tables", {
     logFC <- mapIdentifiers(x, p, collapse = "mean")
     for (missing in c("drop", "na", "zero")) {
       expect_identical(
-        unclass(scorePathway(p, logFC, missing = missing))[[1]],
-        do.call(computePathwayScore, pathwayInputs(p, logFC, missing = missing)),
+        unclass(scorePathway(p, logFC, unmeasured = missing))[[1]],
+        do.call(computePathwayScore, pathwayInputs(p, logFC, unmeasured = missing)),
         info = paste(i, missing))
     }
   }

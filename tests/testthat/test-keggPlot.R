@@ -80,7 +80,7 @@ test_that("nodes are coloured by logFC or node score around 0, unmeasured ones w
   logFC <- stats::setNames(c(-2, 0, 1), p$nodes$ID[1:3])  # the rest unmeasured
   cases <- list(list(colour = "logFC", shown = "logFC"), list(colour = "score", shown = "score"))
   for (case in cases) {
-    drawn <- pdfPlot(p, logFC, colour = case$colour, missing = "na")
+    drawn <- pdfPlot(p, logFC, colour = case$colour, unmeasured = "na")
     v <- drawn[[case$shown]]
     expect_identical(drawn$colour, mapColours(v, max(abs(v), na.rm = TRUE)))
   }

@@ -57,7 +57,7 @@ test_that("the observed logFC is the documented mean difference, and its score t
     reference <- if (missing == "drop") {
       scoreOf(measuredPart(f$pathway, f$measured), r$logFC[f$measured])
     } else {
-      scoreOf(f$pathway, r$logFC, missing = missing)
+      scoreOf(f$pathway, r$logFC, unmeasured = missing)
     }
     expect_identical(r$null[observed, 1], reference)
   }
@@ -77,7 +77,7 @@ test_that("4 against 4 samples enumerate the 70 assignments that combn() lists",
   second <- utils::combn(8, 4)
   labels <- apply(second, 2, function(s) replace(rep(1L, 8), s, 2L))
   scores <- apply(labels, 2, function(codes) {
-    scoreOf(f$pathway, meanDifference(f$pathway, f$expr, codes, f$measured), missing = "na")
+    scoreOf(f$pathway, meanDifference(f$pathway, f$expr, codes, f$measured), unmeasured = "na")
   })
   expect_true(r$exact)
   expect_identical(r$permutations, labels)
@@ -101,7 +101,7 @@ test_that("drawn assignments keep the group sizes and their scores recompute", {
   expect_true(all(colSums(r$permutations == 2L) == sum(codes == 2)))
   for (b in c(1, 2, 5, 8, 9, 40, 41)) {
     logFC <- meanDifference(f$pathway, f$expr, r$permutations[, b], f$measured)
-    expect_identical(r$null[b, 1], scoreOf(f$pathway, logFC, missing = "zero"))
+    expect_identical(r$null[b, 1], scoreOf(f$pathway, logFC, unmeasured = "zero"))
   }
   set.seed(2)
   again <- Vorel:::labelNullDraws(f$pathway, f$expr, f$group, 41, "zero", FALSE)
@@ -181,13 +181,15 @@ test_that("unusable expression matrices and groups are refused with the way out"
                  ids[f$measured][1], ids[f$measured][2]))
   )
   for (case in cases) {
-    expect_input_error(Vorel:::labelNullDraws(f$pathway, case[[1]], case[[2]], 10, "na", FALSE),
+    expect_input_error(testPathway(f$pathway, nperm = 10, unmeasured = "na",
+                                   null = sampleLabelNull(case[[1]], case[[2]], tCutoff = 0)),
                        case[[3]])
   }
   # A row of NA alone leaves its node unmeasured rather than failing.
   allMissing <- f$expr
   allMissing[rownames(allMissing) %in% ids, ] <- NA
-  expect_input_error(Vorel:::labelNullDraws(f$pathway, allMissing, f$group, 10, "na", FALSE),
+  expect_input_error(testPathway(f$pathway, nperm = 10, unmeasured = "na",
+                                 null = sampleLabelNull(allMissing, f$group, tCutoff = 0)),
                      noneMeasured)
 })
 
@@ -217,8 +219,7 @@ test_that("a gene whose group sums could overflow is unmeasured in the observed 
   told <- 'expr has values too large to average for 2 pathway nodes: "B", "C"; they are left unmeasured (log-scale expression is far smaller)'
   # 4 against 4 cannot reach 0.05, which has its own warning; not the point here.
   run <- withInputWarnings(suppressWarnings(
-    testPathway(p, null = "samples", expr = e, group = group, nperm = 70, keepNull = TRUE,
-                tCutoff = 0),
+    testPathway(p, null = sampleLabelNull(expr = e, group = group, tCutoff = 0), nperm = 70, keepNull = TRUE),
     classes = "vorel_coarse_test"))
   expect_identical(run$warnings, told)
   result <- run$value
@@ -240,7 +241,7 @@ test_that("a gene whose group sums could overflow is unmeasured in the observed 
   r <- withInputWarnings(Vorel:::labelNullDraws(p, e, group, 70, "na", TRUE))
   expect_identical(r$warnings, told)
   expect_identical(r$value$null[, 1], apply(labels, 2, function(codes) {
-    scoreOf(p, meanDifference(p, e, codes, kept), missing = "na")
+    scoreOf(p, meanDifference(p, e, codes, kept), unmeasured = "na")
   }))
   # Values just within the bound are measured, and their sums stay finite.
   edge <- e
@@ -275,9 +276,9 @@ test_that("a damaged expr is refused by name before anything reads it, by both e
   for (case in cases) {
     bad <- withDim(e, case[[1]])
     group <- rep(1:2, length.out = max(2, suppressWarnings(as.integer(case[[1]][[2]])), na.rm = TRUE))
-    expect_input_error(testPathway(p, null = "samples", expr = bad, group = group, nperm = 10),
+    expect_input_error(testPathway(p, null = sampleLabelNull(expr = bad, group = group), nperm = 10),
                        case[[2]])
-    expect_input_error(scorePathways(list(p = p), null = "samples", expr = bad, group = group,
+    expect_input_error(scorePathways(list(p = p), null = sampleLabelNull(expr = bad, group = group),
                                      nperm = 10), case[[2]])
   }
   # The compiled entry names expr too, for what it reads itself.
@@ -312,8 +313,7 @@ test_that("group labels of other kinds are refused by name, saying what they mus
          "group is missing for column 4 of expr; give every sample a group")
   )
   for (case in cases) {
-    expect_input_error(Vorel:::labelNullDraws(f$pathway, f$expr, case[[1]], 10, "na", FALSE),
-                       case[[2]])
+    expect_input_error(sampleLabelNull(f$expr, case[[1]], tCutoff = 0), case[[2]])
   }
   # Text, numbers and TRUE/FALSE label the same two groups alike.
   expected <- Vorel:::labelNullDraws(f$pathway, f$expr, f$group, 56, "na", FALSE)
