@@ -26,7 +26,9 @@
 #'   genes x samples with the identifiers as row names (its columns named by
 #'   the result's samples), or a named vector for one sample.
 #' @param file The HTML file to write.
-#' @param missing,colour As for [writePathwayPage()].
+#' @param unmeasured,colour As for [writePathwayPage()].
+#' @param ... Not used: an argument of another name is refused (`missing`
+#'   is now `unmeasured`).
 #' @param samples `NULL` for every sample of `result`, or the names of the
 #'   samples the page shows (the rows of other samples are left out).
 #' @return `file`, invisibly.

@@ -84,8 +84,9 @@ asPathway.igraph <- function(x, value = NULL, weights = NULL, order = "downstrea
 #' @param x A [vorelPathway()] object.
 #' @param logFC `NULL`, or one logFC column as for [nodeScores()], whose
 #'   node scores the vertices carry.
-#' @param missing As for [nodeScores()].
-#' @param ... Unused.
+#' @param unmeasured As for [nodeScores()].
+#' @param ... Not used: an argument of another name is refused (`missing` is now
+#'   `unmeasured`).
 #' @return An igraph graph.
 #' @examples
 #' if (requireNamespace("igraph", quietly = TRUE)) {

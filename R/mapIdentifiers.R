@@ -80,7 +80,7 @@
 #' with an organism prefix removed), collapsed by `collapse`, before the
 #' restriction to the nodes of `to`, as a vector named by gene for a vector
 #' `x` and a matrix with a column per column otherwise. [testPathway()] and
-#' [scorePathways()] draw from it under `null = "background"` when
+#' [scorePathways()] draw from it under `backgroundNull()` when
 #' `background` is `NULL`. Subsetting the result drops it.
 #'
 #' @section Values:

@@ -6,7 +6,7 @@
 #' The pathway score is the sum of the scores of the scored rows, added up in
 #' processing order from 0, times the attribute `"scale"`, `(1 - f / n) / n`
 #' for `n` scored nodes of which `f` count as microRNAs. Under
-#' `missing = "drop"` the scored rows are the measured ones (the other rows
+#' `unmeasured = "drop"` the scored rows are the measured ones (the other rows
 #' stay in the table with the score `NA`, and `n` and `f` count measured
 #' nodes only); under `"na"` and `"zero"` every row is scored:
 #' `Reduce("+", ns$score[ns$measured], 0) * attr(ns, "scale")` equals
@@ -19,7 +19,7 @@
 #'   a one-column matrix, or `NULL` for the pathway's `logFC` column.
 #' @return A data frame with one row per processing position and the columns
 #'   `ID`, `type`, `weight`, `measured` (whether the column gives the node a
-#'   value), `logFC` (as scored, after `missing` is applied: `NA` for a
+#'   value), `logFC` (as scored, after `unmeasured` is applied: `NA` for a
 #'   dropped node), `sign` (of logFC: 1, 0, -1 or `NA`), `score` (the node's
 #'   score: its weight plus what its links take in; `NA` for a dropped node)
 #'   , `share` (the node's score divided by the sum of the node scores) and
@@ -88,7 +88,9 @@ nodeTable <- function(pathway, logFC = NULL, unmeasured = c("drop", "na", "zero"
 
 #' @rdname nodeScores
 #' @param x,object The result of `nodeScores()`.
-#' @param ... Passed on to the data frame's print method; ignored by summary().
+#' @param ... For `nodeScores()`, not used: an argument of another name is refused
+#'   (`missing` is now `unmeasured`). Passed on to the data frame's print
+#'   method; ignored by summary().
 #' @export
 print.vorel_node_scores <- function(x, ...) {
   plain <- x

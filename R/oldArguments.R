@@ -15,21 +15,24 @@ nullArguments <- list(permutation = "strata", background = c("background", "stra
                       samples = c("expr", "group", "tCutoff"))
 
 # `call` is the entry's match.call() (its `...` expanded), `caller` its name
-# and `takes` the arguments it takes by name.
-refuseOldArguments <- function(call, caller, takes) {
+# and `takes` the arguments it takes by name; an entry whose `...` passes
+# arguments on (`passes = TRUE`) refuses only the earlier ones.
+refuseOldArguments <- function(call, caller, takes, passes = FALSE) {
   args <- as.list(call)[-1]
   given <- names(args)
   if (is.null(given)) given <- rep("", length(args))
   # Only the strings that named a null: another is refused as no null.
-  stringNull <- "null" %in% given && is.character(args$null) && length(args$null) == 1 &&
+  # The nulls' and the draws' arguments were the tests' alone.
+  tests <- caller %in% c("testPathway", "scorePathways")
+  stringNull <- tests && "null" %in% given && is.character(args$null) && length(args$null) == 1 &&
     args$null %in% names(nullConstructors)
-  old <- given[given %in% c(names(oldRenamed), oldNullArguments, oldDrawArguments)]
+  old <- given[given %in% c(names(oldRenamed), if (tests) c(oldNullArguments, oldDrawArguments))]
   unknown <- setdiff(given[!given %in% c(takes, old, "")], "...")
-  if (length(unknown)) {
+  if (length(unknown) && !passes) {
     inputError(sprintf("%s() has no argument %s; see ?%s", caller,
                        paste(unknown, collapse = ", "), caller))
   }
-  if (any(given == "")) {
+  if (any(given == "") && !passes) {
     inputError(sprintf("%s() was given more arguments by position than it takes; give the later ones by name (see ?%s)",
                        caller, caller))
   }

@@ -23,7 +23,9 @@
 #' @param file The HTML file to write.
 #' @param test `NULL`, or a [testPathway()] result of this pathway, whose
 #'   first row's `p` and `z` the header shows.
-#' @param missing As for [nodeScores()].
+#' @param unmeasured As for [nodeScores()].
+#' @param ... Not used: an argument of another name is refused (`missing`
+#'   is now `unmeasured`).
 #' @param colour What the colour shows: `"logFC"` or `"score"`.
 #' @param labels,main As for [plot.vorel_pathway()]; `main` defaults to
 #'   the pathway's title, else its name.

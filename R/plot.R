@@ -34,7 +34,7 @@
 #' @param x A [vorelPathway()] object.
 #' @param logFC One logFC column, as for [nodeScores()], or `NULL` for the
 #'   pathway's own `logFC` column if it has one.
-#' @param missing As for [nodeScores()].
+#' @param unmeasured As for [nodeScores()].
 #' @param labels The node labels: `NULL` for the node table's `label` column
 #'   if it has one and the identifiers otherwise, or one text per node row.
 #' @param legend Whether to draw the legend.
@@ -69,7 +69,7 @@
 plot.vorel_pathway <- function(x, logFC = NULL, unmeasured = c("drop", "na", "zero"),
                                labels = NULL, legend = TRUE, main = NULL, layout = NULL,
                                colour = c("logFC", "score"), ...) {
-  refuseOldArguments(match.call(), "plot", names(formals(plot.vorel_pathway)))
+  refuseOldArguments(match.call(), "plot", names(formals(plot.vorel_pathway)), passes = TRUE)
   checkPathway(x, "x")
   missing <- checkUnmeasured(unmeasured)
   checkFlag(legend, "legend")

@@ -1,7 +1,7 @@
 #' Score a whole collection of pathways
 #'
 #' Scores every pathway of a collection against every logFC column and, with
-#' `nperm > 0` or `nperm = "auto"`, tests each score against its permutation null
+#' `nperm > 0` or `nperm = sequentialDraws()`, tests each score against its permutation null
 #' ([testPathway()]). The result is one tidy table with a row per pathway and
 #' column.
 #'
@@ -16,7 +16,7 @@
 #' for `future_lapply()`; the pathways run largest first, spread over the
 #' chunks so that each has about as much work. Each worker is sent only its
 #' pathways and the rows of `logFC` (or `expr`) they name, with the whole
-#' `background` under the background null. Each pathway draws its permutations from its own
+#' `background` under [backgroundNull()]. Each pathway draws its permutations from its own
 #' parallel-safe random stream (L'Ecuyer-CMRG, set up by future from the
 #' session's seed and tied to the pathway's place in the list), so that
 #' after [set.seed()] the results are the same, bit for bit, under every
@@ -60,22 +60,23 @@
 #' @param logFC A numeric vector named by node identifier, or a matrix of
 #'   genes x samples with the identifiers as row names, as for
 #'   [scorePathway()]. Pathways read the rows they need. `NULL` under
-#'   `null = "samples"`.
+#'   [sampleLabelNull()].
 #' @param nperm The number of permutations per pathway; 0 for scores only;
-#'   `"auto"` to draw for each test until its p-value is precise enough for
-#'   the Benjamini-Hochberg correction over the collection: Besag and
-#'   Clifford's sequential rule, as for [testPathway()] (its section Draws
-#'   until p is precise), with `mcError` and `maxPerm`. A null pathway then
-#'   stops after a few hundred draws, while a p near 1e-5 gets its 1e7.
-#' @param mcError,maxPerm With `nperm = "auto"`, as for [testPathway()]: the
-#'   relative Monte Carlo error of each p (default 10%) and the most draws a
-#'   test makes; checked whatever `nperm` is.
-#' @param null,background,alternative,missing,strata,expr,group,lfcCutoff,tCutoff As for
-#'   [testPathway()]; `missing` applies to the scores too.
+#'   [sequentialDraws()] (or `"auto"`) to draw for each test until its p-value
+#'   is precise enough for the Benjamini-Hochberg correction over the
+#'   collection: Besag and Clifford's sequential rule, as for [testPathway()]
+#'   (its section Draws until p is precise). A null pathway then stops after a
+#'   few hundred draws, while a p near 1e-5 gets its 1e7.
+#' @param null The null distribution, as for [testPathway()]:
+#'   [permutationNull()], [backgroundNull()] or [sampleLabelNull()].
+#' @param alternative,lfcCutoff,exactLimit As for [testPathway()].
+#' @param unmeasured As for [testPathway()]; it applies to the scores too.
 #' @param minSize,maxSize The fewest and the most measured nodes a pathway
 #'   must have in a column to be scored and tested there.
 #' @param future.chunk.size,future.scheduling Passed to
 #'   [future.apply::future_lapply()].
+#' @param ... Not used: the arguments of earlier versions are refused with
+#'   the call that now does the same, as for [testPathway()].
 #' @return A data frame with one row per pathway and column and the columns
 #'   `pathway`, `title` (when the pathways have a `title`), `sample`,
 #'   `score`, `nodes` (the pathway's node count), `miRNAs`, `measured` (the

@@ -8,17 +8,17 @@
 #' code runs per permutation.
 #'
 #' @section The nulls and what they test:
-#' - `null = "permutation"` tests that the arrangement of the measured values
+#' - `permutationNull()` tests that the arrangement of the measured values
 #'   on the graph does not matter: each draw permutes the pathway's own
 #'   measured values over its measured nodes. Prefer it to ask whether the
 #'   graph's wiring, not the values themselves, makes the score.
-#' - `null = "background"` is competitive gene sampling: it tests that the
+#' - `backgroundNull()` is competitive gene sampling: it tests that the
 #'   pathway's measured genes are no more coordinated than genes drawn from
 #'   the background. Each draw gives the measured nodes values drawn without
 #'   replacement from `background`, for instance every measured gene, which
 #'   keeps the genome-wide balance of up and down. Prefer it to compare a
 #'   pathway with the rest of the genome.
-#' - `null = "samples"` is self-contained: it tests that the group labels are
+#' - `sampleLabelNull(expr, group)` is self-contained: it tests that the group labels are
 #'   exchangeable. Each draw reassigns the labels of `expr`'s samples
 #'   (keeping the group sizes) and recomputes the statistic, which keeps the
 #'   genes' correlation that both gene-level nulls break. Prefer it when you
@@ -30,14 +30,13 @@
 #'   the sample variances. Only the genes with `|t| >= tCutoff` count in
 #'   that assignment, each with the sign of its difference of means (the
 #'   logFC, computed as below); the others are unmeasured for it, scored as
-#'   `missing` says (under `"drop"` left out of its pathway, under `"na"` or
+#'   `unmeasured` says (under `"drop"` left out of its pathway, under `"na"` or
 #'   `"zero"` given an NA or a 0). So the pattern of counted genes changes
 #'   from draw to draw, and that is part of the statistic: a relabelling
 #'   that mixes the groups leaves few genes with a large t, where the sign
 #'   pattern alone would be reproduced by nearly every relabelling. A draw
 #'   that counts no gene scores 0 under `"drop"`. A node without a row in
-#'   `expr`, or whose row has an NA, is unmeasured in every assignment, as
-#'   `missing` says; it never counts. A gene whose two groups
+#'   `expr`, or whose row has an NA, is unmeasured in every assignment, as `unmeasured` says; it never counts. A gene whose two groups
 #'   have no spread has `|t| = Inf` when its means differ; a gene whose
 #'   values are all equal has an NA t and never counts. `tCutoff = 0`
 #'   counts every measured gene and computes no t: the sign pattern alone,
@@ -66,12 +65,10 @@
 #'   one another as NA codes always do; prefer the default `"drop"`.
 #'
 #' @section What the draws keep fixed:
-#' Which nodes are measured stays as observed under every `missing`
-#' setting: only measured values move, and only over measured nodes. An
+#' Which nodes are measured stays as observed under every `unmeasured` setting: only measured values move, and only over measured nodes. An
 #' unmeasured node keeps what the observed score gave it: its NA or 0 code
 #' under `"na"` and `"zero"`, its absence under `"drop"` (the null of the
-#' pathway restricted to its measured nodes). With `strata = "type"` (the
-#' default) values move only within node type: the measured miRNAs exchange
+#' pathway restricted to its measured nodes). With `strata = "type"` (the default of the null's constructor) values move only within node type: the measured miRNAs exchange
 #' values among themselves, as do the measured genes, so an assay-wide
 #' shift of one type is not taken for coordination; `strata = NULL` pools
 #' all measured nodes. Under the background null each type draws from its
@@ -101,12 +98,11 @@
 #' Only the signs of the values enter the score. When the distinct
 #' arrangements of the measured sign codes within the strata (per stratum,
 #' `n!` over the product of the factorials of the codes' counts) number at
-#' most `nperm`, the permutation null enumerates every one of them in
+#' most `exactLimit`, the permutation null enumerates every one of them in
 #' compiled code instead of drawing. Each distinct arrangement is equally
 #' likely, so `p` is the share of arrangements at least as extreme as the
 #' observed one (the observed included), `pSE` is 0, `nperm` their number
-#' and `exact` is `TRUE`. The background null always draws. Under
-#' `"samples"` the label assignments are enumerated in the same way where
+#' and `exact` is `TRUE`. The background null always draws. Under `sampleLabelNull()` the label assignments are enumerated in the same way where
 #' they can be counted.
 #'
 #' @section Random numbers and reproducibility:
@@ -143,8 +139,8 @@
 #' two-sided p-values): an estimate of how much the p-value would move with
 #' another seed. More permutations shrink it as `1 / sqrt(nperm)`.
 #'
-#' @section Draws until p is precise (nperm = "auto"):
-#' With `nperm = "auto"` the draws come in rounds (1000, then each round
+#' @section Draws until p is precise (nperm = sequentialDraws()):
+#' With `nperm = sequentialDraws(mcError, maxPerm)` (`"auto"` is `sequentialDraws()`) the draws come in rounds (1000, then each round
 #' twice the last, each one compiled call) and stop by Besag and Clifford's
 #' sequential rule, which keeps the p-value valid: a tail draws until `h =
 #' ceiling(1 / mcError^2)` null scores are at least as extreme as the observed
@@ -171,9 +167,8 @@
 #' long). `nullMean` and
 #' `nullSd` come from every draw of the column, pooled round by round; the
 #' null scores kept for `plot()` are those of the first round. Arrangements (and label
-#' assignments) that number at most 10000 (or `maxPerm`, if fewer) are
-#' enumerated as with the default `nperm`, exactly as above. `keepNull =
-#' TRUE` is refused with `"auto"`, whose null can run to `maxPerm` draws.
+#' assignments) that number at most `exactLimit` (or `maxPerm`, if fewer) are enumerated, exactly as above. `keepNull =
+#' TRUE` is refused with `sequentialDraws()`, whose null can run to `maxPerm` draws.
 #'
 #' `nullMean` and `nullSd` are the mean and the sample standard deviation of
 #' the null scores as [mean()] and [stats::sd()] define them, computed in
@@ -209,43 +204,29 @@
 #' column of its row and draws a warning of class `"vorel_no_coverage"` (a
 #' `"vorel_input_warning"`).
 #'
-#' @inheritParams scorePathway
-#' @param logFC As for [scorePathway()]; `NULL` under `null = "samples"`,
-#'   which computes it from `expr` and `group`.
-#' @param nperm The number of draws (and the most arrangements an exact
-#'   test enumerates), or `"auto"` to draw until the p-value is precise (see
-#'   Draws until p is precise).
-#' @param mcError With `nperm = "auto"`: the relative Monte Carlo error of
-#'   the p-value to reach, from `1 / sqrt(2^31 - 1)` (about 2.16e-05) to
-#'   below 1; draws stop at `ceiling(1 / mcError^2)` exceedances. Checked
-#'   whatever `nperm` is, and used only with `"auto"`.
-#' @param maxPerm With `nperm = "auto"`: the most draws a test makes, a whole
-#'   number from 20 to `2^31 - 1`. Checked whatever `nperm` is, and used only
-#'   with `"auto"`.
-#' @param null `"permutation"`, `"background"` or `"samples"` (see The nulls
-#'   and what they test).
-#' @param background For `null = "background"`: the values to draw from.
-#'   `NULL` draws from the genome-wide background that [mapIdentifiers()]
-#'   keeps with its result, or, where `logFC` carries none, from `logFC`'s own
-#'   values, with a warning that says so.
+#' @param pathway A [vorelPathway()] object.
+#' @param logFC As for [scorePathway()]; `NULL` under [sampleLabelNull()],
+#'   which computes it from its `expr` and `group`.
+#' @param nperm The number of draws, or [sequentialDraws()] (`"auto"` is
+#'   `sequentialDraws()`) to draw until the p-value is precise (see Draws until
+#'   p is precise).
+#' @param null The null distribution: [permutationNull()] (the default),
+#'   [backgroundNull()] or [sampleLabelNull()], each with its own arguments (see
+#'   The nulls and what they test).
 #' @param alternative `"two.sided"`, `"greater"` or `"less"`.
 #' @param keepNull Whether to keep every null score and every draw.
-#' @param missing How nodes that `logFC` does not cover are scored:
+#' @param unmeasured How nodes that `logFC` does not cover are scored:
 #'   `"drop"` (the default: the pathway restricted to its measured nodes),
 #'   `"na"` or `"zero"`, as for [scorePathway()].
-#' @param strata `"type"` to permute (or draw) within node type, `NULL` to
-#'   pool all measured nodes.
 #' @param lfcCutoff As for [scorePathway()]: values of magnitude below it
 #'   count as unmeasured, in the observed score and in every draw, and are
 #'   never drawn onto measured nodes.
-#' @param tCutoff For `null = "samples"` only: the smallest `|t|` with which
-#'   a gene counts in an assignment (see The nulls and what they test); 0
-#'   counts every measured gene. `NULL`, the default, means 3. Refused with
-#'   the other nulls, which have no t.
-#' @param expr,group For `null = "samples"`: a genes x samples matrix of
-#'   log-scale expression with node IDs as row names, and a two-level factor
-#'   of the samples' groups. The logFC is the mean of the second level minus
-#'   the mean of the first.
+#' @param exactLimit The most arrangements (or label assignments) an exact
+#'   test enumerates, whatever `nperm` is: a whole number from 0 (always draw)
+#'   to `2^31 - 1` (see Exact tests).
+#' @param ... Not used: the arguments of earlier versions (`missing`,
+#'   `background`, `strata`, `expr`, `group`, `tCutoff`, `mcError`, `maxPerm`,
+#'   a `null` given as text) are refused with the call that now does the same.
 #' @return A data frame of class `"vorel_test"`, one row per logFC column,
 #'   with the columns `sample`, `score` (bit-identical to [scorePathway()]),
 #'   `nullMean`, `nullSd`, `z` (`(score - nullMean) / nullSd`), `p`, `pSE`,
@@ -257,7 +238,7 @@
 #'   genes and none of its 48 compounds covers 33 / 34), `"typeCoverage"`
 #'   (a data frame of `sample`, `type`, `nodes` and `measured`, which
 #'   [summary()][summary.vorel_test] prints) and `"untestable"` (`NA`, or
-#'   why a column has no p); under `null = "samples"` also `"logFC"` (each
+#'   why a column has no p); under `sampleLabelNull()` also `"logFC"` (each
 #'   node's difference of the group means), `"t"` (its Welch t, `NULL` with
 #'   `tCutoff = 0`) and `"counted"` (whether the observed score counts it).
 #'   A result cut by rows with `[` or [subset()]

@@ -7,7 +7,7 @@
 \method{plot}{vorel_pathway}(
   x,
   logFC = NULL,
-  missing = c("drop", "na", "zero"),
+  unmeasured = c("drop", "na", "zero"),
   labels = NULL,
   legend = TRUE,
   main = NULL,
@@ -22,7 +22,7 @@
 \item{logFC}{One logFC column, as for \code{\link[=nodeScores]{nodeScores()}}, or \code{NULL} for the
 pathway's own \code{logFC} column if it has one.}
 
-\item{missing}{As for \code{\link[=nodeScores]{nodeScores()}}.}
+\item{unmeasured}{As for \code{\link[=nodeScores]{nodeScores()}}.}
 
 \item{labels}{The node labels: \code{NULL} for the node table's \code{label} column
 if it has one and the identifiers otherwise, or one text per node row.}
