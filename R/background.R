@@ -18,7 +18,7 @@ backgroundPools <- function(background, data, columns, strata, lfcCutoff = 0) {
   missing <- sum(vapply(elements, function(x) sum(is.na(x)), 0))
   if (given && missing > 0) {
     inputWarning(sprintf("background has %s, left out of the pool", count(missing, "missing value")),
-                 subclass = "vorel_background_na")
+                 subclass = c("vorel_background_na", "vorel_collection_reports"))
   }
   if (given) elements <- lapply(elements, cutBackground, lfcCutoff)
   pattern <- vapply(seq_len(columns), function(j) {

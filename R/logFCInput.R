@@ -36,14 +36,15 @@ checkLogFCType <- function(logFC) {
   checkNumber(logFC, "logFC")
 }
 
-# Stops when the node IDs are logFC's column names more than its row names:
-# samples in rows and genes in columns.
-checkNotTransposed <- function(logFC, ids) {
+# Stops when the node IDs are the column names of logFC (or of `what`, the
+# argument as the caller named it) more than its row names: samples in rows
+# and genes in columns.
+checkNotTransposed <- function(logFC, ids, what = "logFC") {
   byColumn <- sum(ids %in% colnames(logFC))
   byRow <- sum(ids %in% rownames(logFC))
   if (byColumn > byRow) {
-    inputError(sprintf("logFC has the pathway's node IDs as column names (%d of %s) rather than row names (%d); pass t(logFC), genes in rows and samples in columns",
-                       byColumn, count(length(ids), "node"), byRow))
+    inputError(sprintf("%s has the pathway's node IDs as column names (%d of %s) rather than row names (%d); pass t(%s), genes in rows and samples in columns",
+                       what, byColumn, count(length(ids), "node"), byRow, what))
   }
 }
 

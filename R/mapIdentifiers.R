@@ -232,9 +232,7 @@ deStatistics <- c("log2FoldChange", "logFC", "baseMean", "lfcSE", "stat", "pvalu
 
 checkOrientation <- function(x, targets) {
   if (!is.matrix(x)) return(invisible(x))
-  tryCatch(checkNotTransposed(x, targets$ids), vorel_input_error = function(e) {
-    inputError(gsub("logFC", "x", conditionMessage(e), fixed = TRUE))
-  })
+  checkNotTransposed(x, targets$ids, "x")
   geneLike <- function(ids) {
     ids <- normaliseIds(ids)
     shaped <- Reduce(`|`, lapply(keytypeShapes, grepl, ids), logical(length(ids)))

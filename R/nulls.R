@@ -88,45 +88,6 @@ sampleLabelNull <- function(expr, group, tCutoff = 3) {
             class = c("vorel_sample_label_null", "vorel_null"))
 }
 
-#' @rdname nulls
-#' @export
-print.vorel_null <- function(x, ...) {
-  checkNullObject(x, "x")
-  cat(nullLines(x), sep = "\n")
-  invisible(x)
-}
-
-# What a null tests and with which settings, a line each.
-nullLines <- function(x) {
-  kind <- nullKind(x)
-  within <- if (is.null(x$strata)) "all measured nodes pooled" else "within node type"
-  switch(kind,
-    permutation = c("<vorel null: permutation>",
-                    sprintf("measured values rearranged over the measured nodes, %s", within)),
-    background = c("<vorel null: background>",
-                   sprintf("measured nodes given values drawn from %s, %s",
-                           backgroundLabel(x$background), within)),
-    samples = c("<vorel null: sample labels>",
-                sprintf("%s reassigned between the groups %s, genes counted at |t| >= %s",
-                        count(ncol(x$expr), "sample"),
-                        paste(sprintf('"%s" (%d)', levels(as.factor(x$group)),
-                                      tabulate(checkGroup(x$group, ncol(x$expr)), 2)),
-                              collapse = " and "),
-                        format(x$tCutoff))))
-}
-
-backgroundLabel <- function(background) {
-  if (is.null(background)) return("the genome-wide background kept with logFC")
-  if (is.list(background)) {
-    return(sprintf("a background by type (%s)", listSome(names(background), quote = FALSE)))
-  }
-  if (is.matrix(background)) {
-    return(sprintf("a background of %s x %s", count(nrow(background), "value"),
-                   count(ncol(background), "column")))
-  }
-  sprintf("a background of %s", count(length(background), "value"))
-}
-
 # Which null an object is: "permutation", "background" or "samples" (the
 # names the layers below read).
 nullKind <- function(x) {

@@ -207,7 +207,7 @@ warnNoCoverage <- function(pathway, data, columns) {
   }
   message <- sprintf("logFC covers none of the pathway's %s%s: %s",
                      count(length(ids), "node"), where, problem)
-  inputWarning(message, subclass = "vorel_no_coverage")
+  inputWarning(message, subclass = c("vorel_no_coverage", "vorel_collection_reports"))
 }
 
 # Which of `columns` measure nothing because of a cut-off: lfcCutoff cut
@@ -235,7 +235,8 @@ warnNothingPasses <- function(pathway, data, columns) {
   inputWarning(sprintf(
     "no value passes %s for the pathway's %s%s: the score is NA; lower the cut-off to score it",
     paste(cutoffs, collapse = " and "), count(length(pathway$nodes$ID), "node"),
-    columnsLabel(data, columns)), subclass = c("vorel_nothing_passes", "vorel_no_coverage"))
+    columnsLabel(data, columns)), subclass = c("vorel_nothing_passes", "vorel_no_coverage",
+                                                   "vorel_collection_reports"))
 }
 
 # ' in column "c1"', ' in columns 2, 3', or nothing for a vector.

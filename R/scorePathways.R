@@ -360,7 +360,9 @@ chunkCount <- function(n, chunkSize, scheduling) {
 # The rows of one pathway: its scores and tests, or its error. Columns that
 # cover no node, or whose measured nodes are outside minSize and maxSize,
 # have NA results and the reason in `error`, as have the tests that the null
-# cannot make; those rows tell what their warnings would. Every other
+# cannot make; those rows tell what their warnings would, so the warnings
+# the collection reports itself (class "vorel_collection_reports": in its rows
+# or once for the whole run) are not told again per pathway. Every other
 # warning is told with the pathway's name. Only the package's own input
 # errors become rows: any other error, an interrupt or a time limit stops the
 # run. The rows come as plain columns (`rows`) beside the coverage by type
@@ -430,11 +432,7 @@ scoreOne <- function(pathway, name, args) {
       for (j in seq_along(testColumns)) rows[[testColumns[[j]]]][blank] <- testBlank[[j]]
     }
     list(rows = rows, types = as.list(types))
-  }, vorel_no_coverage = function(w) invokeRestart("muffleWarning"),
-     vorel_background_na = function(w) invokeRestart("muffleWarning"),
-     vorel_untestable = function(w) invokeRestart("muffleWarning"),
-     vorel_coarse_test = function(w) invokeRestart("muffleWarning"),
-     warning = named),
+  }, vorel_collection_reports = function(w) invokeRestart("muffleWarning"), warning = named),
   vorel_input_error = function(e) {
     rows$error <- each(conditionMessage(e))
     list(rows = rows, types = NULL)

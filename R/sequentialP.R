@@ -37,18 +37,6 @@ sequentialDraws <- function(mcError = 0.1, maxPerm = 1e7) {
   structure(list(mcError = mcError, maxPerm = maxPerm), class = "vorel_sequential_draws")
 }
 
-#' @rdname sequentialDraws
-#' @export
-print.vorel_sequential_draws <- function(x, ...) {
-  rule <- checkSequentialDraws(x)
-  cat("<vorel draws: sequential>\n",
-      sprintf("until %s are at least as extreme as the observed score (mcError = %s), at most %s draws\n",
-              count(rule$h, "null score"), format(x$mcError), format(x$maxPerm, big.mark = ",",
-                                                                     scientific = FALSE)),
-      sep = "")
-  invisible(x)
-}
-
 # The rule of draws sequentialDraws() made, checked again from its parts.
 checkSequentialDraws <- function(x) {
   if (!is.list(x)) inputError("nperm is a damaged sequentialDraws(); make it again with sequentialDraws()")

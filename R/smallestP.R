@@ -39,5 +39,5 @@ warnSmallestP <- function(labels, pMin, exact, null, alternative) {
   }
   inputWarning(sprintf("no p below 0.05 can come out of the test for %s; %s",
                        listSome(shown, quote = FALSE), paste(ways, collapse = "; ")),
-               subclass = "vorel_coarse_test")
+               subclass = c("vorel_coarse_test", "vorel_collection_reports"))
 }

@@ -424,7 +424,7 @@ warnUntestable <- function(result) {
   advice <- if (all(grepl("; lower tCutoff", reason[which], fixed = TRUE))) "" else
     "; check that the data measure the nodes that the pathway's signed edges join (mapIdentifiers() reconciles identifiers)"
   inputWarning(sprintf("p is NA for %s%s", paste(shown, collapse = "; "), advice),
-               subclass = "vorel_untestable")
+               subclass = c("vorel_untestable", "vorel_collection_reports"))
 }
 
 # Tested columns whose null does not spread beyond rounding have no z.

@@ -3,7 +3,7 @@
 # The warning that logFC covers no node: its classes and exact message.
 expect_no_coverage <- function(expr, message) {
   w <- expect_input_warning(expr, message)
-  expect_identical(class(w), c("vorel_no_coverage", "vorel_input_warning", "warning", "condition"))
+  expect_identical(class(w), c("vorel_no_coverage", "vorel_collection_reports", "vorel_input_warning", "warning", "condition"))
 }
 
 test_that("scores equal computePathwayScore() on random pathways", {
