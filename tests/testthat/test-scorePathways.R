@@ -67,7 +67,7 @@ test_that("scores alone are the same run in the session, through future and on w
   expect_identical(scorePathways(vorelCollection, x, minSize = 15), here)
 })
 
-test_that("scores in the session without tasks are the tasks' table, types and warnings", {
+test_that("scores alone give one table, types and warnings under the sequential and the multisession plan", {
   oldPlan <- future::plan(future::sequential)
   on.exit(future::plan(oldPlan))
   random <- randomCollection(61)
@@ -94,7 +94,7 @@ test_that("scores in the session without tasks are the tasks' table, types and w
     zero = list(x, missing = "zero"), na = list(x, missing = "na"), column = list(x[, "b"]),
     complete = list(x[stats::complete.cases(x[, 1:3]), 1:3]), integers = list(counts),
     mapped = list(suppressMessages(mapIdentifiers(x, pathways))),
-    # What the session cannot score alone goes to the tasks there too.
+    # Input a pathway refuses, or reads only with a warning.
     repeated = list(repeated), refused = list(x, pathways = random$pathways),
     cut = list(x, lfcCutoff = 0.5), transposed = list(t(x)),
     members = list(members, pathways = complex)
