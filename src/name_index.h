@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "api_refusal.h"
+#include "string_cache.h"
 
 namespace vorel {
 
@@ -22,12 +23,6 @@ namespace vorel {
 inline std::string_view keyText(SEXP s) {
   return std::string_view(R_CHAR(s), static_cast<std::size_t>(LENGTH(s)));
 }
-
-// Whether a CHARSXP other than s can carry the bytes of s: R's global string
-// cache gives all strings with equal bytes and equal encoding mark one CHARSXP,
-// and ASCII strings never carry a mark. So only non-ASCII strings, and "NA",
-// which NA_STRING shares, need their bytes compared.
-bool mayShareBytes(SEXP s);
 
 // A position that no name has.
 constexpr R_xlen_t notFound = -1;

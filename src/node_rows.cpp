@@ -7,6 +7,7 @@
 #include "boundary.h"
 #include "prefetch.h"
 #include "readable.h"
+#include "string_cache.h"
 
 namespace vorel {
 
@@ -19,20 +20,7 @@ const SEXP* stringsOf(SEXP x) {
   return static_cast<const SEXP*>(rCall([&] { return DATAPTR_OR_NULL(x); }));
 }
 
-// R marks a string it made from ASCII bytes (its ASCII bit, 64 among the
-// string's levels), so most IDs are told ASCII without reading their bytes;
-// an unmarked one is read.
-constexpr int asciiMark = 64;
-
-bool isAscii(SEXP c) {
-  if (LEVELS(c) & asciiMark) return true;
-  const auto* s = reinterpret_cast<const unsigned char*>(CHAR(c));
-  const int n = LENGTH(c);
-  for (int i = 0; i < n; ++i) if (s[i] >= 0x80) return false;
-  return true;
-}
-
-// How many strings ahead their slots, or their marks, are asked for.
+// How many strings ahead their slots, or their bytes, are asked for.
 constexpr int slotsAhead = 16;
 
 // The node IDs by CHARSXP, open addressing at half full at most: small
@@ -80,7 +68,7 @@ NodeRows nodeRows(SEXP ids, SEXP keys, SEXP columns) {
   const SEXP* id = stringsOf(ids);
   const SEXP* key = stringsOf(keys);
   if (id == nullptr || key == nullptr) return out;
-  // Each ID's mark is a cache miss apiece in a large pathway unless asked
+  // Each ID's bytes are a cache miss apiece in a large pathway unless asked
   // for ahead.
   for (R_xlen_t j = 0; j < n; ++j) {
     if (j + slotsAhead < n) prefetch(id[j + slotsAhead]);

@@ -9,10 +9,11 @@ namespace vorel {
 
 namespace {
 
-// A new integer (or logical) vector holding `values`.
+// A new integer (or logical, which INTEGER() also writes) vector holding
+// `values`.
 SEXP vectorOf(SEXPTYPE type, const std::vector<int>& values) {
   SEXP x = Rf_allocVector(type, static_cast<R_xlen_t>(values.size()));
-  if (!values.empty()) std::memcpy(DATAPTR(x), values.data(), values.size() * sizeof(int));
+  if (!values.empty()) std::memcpy(INTEGER(x), values.data(), values.size() * sizeof(int));
   return x;
 }
 
