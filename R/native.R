@@ -11,7 +11,8 @@ nativeOrderNodes <- function(linkStart, linkTo, byRank) {
 }
 
 # Every column of `values` scored over `resolved`, each node reading its
-# value at `rows` (0-based, -1 for none): list(score, coverage, nodeScore).
+# value at `rows` (0-based, -1 for none): list(score, coverage, nodeScore,
+# measured), `measured` each column's count of nodes with a value.
 nativeScoreResolved <- function(resolved, values, rows, fillZero, perNode) {
   .Call(`_Vorel_scoreResolved`, resolved, values, rows, fillZero, perNode)
 }

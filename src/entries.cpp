@@ -300,7 +300,7 @@ SEXP scoreResolvedColumns(SEXP resolved, SEXP logFC, SEXP rows, bool fill, SEXP 
   vorel::PathwayScorer scorer(p);
   const vorel::Kept out([&] { return vorel::scoreList(m.ncol, eachNode ? n : 0); });
   vorel::scoreColumns(scorer, signs, n, m.ncol, REAL(VECTOR_ELT(out.get(), 0)),
-                      REAL(VECTOR_ELT(out.get(), 1)),
+                      REAL(VECTOR_ELT(out.get(), 1)), INTEGER(VECTOR_ELT(out.get(), 3)),
                       eachNode ? REAL(VECTOR_ELT(out.get(), 2)) : nullptr, typeCodes);
   return out.get();
 }

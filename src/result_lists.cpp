@@ -39,11 +39,12 @@ SEXP orderList(const GraphOrder& order) {
 }
 
 SEXP scoreList(R_xlen_t columns, R_xlen_t nodes) {
-  const char* names[] = {"score", "coverage", "nodeScore", ""};
+  const char* names[] = {"score", "coverage", "nodeScore", "measured", ""};
   SEXP out = PROTECT(Rf_mkNamed(VECSXP, names));
   SET_VECTOR_ELT(out, 0, zeros(columns));
   SET_VECTOR_ELT(out, 1, zeros(columns));
   SET_VECTOR_ELT(out, 2, zeros(nodes));
+  SET_VECTOR_ELT(out, 3, Rf_allocVector(INTSXP, columns));
   UNPROTECT(1);
   return out;
 }

@@ -151,3 +151,18 @@ test_that("types the compiled pass cannot code (non-ASCII, many) are coded in R 
   expect_identical(scoreWith(accented), expected)
   expect_identical(scoreWith(enc2native(accented)), expected)
 })
+
+test_that("each column's count of measured nodes comes with its score, under every setting", {
+  set.seed(11)
+  case <- maskedCase(30, 9)
+  p <- case$pathway
+  data <- Vorel:::pathwayData(p, case$logFC)
+  covered <- data$rows >= 0L
+  values <- as.matrix(data$values)[data$rows[covered] + 1L, , drop = FALSE]
+  want <- as.integer(colSums(!is.na(values)))
+  for (missing in c("drop", "na", "zero")) {
+    scored <- muffled(Vorel:::scoreData(p, data, missing, FALSE))
+    expect_identical(scored$measured, want, info = missing)
+    expect_identical(scored$coverage, want / length(data$rows), info = missing)
+  }
+})
