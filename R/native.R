@@ -87,3 +87,9 @@ nativeTypeCodes <- function(types) .Call(`_Vorel_typeCodes`, types)
 nativeMeasuredCells <- function(values, rows, bin, bins) {
   .Call(`_Vorel_measuredCells`, values, rows, bin, as.integer(bins))
 }
+
+# NULL when the integer dim `dim` of a vector of `held` values gives
+# non-negative counts whose product is held; "counts" when it gives no such
+# counts (not integers, none, NA or negative), "cells" when their product
+# differs.
+nativeDimFault <- function(dim, held) .Call(`_Vorel_dimFault`, dim, held)

@@ -28,6 +28,7 @@
 #include "column_scale.h"
 #include "column_scores.h"
 #include "convert.h"
+#include "dim_rule.h"
 #include "entries.h"
 #include "exact.h"
 #include "flip_scores.h"
@@ -454,6 +455,27 @@ extern "C" SEXP _Vorel_kernels() {
   });
 }
 
+// The fault the dim rule (dim_rule.h) finds in `dim`, an attribute of a
+// vector of `held` values: NULL, "counts" (a dim that is not whole counts,
+// NA or negative) or "cells" (counts that describe more or fewer values).
+extern "C" SEXP _Vorel_dimFault(SEXP dim, SEXP held) {
+  return vorel::guardedEntry([&]() -> SEXP {
+    if (TYPEOF(held) != REALSXP && TYPEOF(held) != INTSXP) {
+      throw vorel_input_error("held must be a count");
+    }
+    const double count = TYPEOF(held) == REALSXP ? vorel::readableDoubles(held, "held")[0]
+                                                 : vorel::readableIntegers(held, "held")[0];
+    const R_xlen_t entries = TYPEOF(dim) == INTSXP ? vorel::lengthOf(dim) : 0;
+    vorel::DimFault fault = vorel::DimFault::notCounts;
+    if (entries > 0) {
+      fault = vorel::readDim(vorel::readableIntegers(dim, "dim"), entries, count).fault;
+    }
+    if (fault == vorel::DimFault::none) return R_NilValue;
+    const char* name = fault == vorel::DimFault::notCounts ? "counts" : "cells";
+    return vorel::rCall([&] { return Rf_mkString(name); });
+  });
+}
+
 static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_computePathwayScore", (DL_FUNC)&_Vorel_computePathwayScore, 4},
     {"_Vorel_orderNodes", (DL_FUNC)&_Vorel_orderNodes, 3},
@@ -464,6 +486,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_nodeRows", (DL_FUNC)&_Vorel_nodeRows, 3},
     {"_Vorel_typeCodes", (DL_FUNC)&_Vorel_typeCodes, 1},
     {"_Vorel_measuredCells", (DL_FUNC)&_Vorel_measuredCells, 4},
+    {"_Vorel_dimFault", (DL_FUNC)&_Vorel_dimFault, 2},
     {"_Vorel_scoreResolved", (DL_FUNC)&_Vorel_scoreResolved, 5},
     {"_Vorel_scoreDropped", (DL_FUNC)&_Vorel_scoreDropped, 5},
     {"_Vorel_flipScores", (DL_FUNC)&_Vorel_flipScores, 5},
