@@ -51,9 +51,16 @@ nativeSampleLabelNull <- function(resolved, expr, rows, codes, nperm, enumerateU
 # index of the one in use (-1 for an unknown VOREL_KERNEL).
 nativeKernels <- function() .Call(`_Vorel_kernels`)
 
-# NULL, or the compiled reader's own classed error when the resolved
-# structure is inconsistent.
-nativeCheckResolved <- function(resolved) .Call(`_Vorel_checkResolved`, resolved)
+# `resolved` restricted to the nodes `keep` (a logical per node row), as
+# missing = "drop" scores a column measuring them; `types` the nodes' type
+# codes (typeCodes()). The compiled reader's own classed error when the
+# resolved structure is inconsistent.
+nativeRestrictResolved <- function(resolved, keep, types) {
+  .Call(`_Vorel_restrictResolved`, resolved, keep, types)
+}
+
+# The microRNA count that scales a score over nodes of these type codes.
+nativeMiRNACount <- function(types) .Call(`_Vorel_miRNACount`, types)
 
 # The score of one logFC column over `resolved` with each node of `flip`
 # (0-based node rows) negated in turn, one score per element of flip.

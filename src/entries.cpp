@@ -148,10 +148,33 @@ extern "C" SEXP _Vorel_orderNodes(SEXP linkStart, SEXP linkTo, SEXP byRank) {
 }
 
 // The check every other layer entry makes of a pathway's $resolved list.
-extern "C" SEXP _Vorel_checkResolved(SEXP resolved) {
+// The pathway a column measuring the nodes `keep` (a logical per node row)
+// is scored over under missing = "drop"; types are the nodes' type codes.
+extern "C" SEXP _Vorel_restrictResolved(SEXP resolved, SEXP keep, SEXP types) {
   return vorel::guardedEntry([&] {
-    vorel::resolvedFrom(resolved);
-    return R_NilValue;
+    const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
+    const int n = p.links.n;
+    const std::string keepRule = "keep must be TRUE or FALSE for each of the " +
+                                 std::to_string(n) + " nodes";
+    if (TYPEOF(keep) != LGLSXP || vorel::lengthOf(keep) != n) throw vorel_input_error(keepRule);
+    const int* kept = vorel::readableIntegers(keep, "keep");
+    for (int v = 0; v < n; ++v) {
+      if (kept[v] == NA_LOGICAL) throw vorel_input_error(keepRule);
+    }
+    const int* codes = vorel::checkedTypeCodes(types, n);
+    const vorel::OwnedResolved restricted = vorel::restrictedPathway(p, kept, codes);
+    return vorel::rCall([&] { return vorel::resolvedList(restricted); });
+  });
+}
+
+// The microRNA count that scales a score over nodes of these type codes.
+extern "C" SEXP _Vorel_miRNACount(SEXP types) {
+  return vorel::guardedEntry([&] {
+    const R_xlen_t n = vorel::lengthOf(types);
+    if (n > INT_MAX) throw vorel_input_error("too many type codes");
+    const int* codes = vorel::checkedTypeCodes(types, static_cast<int>(n));
+    const double count = vorel::fullScale(static_cast<int>(n), codes).miRNACount;
+    return vorel::rCall([&] { return Rf_ScalarReal(count); });
   });
 }
 
@@ -479,7 +502,8 @@ extern "C" SEXP _Vorel_dimFault(SEXP dim, SEXP held) {
 static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_computePathwayScore", (DL_FUNC)&_Vorel_computePathwayScore, 4},
     {"_Vorel_orderNodes", (DL_FUNC)&_Vorel_orderNodes, 3},
-    {"_Vorel_checkResolved", (DL_FUNC)&_Vorel_checkResolved, 1},
+    {"_Vorel_restrictResolved", (DL_FUNC)&_Vorel_restrictResolved, 3},
+    {"_Vorel_miRNACount", (DL_FUNC)&_Vorel_miRNACount, 1},
     {"_Vorel_stampPathway", (DL_FUNC)&_Vorel_stampPathway, 1},
     {"_Vorel_checkPathway", (DL_FUNC)&_Vorel_checkPathway, 1},
     {"_Vorel_partsKey", (DL_FUNC)&_Vorel_partsKey, 0},

@@ -10,7 +10,8 @@ extern "C" {
 SEXP _Vorel_computePathwayScore(SEXP nodeData, SEXP nodeOrder, SEXP neighborIds,
                                 SEXP edgeValues);
 SEXP _Vorel_orderNodes(SEXP linkStart, SEXP linkTo, SEXP byRank);
-SEXP _Vorel_checkResolved(SEXP resolved);
+SEXP _Vorel_restrictResolved(SEXP resolved, SEXP keep, SEXP types);
+SEXP _Vorel_miRNACount(SEXP types);
 SEXP _Vorel_stampPathway(SEXP pathway);
 SEXP _Vorel_checkPathway(SEXP pathway);
 SEXP _Vorel_partsKey();

@@ -17,6 +17,13 @@ SEXP vectorOf(SEXPTYPE type, const std::vector<int>& values) {
   return x;
 }
 
+// A new double vector holding `values`.
+SEXP doublesOf(const std::vector<double>& values) {
+  SEXP x = Rf_allocVector(REALSXP, static_cast<R_xlen_t>(values.size()));
+  if (!values.empty()) std::memcpy(REAL(x), values.data(), values.size() * sizeof(double));
+  return x;
+}
+
 // A double vector of n zeros.
 SEXP zeros(R_xlen_t n) {
   SEXP x = Rf_allocVector(REALSXP, n);
@@ -34,6 +41,19 @@ SEXP orderList(const GraphOrder& order) {
   SET_VECTOR_ELT(out, 2, vectorOf(INTSXP, order.level));
   SET_VECTOR_ELT(out, 3, vectorOf(LGLSXP, order.cyclic));
   SET_VECTOR_ELT(out, 4, vectorOf(INTSXP, order.weak));
+  UNPROTECT(1);
+  return out;
+}
+
+SEXP resolvedList(const OwnedResolved& r) {
+  const char* names[] = {"position", "linkStart", "linkTo", "linkValue", "weight", "miRNACount", ""};
+  SEXP out = PROTECT(Rf_mkNamed(VECSXP, names));
+  SET_VECTOR_ELT(out, 0, vectorOf(INTSXP, r.position));
+  SET_VECTOR_ELT(out, 1, vectorOf(INTSXP, r.linkStart));
+  SET_VECTOR_ELT(out, 2, vectorOf(INTSXP, r.linkTo));
+  SET_VECTOR_ELT(out, 3, vectorOf(INTSXP, r.linkValue));
+  SET_VECTOR_ELT(out, 4, doublesOf(r.weight));
+  SET_VECTOR_ELT(out, 5, Rf_ScalarReal(r.miRNACount));
   UNPROTECT(1);
   return out;
 }

@@ -166,3 +166,20 @@ test_that("each column's count of measured nodes comes with its score, under eve
     expect_identical(scored$coverage, want / length(data$rows), info = missing)
   }
 })
+
+test_that("the restriction entry refuses what is not one flag per node, or not type codes", {
+  p <- vorelPathway(data.frame(ID = c("a", "b"), weights = 1, type = c("gene", "miRNA")),
+                    data.frame(from = "a", to = "b", value = 1))
+  flags <- "keep must be TRUE or FALSE for each of the 2 nodes"
+  cases <- list(
+    list(TRUE, 1:2, flags), list(c(1, 0), 1:2, flags), list(c(TRUE, NA), 1:2, flags),
+    list(c(TRUE, FALSE), c(1, 2), "the nodes' type codes must be one integer per node (2)")
+  )
+  for (case in cases) {
+    expect_error(Vorel:::nativeRestrictResolved(p$resolved, case[[1]], case[[2]]),
+                 case[[3]], fixed = TRUE, class = "vorel_input_error")
+  }
+  kept <- Vorel:::nativeRestrictResolved(p$resolved, c(FALSE, TRUE), 2:1)
+  expect_identical(kept, list(position = 0L, linkStart = c(0L, 0L), linkTo = integer(0),
+                              linkValue = integer(0), weight = 1, miRNACount = 0))
+})
