@@ -8,6 +8,7 @@
 #include "prefetch.h"
 #include "readable.h"
 #include "string_cache.h"
+#include "string_table.h"
 
 namespace vorel {
 
@@ -23,40 +24,24 @@ const SEXP* stringsOf(SEXP x) {
 // How many strings ahead their slots, or their bytes, are asked for.
 constexpr int slotsAhead = 16;
 
-// The node IDs by CHARSXP, open addressing at half full at most: small
-// enough to fill anew each call.
+// The node IDs by CHARSXP (string_table.h), made anew each call.
 class IdTable {
  public:
-  IdTable(const SEXP* ids, int n) {
-    while ((std::size_t{1} << bits_) < 2 * static_cast<std::size_t>(n)) ++bits_;
-    slots_.assign(std::size_t{1} << bits_, Slot{nullptr, -1});
+  IdTable(const SEXP* ids, int n) : table_(static_cast<std::size_t>(n)) {
     for (int j = 0; j < n; ++j) {
-      if (j + slotsAhead < n) prefetch(&slots_[slotOf(ids[j + slotsAhead])]);
-      std::size_t s = slotOf(ids[j]);
-      while (slots_[s].key != nullptr) s = (s + 1) & mask();
-      slots_[s] = Slot{ids[j], j};
+      if (j + slotsAhead < n) table_.prefetchSlot(ids[j + slotsAhead]);
+      const std::size_t s = table_.probe(ids[j]);
+      if (table_.slots()[s].key == nullptr) table_.fill(s, ids[j], j);
     }
   }
   int find(SEXP c) const {
-    for (std::size_t s = slotOf(c); slots_[s].key != nullptr; s = (s + 1) & mask()) {
-      if (slots_[s].key == c) return slots_[s].node;
-    }
-    return -1;
+    const auto* slot = table_.find(c);
+    return slot != nullptr ? slot->value : -1;
   }
-  void prefetchSlot(SEXP c) const { prefetch(&slots_[slotOf(c)]); }
+  void prefetchSlot(SEXP c) const { table_.prefetchSlot(c); }
 
  private:
-  struct Slot {
-    SEXP key;
-    int node;
-  };
-  std::size_t mask() const { return slots_.size() - 1; }
-  std::size_t slotOf(SEXP c) const {
-    return static_cast<std::size_t>(
-        (reinterpret_cast<std::uintptr_t>(c) * 0x9E3779B97F4A7C15ULL) >> (64 - bits_));
-  }
-  std::vector<Slot> slots_;
-  int bits_ = 4;
+  StringTable<int> table_;
 };
 
 }  // namespace
