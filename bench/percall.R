@@ -111,11 +111,14 @@ report("")
 report("Target: scorePathway() within 3x of its compiled call; measured %sx, %s.",
        fmt(times[["score"]] / times[["scoreCompiled"]]),
        if (times[["score"]] <= 3 * times[["scoreCompiled"]]) "met" else "not met")
-for (case in c(narrow = "8", wide = "500")) {
-  ratio <- times[[names(case)]] / times[[paste0(names(case), "Compiled")]]
+for (case in c("narrow", "wide")) {
+  ratio <- times[[case]] / times[[paste0(case, "Compiled")]]
   report("Target: the scores-only scorePathways() of %s contrasts within 5x of its compiled calls; measured %sx, %s.",
-         case, fmt(ratio), if (ratio <= 5) "met" else "not met")
+         ncol(jobs[[case]]$logFC), fmt(ratio), if (ratio <= 5) "met" else "not met")
 }
+report("")
+report("A collection runs one task per pathway under every plan: the pathway's check, its rows of logFC cut out, its rows of the table and its coverage by type cost %s ms per pathway of R whatever the number of columns, which 8 contrasts cannot hide and 500 do (the cut rows are read from contiguous memory, which can make the whole faster than the compiled calls on the genome-wide matrix).",
+       fmt(1e3 * (times[["narrow"]] - times[["narrowCompiled"]]) / 300))
 report("")
 report("The compiled work is the routine's own entry (nativeScoreResolved()) on the same pathway and values, every row found beforehand; the collection's is one such call per pathway on the genome-wide matrix.")
 report("")
