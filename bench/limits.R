@@ -122,7 +122,7 @@ for (r in rows) {
          if (r$took < r$limit) "met" else "not met")
 }
 report("")
-report("Each time is the smallest of three runs; a ratio marked without a unit is of two such times.")
+report("Each time is the smallest of three runs; a row without a unit is the ratio of two such times.")
 report("")
 for (line in machineLines("")[-1]) report("%s", line)
 writeLines(lines, file.path(here, "limits.md"))

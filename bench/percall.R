@@ -117,7 +117,7 @@ for (case in c("narrow", "wide")) {
          ncol(jobs[[case]]$logFC), fmt(ratio), if (ratio <= 5) "met" else "not met")
 }
 report("")
-report("A collection runs one task per pathway under every plan: the pathway's check, its rows of logFC cut out, its rows of the table and its coverage by type cost %s ms per pathway of R whatever the number of columns, which 8 contrasts cannot hide and 500 do (the cut rows are read from contiguous memory, which can make the whole faster than the compiled calls on the genome-wide matrix).",
+report("A collection runs one task per pathway under every plan: the pathway's check, its rows of logFC cut out, its rows of the table and its coverage by type cost %s ms per pathway of R whatever the number of columns, which 8 contrasts cannot hide and 500 do (there a task's passes read its cut rows, a small matrix, where the compiled calls beside them read the genome-wide one, so the collection can come out faster than they).",
        fmt(1e3 * (times[["narrow"]] - times[["narrowCompiled"]]) / 300))
 report("")
 report("The compiled work is the routine's own entry (nativeScoreResolved()) on the same pathway and values, every row found beforehand; the collection's is one such call per pathway on the genome-wide matrix.")
