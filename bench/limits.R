@@ -13,7 +13,7 @@ for (helper in c("helper-files.R", "helper-maps.R", "helper-reader-fuzz.R", "hel
   source(file.path(helpers, helper))
 }
 
-# The smallest of three runs of expr, in seconds: a busy machine slows a run,
+# The smallest of three runs of f(), in seconds: a busy machine slows a run,
 # it never speeds one up. The files are written before the clock starts.
 seconds <- function(f) min(replicate(3, system.time(f(), gcFirst = FALSE)[["elapsed"]]))
 rows <- list()
