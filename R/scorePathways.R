@@ -239,21 +239,22 @@ scoreTask <- function(task, args, progress) {
 # a name kept so that repeated names are still told. Input a pathway could
 # not read that way goes whole, and each pathway reports it as on its own.
 collectionTasks <- function(pathways, args) {
-  tasks <- Map(function(pathway, name) {
-    list(pathway = pathway, name = name, checked = passesCheck(pathway))
-  }, pathways, names(pathways))
-  names(tasks) <- NULL
   slot <- if (args$null == "samples") "expr" else "logFC"
   values <- args[[slot]]
   picked <- rowsByPathway(values, lapply(pathways, nodeIdsOf))
-  for (i in seq_along(tasks)) {
-    tasks[[i]][[slot]] <- if (is.null(picked)) {
+  byRow <- is.matrix(values)
+  names <- names(pathways)
+  tasks <- vector("list", length(pathways))
+  for (i in seq_along(pathways)) {
+    task <- list(pathway = pathways[[i]], name = names[[i]], checked = passesCheck(pathways[[i]]))
+    task[[slot]] <- if (is.null(picked)) {
       values
-    } else if (is.matrix(values)) {
+    } else if (byRow) {
       values[picked[[i]], , drop = FALSE]
     } else {
       values[picked[[i]]]
     }
+    tasks[[i]] <- task
   }
   tasks
 }
