@@ -1,6 +1,7 @@
 # The map's own drawing, in the map's pixels with y growing downwards as in
-# KGML: a box per node (a slice of its entry's box when the entry names
-# several genes), a label per box and an arrow per relation between boxes.
+# KGML: every box the map draws (a node drawn in several entries in each of
+# them; a slice of its entry's box when the entry names several genes), a
+# label per box and an arrow per relation between boxes.
 # The figure and the pages draw this one geometry.
 
 # Whether the node table gives a place to any node.
@@ -11,11 +12,11 @@ hasMapLayout <- function(nodes) {
 # KEGG's gene box, used where a node has a place but no size.
 defaultBox <- c(width = 46, height = 17)
 
-# One row per node row: its slice's corners, its whole box (`box`, a number
-# shared by the slices of one box) and whether it is drawn as a circle.
-# Nodes without a place go in rows below the map (or make the whole drawing,
-# by level, when no node has one).
-mapBoxes <- function(x) {
+# The boxes a map draws, one row per box or slice: the pathway's `boxes`
+# part (readKGML() keeps every entry's box there) with a row for each node it
+# draws in none, or else one row per node from the node table's columns.
+# `node` is the row of the node each shows.
+drawnBoxes <- function(x) {
   nodes <- x$nodes
   n <- nrow(nodes)
   column <- function(name, default) {
@@ -23,34 +24,72 @@ mapBoxes <- function(x) {
     if (is.null(v) || length(v) != n) return(rep(default, n))
     v
   }
-  cx <- suppressWarnings(as.double(column("x", NA)))
-  cy <- suppressWarnings(as.double(column("y", NA)))
+  own <- data.frame(node = seq_len(n), x = column("x", NA), y = column("y", NA),
+                    width = column("width", NA), height = column("height", NA),
+                    shape = column("shape", NA), slice = column("slice", 1L),
+                    slices = column("slices", 1L), stringsAsFactors = FALSE)
+  b <- x$boxes
+  if (is.null(b)) return(own)
+  checkBoxes(b, nodes$ID)
+  kept <- data.frame(node = match(b$ID, nodes$ID), b[c("x", "y", "width", "height", "shape", "slice", "slices")],
+                     stringsAsFactors = FALSE)
+  rbind(kept, own[!own$node %in% kept$node, , drop = FALSE])
+}
+
+# The one check of a pathway's `boxes` part, which only draws (the score
+# never reads it): a table whose rows each show a node of the pathway.
+checkBoxes <- function(b, ids) {
+  columns <- c("ID", "x", "y", "width", "height", "shape", "slice", "slices")
+  problem <- if (!is.data.frame(b)) {
+    sprintf("is %s, not a data frame", class(b)[[1]])
+  } else if (!all(columns %in% names(b))) {
+    sprintf("lacks the columns %s", paste(setdiff(columns, names(b)), collapse = ", "))
+  } else if (!is.character(b$ID) || anyNA(match(b$ID, ids))) {
+    "names nodes the pathway lacks"
+  }
+  if (!is.null(problem)) {
+    inputError(sprintf("the pathway's $boxes %s; it holds the boxes the map draws, one row per box and node: read the map again with readKGML(), or set $boxes to NULL to draw each node once",
+                       problem))
+  }
+  invisible(b)
+}
+
+# One row per box or slice drawn (drawnBoxes()): the node it shows (`ID`,
+# `node`), the slice's corners, its whole box (`box`, a number shared by
+# the slices of one box) and whether it is drawn as a circle. Nodes without a
+# place go in rows below the map (or make the whole drawing, by level, when
+# no node has one).
+mapBoxes <- function(x) {
+  d <- drawnBoxes(x)
+  nodes <- x$nodes
+  cx <- suppressWarnings(as.double(d$x))
+  cy <- suppressWarnings(as.double(d$y))
   placed <- is.finite(cx) & is.finite(cy)
-  shape <- as.character(column("shape", NA))
-  circle <- placed & shape %in% "circle" | (!placed & nodes$type == "compound")
-  w <- suppressWarnings(as.double(column("width", NA)))
-  h <- suppressWarnings(as.double(column("height", NA)))
+  shape <- as.character(d$shape)
+  circle <- placed & shape %in% "circle" | (!placed & nodes$type[d$node] == "compound")
+  w <- suppressWarnings(as.double(d$width))
+  h <- suppressWarnings(as.double(d$height))
   w[!(is.finite(w) & w > 0) | !placed] <- ifelse(circle, 10, defaultBox[["width"]])[!(is.finite(w) & w > 0) | !placed]
   h[!(is.finite(h) & h > 0) | !placed] <- ifelse(circle, 10, defaultBox[["height"]])[!(is.finite(h) & h > 0) | !placed]
-  slice <- suppressWarnings(as.integer(column("slice", 1L)))
-  slices <- suppressWarnings(as.integer(column("slices", 1L)))
+  slice <- suppressWarnings(as.integer(d$slice))
+  slices <- suppressWarnings(as.integer(d$slices))
   ok <- is.finite(slice) & is.finite(slices) & slices >= 1L & slice >= 1L & slice <= slices & placed & !circle
   slice[!ok] <- 1L
   slices[!ok] <- 1L
-  spare <- unplacedPlaces(x, placed, cx, cy, w, h)
+  spare <- unplacedPlaces(x, placed, cx, cy, w, h, d$node)
   cx[!placed] <- spare$x
   cy[!placed] <- spare$y
   left <- cx - w / 2 + (slice - 1L) * w / slices
   key <- paste(cx, cy, w, h, circle)
-  data.frame(ID = nodes$ID, left = left, right = left + w / slices, top = cy - h / 2,
-             bottom = cy + h / 2, cx = cx, cy = cy, width = w, height = h, circle = circle,
-             slice = slice, slices = slices, box = match(key, unique(key)),
+  data.frame(ID = nodes$ID[d$node], node = d$node, left = left, right = left + w / slices,
+             top = cy - h / 2, bottom = cy + h / 2, cx = cx, cy = cy, width = w, height = h,
+             circle = circle, slice = slice, slices = slices, box = match(key, unique(key)),
              stringsAsFactors = FALSE)
 }
 
 # Places for the nodes without one: rows of gene boxes under the map, or,
 # when no node has a place, one row per level, the highest on top.
-unplacedPlaces <- function(x, placed, cx, cy, w, h) {
+unplacedPlaces <- function(x, placed, cx, cy, w, h, node) {
   k <- which(!placed)
   if (!length(k)) return(list(x = numeric(0), y = numeric(0)))
   step <- c(x = defaultBox[["width"]] * 1.3, y = defaultBox[["height"]] * 2.5)
@@ -61,7 +100,7 @@ unplacedPlaces <- function(x, placed, cx, cy, w, h) {
     return(list(x = left + step[["x"]] * (at %% perRow + 0.5),
                 y = max(cy[placed] + h[placed] / 2) + step[["y"]] * (at %/% perRow + 1)))
   }
-  level <- x$graph$level[k]
+  level <- x$graph$level[node[k]]
   rows <- sort(unique(level), decreasing = TRUE)
   row <- match(level, rows)
   rank <- stats::ave(seq_along(k), row, FUN = seq_along)
@@ -90,11 +129,14 @@ mapArrows <- function(x, boxes) {
     return(structure(empty, groups = data.frame(left = numeric(0), right = numeric(0),
                                                 top = numeric(0), bottom = numeric(0))))
   }
-  fromBox <- boxes$box[match(e$from, boxes$ID)]
-  toBox <- boxes$box[match(e$to, boxes$ID)]
   relation <- if (is.numeric(e$relation) && length(e$relation) == nrow(e)) e$relation else rep(NA, nrow(e))
-  key <- ifelse(is.na(relation), paste("b", fromBox, toBox, e$value), paste("r", relation, e$value))
+  first <- edgeBoxes(e$from, e$to, boxes, seq_len(nrow(e)))
+  key <- ifelse(is.na(relation), paste("b", boxes$box[first$from], boxes$box[first$to], e$value),
+                paste("r", relation, e$value))
   group <- match(key, unique(key))
+  ends <- edgeBoxes(e$from, e$to, boxes, group)
+  fromBox <- boxes$box[ends$from]
+  toBox <- boxes$box[ends$to]
   outline <- boxOutlines(boxes)
   sideOf <- function(b) {
     at <- split(b, group)
@@ -111,6 +153,7 @@ mapArrows <- function(x, boxes) {
   bc <- cbind((b$left + b$right) / 2, (b$top + b$bottom) / 2)
   start <- borderPoint(ac, bc, a)
   end <- borderPoint(bc, ac, b)
+  end <- stopShort(start, end, ifelse(e$value[first] < 0, barGap, 0))
   out <- data.frame(x0 = start[, 1], y0 = start[, 2], x1 = end[, 1], y1 = end[, 2],
                     value = e$value[first], from = e$from[first], to = e$to[first],
                     edges = tabulate(group, max(group)), stringsAsFactors = FALSE)
@@ -123,6 +166,49 @@ mapArrows <- function(x, boxes) {
   sets <- sets[!duplicated(sets), c("left", "right", "top", "bottom")]
   rownames(sets) <- NULL
   structure(out, groups = sets)
+}
+
+# The box row each edge leaves and the one it reaches, for nodes drawn in
+# several boxes: on each side of a relation (edges of one `group`), the box
+# that holds most of that side's nodes (a several-gene entry rather than a
+# lone copy of one of its genes elsewhere), then the one nearest the other
+# side's boxes.
+edgeBoxes <- function(from, to, boxes, group) {
+  rowsOf <- split(seq_len(nrow(boxes)), factor(boxes$ID, unique(boxes$ID)))
+  pick <- function(ids, otherIds) {
+    rows <- rowsOf[ids]
+    n <- lengths(rows)
+    row <- unlist(rows, use.names = FALSE)
+    if (all(n == 1L)) return(row)
+    edge <- rep(seq_along(ids), n)
+    g <- group[edge]
+    box <- boxes$box[row]
+    held <- !duplicated(data.frame(g, ids[edge], box))
+    holds <- as.vector(table(paste(g, box)[held])[paste(g, box)])
+    other <- rowsOf[otherIds]
+    otherGroup <- group[rep(seq_along(otherIds), lengths(other))]
+    otherRow <- unlist(other, use.names = FALSE)
+    gx <- tapply(boxes$cx[otherRow], otherGroup, mean)[as.character(g)]
+    gy <- tapply(boxes$cy[otherRow], otherGroup, mean)[as.character(g)]
+    distance <- (boxes$cx[row] - gx)^2 + (boxes$cy[row] - gy)^2
+    o <- order(edge, -holds, distance)
+    row[o][!duplicated(edge[o])]
+  }
+  list(from = pick(from, to), to = pick(to, from))
+}
+
+# An inhibition ends this many pixels before the box it meets, so that its
+# bar (2 pixels thick) lies whole outside the box; group outlines lie this
+# many pixels around their boxes.
+barGap <- 2
+groupPad <- 2
+
+# The ends `end` moved `by` pixels back towards `start` (no further than it).
+stopShort <- function(start, end, by) {
+  d <- end - start
+  len <- sqrt(rowSums(d^2))
+  t <- ifelse(len > 0, pmax(0, len - by) / len, 1)
+  start + d * t
 }
 
 # Each box number's whole outline.
@@ -156,6 +242,18 @@ unmeasuredColour <- "#FFFFFF"
 labelInk <- function(fill) {
   rgb <- grDevices::col2rgb(fill) / 255
   ifelse(0.299 * rgb[1, ] + 0.587 * rgb[2, ] + 0.114 * rgb[3, ] < 0.45, "#FFFFFF", "#1A1A1A")
+}
+
+# Nodes that a cut-off left without a value (mapIdentifiers()' "cutoffs"
+# attribute names them): measured, but filtered, so grey, not white.
+filteredColour <- "#BDBDBD"
+
+markFiltered <- function(values, ids, logFC) {
+  cut <- attr(logFC, "cutoffs", exact = TRUE)
+  cut <- if (is.list(cut)) as.character(cut$nodes) else character(0)
+  values$filtered <- ids %in% cut & is.na(values$logFC)
+  values$colour[values$filtered] <- filteredColour
+  values
 }
 
 mapColours <- function(value, limit) {

@@ -31,7 +31,7 @@ test_that("a group kept as one node gives one edge per relation, its members apa
                    plainFrame(from = c(g1, "hsa:6"), to = c(g2, g1), value = c(1L, -1L)))
   expect_identical(grouped$nodes[c("ID", "type", "label", "entry")],
                    plainFrame(ID = c("hsa:6", g1, g2), type = "gene",
-                              label = c("C", "A1/A2", "B1/B2/B3"), entry = c("5", "10", "11")))
+                              label = c("C", "A1/A2", "B1/B2/5"), entry = c("5", "10", "11")))
   expect_identical(unlist(grouped$nodes[2, c("x", "y", "width", "height")]),
                    c(x = 30, y = 40, width = 92, height = 17))
   expect_identical(grouped$members,

@@ -10,7 +10,7 @@ pdfPlot <- function(p, ..., width = 12, height = 9) {
 test_that("readKGML() keeps each node's box, its slice of a shared box, and each edge's relation", {
   p <- readKGML(bundledFile("growth-factor.kgml"))
   n <- p$nodes
-  egfr <- n[n$label %in% c("EGFR", "ERBB2"), ]
+  egfr <- n[n$ID %in% c("hsa:1956", "hsa:2064"), ]
   expect_identical(egfr[c("x", "y", "width", "height", "shape", "slice", "slices")],
                    plainFrame(x = c(200, 200), y = c(60, 60), width = c(46, 46), height = c(17, 17),
                               shape = "rectangle", slice = 1:2, slices = c(2L, 2L)),
