@@ -32,7 +32,8 @@ drawnBoxes <- function(x) {
   if (is.null(b)) return(own)
   checkBoxes(b, nodes$ID)
   kept <- data.frame(node = match(b$ID, nodes$ID), b[c("x", "y", "width", "height", "shape", "slice", "slices")],
-                     stringsAsFactors = FALSE)
+                     entry = if (is.character(b$entry)) b$entry else NA_character_, stringsAsFactors = FALSE)
+  own$entry <- rep(NA_character_, n)
   rbind(kept, own[!own$node %in% kept$node, , drop = FALSE])
 }
 
@@ -81,7 +82,8 @@ mapBoxes <- function(x) {
   cy[!placed] <- spare$y
   left <- cx - w / 2 + (slice - 1L) * w / slices
   key <- paste(cx, cy, w, h, circle)
-  data.frame(ID = nodes$ID[d$node], node = d$node, left = left, right = left + w / slices,
+  data.frame(ID = nodes$ID[d$node], node = d$node, entry = if (is.null(d$entry)) NA_character_ else d$entry,
+             left = left, right = left + w / slices,
              top = cy - h / 2, bottom = cy + h / 2, cx = cx, cy = cy, width = w, height = h,
              circle = circle, slice = slice, slices = slices, box = match(key, unique(key)),
              stringsAsFactors = FALSE)
@@ -117,84 +119,123 @@ boxTable <- function(boxes, labels) {
              circle = boxes$circle[first], label = labels[first], stringsAsFactors = FALSE)
 }
 
-# One arrow per relation (edges of one relation share its `relation`
-# number; without that column, per pair of boxes and value): from the
-# bounding box of the boxes its edges leave to that of the boxes they reach,
-# ending at their borders.
+# One arrow per relation: a KGML map's relations (the pathway's `relations`
+# part) each from the boxes of the entries it names to theirs; otherwise the
+# edges of one relation (sharing its `relation` number; without that
+# column, per pair of boxes and value). An arrow runs from the bounding box
+# of the boxes it leaves to that of the boxes it reaches, ending at their
+# borders (an inhibition a little before, for its bar).
 mapArrows <- function(x, boxes) {
-  e <- x$edges
-  empty <- data.frame(x0 = numeric(0), y0 = numeric(0), x1 = numeric(0), y1 = numeric(0),
-                      value = integer(0), from = character(0), to = character(0), edges = integer(0))
-  if (!nrow(e)) {
-    return(structure(empty, groups = data.frame(left = numeric(0), right = numeric(0),
-                                                top = numeric(0), bottom = numeric(0))))
+  sides <- if (!is.null(x$relations) && !is.null(x$boxes)) relationSides(x, boxes) else edgeSides(x$edges, boxes)
+  noSets <- data.frame(left = numeric(0), right = numeric(0), top = numeric(0), bottom = numeric(0))
+  if (!length(sides$value)) {
+    return(structure(data.frame(x0 = numeric(0), y0 = numeric(0), x1 = numeric(0), y1 = numeric(0),
+                                value = integer(0), from = character(0), to = character(0),
+                                edges = integer(0)), groups = noSets))
   }
+  outline <- boxOutlines(boxes)
+  sideOf <- function(at) {
+    data.frame(boxes = lengths(lapply(at, unique)),
+               left = vapply(at, function(v) min(outline$left[v]), 0),
+               right = vapply(at, function(v) max(outline$right[v]), 0),
+               top = vapply(at, function(v) min(outline$top[v]), 0),
+               bottom = vapply(at, function(v) max(outline$bottom[v]), 0))
+  }
+  a <- sideOf(sides$from)
+  b <- sideOf(sides$to)
+  ac <- cbind((a$left + a$right) / 2, (a$top + a$bottom) / 2)
+  bc <- cbind((b$left + b$right) / 2, (b$top + b$bottom) / 2)
+  start <- borderPoint(ac, bc, a)
+  end <- borderPoint(bc, ac, b)
+  end <- stopShort(start, end, ifelse(sides$value < 0, barGap, 0))
+  out <- data.frame(x0 = start[, 1], y0 = start[, 2], x1 = end[, 1], y1 = end[, 2],
+                    value = sides$value, from = sides$fromId, to = sides$toId,
+                    edges = as.integer(sides$edges), stringsAsFactors = FALSE)
+  keep <- rowSums(abs(bc - ac)) > 0
+  out <- out[keep, ]
+  rownames(out) <- NULL
+  # Sides of several boxes (a group, a complex) get an outline of their own,
+  # so that the arrows meet something.
+  sets <- rbind(noSets, a[a$boxes > 1, -1], b[b$boxes > 1, -1])
+  sets <- sets[!duplicated(sets), , drop = FALSE]
+  rownames(sets) <- NULL
+  structure(out, groups = sets)
+}
+
+# The sides of each KGML relation: the box numbers of the entries it names
+# (a group's: its genes' and compounds' entries, and its own box), its
+# value, the first node of each side and the count of edges it gave.
+relationSides <- function(x, boxes) {
+  r <- checkRelations(x$relations)
+  rowsOf <- split(seq_len(nrow(boxes)), factor(boxes$entry, unique(boxes$entry[!is.na(boxes$entry)])))
+  sideBoxes <- function(entries) {
+    lapply(strsplit(entries, ",", fixed = TRUE), function(en) unlist(rowsOf[intersect(en, names(rowsOf))], use.names = FALSE))
+  }
+  from <- sideBoxes(r$from)
+  to <- sideBoxes(r$to)
+  drawn <- lengths(from) > 0 & lengths(to) > 0
+  from <- from[drawn]
+  to <- to[drawn]
+  e <- x$edges
+  edges <- if (is.numeric(e$relation)) tabulate(match(e$relation, r$relation[drawn]), sum(drawn)) else rep(0L, sum(drawn))
+  list(from = lapply(from, function(k) boxes$box[k]), to = lapply(to, function(k) boxes$box[k]),
+       value = r$value[drawn], fromId = boxes$ID[vapply(from, `[[`, 0L, 1L)],
+       toId = boxes$ID[vapply(to, `[[`, 0L, 1L)], edges = edges)
+}
+
+# The one check of a pathway's `relations` part, which only draws.
+checkRelations <- function(r) {
+  ok <- is.data.frame(r) && all(c("relation", "value", "from", "to") %in% names(r)) &&
+    is.numeric(r$relation) && is.numeric(r$value) && is.character(r$from) && is.character(r$to)
+  if (!ok) {
+    inputError("the pathway's $relations is damaged; it holds the map's relations between entries, which plot() draws: read the map again with readKGML(), or set $relations to NULL to draw one arrow per relation of the edges")
+  }
+  r
+}
+
+# The sides of each relation of the edges (edges sharing a `relation`
+# number; without one, per pair of boxes and value), for pathways without a
+# map's relations.
+edgeSides <- function(e, boxes) {
+  if (!nrow(e)) return(list(value = integer(0)))
   relation <- if (is.numeric(e$relation) && length(e$relation) == nrow(e)) e$relation else rep(NA, nrow(e))
   first <- edgeBoxes(e$from, e$to, boxes, seq_len(nrow(e)))
   key <- ifelse(is.na(relation), paste("b", boxes$box[first$from], boxes$box[first$to], e$value),
                 paste("r", relation, e$value))
   group <- match(key, unique(key))
   ends <- edgeBoxes(e$from, e$to, boxes, group)
-  fromBox <- boxes$box[ends$from]
-  toBox <- boxes$box[ends$to]
-  outline <- boxOutlines(boxes)
-  sideOf <- function(b) {
-    at <- split(b, group)
-    data.frame(boxes = vapply(at, function(v) length(unique(v)), 0L),
-               left = vapply(at, function(v) min(outline$left[v]), 0),
-               right = vapply(at, function(v) max(outline$right[v]), 0),
-               top = vapply(at, function(v) min(outline$top[v]), 0),
-               bottom = vapply(at, function(v) max(outline$bottom[v]), 0))
-  }
-  a <- sideOf(fromBox)
-  b <- sideOf(toBox)
-  first <- match(seq_len(max(group)), group)
-  ac <- cbind((a$left + a$right) / 2, (a$top + a$bottom) / 2)
-  bc <- cbind((b$left + b$right) / 2, (b$top + b$bottom) / 2)
-  start <- borderPoint(ac, bc, a)
-  end <- borderPoint(bc, ac, b)
-  end <- stopShort(start, end, ifelse(e$value[first] < 0, barGap, 0))
-  out <- data.frame(x0 = start[, 1], y0 = start[, 2], x1 = end[, 1], y1 = end[, 2],
-                    value = e$value[first], from = e$from[first], to = e$to[first],
-                    edges = tabulate(group, max(group)), stringsAsFactors = FALSE)
-  keep <- rowSums(abs(bc - ac)) > 0
-  out <- out[keep, ]
-  rownames(out) <- NULL
-  # Sides of several boxes (a group, a complex) get an outline of their own,
-  # so that the arrows meet something.
-  sets <- rbind(a[a$boxes > 1, ], b[b$boxes > 1, ])
-  sets <- sets[!duplicated(sets), c("left", "right", "top", "bottom")]
-  rownames(sets) <- NULL
-  structure(out, groups = sets)
+  firstEdge <- match(seq_len(max(group)), group)
+  list(from = unname(split(boxes$box[ends$from], group)), to = unname(split(boxes$box[ends$to], group)),
+       value = e$value[firstEdge], fromId = e$from[firstEdge], toId = e$to[firstEdge],
+       edges = tabulate(group, max(group)))
 }
 
 # The box row each edge leaves and the one it reaches, for nodes drawn in
-# several boxes: on each side of a relation (edges of one `group`), the box
-# that holds most of that side's nodes (a several-gene entry rather than a
-# lone copy of one of its genes elsewhere), then the one nearest the other
-# side's boxes.
+# several boxes: of each pair of their boxes, the pair whose boxes hold most
+# of the nodes of the edges of its `group` (a several-gene entry rather than
+# a lone copy of one of its genes elsewhere), then the nearest.
 edgeBoxes <- function(from, to, boxes, group) {
   rowsOf <- split(seq_len(nrow(boxes)), factor(boxes$ID, unique(boxes$ID)))
-  pick <- function(ids, otherIds) {
-    rows <- rowsOf[ids]
-    n <- lengths(rows)
-    row <- unlist(rows, use.names = FALSE)
-    if (all(n == 1L)) return(row)
-    edge <- rep(seq_along(ids), n)
-    g <- group[edge]
-    box <- boxes$box[row]
-    held <- !duplicated(data.frame(g, ids[edge], box))
-    holds <- as.vector(table(paste(g, box)[held])[paste(g, box)])
-    other <- rowsOf[otherIds]
-    otherGroup <- group[rep(seq_along(otherIds), lengths(other))]
-    otherRow <- unlist(other, use.names = FALSE)
-    gx <- tapply(boxes$cx[otherRow], otherGroup, mean)[as.character(g)]
-    gy <- tapply(boxes$cy[otherRow], otherGroup, mean)[as.character(g)]
-    distance <- (boxes$cx[row] - gx)^2 + (boxes$cy[row] - gy)^2
-    o <- order(edge, -holds, distance)
-    row[o][!duplicated(edge[o])]
+  fr <- rowsOf[from]
+  tr <- rowsOf[to]
+  nf <- lengths(fr)
+  nt <- lengths(tr)
+  if (all(nf == 1L & nt == 1L)) return(list(from = unlist(fr, use.names = FALSE), to = unlist(tr, use.names = FALSE)))
+  holds <- function(rows, ids) {
+    edge <- rep(seq_along(ids), lengths(rows))
+    key <- paste(group[edge], boxes$box[unlist(rows, use.names = FALSE)], sep = "\r")
+    counts <- table(key[!duplicated(paste(key, ids[edge], sep = "\r"))])
+    function(row, edge) as.vector(counts[paste(group[edge], boxes$box[row], sep = "\r")])
   }
-  list(from = pick(from, to), to = pick(to, from))
+  edge <- rep(seq_along(from), nf * nt)
+  k <- sequence(nf * nt) - 1L
+  fromRow <- unlist(fr, use.names = FALSE)[c(0L, cumsum(nf))[edge] + k %/% nt[edge] + 1L]
+  toRow <- unlist(tr, use.names = FALSE)[c(0L, cumsum(nt))[edge] + k %% nt[edge] + 1L]
+  held <- holds(fr, from)(fromRow, edge) + holds(tr, to)(toRow, edge)
+  distance <- (boxes$cx[fromRow] - boxes$cx[toRow])^2 + (boxes$cy[fromRow] - boxes$cy[toRow])^2
+  o <- order(edge, -held, distance)
+  best <- o[!duplicated(edge[o])]
+  list(from = fromRow[best], to = toRow[best])
 }
 
 # An inhibition ends this many pixels before the box it meets, so that its

@@ -25,7 +25,10 @@
 #' entry's box in these columns; the pathway's `boxes` part keeps every box
 #' the map draws, one row per entry and gene (`ID`, the node the box shows,
 #' `entry` and the columns above), and [plot()] and the pages draw them
-#' all. The edge table's `relation` column gives the place, among
+#' all; its `relations` part gives the entries each signed relation joins
+#' (`relation`, `value`, and `from` and `to`, the ids of the entries of each
+#' end, a group's with its members' entries), so that each is drawn between
+#' the boxes it joins. The edge table's `relation` column gives the place, among
 #' the file's `<relation>` elements, of the relation each edge comes from (a
 #' repeated edge keeps the first). These columns are not used in scoring.
 #'
@@ -91,6 +94,7 @@ readKGMLFile <- function(file, weights, order, maxBytes, maxEdges, groups) {
   p <- buildPathway(nodes, relations$edges, order, notes, source, name = name,
                     title = kgmlPathwayText(root, "title"), members = members)
   p$boxes <- boxes
+  p$relations <- relations$arrows
   p
 }
 
@@ -348,6 +352,13 @@ kgmlRelations <- function(root, graph, source, maxEdges = defaultMaxEdges, group
   refuseEdgeCount(sum(pairs), maxEdges, source,
                   "relations, carried to every gene of their multi-gene entries and groups, give")
   edges <- relationEdges(fromNodes, toNodes, value[used], used)
+  drawn <- which(lengths(fromNodes) > 0 & lengths(toNodes) > 0)
+  sideEntries <- function(at) {
+    vapply(at, function(k) paste(graph$id[c(k, members$entries[[k]])], collapse = ","), "")
+  }
+  arrows <- data.frame(relation = used[drawn], value = value[used][drawn],
+                       from = sideEntries(fromAt[drawn]), to = sideEntries(toAt[drawn]),
+                       stringsAsFactors = FALSE)
   notes <- c(
     if (length(unsigned)) paste("relations without a signed subtype not used:",
                                 tally(vapply(subtypes[unsigned], paste, "", collapse = "+"))),
@@ -365,7 +376,7 @@ kgmlRelations <- function(root, graph, source, maxEdges = defaultMaxEdges, group
                                     count(nrow(grouped$members), "member")),
     edges$notes
   )
-  list(edges = edges$table, notes = notes, grouped = grouped)
+  list(edges = edges$table, notes = notes, grouped = grouped, arrows = arrows)
 }
 
 # Under groups = "node", the groups that relations name, each one node: its

@@ -202,7 +202,10 @@ box of several genes. A gene drawn in several entries keeps its first
 entry's box in these columns; the pathway's \code{boxes} part keeps every box
 the map draws, one row per entry and gene (\code{ID}, the node the box shows,
 \code{entry} and the columns above), and \code{\link[=plot]{plot()}} and the pages draw them
-all. The edge table's \code{relation} column gives the place, among
+all; its \code{relations} part gives the entries each signed relation joins
+(\code{relation}, \code{value}, and \code{from} and \code{to}, the ids of the entries of each
+end, a group's with its members' entries), so that each is drawn between
+the boxes it joins. The edge table's \code{relation} column gives the place, among
 the file's \verb{<relation>} elements, of the relation each edge comes from (a
 repeated edge keeps the first). These columns are not used in scoring.
 

@@ -113,3 +113,24 @@ test_that("the bundled KGML file reads into the pathway its entries draw", {
   nf1 <- p$nodes$ID[p$nodes$label == "NF1"]
   expect_identical(p$edges$value[p$edges$from == nf1 & p$edges$to %in% ras], rep(-1L, 3))
 })
+
+test_that("an entry's graphics name labels its first gene only, as KEGG lists that gene's aliases", {
+  skip_if_not_installed("xml2")
+  # As many names as genes (CHEK1, CHK1 for CHEK1 and CHEK2; CCND1, BCL1,
+  # PRAD1 for three cyclins), more names than genes, and a microRNA entry of
+  # two genes: every further gene keeps its identifier, never an alias.
+  p <- readKGML(test_path("fixtures", "cell-cycle-entries.kgml"))
+  n <- p$nodes
+  shown <- n[match(c("hsa:1111", "hsa:11200", "hsa:595", "hsa:894", "hsa:896", "hsa:1019", "hsa:1021",
+                     "hsa:6500", "hsa:6502", "hsa:406952", "hsa:406953", "hsa:7157"), n$ID),
+             c("ID", "type", "label")]
+  expect_identical(shown, plainFrame(
+    ID = c("hsa:1111", "hsa:11200", "hsa:595", "hsa:894", "hsa:896", "hsa:1019", "hsa:1021",
+           "hsa:6500", "hsa:6502", "hsa:406952", "hsa:406953", "hsa:7157"),
+    type = rep(c("gene", "miRNA", "gene"), c(9, 2, 1)),
+    label = c("CHEK1", "11200", "CCND1", "894", "896", "CDK4", "CDK6", "SKP1", "6502", "MIR17", "406953", "TP53")
+  ), ignore_attr = "row.names")
+  # A node keeps its first entry's label: CDK6 is drawn alone first, SKP2
+  # after SKP1's entry.
+  expect_identical(n$entry[match(c("hsa:1021", "hsa:6502"), n$ID)], c("13,2", "7,8"))
+})
