@@ -13,8 +13,9 @@
 #' for tables without a `relation` column, per pair of boxes), drawn over the
 #' boxes. Every box of the map is drawn ([readKGML()] keeps them in the
 #' pathway's `boxes`): a gene drawn in several places of the map is coloured
-#' in each, and a relation's line joins the boxes nearest each other among
-#' those of its ends. Slices of boxes of more than four genes have no
+#' in each, and a relation's line joins the boxes of the entries it names
+#' (for a pathway without the map's `relations`, the nearest boxes of its
+#' ends). Group outlines lie close around their boxes. Slices of boxes of more than four genes have no
 #' borders, which would hide their colours. Nodes that a cut-off of
 #' [mapIdentifiers()] left without a value (`logFC` carries the attribute
 #' `"cutoffs"`) are grey, "filtered" in the legend, apart from the white of
