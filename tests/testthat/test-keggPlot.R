@@ -210,7 +210,7 @@ test_that("the figure: titled, bars over the boxes they meet, big boxes' slices 
   # from the white of those not measured.
   logFC <- stats::setNames(c(1.5, NA, -1), gf$nodes$ID[1:3])
   attr(logFC, "cutoffs") <- list(lfcCutoff = 1, nodes = gf$nodes$ID[2])
-  shown <- drawnCalls(function() plot(gf, logFC, missing = "na"))
+  shown <- drawnCalls(function() plot(gf, logFC, unmeasured = "na"))
   colour <- shown$value$colour[match(gf$nodes$ID[1:4], shown$value$ID)]
   expect_identical(colour, c(mapColours(c(1.5, NA), 1.5)[[1]], "#BDBDBD", mapColours(-1, 1.5), "#FFFFFF"))
   texts <- function(d) {
