@@ -16,7 +16,7 @@ WITH_LIB = R_LIBS="$(LIB)$${R_LIBS:+:$$R_LIBS}"
 # and data.table; withr tears the cluster test down.
 R_DEPS = Rcpp future future.apply progressr igraph xml2 fs knitr markdown testthat png future.batchtools batchtools brew withr
 # Annotation packages for identifier mapping, from Debian's packages.
-DEBIAN_R_DEPS = AnnotationDbi:r-bioc-annotationdbi org.Hs.eg.db:r-bioc-org.hs.eg.db
+DEBIAN_R_DEPS = AnnotationDbi:r-bioc-annotationdbi org.Hs.eg.db:r-bioc-org.hs.eg.db SummarizedExperiment:r-bioc-summarizedexperiment Biobase:r-bioc-biobase limma:r-bioc-limma
 deps:
 	tools/install-system.sh xml2-config:libxml2-dev pkg-config:pkg-config chromium:chromium openssl:openssl
 	$(RSCRIPT) tools/install-deps.R $(R_DEPS) $(addprefix --debian=,$(DEBIAN_R_DEPS))

@@ -26,10 +26,19 @@
 #'   result, or, where `logFC` carries none, `logFC`'s own values, with a
 #'   warning that says so.
 #' @param expr A genes x samples numeric matrix of log-scale expression, node
-#'   IDs as row names.
+#'   IDs as row names; or a `SummarizedExperiment` (its assay `assay`), a
+#'   Biobase `ExpressionSet` (its `exprs()`) or a limma `EList` (its `E`),
+#'   which give the same null as that matrix. An assay of raw counts (whole
+#'   numbers over a wide range) draws a warning: transform the counts first
+#'   (DESeq2's `vst()`, `logcounts` from scuttle's `logNormCounts()`, or
+#'   limma's `voom()`).
 #' @param group The samples' groups: a two-level factor, or what
 #'   [as.factor()] makes one of, one entry per column of `expr`. The logFC is
-#'   the mean of the second level minus the mean of the first.
+#'   the mean of the second level minus the mean of the first. With a
+#'   Bioconductor `expr`, also the name of a column of its sample table
+#'   (`colData`, `pData()` or the `EList`'s `targets`).
+#' @param assay With a `SummarizedExperiment` `expr`, the assay to read, by
+#'   name or position; `NULL` reads the first.
 #' @param tCutoff The smallest `|t|` with which a gene counts in an
 #'   assignment; 0 counts every measured gene and computes no t. A t needs two
 #'   samples in each group, so a group of one sample takes `tCutoff = 0`.
@@ -77,10 +86,15 @@ backgroundNull <- function(background = NULL, strata = "type") {
 
 #' @rdname nulls
 #' @export
-sampleLabelNull <- function(expr, group, tCutoff = 3) {
+sampleLabelNull <- function(expr, group, tCutoff = 3, assay = NULL) {
   if (missing(expr) || missing(group)) {
     inputError("sampleLabelNull() needs expr (genes x samples) and group (the two groups): sampleLabelNull(expr, group)")
   }
+  # A Bioconductor container becomes its matrix and labels here, so the null
+  # keeps what a caller passing those would have given.
+  input <- expressionInput(expr, group, assay)
+  expr <- input$expr
+  group <- input$group
   checkExpression(expr)
   codes <- checkGroup(group, ncol(expr))
   tCutoff <- checkTCutoff(tCutoff, codes)

@@ -12,7 +12,7 @@ permutationNull(strata = "type")
 
 backgroundNull(background = NULL, strata = "type")
 
-sampleLabelNull(expr, group, tCutoff = 3)
+sampleLabelNull(expr, group, tCutoff = 3, assay = NULL)
 
 \method{print}{vorel_null}(x, ...)
 }
@@ -28,15 +28,25 @@ result, or, where \code{logFC} carries none, \code{logFC}'s own values, with a
 warning that says so.}
 
 \item{expr}{A genes x samples numeric matrix of log-scale expression, node
-IDs as row names.}
+IDs as row names; or a \code{SummarizedExperiment} (its assay \code{assay}), a
+Biobase \code{ExpressionSet} (its \code{exprs()}) or a limma \code{EList} (its \code{E}),
+which give the same null as that matrix. An assay of raw counts (whole
+numbers over a wide range) draws a warning: transform the counts first
+(DESeq2's \code{vst()}, \code{logcounts} from scuttle's \code{logNormCounts()}, or
+limma's \code{voom()}).}
 
 \item{group}{The samples' groups: a two-level factor, or what
 \code{\link[=as.factor]{as.factor()}} makes one of, one entry per column of \code{expr}. The logFC is
-the mean of the second level minus the mean of the first.}
+the mean of the second level minus the mean of the first. With a
+Bioconductor \code{expr}, also the name of a column of its sample table
+(\code{colData}, \code{pData()} or the \code{EList}'s \code{targets}).}
 
 \item{tCutoff}{The smallest \verb{|t|} with which a gene counts in an
 assignment; 0 counts every measured gene and computes no t. A t needs two
 samples in each group, so a group of one sample takes \code{tCutoff = 0}.}
+
+\item{assay}{With a \code{SummarizedExperiment} \code{expr}, the assay to read, by
+name or position; \code{NULL} reads the first.}
 
 \item{x}{A null, as the constructors make it.}
 
