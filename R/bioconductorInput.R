@@ -11,7 +11,7 @@
 # Returns list(expr, group): for a container, the matrix and labels the
 # caller would otherwise have extracted by hand, so that the result is the
 # same as passing those.
-expressionInput <- function(expr, group, assay = NULL) {
+bioconductorExpression <- function(expr, group, assay = NULL) {
   kind <- containerKind(expr)
   if (is.na(kind)) {
     if (!is.null(assay)) {

@@ -8,8 +8,11 @@ checkExpression <- function(expr) {
     inputError("expr must be a numeric matrix of genes x samples, not a data frame; use as.matrix() on its numeric columns with the node IDs as row names")
   }
   if (!is.matrix(expr) || !is.numeric(expr)) {
-    inputError(sprintf("expr must be a numeric matrix of genes x samples, not %s",
-                       if (is.matrix(expr)) paste(typeof(expr), "matrix") else class(expr)[[1]]))
+    # Another container may hold the matrix: name the ones that are read.
+    containers <- if (is.object(expr) || is.list(expr)) "; a SummarizedExperiment, a Biobase ExpressionSet or a limma EList is read as its values" else ""
+    inputError(sprintf("expr must be a numeric matrix of genes x samples, not %s%s",
+                       if (is.matrix(expr)) paste(typeof(expr), "matrix") else class(expr)[[1]],
+                       containers))
   }
   checkDim(expr, "expr")
   if (is.null(rownames(expr))) {

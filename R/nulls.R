@@ -92,7 +92,7 @@ sampleLabelNull <- function(expr, group, tCutoff = 3, assay = NULL) {
   }
   # A Bioconductor container becomes its matrix and labels here, so the null
   # keeps what a caller passing those would have given.
-  input <- expressionInput(expr, group, assay)
+  input <- bioconductorExpression(expr, group, assay)
   expr <- input$expr
   group <- input$group
   checkExpression(expr)

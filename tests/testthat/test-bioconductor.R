@@ -100,6 +100,10 @@ test_that("a wrong assay, group column or assay argument is refused by name", {
   expect_error(sampleLabelNull(f$logs, f$group, assay = "logcounts"),
                "assay chooses an assay of a SummarizedExperiment; expr is of class matrix, so leave assay NULL",
                class = "vorel_input_error", fixed = TRUE)
+  # Another container is refused with the ones that are read.
+  expect_error(sampleLabelNull(list(E = f$logs), f$group),
+               "expr must be a numeric matrix of genes x samples, not list; a SummarizedExperiment, a Biobase ExpressionSet or a limma EList is read as its values",
+               class = "vorel_input_error", fixed = TRUE)
   skip_if_not_installed("SummarizedExperiment")
   se <- SummarizedExperiment::SummarizedExperiment(
     assays = list(logcounts = f$logs, counts = f$counts),
