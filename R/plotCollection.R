@@ -70,6 +70,8 @@ checkCollectionPlot <- function(x, top, fdr, zlim) {
 # (then name, so that ties are drawn the same way every time), each with its
 # place, size and colour.
 collectionDots <- function(x, top, target, zlim) {
+  # Read as a plain table, whatever methods the result's class has.
+  class(x) <- "data.frame"
   rows <- x[!is.na(x$pathway), , drop = FALSE]
   best <- function(v) {
     v <- v[!is.na(v)]
@@ -96,6 +98,7 @@ collectionDots <- function(x, top, target, zlim) {
   dots <- dots[order(dots$rank, dots$x), , drop = FALSE]
   rownames(dots) <- NULL
   attr(dots, "zlim") <- zlim
+  attr(dots, "allMeasured") <- x$measured
   dots
 }
 
@@ -163,8 +166,9 @@ drawCollectionDots <- function(dots, samples, target, zlim, main) {
                    col = ifelse(dots$ringed[has], "black", "grey55"),
                    lwd = ifelse(dots$ringed[has], max(1.2, 2 * scale), 0.8), cex = dots$cex[has] * scale)
   graphics::points(dots$x[!has], dots$y[!has], pch = 4, col = "grey60", cex = 0.7 * scale)
-  collectionLegend(zlim, target, range(dots$measured, na.rm = TRUE), scale)
+  collectionLegend(zlim, target, range(dots$measured, na.rm = TRUE), attr(dots, "allMeasured"), scale)
   attr(dots, "zlim") <- NULL
+  attr(dots, "allMeasured") <- NULL
   attr(dots, "labelCex") <- labelCex
   attr(dots, "rowInches") <- rowInches
   attr(dots, "dotScale") <- scale
@@ -172,8 +176,9 @@ drawCollectionDots <- function(dots, samples, target, zlim, main) {
 }
 
 # The legend in the right margin: the z scale as a bar, three dot sizes,
-# and the ring of the FDR target.
-collectionLegend <- function(zlim, target, measured, scale) {
+# and the ring of the FDR target; the sizes span the dots shown, scaled as
+# the dots are, over the whole collection's measured counts.
+collectionLegend <- function(zlim, target, measured, allMeasured, scale) {
   usr <- graphics::par("usr")
   inch <- graphics::xinch(1)
   left <- usr[[2]] + 0.25 * inch
@@ -192,7 +197,7 @@ collectionLegend <- function(zlim, target, measured, scale) {
   sizes <- unique(round(c(measured[[1]], mean(measured), measured[[2]])))
   y <- usr[[3]] + span * c(0.42, 0.34, 0.26)[seq_along(sizes)]
   graphics::points(rep(left + 0.1 * inch, length(sizes)), y, pch = 21, bg = "grey85",
-                   cex = dotCex(sizes, measured) * scale, xpd = NA)
+                   cex = dotCex(sizes, allMeasured) * scale, xpd = NA)
   graphics::text(left + 0.25 * inch, y, labels = sizes, pos = 4, cex = 0.75, xpd = NA)
   graphics::text(left, usr[[3]] + span * 0.47, "measured", pos = 4, cex = 0.8, xpd = NA, offset = 0)
   ringY <- usr[[3]] + span * 0.12
