@@ -48,6 +48,7 @@ writeCollectionPage <- function(result, pathways, logFC, file, missing = c("drop
   checkPageSize(vapply(pathways[names], function(p) nrow(p$nodes), 0L), lengths(mapSamples),
                 length(unique(result$sample)))
   columns <- sampleColumns(logFC, unique(result$sample))
+  checkCollectionRecord(result, pathways, columns)
   # The values as shown go to a file of their own as they are computed; what
   # stays in memory is the value each colour is read from, until the one
   # scale for every map and sample is known.

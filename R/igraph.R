@@ -104,6 +104,7 @@ asPathway.igraph <- function(x, value = NULL, weights = NULL, order = "downstrea
 as.igraph.vorel_pathway <- function(x, logFC = NULL, missing = c("drop", "na", "zero"), ...) {
   needPackage("igraph", "as.igraph()")
   checkPathway(x, "x")
+  checkOneColumn(logFC, "as.igraph()")
   vertices <- x$nodes
   names(vertices)[names(vertices) == "ID"] <- "name"
   score <- NULL

@@ -86,6 +86,9 @@ nativeFlipScores <- function(resolved, values, rows, fillZero, flip) {
 # decides its score or shows its structure, named by the part.
 nativeStampPathway <- function(pathway) .Call(`_Vorel_stampPathway`, pathway)
 
+# The hash of a double vector with its names, as 16 hex digits.
+nativeValuesHash <- function(values, names) .Call(`_Vorel_valuesHash`, values, names)
+
 # NULL for a pathway as vorelPathway() built it; otherwise what is wrong, as
 # one text named "damaged" (the damage), "edited" (the part) or "unstamped".
 nativeCheckPathway <- function(pathway) .Call(`_Vorel_checkPathway`, pathway)

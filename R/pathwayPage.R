@@ -42,7 +42,8 @@ writePathwayPage <- function(pathway, logFC = NULL, file, test = NULL,
   colour <- checkColourBy(colour)
   checkTitle(main)
   file <- checkPageFile(file)
-  checkPageTest(test)
+  checkOneColumn(logFC, "writePathwayPage()")
+  checkPageTest(test, pathway, logFC)
   labels <- nodeLabels(pathway$nodes, labels)
   values <- mapValues(pathway, logFC, missing, colour)
   drawing <- mapDrawing(pathway, labels)
@@ -66,12 +67,12 @@ pageTitle <- function(pathway, main) {
   "Pathway"
 }
 
-checkPageTest <- function(test) {
+checkPageTest <- function(test, pathway, logFC) {
   if (is.null(test)) return(invisible())
   if (!(inherits(test, "vorel_test") && is.data.frame(test) && nrow(test) >= 1)) {
     inputError("test must be a testPathway() result of the pathway, or NULL")
   }
-  invisible()
+  checkTestRecord(test, pathway, logFC)
 }
 
 testSummary <- function(test) {

@@ -75,6 +75,7 @@ plot.vorel_pathway <- function(x, logFC = NULL, missing = c("drop", "na", "zero"
   checkTitle(main)
   layout <- checkLayout(layout, x$nodes)
   colour <- checkColourBy(colour)
+  checkOneColumn(logFC, "plot()")
   if (layout == "kegg") {
     labels <- nodeLabels(x$nodes, labels)
     values <- mapValues(x, logFC, missing, colour)

@@ -67,10 +67,13 @@
 #' default. `"na"` and `"zero"` give what [computePathwayScore()] gives for
 #' the full pathway with the missing values left as `NA` or set to 0.
 #'
-#' The result's `"coverage"` attribute gives the share of the pathway's
-#' nodes that each column measures: a low coverage usually means that the
-#' identifiers of the data and of the pathway differ (gene symbols against
-#' Entrez IDs, say), which `mapIdentifiers()` reconciles.
+#' The result's `"coverage"` attribute gives, for each column, the share of
+#' the pathway's nodes of the types that column measures at all (as for
+#' [testPathway()] and [scorePathways()]): a gene table that reaches 33 of a
+#' pathway's 34 genes and none of its 48 compounds covers 33 / 34. A low
+#' coverage usually means that the identifiers of the data and of the
+#' pathway differ (gene symbols against Entrez IDs, say), which
+#' `mapIdentifiers()` reconciles.
 #'
 #' @section No coverage:
 #' A column that measures none of the pathway's nodes scores `NA`, under
@@ -129,10 +132,13 @@ scorePathway <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"
   missing <- checkMissing(missing)
   lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
   data <- pathwayData(pathway, logFC, lfcCutoff)
+  warnOneSign(logFC)
   scored <- scoreData(pathway, data, missing, FALSE)
   # The attributes set directly: structure() costs microseconds a call.
   score <- scored$score
-  coverage <- scored$coverage
+  # The share of the nodes of the types a column measures, as tests and
+  # collections give it (typedCoverage()), not scored$coverage's share of all.
+  coverage <- typedCoverage(typeCounts(pathway$nodes$type, data))
   names(score) <- data$columns
   names(coverage) <- data$columns
   attr(score, "coverage") <- coverage

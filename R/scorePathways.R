@@ -108,9 +108,12 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
                           minSize = 1, maxSize = Inf, expr = NULL, group = NULL,
                           future.chunk.size = NULL, future.scheduling = 1, lfcCutoff = 0,
                           mcError = 0.1, maxPerm = 1e7, tCutoff = NULL) {
+  checkLogFCText(logFC)
   args <- checkCollectionArguments(pathways, logFC, nperm, null, background, alternative, missing,
                                    strata, minSize, maxSize, expr, group, future.chunk.size,
                                    future.scheduling, mcError, maxPerm, lfcCutoff, tCutoff)
+  # Told once here; each pathway's test would tell it again.
+  warnOneSign(args$logFC)
   progress <- progressr::progressor(along = pathways)
   scored <- scoresInSession(pathways, args, progress)
   if (is.null(scored)) {
@@ -130,7 +133,11 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
                   result$exact, args$null, args$alternative)
   }
   rownames(result) <- NULL
+  record <- collectionRecord(pathways, result$.values, args)
+  result$.values <- NULL
+  class(result) <- c("vorel_collection", "data.frame")
   attr(result, "typeCoverage") <- types
+  attr(result, "scored") <- record
   result
 }
 
@@ -372,6 +379,9 @@ scoreOne <- function(pathway, name, args) {
   tests <- args$tests
   if (tests) rows[testColumns] <- lapply(testBlank, each)
   rows$error <- each(NA_character_)
+  # Each column's values as scored, for the result's record (taken out of
+  # the table by scorePathways()).
+  rows$.values <- each(NA_character_)
   named <- function(w) {
     w$message <- sprintf('pathway "%s": %s', name, conditionMessage(w))
     warning(w)
@@ -389,6 +399,8 @@ scoreOne <- function(pathway, name, args) {
       measured <- as.integer(colSums(counts$measured))
       coverage <- typedCoverage(counts)
       types <- typeColumns(counts, columnNames(data))
+      # Under the sample-label null only a test knows the values it scores.
+      if (args$null != "samples") rows$.values <- scoredValuesHash(pathway, data)
       inside <- measured > 0L & measured >= args$minSize & measured <= args$maxSize
       if (any(inside)) {
         test <- testPathway(pathway, someColumns(args$logFC, inside, samples),
@@ -401,6 +413,7 @@ scoreOne <- function(pathway, name, args) {
         rows$score[inside] <- test$score
         for (column in testColumns) rows[[column]][inside] <- test[[column]]
         rows$error[inside] <- attr(test, "untestable")
+        rows$.values[inside] <- attr(test, "scored")$values
       } else if (args$null != "samples") {
         # The test would have told it.
         warnUnreachedGroups(pathway, enc2utf8(data$keys))
@@ -412,6 +425,7 @@ scoreOne <- function(pathway, name, args) {
       scored <- scoreData(pathway, data, args$missing, FALSE)
       counts <- typeCounts(pathway$nodes$type, data)
       rows$score <- each(scored$score)
+      rows$.values <- scoredValuesHash(pathway, data)
       measured <- scored$measured
       coverage <- typedCoverage(counts)
       types <- typeColumns(counts, columnNames(data))
@@ -430,6 +444,7 @@ scoreOne <- function(pathway, name, args) {
     }
     list(rows = rows, types = as.list(types))
   }, vorel_no_coverage = function(w) invokeRestart("muffleWarning"),
+     vorel_one_sign = function(w) invokeRestart("muffleWarning"),
      vorel_background_na = function(w) invokeRestart("muffleWarning"),
      vorel_untestable = function(w) invokeRestart("muffleWarning"),
      vorel_coarse_test = function(w) invokeRestart("muffleWarning"),

@@ -62,6 +62,7 @@ scoreEachInSession <- function(pathways, rows, logFC, keys, args, progress) {
       name <- names(pathways)[[i]]
       data$rows <- rows[[i]]
       scored[[i]] <- scoreData(pathways[[i]], data, args$missing, FALSE)
+      scored[[i]]$hash <- scoredValuesHash(pathways[[i]], data)
       progress()
     }
     scored
@@ -108,7 +109,8 @@ inSessionRows <- function(pathways, scored, counts, args) {
   table <- list(pathway = rep(names(pathways), each = k), sample = rep(args$samples, p),
                 score = score, nodes = rep(counts$size, each = k),
                 miRNAs = rep(miRNAs, each = k), measured = measured,
-                coverage = as.vector(t(typedCoverage(counts))), error = error)
+                coverage = as.vector(t(typedCoverage(counts))), error = error,
+                .values = unlist(lapply(scored, `[[`, "hash"), use.names = FALSE))
   structure(table, class = "data.frame", row.names = .set_row_names(p * k))
 }
 

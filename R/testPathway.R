@@ -322,6 +322,7 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
     }
   } else {
     data <- pathwayData(pathway, logFC, lfcCutoff)
+    warnOneSign(logFC)
     observed <- observedScores(pathway, data, missing)
     pools <- if (null == "background") {
       if (is.null(background)) warnNoGenomePool(logFC)
@@ -332,6 +333,7 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
   }
   result <- testTable(observed$score, nulls, settings$alternative, columnNames(data), missing)
   if (null == "samples") result <- noneCounted(result, drawn, tCutoff)
+  result <- noSignedEdge(result, pathway)
   warnUntestable(result)
   warnFlatNull(result)
   warnSmallestP(sprintf('"%s"', result$sample), result$pMin, result$exact, null,
@@ -348,6 +350,7 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
   attr(result, "coverage") <- observed$coverage
   attr(result, "measured") <- observed$measured
   attr(result, "typeCoverage") <- observed$types
+  attr(result, "scored") <- scoredRecord(pathway, data, missing, lfcCutoff, null)
   if (null == "samples") {
     attr(result, "logFC") <- drawn$logFC
     attr(result, "t") <- drawn$t
@@ -487,7 +490,8 @@ warnUntestable <- function(result) {
                   listSome, "")
   shown <- sprintf("%s: %s", parts, unique(reason[which]))
   # A reason that gives its own way out needs no other.
-  advice <- if (all(grepl("; lower tCutoff", reason[which], fixed = TRUE))) "" else
+  advice <- if (all(grepl("; lower tCutoff", reason[which], fixed = TRUE) |
+                    startsWith(reason[which], noSignedEdgeReason))) "" else
     "; check that the data measure the nodes that the pathway's signed edges join (mapIdentifiers() reconciles identifiers)"
   inputWarning(sprintf("p is NA for %s%s", paste(shown, collapse = "; "), advice),
                subclass = "vorel_untestable")
@@ -504,6 +508,21 @@ noneCounted <- function(result, drawn, tCutoff) {
   }
   result
 }
+
+# A pathway without a signed edge (a map whose relations are all bindings,
+# say, or that has no edges) can be tested by no data: the reason says so
+# rather than sending the caller to check the identifiers.
+noSignedEdge <- function(result, pathway) {
+  reason <- attr(result, "untestable")
+  if (any(pathway$edges$value != 0) || !any(!is.na(reason))) return(result)
+  attr(result, "untestable")[!is.na(reason)] <- sprintf(
+    "%s (%s), so no arrangement of the values changes the score; a map whose relations give no activation or inhibition has nothing to test",
+    noSignedEdgeReason,
+    if (nrow(pathway$edges)) sprintf("its %s are all of value 0", count(nrow(pathway$edges), "edge")) else "it has no edges")
+  result
+}
+
+noSignedEdgeReason <- "the pathway has no signed edge"
 
 # Tested columns whose null does not spread beyond rounding have no z.
 warnFlatNull <- function(result) {

@@ -106,10 +106,13 @@ amount that says nothing about the data; that is why \code{"drop"} is the
 default. \code{"na"} and \code{"zero"} give what \code{\link[=computePathwayScore]{computePathwayScore()}} gives for
 the full pathway with the missing values left as \code{NA} or set to 0.
 
-The result's \code{"coverage"} attribute gives the share of the pathway's
-nodes that each column measures: a low coverage usually means that the
-identifiers of the data and of the pathway differ (gene symbols against
-Entrez IDs, say), which \code{mapIdentifiers()} reconciles.
+The result's \code{"coverage"} attribute gives, for each column, the share of
+the pathway's nodes of the types that column measures at all (as for
+\code{\link[=testPathway]{testPathway()}} and \code{\link[=scorePathways]{scorePathways()}}): a gene table that reaches 33 of a
+pathway's 34 genes and none of its 48 compounds covers 33 / 34. A low
+coverage usually means that the identifiers of the data and of the
+pathway differ (gene symbols against Entrez IDs, say), which
+\code{mapIdentifiers()} reconciles.
 }
 
 \section{No coverage}{

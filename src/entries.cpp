@@ -48,6 +48,7 @@
 #include "sample_label_null.h"
 #include "scorer.h"
 #include "sign_code.h"
+#include "stamp.h"
 #include "strata.h"
 #include "type_codes.h"
 #include "value_matrix.h"
@@ -171,6 +172,25 @@ extern "C" SEXP _Vorel_stampPathway(SEXP pathway) {
       UNPROTECT(2);
       return out;
     });
+  });
+}
+
+// The hash of a double vector and of its names (a character vector as long),
+// as 16 hex digits: what a result records of the values it scored, so that
+// a page can tell the values it is given from others.
+extern "C" SEXP _Vorel_valuesHash(SEXP values, SEXP names) {
+  return vorel::guardedEntry([&] {
+    if (TYPEOF(values) != REALSXP || TYPEOF(names) != STRSXP ||
+        XLENGTH(names) != XLENGTH(values)) {
+      throw vorel_input_error("values must be a double vector and names a character vector as long");
+    }
+    vorel::StringHashes strings(XLENGTH(names));
+    vorel::ContentHash hash;
+    bool anyNA = false;
+    hash.add(vorel::vectorHash(values, "values", strings, anyNA));
+    hash.add(vorel::vectorHash(names, "names", strings, anyNA));
+    const std::string hex = vorel::hexOf(hash.value());
+    return vorel::rCall([&] { return Rf_mkString(hex.c_str()); });
   });
 }
 
@@ -551,6 +571,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_orderNodes", (DL_FUNC)&_Vorel_orderNodes, 3},
     {"_Vorel_checkResolved", (DL_FUNC)&_Vorel_checkResolved, 1},
     {"_Vorel_stampPathway", (DL_FUNC)&_Vorel_stampPathway, 1},
+    {"_Vorel_valuesHash", (DL_FUNC)&_Vorel_valuesHash, 2},
     {"_Vorel_checkPathway", (DL_FUNC)&_Vorel_checkPathway, 1},
     {"_Vorel_partsKey", (DL_FUNC)&_Vorel_partsKey, 0},
     {"_Vorel_nodeRows", (DL_FUNC)&_Vorel_nodeRows, 3},

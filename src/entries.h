@@ -12,6 +12,7 @@ SEXP _Vorel_computePathwayScore(SEXP nodeData, SEXP nodeOrder, SEXP neighborIds,
 SEXP _Vorel_orderNodes(SEXP linkStart, SEXP linkTo, SEXP byRank);
 SEXP _Vorel_checkResolved(SEXP resolved);
 SEXP _Vorel_stampPathway(SEXP pathway);
+SEXP _Vorel_valuesHash(SEXP values, SEXP names);
 SEXP _Vorel_checkPathway(SEXP pathway);
 SEXP _Vorel_partsKey();
 SEXP _Vorel_nodeRows(SEXP ids, SEXP keys, SEXP columns);

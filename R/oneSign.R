@@ -1,0 +1,55 @@
+# Values of one sign passed as logFC. Only signs enter the score, so
+# p-values, base means or a linear fold change (all positive) score as
+# "every gene went up", an all-red map, with nothing to say it is wrong. A
+# genome-wide log fold change has both signs, so a column of at least
+# oneSignMinimum values all of one sign is a mistake far more often than
+# data. The values checked are those the caller gave: all of logFC, or for
+# a mapIdentifiers() result its background (every gene of the mapped table),
+# not just the rows that reached a pathway.
+oneSignMinimum <- 20L
+
+# One warning (class "vorel_one_sign") naming the columns of `logFC` whose
+# values are all of one sign. Nothing for NULL or for input its own checks
+# refuse.
+warnOneSign <- function(logFC) {
+  values <- attr(logFC, "background", exact = TRUE)
+  if (is.null(values) || is.list(values)) values <- logFC
+  if (inherits(values, "vorel_mapped")) values <- unclass(values)
+  if (!(is.double(values) || is.integer(values)) || is.object(values)) return(invisible())
+  columns <- oneSignColumns(values)
+  if (!nrow(columns)) return(invisible())
+  names <- if (is.matrix(values) && !is.null(colnames(values))) colnames(values)
+  where <- if (!is.matrix(values)) {
+    "logFC"
+  } else if (is.null(names)) {
+    sprintf("logFC column %s", listSome(columns$column, quote = FALSE))
+  } else {
+    sprintf("logFC column %s", listSome(names[columns$column]))
+  }
+  sign <- unique(columns$sign)
+  inputWarning(sprintf(
+    "every one of the %s values of %s is %s: p-values, base means or a linear fold change rather than a log fold change, or the wrong column? Only the signs enter the score, so such values score as if every gene moved one way; pass the log2 fold change (log2() of a linear one)",
+    format(columns$values[[1]], big.mark = " "), where,
+    if (length(sign) > 1) "of one sign" else sign),
+    subclass = "vorel_one_sign")
+}
+
+# The columns of `values` with at least oneSignMinimum non-missing values,
+# all of one sign: data.frame(column, values, sign), `sign` as the message
+# says it ("positive", "0 or more", "negative", "0 or less").
+oneSignColumns <- function(values) {
+  found <- lapply(seq_len(NCOL(values)), function(j) {
+    v <- if (is.matrix(values)) values[, j] else values
+    if (length(v) < oneSignMinimum) return(NULL)
+    if (anyNA(v)) v <- v[!is.na(v)]
+    if (length(v) < oneSignMinimum) return(NULL)
+    low <- min(v)
+    high <- max(v)
+    if (low < 0 && high > 0) return(NULL)
+    sign <- if (low > 0) "positive" else if (low == 0) "0 or more" else if (high < 0) "negative" else "0 or less"
+    data.frame(column = j, values = length(v), sign = sign, stringsAsFactors = FALSE)
+  })
+  found <- do.call(rbind, found)
+  if (is.null(found)) data.frame(column = integer(0), values = integer(0), sign = character(0))
+  else found
+}
