@@ -3,9 +3,7 @@
 # not say which columns to leave out: this names the ones that hold text.
 checkLogFCText <- function(logFC) {
   if (!is.character(logFC)) return(invisible())
-  if (!is.matrix(logFC)) {
-    inputError("logFC is text, not numbers; pass setNames(as.numeric(logFC), names(logFC)) if it holds numbers as text")
-  }
+  if (!is.matrix(logFC)) return(invisible())  # told by checkLogFCType()
   text <- which(vapply(seq_len(ncol(logFC)), function(j) {
     v <- logFC[, j]
     v <- v[!is.na(v)]

@@ -21,16 +21,19 @@ warnOneSign <- function(logFC) {
   names <- if (is.matrix(values) && !is.null(colnames(values))) colnames(values)
   where <- if (!is.matrix(values)) {
     "logFC"
-  } else if (is.null(names)) {
-    sprintf("logFC column %s", listSome(columns$column, quote = FALSE))
   } else {
-    sprintf("logFC column %s", listSome(names[columns$column]))
+    sprintf("logFC %s %s", if (nrow(columns) == 1) "column" else "columns",
+            if (is.null(names)) listSome(columns$column, quote = FALSE) else listSome(names[columns$column]))
   }
   sign <- unique(columns$sign)
+  what <- if (nrow(columns) == 1) {
+    sprintf("every one of the %s values of %s", format(columns$values[[1]], big.mark = " "), where)
+  } else {
+    sprintf("every value of each of %s", where)
+  }
   inputWarning(sprintf(
-    "every one of the %s values of %s is %s: p-values, base means or a linear fold change rather than a log fold change, or the wrong column? Only the signs enter the score, so such values score as if every gene moved one way; pass the log2 fold change (log2() of a linear one)",
-    format(columns$values[[1]], big.mark = " "), where,
-    if (length(sign) > 1) "of one sign" else sign),
+    "%s is %s: p-values, base means or a linear fold change rather than a log fold change, or the wrong column? Only the signs enter the score, so such values score as if every gene moved one way; pass the log2 fold change (log2() of a linear one)",
+    what, if (length(sign) > 1) "of one sign" else sign),
     subclass = "vorel_one_sign")
 }
 

@@ -514,11 +514,11 @@ noneCounted <- function(result, drawn, tCutoff) {
 # rather than sending the caller to check the identifiers.
 noSignedEdge <- function(result, pathway) {
   reason <- attr(result, "untestable")
-  if (any(pathway$edges$value != 0) || !any(!is.na(reason))) return(result)
+  if (any(trunc(pathway$edges$value) != 0) || !any(!is.na(reason))) return(result)
   attr(result, "untestable")[!is.na(reason)] <- sprintf(
     "%s (%s), so no arrangement of the values changes the score; a map whose relations give no activation or inhibition has nothing to test",
     noSignedEdgeReason,
-    if (nrow(pathway$edges)) sprintf("its %s are all of value 0", count(nrow(pathway$edges), "edge")) else "it has no edges")
+    if (nrow(pathway$edges)) sprintf("its %s all score as 0", count(nrow(pathway$edges), "edge")) else "it has no edges")
   result
 }
 

@@ -25,7 +25,9 @@ test_that("each row tells a node's part of the score", {
                     data.frame(from = c("A", "B", "D"), to = c("B", "C", "C"), value = 1))
   logFC <- c(A = 1, B = 0.5, C = NA, D = -1)
   frame <- function(measured, logFC, score, total, flipScore) {
-    out <- data.frame(ID = c("C", "B", "A", "D"), type = c("gene", "gene", "miRNA", "gene"),
+    # Without a label column each node is labelled by its ID.
+    out <- data.frame(ID = c("C", "B", "A", "D"), label = c("C", "B", "A", "D"),
+                      type = c("gene", "gene", "miRNA", "gene"),
                       weight = c(4, 2, 1, 8), measured = measured, logFC = logFC,
                       sign = sign(logFC), score = score, share = score / total,
                       flipScore = flipScore)

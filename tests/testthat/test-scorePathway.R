@@ -15,7 +15,9 @@ test_that("scores equal computePathwayScore() on random pathways", {
     x <- randomValues(p)
     for (missing in c("drop", "na", "zero")) {
       # An occasional draw covers no node: no number then (tested below).
-      s <- suppressWarnings(scoreOf(p, x, missing = missing), classes = "vorel_no_coverage")
+      # (A small random column may be all of one sign, which draws a warning.)
+      s <- suppressWarnings(scoreOf(p, x, missing = missing),
+                            classes = c("vorel_no_coverage", "vorel_one_sign"))
       if (!is.na(s)) expect_same_score(s, routineScore(p, x, missing = missing))
     }
   }
