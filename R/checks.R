@@ -75,19 +75,19 @@ checkTCutoffNull <- function(tCutoff, null) {
 
 # Stops unless x's dim, if it has one, describes exactly the values it holds:
 # an edited or damaged file can claim more cells than there are, which
-# compiled code would read past the end.
+# compiled code would read past the end. The rule is the compiled one
+# (nativeDimFault()); the message shows the dim as R gives it.
 checkDim <- function(x, what) {
   d <- attr(x, "dim", exact = TRUE)
   if (is.null(d)) return(invisible(x))
-  counts <- is.integer(d) && length(d) >= 1 && !anyNA(d) && all(d >= 0)
-  if (!counts) {
+  fault <- nativeDimFault(d, length(x))
+  if (identical(fault, "counts")) {
     inputError(sprintf("%s is a damaged matrix: its dim attribute (%s) is not non-negative whole counts; rebuild it from its values with matrix()",
                        what, paste(as.character(unlist(d)), collapse = " x ")))
   }
-  cells <- prod(as.double(d))
-  if (cells != length(x)) {
+  if (identical(fault, "cells")) {
     inputError(sprintf("%s is a damaged matrix: its dim attribute says %s = %s values but it holds %s; rebuild it from its values with matrix()",
-                       what, paste(d, collapse = " x "), format(cells, scientific = FALSE),
+                       what, paste(d, collapse = " x "), format(prod(as.double(d)), scientific = FALSE),
                        format(length(x), scientific = FALSE)))
   }
   invisible(x)

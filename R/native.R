@@ -11,7 +11,8 @@ nativeOrderNodes <- function(linkStart, linkTo, byRank) {
 }
 
 # Every column of `values` scored over `resolved`, each node reading its
-# value at `rows` (0-based, -1 for none): list(score, coverage, nodeScore).
+# value at `rows` (0-based, -1 for none): list(score, coverage, nodeScore,
+# measured), `measured` each column's count of nodes with a value.
 nativeScoreResolved <- function(resolved, values, rows, fillZero, perNode) {
   .Call(`_Vorel_scoreResolved`, resolved, values, rows, fillZero, perNode)
 }
@@ -72,9 +73,16 @@ nativeSequentialLabelRound <- function(resolved, expr, rows, codes, size, enumer
 # index of the one in use (-1 for an unknown VOREL_KERNEL).
 nativeKernels <- function() .Call(`_Vorel_kernels`)
 
-# NULL, or the compiled reader's own classed error when the resolved
-# structure is inconsistent.
-nativeCheckResolved <- function(resolved) .Call(`_Vorel_checkResolved`, resolved)
+# `resolved` restricted to the nodes `keep` (a logical per node row), as
+# missing = "drop" scores a column measuring them; `types` the nodes' type
+# codes (typeCodes()). The compiled reader's own classed error when the
+# resolved structure is inconsistent.
+nativeRestrictResolved <- function(resolved, keep, types) {
+  .Call(`_Vorel_restrictResolved`, resolved, keep, types)
+}
+
+# The microRNA count that scales a score over nodes of these type codes.
+nativeMiRNACount <- function(types) .Call(`_Vorel_miRNACount`, types)
 
 # The score of one logFC column over `resolved` with each node of `flip`
 # (0-based node rows) negated in turn, one score per element of flip.
@@ -111,3 +119,9 @@ nativeTypeCodes <- function(types) .Call(`_Vorel_typeCodes`, types)
 nativeMeasuredCells <- function(values, rows, bin, bins) {
   .Call(`_Vorel_measuredCells`, values, rows, bin, as.integer(bins))
 }
+
+# NULL when the integer dim `dim` of a vector of `held` values gives
+# non-negative counts whose product is held; "counts" when it gives no such
+# counts (not integers, none, NA or negative), "cells" when their product
+# differs.
+nativeDimFault <- function(dim, held) .Call(`_Vorel_dimFault`, dim, held)

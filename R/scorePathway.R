@@ -150,15 +150,10 @@ scorePathway <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"
 # node's score by processing position (NA for a dropped node). A column that
 # measures no node scores NA and draws a "vorel_no_coverage" warning.
 scoreData <- function(pathway, data, missing, eachNode) {
-  n <- length(data$rows)
   scored <- if (missing == "drop") {
     scoreMeasured(pathway, data, eachNode)
   } else {
-    scored <- nativeScoreResolved(pathway$resolved, data$values, data$rows, missing == "zero",
-                                  eachNode)
-    # coverage is count / n in double arithmetic, which round() inverts exactly.
-    scored$measured <- as.integer(round(scored$coverage * n))
-    scored
+    nativeScoreResolved(pathway$resolved, data$values, data$rows, missing == "zero", eachNode)
   }
   warnScoreOverflow(pathway, data, scored$score, scored$measured)
   none <- which(scored$measured == 0L)
@@ -180,8 +175,6 @@ scoreMeasured <- function(pathway, data, eachNode) {
     scored <- nativeScoreDropped(pathway$resolved, data$values, data$rows, eachNode,
                                  typeCodes(types))
   }
-  # coverage is count / n in double arithmetic, which round() inverts exactly.
-  scored$measured <- as.integer(round(scored$coverage * length(data$rows)))
   scored
 }
 

@@ -8,6 +8,7 @@ library(Vorel)
 options(warn = 1)
 here <- if (dir.exists("bench")) "bench" else "."
 source(file.path(here, "pathways.R"))
+source(file.path(here, "peakMemory.R"))
 cores <- future::availableCores(methods = "system")
 workers <- suppressWarnings(as.integer(Sys.getenv("VOREL_BENCH_WORKERS", as.character(cores))))
 if (is.na(workers) || workers < 1) stop("VOREL_BENCH_WORKERS must be a positive whole number of workers")
@@ -137,17 +138,6 @@ report("")
 # reset first) counts the compiled code's memory as well as R's. Held whole,
 # each round would take 16 bytes a draw and column (its draws and R's
 # copies), 8 times its largest round.
-peakGrowth <- function(expr) {
-  status <- function(field) {
-    line <- grep(paste0("^", field, ":"), readLines("/proc/self/status"), value = TRUE)
-    as.numeric(sub("^\\S+:\\s+(\\d+) kB$", "\\1", line)) / 1024
-  }
-  gc()
-  cat("5", file = "/proc/self/clear_refs")
-  before <- status("VmRSS")
-  seconds <- system.time(force(expr))[["elapsed"]]
-  c(mb = status("VmHWM") - before, seconds = seconds)
-}
 if (file.access("/proc/self/clear_refs", 2) == 0) {
   chain24 <- signedChain(24)
   cases <- list(c(1, 1e5), c(1, 1e6), c(1, 1e7), c(1, 1e8), c(8, 1e6), c(8, 1e7))

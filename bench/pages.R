@@ -7,6 +7,7 @@ library(Vorel)
 options(warn = 1)
 here <- if (dir.exists("bench")) "bench" else "."
 source(file.path(here, "pathways.R"))
+source(file.path(here, "peakMemory.R"))
 # The maps of the tests: boxes on a grid, compound circles, boxes of several
 # genes, labels too long for their box, signed relations between random boxes.
 source(file.path(here, "..", "tests", "testthat", "helper-maps.R"))
@@ -32,25 +33,14 @@ collectionOf <- function(samples) {
 
 # Run as `Rscript bench/pages.R memory samples file`: prints the peak
 # resident memory (MB) that writeCollectionPage() adds in this fresh process
-# (the kernel's high-water mark reset through /proc/self/clear_refs, as in
-# bench/memory.R), its seconds and the page's MB.
+# (bench/peakMemory.R), its seconds and the page's MB.
 args <- commandArgs(trailingOnly = TRUE)
 if (length(args) == 3 && args[[1]] == "memory") {
-  status <- function(field) {
-    line <- grep(paste0("^", field, ":"), readLines("/proc/self/status"), value = TRUE)
-    as.numeric(gsub("[^0-9]", "", line)) / 1024
-  }
   c <- collectionOf(as.integer(args[[2]]))
   future::plan(future::sequential)
   result <- scorePathways(c$collection, c$logFC)
-  invisible(gc())
-  reset <- tryCatch({
-    writeLines("5", "/proc/self/clear_refs")
-    TRUE
-  }, error = function(e) FALSE, warning = function(w) FALSE)
-  before <- status("VmRSS")
-  took <- system.time(writeCollectionPage(result, c$collection, c$logFC, args[[3]]))[["elapsed"]]
-  cat(if (reset) status("VmHWM") - before else NA, took, file.size(args[[3]]) / 2^20, "\n")
+  used <- peakGrowth(writeCollectionPage(result, c$collection, c$logFC, args[[3]]))
+  cat(used[["mb"]], used[["seconds"]], file.size(args[[3]]) / 2^20, "\n")
   quit(save = "no")
 }
 

@@ -6,12 +6,12 @@ namespace vorel {
 namespace {
 
 // ALTREP classes of R itself whose data pointer can fail only for want of
-// memory: a compact sequence computes its elements, and a deferred string
-// formats those of a vector. Their classes are taken from samples made once.
+// memory: a compact sequence computes its elements. Their classes are taken
+// from samples made once. Any other class (a deferred string too, whose
+// source the API does not show) is asked under a handler.
 struct KnownClasses {
   SEXP intSequence = nullptr;
   SEXP realSequence = nullptr;
-  SEXP deferredString = nullptr;
 };
 
 SEXP classOf(SEXP sample) { return ALTREP(sample) ? ALTREP_CLASS(sample) : nullptr; }
@@ -23,12 +23,10 @@ SEXP findClasses(void* data) {
   SEXP range = PROTECT(Rf_lang3(Rf_install(":"), from, to));
   SEXP intSequence = PROTECT(Rf_eval(range, R_BaseEnv));
   SEXP realSequence = PROTECT(Rf_coerceVector(intSequence, REALSXP));
-  SEXP deferredString = PROTECT(Rf_coerceVector(from, STRSXP));
   // Class objects stay registered, and so reachable, for the whole session.
   known.intSequence = classOf(intSequence);
   known.realSequence = classOf(realSequence);
-  known.deferredString = classOf(deferredString);
-  UNPROTECT(6);
+  UNPROTECT(5);
   return R_NilValue;
 }
 
@@ -47,16 +45,6 @@ bool isSequence(SEXP x, const KnownClasses& known) {
   return c == known.intSequence || c == known.realSequence;
 }
 
-// A deferred string expands by reading the elements of the vector it formats
-// (the first of its state's pair), which cannot fail for an ordinary vector or
-// a compact sequence.
-bool formatsReadableVector(SEXP x, const KnownClasses& known) {
-  const SEXP state = R_altrep_data1(x);
-  if (TYPEOF(state) != LISTSXP) return false;
-  const SEXP source = CAR(state);
-  return !ALTREP(source) || isSequence(source, known);
-}
-
 // The accessor R is asked through for each call.
 const void* (*accessorOf(ApiCall call))(SEXP) {
   switch (call) {
@@ -65,7 +53,8 @@ const void* (*accessorOf(ApiCall call))(SEXP) {
     case ApiCall::realPointer:
       return [](SEXP x) -> const void* { return REAL_RO(x); };
     default:
-      return [](SEXP x) -> const void* { return DATAPTR(x); };
+      // What Rcpp's numeric handles take of a double vector.
+      return [](SEXP x) -> const void* { return REAL(x); };
   }
 }
 
@@ -73,12 +62,7 @@ const void* (*accessorOf(ApiCall call))(SEXP) {
 
 const void* makeDataPointer(SEXP x, ApiCall call) {
   DataProbe probe{x, accessorOf(call)};
-  const KnownClasses& known = knownClasses();
-  const SEXP c = ALTREP(x) ? ALTREP_CLASS(x) : nullptr;
-  if (c != nullptr &&
-      (isSequence(x, known) || (c == known.deferredString && formatsReadableVector(x, known)))) {
-    return probe.take(x);
-  }
+  if (ALTREP(x) && isSequence(x, knownClasses())) return probe.take(x);
   // Any other class may refuse.
   Rcpp::unwindProtect(probeDataPointer, &probe);
   if (probe.refused) refuse(call, x);
@@ -115,7 +99,7 @@ void raiseRefusal(const PendingRefusal& refusal) {
       REAL_RO(x);
       break;
     case ApiCall::dataPointer:
-      DATAPTR(x);
+      REAL(x);
       break;
     case ApiCall::vectorElement:
       VECTOR_ELT(x, refusal.first);

@@ -20,7 +20,7 @@ enum class ApiCall {
   setNames,       // Rf_setAttrib(names) with names longer than the vector
   stringPointer,  // STRING_PTR_RO
   realPointer,    // REAL_RO
-  dataPointer,    // DATAPTR, which Rcpp's numeric handles take
+  dataPointer,    // REAL, the data pointer Rcpp's numeric handles take
   vectorElement,  // VECTOR_ELT
 };
 

@@ -7,7 +7,8 @@
 namespace vorel {
 
 void scoreColumns(PathwayScorer& scorer, const ColumnSigns& signs, int n, R_xlen_t columns,
-                  double* scores, double* coverage, double* nodeScore, const int* types) {
+                  double* scores, double* coverage, int* counts, double* nodeScore,
+                  const int* types) {
   constexpr int block = PathwayScorer::block;
   const bool eachNode = nodeScore != nullptr;
   std::vector<signed char> sign(static_cast<std::size_t>(n) * block);
@@ -23,6 +24,7 @@ void scoreColumns(PathwayScorer& scorer, const ColumnSigns& signs, int n, R_xlen
     bool masked = false;
     for (int k = 0; k < width; ++k) {
       const int measured = signs.fill(from + k, codes + k, stride);
+      counts[from + k] = measured;
       coverage[from + k] = static_cast<double>(measured) / n;
       if (types == nullptr) continue;
       to[k] = measured < n ? columnScale(codes + k, stride, n, types, measured) : whole;

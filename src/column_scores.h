@@ -10,13 +10,14 @@
 
 namespace vorel {
 
-// scores and coverage take one value per column; nodeScore, when given (one
+// scores, coverage and measured (the count of nodes with a value) take one
+// value per column; nodeScore, when given (one
 // column only), the score of each processing position. With types (the
 // nodes' type codes, 1 for "miRNA"), signs are ColumnSigns::dropping() ones
 // and each column is scored over its measured nodes alone, in the same call
 // as columns that measure other nodes.
 void scoreColumns(PathwayScorer& scorer, const ColumnSigns& signs, int n, R_xlen_t columns,
-                  double* scores, double* coverage, double* nodeScore,
+                  double* scores, double* coverage, int* measured, double* nodeScore,
                   const int* types = nullptr);
 
 }  // namespace vorel

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "api_refusal.h"
+#include "dim_rule.h"
 
 namespace vorel {
 
@@ -73,28 +74,20 @@ SEXP evalAsCharacter(SEXP x) {
   throw Rcpp::not_compatible("Not compatible with STRSXP: [type=%s].", Rf_type2char(TYPEOF(x)));
 }
 
-// Refuses x when its dim attribute (integers, as R makes it) names a count
-// that is NA or negative, or cells more or fewer than x holds.
+// Refuses x when its dim attribute (integers, as R makes it) breaks the dim
+// rule (dim_rule.h).
 void refuseDamagedDim(SEXP x, const char* what) {
   SEXP dim = Rf_getAttrib(x, R_DimSymbol);
   if (TYPEOF(dim) != INTSXP || XLENGTH(dim) == 0 || Rf_inherits(x, "data.frame")) return;
-  std::string shown;
-  double cells = 1;
-  bool counts = true;
-  for (R_xlen_t i = 0; i < XLENGTH(dim); ++i) {
-    const int d = INTEGER(dim)[i];
-    counts = counts && d != NA_INTEGER && d >= 0;
-    if (d != NA_INTEGER) cells *= d;
-    shown += (i ? " x " : "") + (d == NA_INTEGER ? std::string("NA") : std::to_string(d));
-  }
   const double held = static_cast<double>(Rf_xlength(x));
-  if (!counts) {
+  const DimReading r = readDim(INTEGER(dim), XLENGTH(dim), held);
+  if (r.fault == DimFault::notCounts) {
     throw Rcpp::not_compatible("%s is a damaged matrix: its dim (%s) is not non-negative whole counts",
-                               what, shown.c_str());
+                               what, r.shown.c_str());
   }
-  if (cells != held) {
+  if (r.fault == DimFault::wrongCells) {
     throw Rcpp::not_compatible("%s is a damaged matrix: its dim says %s = %.0f values but it holds %.0f",
-                               what, shown.c_str(), cells, held);
+                               what, r.shown.c_str(), r.cells, held);
   }
 }
 

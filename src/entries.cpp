@@ -28,6 +28,7 @@
 #include "column_scale.h"
 #include "column_scores.h"
 #include "convert.h"
+#include "dim_rule.h"
 #include "entries.h"
 #include "exact.h"
 #include "flip_scores.h"
@@ -149,10 +150,33 @@ extern "C" SEXP _Vorel_orderNodes(SEXP linkStart, SEXP linkTo, SEXP byRank) {
 }
 
 // The check every other layer entry makes of a pathway's $resolved list.
-extern "C" SEXP _Vorel_checkResolved(SEXP resolved) {
+// The pathway a column measuring the nodes `keep` (a logical per node row)
+// is scored over under missing = "drop"; types are the nodes' type codes.
+extern "C" SEXP _Vorel_restrictResolved(SEXP resolved, SEXP keep, SEXP types) {
   return vorel::guardedEntry([&] {
-    vorel::resolvedFrom(resolved);
-    return R_NilValue;
+    const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
+    const int n = p.links.n;
+    const std::string keepRule = "keep must be TRUE or FALSE for each of the " +
+                                 std::to_string(n) + " nodes";
+    if (TYPEOF(keep) != LGLSXP || vorel::lengthOf(keep) != n) throw vorel_input_error(keepRule);
+    const int* kept = vorel::readableIntegers(keep, "keep");
+    for (int v = 0; v < n; ++v) {
+      if (kept[v] == NA_LOGICAL) throw vorel_input_error(keepRule);
+    }
+    const int* codes = vorel::checkedTypeCodes(types, n);
+    const vorel::OwnedResolved restricted = vorel::restrictedPathway(p, kept, codes);
+    return vorel::rCall([&] { return vorel::resolvedList(restricted); });
+  });
+}
+
+// The microRNA count that scales a score over nodes of these type codes.
+extern "C" SEXP _Vorel_miRNACount(SEXP types) {
+  return vorel::guardedEntry([&] {
+    const R_xlen_t n = vorel::lengthOf(types);
+    if (n > INT_MAX) throw vorel_input_error("too many type codes");
+    const int* codes = vorel::checkedTypeCodes(types, static_cast<int>(n));
+    const double count = vorel::fullScale(static_cast<int>(n), codes).miRNACount;
+    return vorel::rCall([&] { return Rf_ScalarReal(count); });
   });
 }
 
@@ -321,7 +345,7 @@ SEXP scoreResolvedColumns(SEXP resolved, SEXP logFC, SEXP rows, bool fill, SEXP 
   vorel::PathwayScorer scorer(p);
   const vorel::Kept out([&] { return vorel::scoreList(m.ncol, eachNode ? n : 0); });
   vorel::scoreColumns(scorer, signs, n, m.ncol, REAL(VECTOR_ELT(out.get(), 0)),
-                      REAL(VECTOR_ELT(out.get(), 1)),
+                      REAL(VECTOR_ELT(out.get(), 1)), INTEGER(VECTOR_ELT(out.get(), 3)),
                       eachNode ? REAL(VECTOR_ELT(out.get(), 2)) : nullptr, typeCodes);
   return out.get();
 }
@@ -566,10 +590,32 @@ extern "C" SEXP _Vorel_kernels() {
   });
 }
 
+// The fault the dim rule (dim_rule.h) finds in `dim`, an attribute of a
+// vector of `held` values: NULL, "counts" (a dim that is not whole counts,
+// NA or negative) or "cells" (counts that describe more or fewer values).
+extern "C" SEXP _Vorel_dimFault(SEXP dim, SEXP held) {
+  return vorel::guardedEntry([&]() -> SEXP {
+    if (TYPEOF(held) != REALSXP && TYPEOF(held) != INTSXP) {
+      throw vorel_input_error("held must be a count");
+    }
+    const double count = TYPEOF(held) == REALSXP ? vorel::readableDoubles(held, "held")[0]
+                                                 : vorel::readableIntegers(held, "held")[0];
+    const R_xlen_t entries = TYPEOF(dim) == INTSXP ? vorel::lengthOf(dim) : 0;
+    vorel::DimFault fault = vorel::DimFault::notCounts;
+    if (entries > 0) {
+      fault = vorel::readDim(vorel::readableIntegers(dim, "dim"), entries, count).fault;
+    }
+    if (fault == vorel::DimFault::none) return R_NilValue;
+    const char* name = fault == vorel::DimFault::notCounts ? "counts" : "cells";
+    return vorel::rCall([&] { return Rf_mkString(name); });
+  });
+}
+
 static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_computePathwayScore", (DL_FUNC)&_Vorel_computePathwayScore, 4},
     {"_Vorel_orderNodes", (DL_FUNC)&_Vorel_orderNodes, 3},
-    {"_Vorel_checkResolved", (DL_FUNC)&_Vorel_checkResolved, 1},
+    {"_Vorel_restrictResolved", (DL_FUNC)&_Vorel_restrictResolved, 3},
+    {"_Vorel_miRNACount", (DL_FUNC)&_Vorel_miRNACount, 1},
     {"_Vorel_stampPathway", (DL_FUNC)&_Vorel_stampPathway, 1},
     {"_Vorel_valuesHash", (DL_FUNC)&_Vorel_valuesHash, 2},
     {"_Vorel_checkPathway", (DL_FUNC)&_Vorel_checkPathway, 1},
@@ -577,6 +623,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_nodeRows", (DL_FUNC)&_Vorel_nodeRows, 3},
     {"_Vorel_typeCodes", (DL_FUNC)&_Vorel_typeCodes, 1},
     {"_Vorel_measuredCells", (DL_FUNC)&_Vorel_measuredCells, 4},
+    {"_Vorel_dimFault", (DL_FUNC)&_Vorel_dimFault, 2},
     {"_Vorel_scoreResolved", (DL_FUNC)&_Vorel_scoreResolved, 5},
     {"_Vorel_scoreDropped", (DL_FUNC)&_Vorel_scoreDropped, 5},
     {"_Vorel_flipScores", (DL_FUNC)&_Vorel_flipScores, 5},

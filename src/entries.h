@@ -10,7 +10,8 @@ extern "C" {
 SEXP _Vorel_computePathwayScore(SEXP nodeData, SEXP nodeOrder, SEXP neighborIds,
                                 SEXP edgeValues);
 SEXP _Vorel_orderNodes(SEXP linkStart, SEXP linkTo, SEXP byRank);
-SEXP _Vorel_checkResolved(SEXP resolved);
+SEXP _Vorel_restrictResolved(SEXP resolved, SEXP keep, SEXP types);
+SEXP _Vorel_miRNACount(SEXP types);
 SEXP _Vorel_stampPathway(SEXP pathway);
 SEXP _Vorel_valuesHash(SEXP values, SEXP names);
 SEXP _Vorel_checkPathway(SEXP pathway);
@@ -18,6 +19,7 @@ SEXP _Vorel_partsKey();
 SEXP _Vorel_nodeRows(SEXP ids, SEXP keys, SEXP columns);
 SEXP _Vorel_typeCodes(SEXP types);
 SEXP _Vorel_measuredCells(SEXP values, SEXP rows, SEXP bin, SEXP bins);
+SEXP _Vorel_dimFault(SEXP dim, SEXP held);
 SEXP _Vorel_scoreResolved(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero, SEXP perNode);
 SEXP _Vorel_scoreDropped(SEXP resolved, SEXP logFC, SEXP rows, SEXP perNode, SEXP types);
 SEXP _Vorel_flipScores(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero, SEXP flip);

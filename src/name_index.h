@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "api_refusal.h"
+#include "string_cache.h"
+#include "string_table.h"
 
 namespace vorel {
 
@@ -22,12 +24,6 @@ namespace vorel {
 inline std::string_view keyText(SEXP s) {
   return std::string_view(R_CHAR(s), static_cast<std::size_t>(LENGTH(s)));
 }
-
-// Whether a CHARSXP other than s can carry the bytes of s: R's global string
-// cache gives all strings with equal bytes and equal encoding mark one CHARSXP,
-// and ASCII strings never carry a mark. So only non-ASCII strings, and "NA",
-// which NA_STRING shares, need their bytes compared.
-bool mayShareBytes(SEXP s);
 
 // A position that no name has.
 constexpr R_xlen_t notFound = -1;
@@ -43,22 +39,21 @@ R_xlen_t scanNames(SEXP names, R_xlen_t length, std::string_view key);
 // Maps the identifiers of a character vector to the first position holding the
 // same bytes, and gives each distinct identifier one Value.
 //
-// The hash table is keyed by CHARSXP pointer (see mayShareBytes) and each slot
-// holds the identifier's Value next to its key, 32 bytes for a Value of three
-// doubles: a lookup and the read of what it found touch one cache line. A
-// CHARSXP that shares bytes with an earlier, different one gets no slot of its
-// own; it is found through the table of byte strings.
+// The hash table (string_table.h) is keyed by CHARSXP pointer (see
+// mayShareBytes) and each slot holds the identifier's Value next to its key,
+// 32 bytes for a Value of three doubles: a lookup and the read of what it
+// found touch one cache line. A CHARSXP that shares bytes with an earlier,
+// different one gets no slot of its own; it is found through the table of
+// byte strings.
 template <typename Value>
 class NameIndex {
  public:
-  struct Entry {
-    SEXP key;  // nullptr in an empty slot
-    Value value;
-  };
+  using Entry = typename StringTable<Value>::Slot;
 
   NameIndex() = default;
   explicit NameIndex(SEXP names);
-  // entries_ points into slots_, whose buffer a move keeps and a copy would not.
+  // entries_ points into the table's slots, whose buffer a move keeps and a
+  // copy would not.
   NameIndex(const NameIndex&) = delete;
   NameIndex& operator=(const NameIndex&) = delete;
   NameIndex(NameIndex&&) noexcept = default;
@@ -79,76 +74,54 @@ class NameIndex {
   std::vector<R_xlen_t> positionsIn(SEXP names, R_xlen_t length) const;
 
  private:
-  std::size_t home(SEXP key) const;
-  // The slot that holds key, or the empty slot where it would go.
-  std::size_t probe(SEXP key) const;
-  std::size_t slotOf(const Entry* e) const { return static_cast<std::size_t>(e - slots_.data()); }
+  std::size_t slotOf(const Entry* e) const {
+    return static_cast<std::size_t>(e - table_.slots());
+  }
 
   SEXP source_ = nullptr;
-  std::vector<Entry> slots_;
-  std::size_t mask_ = 0;
+  // One slot per distinct identifier in room for all of them: never grows,
+  // so entries_ stays valid.
+  StringTable<Value> table_{0};
   std::vector<R_xlen_t> first_;
   std::vector<Entry*> entries_;
   std::unordered_map<std::string_view, std::size_t> byBytes_;  // slot by bytes
 };
 
 template <typename Value>
-NameIndex<Value>::NameIndex(SEXP names) : source_(names) {
+NameIndex<Value>::NameIndex(SEXP names)
+    : source_(names), table_(static_cast<std::size_t>(Rf_xlength(names))) {
   const std::size_t n = static_cast<std::size_t>(Rf_xlength(names));
-  std::size_t capacity = 8;
-  while (capacity < 2 * n) capacity *= 2;
-  mask_ = capacity - 1;
-  slots_.assign(capacity, Entry{nullptr, Value{}});
   first_.resize(n);
   entries_.resize(n);
-  std::vector<R_xlen_t> firstBySlot(capacity, notFound);
+  std::vector<R_xlen_t> firstBySlot(table_.size(), notFound);
 
   const SEXP* elements = stringPointer(names);
+  Entry* slots = table_.slots();
   for (std::size_t i = 0; i < n; ++i) {
     const SEXP s = elements[i];
-    std::size_t slot = probe(s);
-    if (slots_[slot].key == nullptr) {
+    std::size_t slot = table_.probe(s);
+    if (slots[slot].key == nullptr) {
       const auto known =
           mayShareBytes(s) ? byBytes_.emplace(keyText(s), slot) : std::make_pair(byBytes_.end(), true);
       if (known.second) {
-        slots_[slot].key = s;
+        table_.fill(slot, s, Value{});
         firstBySlot[slot] = static_cast<R_xlen_t>(i);
       } else {
         slot = known.first->second;  // another CHARSXP with these bytes came first
       }
     }
     first_[i] = firstBySlot[slot];
-    entries_[i] = &slots_[slot];
+    entries_[i] = &slots[slot];
   }
 }
 
 template <typename Value>
-std::size_t NameIndex<Value>::home(SEXP key) const {
-  // The finaliser of MurmurHash3 spreads R's regularly spaced allocations over
-  // the table; a plain multiplicative hash clusters them.
-  std::uint64_t bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
-  bits ^= bits >> 33;
-  bits *= 0xff51afd7ed558ccdULL;
-  bits ^= bits >> 33;
-  bits *= 0xc4ceb9fe1a85ec53ULL;
-  bits ^= bits >> 33;
-  return static_cast<std::size_t>(bits) & mask_;
-}
-
-template <typename Value>
-std::size_t NameIndex<Value>::probe(SEXP key) const {
-  std::size_t slot = home(key);
-  while (slots_[slot].key != nullptr && slots_[slot].key != key) slot = (slot + 1) & mask_;
-  return slot;
-}
-
-template <typename Value>
 const typename NameIndex<Value>::Entry* NameIndex<Value>::find(SEXP key) const {
-  const Entry& slot = slots_[probe(key)];
-  if (slot.key == key) return &slot;
+  const Entry* slot = table_.find(key);
+  if (slot != nullptr) return slot;
   if (byBytes_.empty() || !mayShareBytes(key)) return nullptr;
   const auto found = byBytes_.find(keyText(key));
-  return found == byBytes_.end() ? nullptr : &slots_[found->second];
+  return found == byBytes_.end() ? nullptr : &table_.slots()[found->second];
 }
 
 template <typename Value>
@@ -167,7 +140,7 @@ std::vector<R_xlen_t> NameIndex<Value>::positionsIn(SEXP names, R_xlen_t length)
   if (aligned) return first_;
 
   // The first name of each identifier, by its slot.
-  std::vector<R_xlen_t> bySlot(slots_.size(), notFound);
+  std::vector<R_xlen_t> bySlot(table_.size(), notFound);
   for (std::size_t j = 0; j < count; ++j) {
     const Entry* e = find(elements[j]);
     if (e != nullptr && bySlot[slotOf(e)] == notFound) bySlot[slotOf(e)] = static_cast<R_xlen_t>(j);

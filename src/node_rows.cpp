@@ -7,6 +7,8 @@
 #include "boundary.h"
 #include "prefetch.h"
 #include "readable.h"
+#include "string_cache.h"
+#include "string_table.h"
 
 namespace vorel {
 
@@ -19,56 +21,27 @@ const SEXP* stringsOf(SEXP x) {
   return static_cast<const SEXP*>(rCall([&] { return DATAPTR_OR_NULL(x); }));
 }
 
-// R marks a string it made from ASCII bytes (its ASCII bit, 64 among the
-// string's levels), so most IDs are told ASCII without reading their bytes;
-// an unmarked one is read.
-constexpr int asciiMark = 64;
-
-bool isAscii(SEXP c) {
-  if (LEVELS(c) & asciiMark) return true;
-  const auto* s = reinterpret_cast<const unsigned char*>(CHAR(c));
-  const int n = LENGTH(c);
-  for (int i = 0; i < n; ++i) if (s[i] >= 0x80) return false;
-  return true;
-}
-
-// How many strings ahead their slots, or their marks, are asked for.
+// How many strings ahead their slots, or their bytes, are asked for.
 constexpr int slotsAhead = 16;
 
-// The node IDs by CHARSXP, open addressing at half full at most: small
-// enough to fill anew each call.
+// The node IDs by CHARSXP (string_table.h), made anew each call.
 class IdTable {
  public:
-  IdTable(const SEXP* ids, int n) {
-    while ((std::size_t{1} << bits_) < 2 * static_cast<std::size_t>(n)) ++bits_;
-    slots_.assign(std::size_t{1} << bits_, Slot{nullptr, -1});
+  IdTable(const SEXP* ids, int n) : table_(static_cast<std::size_t>(n)) {
     for (int j = 0; j < n; ++j) {
-      if (j + slotsAhead < n) prefetch(&slots_[slotOf(ids[j + slotsAhead])]);
-      std::size_t s = slotOf(ids[j]);
-      while (slots_[s].key != nullptr) s = (s + 1) & mask();
-      slots_[s] = Slot{ids[j], j};
+      if (j + slotsAhead < n) table_.prefetchSlot(ids[j + slotsAhead]);
+      const std::size_t s = table_.probe(ids[j]);
+      if (table_.slots()[s].key == nullptr) table_.fill(s, ids[j], j);
     }
   }
   int find(SEXP c) const {
-    for (std::size_t s = slotOf(c); slots_[s].key != nullptr; s = (s + 1) & mask()) {
-      if (slots_[s].key == c) return slots_[s].node;
-    }
-    return -1;
+    const auto* slot = table_.find(c);
+    return slot != nullptr ? slot->value : -1;
   }
-  void prefetchSlot(SEXP c) const { prefetch(&slots_[slotOf(c)]); }
+  void prefetchSlot(SEXP c) const { table_.prefetchSlot(c); }
 
  private:
-  struct Slot {
-    SEXP key;
-    int node;
-  };
-  std::size_t mask() const { return slots_.size() - 1; }
-  std::size_t slotOf(SEXP c) const {
-    return static_cast<std::size_t>(
-        (reinterpret_cast<std::uintptr_t>(c) * 0x9E3779B97F4A7C15ULL) >> (64 - bits_));
-  }
-  std::vector<Slot> slots_;
-  int bits_ = 4;
+  StringTable<int> table_;
 };
 
 }  // namespace
@@ -80,7 +53,7 @@ NodeRows nodeRows(SEXP ids, SEXP keys, SEXP columns) {
   const SEXP* id = stringsOf(ids);
   const SEXP* key = stringsOf(keys);
   if (id == nullptr || key == nullptr) return out;
-  // Each ID's mark is a cache miss apiece in a large pathway unless asked
+  // Each ID's bytes are a cache miss apiece in a large pathway unless asked
   // for ahead.
   for (R_xlen_t j = 0; j < n; ++j) {
     if (j + slotsAhead < n) prefetch(id[j + slotsAhead]);

@@ -1,8 +1,6 @@
-// Each node's row among logFC's names, found by comparing CHARSXP pointers:
-// R's string cache gives equal bytes under equal encoding marks one CHARSXP,
-// and ASCII text carries no mark, so for a pathway whose node IDs are all
-// ASCII a name equals an ID exactly when it is the same CHARSXP, as match()
-// of the UTF-8 texts would find. Names in the nodes' own order take one
+// Each node's row among logFC's names, found by comparing CHARSXP pointers,
+// which for a pathway whose node IDs are all ASCII decides as match() of the
+// UTF-8 texts would (string_cache.h). Names in the nodes' own order take one
 // comparison each; others one lookup in a table of the IDs.
 #ifndef VOREL_NODE_ROWS_H
 #define VOREL_NODE_ROWS_H

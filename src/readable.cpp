@@ -39,13 +39,13 @@ SEXP dimOf(SEXP x) {
 
 const void* readableData(SEXP x, const std::string& field) {
   // An ordinary vector's data are at hand; asking R costs a context.
-  if (!ALTREP(x)) return DATAPTR(x);
+  if (!ALTREP(x)) return DATAPTR_RO(x);
   // So are those of many an ALTREP vector (an expanded sequence, a wrapper).
   const void* atHand = rCall([&] { return DATAPTR_OR_NULL(x); });
   if (atHand != nullptr) return atHand;
   // The rest are asked for them under a handler of R's errors, which costs
   // an R-level tryCatch (some 20 microseconds).
-  DataProbe probe{x, [](SEXP v) -> const void* { return DATAPTR(v); }};
+  DataProbe probe{x, [](SEXP v) -> const void* { return DATAPTR_RO(v); }};
   rCall([&] { probeDataPointer(&probe); });
   if (probe.refused) {
     throw vorel_input_error(field + " cannot be read: R refuses its values (" + probe.why +

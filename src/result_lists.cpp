@@ -9,10 +9,18 @@ namespace vorel {
 
 namespace {
 
-// A new integer (or logical) vector holding `values`.
+// A new integer (or logical, which INTEGER() also writes) vector holding
+// `values`.
 SEXP vectorOf(SEXPTYPE type, const std::vector<int>& values) {
   SEXP x = Rf_allocVector(type, static_cast<R_xlen_t>(values.size()));
-  if (!values.empty()) std::memcpy(DATAPTR(x), values.data(), values.size() * sizeof(int));
+  if (!values.empty()) std::memcpy(INTEGER(x), values.data(), values.size() * sizeof(int));
+  return x;
+}
+
+// A new double vector holding `values`.
+SEXP doublesOf(const std::vector<double>& values) {
+  SEXP x = Rf_allocVector(REALSXP, static_cast<R_xlen_t>(values.size()));
+  if (!values.empty()) std::memcpy(REAL(x), values.data(), values.size() * sizeof(double));
   return x;
 }
 
@@ -37,12 +45,26 @@ SEXP orderList(const GraphOrder& order) {
   return out;
 }
 
+SEXP resolvedList(const OwnedResolved& r) {
+  const char* names[] = {"position", "linkStart", "linkTo", "linkValue", "weight", "miRNACount", ""};
+  SEXP out = PROTECT(Rf_mkNamed(VECSXP, names));
+  SET_VECTOR_ELT(out, 0, vectorOf(INTSXP, r.position));
+  SET_VECTOR_ELT(out, 1, vectorOf(INTSXP, r.linkStart));
+  SET_VECTOR_ELT(out, 2, vectorOf(INTSXP, r.linkTo));
+  SET_VECTOR_ELT(out, 3, vectorOf(INTSXP, r.linkValue));
+  SET_VECTOR_ELT(out, 4, doublesOf(r.weight));
+  SET_VECTOR_ELT(out, 5, Rf_ScalarReal(r.miRNACount));
+  UNPROTECT(1);
+  return out;
+}
+
 SEXP scoreList(R_xlen_t columns, R_xlen_t nodes) {
-  const char* names[] = {"score", "coverage", "nodeScore", ""};
+  const char* names[] = {"score", "coverage", "nodeScore", "measured", ""};
   SEXP out = PROTECT(Rf_mkNamed(VECSXP, names));
   SET_VECTOR_ELT(out, 0, zeros(columns));
   SET_VECTOR_ELT(out, 1, zeros(columns));
   SET_VECTOR_ELT(out, 2, zeros(nodes));
+  SET_VECTOR_ELT(out, 3, Rf_allocVector(INTSXP, columns));
   UNPROTECT(1);
   return out;
 }

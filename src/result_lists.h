@@ -5,6 +5,7 @@
 
 #include "r_api.h"
 
+#include "column_scale.h"
 #include "graph_order.h"
 
 namespace vorel {
@@ -12,8 +13,13 @@ namespace vorel {
 // list(position, component, level, cyclic, weak) of the graph order.
 SEXP orderList(const GraphOrder& order);
 
-// list(score, coverage, nodeScore), zeros to be filled in.
+// list(score, coverage, nodeScore, measured): zeros to be filled in, and
+// each column's count of measured nodes.
 SEXP scoreList(R_xlen_t columns, R_xlen_t nodes);
+
+// list(position, linkStart, linkTo, linkValue, weight, miRNACount): a
+// resolved pathway as R/resolve.R lays it out.
+SEXP resolvedList(const OwnedResolved& r);
 
 // list(null, permutations, mean, sd): null scores (draws x columns), the kept
 // draws (drawn nodes x draws, or NULL) and each column's mean and sd.

@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "api_refusal.h"
+#include "column_scale.h"
 #include "convert.h"
 #include "edge_arithmetic.h"
 #include "routine.h"
@@ -48,19 +49,18 @@ void resolveLinks(NodeTables& t, R_xlen_t i, RoutinePathway& out) {
   t.index.entry(i).value.row = static_cast<int>(i);
 }
 
-// The census matters only through whether two or more distinct types occur
-// and through the number of "miRNA" nodes; types compare by bytes, NA as "NA".
+// The census of types, by the microRNA rule of column_scale.h; types
+// compare by bytes, NA as "NA". Several types and none "miRNA" are refused,
+// as a lookup of the missing "miRNA" count would be.
 double miRNACount(const std::vector<SEXP>& types) {
-  bool severalTypes = false;
-  R_xlen_t miRNA = 0;
-  for (const SEXP type : types) {
-    const std::string_view text = keyText(type);
-    if (text == "miRNA") ++miRNA;
-    if (!severalTypes && type != types.front()) severalTypes = text != keyText(types.front());
-  }
-  if (!severalTypes) return 0.0;
-  if (miRNA == 0) throwUnknownKey("miRNA");
-  return static_cast<double>(miRNA);
+  const TypeCensus census = typeCensus(
+      static_cast<R_xlen_t>(types.size()), [](R_xlen_t) { return true; },
+      [&types](R_xlen_t v, R_xlen_t w) {
+        return types[v] == types[w] || keyText(types[v]) == keyText(types[w]);
+      },
+      [&types](R_xlen_t v) { return keyText(types[v]) == "miRNA"; });
+  if (census.severalTypes && census.miRNA == 0) throwUnknownKey("miRNA");
+  return miRNACountOf(census);
 }
 
 }  // namespace

@@ -85,47 +85,42 @@ std::uint64_t integerPair(const int* v, R_xlen_t i, R_xlen_t n) {
 
 // --- StringHashes -------------------------------------------------------------
 
-StringHashes::StringHashes(R_xlen_t expected) {
-  bits_ = 6;
-  while ((std::size_t{1} << bits_) < 4 * static_cast<std::size_t>(expected)) ++bits_;
-  slots_.assign(std::size_t{1} << bits_, Slot{nullptr, 0});
-}
+StringHashes::StringHashes(R_xlen_t expected)
+    : table_(2 * static_cast<std::size_t>(expected)) {}
 
 bool StringHashes::hashesOf(const SEXP* s, R_xlen_t n, std::uint64_t* out) {
+  typedef StringTable<std::uint64_t> Table;
   const SEXP na = NA_STRING;
-  const Slot* slots = slots_.data();
-  std::size_t mask = slots_.size() - 1;
-  int shift = 64 - bits_;
+  const Table::Slot* slots = table_.slots();
+  std::size_t mask = table_.mask();
+  int shift = table_.shift();
   bool anyNA = false;
   for (R_xlen_t i = 0; i < n; ++i) {
-    if (i + slotsAhead < n) prefetch(&slots[slotOf(s[i + slotsAhead], shift)]);
+    if (i + slotsAhead < n) prefetch(&slots[Table::home(s[i + slotsAhead], shift)]);
     const SEXP c = s[i];
     if (c == na) {
       anyNA = true;
       out[i] = naHash;
       continue;
     }
-    std::size_t k = slotOf(c, shift);
+    std::size_t k = Table::home(c, shift);
     while (slots[k].key != c && slots[k].key != nullptr) k = (k + 1) & mask;
     if (slots[k].key == c) {
-      out[i] = slots[k].hash;
+      out[i] = slots[k].value;
       continue;
     }
     out[i] = added(c, k);
-    slots = slots_.data();
-    mask = slots_.size() - 1;
-    shift = 64 - bits_;
+    slots = table_.slots();
+    mask = table_.mask();
+    shift = table_.shift();
   }
   return anyNA;
 }
 
 std::uint64_t StringHashes::of(SEXP c) {
   if (c == NA_STRING) return naHash;
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t s = slotOf(c, 64 - bits_);
-  for (; slots_[s].key != nullptr; s = (s + 1) & mask) {
-    if (slots_[s].key == c) return slots_[s].hash;
-  }
+  const std::size_t s = table_.probe(c);
+  if (table_.slots()[s].key == c) return table_.slots()[s].value;
   return added(c, s);
 }
 
@@ -139,21 +134,8 @@ std::uint64_t* StringHashes::scratch(R_xlen_t n) {
 
 std::uint64_t StringHashes::added(SEXP c, std::size_t s) {
   const std::uint64_t h = bytesHash(c);
-  slots_[s] = Slot{c, h};
-  if (2 * ++used_ > slots_.size()) grow();
+  table_.fill(s, c, h);
   return h;
-}
-
-void StringHashes::grow() {
-  std::vector<Slot> old(std::size_t{1} << ++bits_, Slot{nullptr, 0});
-  old.swap(slots_);
-  const std::size_t mask = slots_.size() - 1;
-  for (const Slot& e : old) {
-    if (e.key == nullptr) continue;
-    std::size_t s = slotOf(e.key, 64 - bits_);
-    while (slots_[s].key != nullptr) s = (s + 1) & mask;
-    slots_[s] = e;
-  }
 }
 
 // --- vectorHash and ContentHash -----------------------------------------------

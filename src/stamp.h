@@ -15,6 +15,7 @@
 #define VOREL_STAMP_H
 
 #include "r_api.h"
+#include "string_table.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,7 +25,7 @@
 namespace vorel {
 
 // The hash of each distinct string (CHARSXP) met during one check, by its
-// bytes. R's strings are immutable and shared through its string cache, so a
+// bytes, in the table of string_table.h. R's strings are immutable and shared through its string cache, so a
 // pointer met twice within one check holds the same bytes both times; nothing
 // is kept from one check to the next.
 class StringHashes {
@@ -46,20 +47,9 @@ class StringHashes {
   static constexpr std::uint64_t naHash = 0xFFFFFFFFFFFFFFFFULL;
 
  private:
-  struct Slot {
-    SEXP key;
-    std::uint64_t hash;
-  };
-  static std::size_t slotOf(SEXP c, int shift) {
-    return static_cast<std::size_t>(
-        (reinterpret_cast<std::uintptr_t>(c) * 0x9E3779B97F4A7C15ULL) >> shift);
-  }
   // c's bytes hashed and kept in the empty slot s.
   std::uint64_t added(SEXP c, std::size_t s);
-  void grow();
-  std::vector<Slot> slots_;
-  std::size_t used_ = 0;
-  int bits_ = 0;
+  StringTable<std::uint64_t> table_;
   std::unique_ptr<std::uint64_t[]> scratch_;
   R_xlen_t scratchSize_ = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "boundary.h"
 #include "readable.h"
+#include "string_cache.h"
 
 namespace vorel {
 
@@ -12,13 +13,6 @@ namespace {
 
 // More distinct types than this are looked up by R's hashing instead.
 constexpr std::size_t fewTypes = 32;
-
-bool isAscii(SEXP c) {
-  const auto* s = reinterpret_cast<const unsigned char*>(CHAR(c));
-  const int n = LENGTH(c);
-  for (int i = 0; i < n; ++i) if (s[i] >= 0x80) return false;
-  return true;
-}
 
 bool isMiRNA(SEXP c) { return LENGTH(c) == 5 && std::memcmp(CHAR(c), "miRNA", 5) == 0; }
 

@@ -2,8 +2,8 @@
 // missing = "drop" counts microRNAs by: 1 for "miRNA", then 2, 3, ... for the
 // other types in the order they first appear, as
 // match(type, unique(c("miRNA", type))) gives. Types are told apart by
-// CHARSXP, which is exact for ASCII text (one cached string per text); a
-// pathway with a type that is not ASCII, or with many types, is left to R.
+// CHARSXP, which is exact for ASCII text (string_cache.h); a pathway with a
+// type that is not ASCII, or with many types, is left to R.
 #ifndef VOREL_TYPE_CODES_H
 #define VOREL_TYPE_CODES_H
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "dim_rule.h"
 #include "input_error.h"
 #include "readable.h"
 #include "sign_code.h"
@@ -15,20 +16,21 @@ namespace {
   throw vorel_input_error(std::string(what) + " " + why);
 }
 
-// A dim must describe exactly the values there are: the scorer reads
-// nrow * ncol of them.
+// A dim must describe exactly the values there are (dim_rule.h): the scorer
+// reads nrow * ncol of them.
 void checkDim(SEXP dim, R_xlen_t length, ValueMatrix& m, const char* what) {
   if (TYPEOF(dim) != INTSXP || lengthOf(dim) != 2) {
     refuseValues(what, "must be a vector or a matrix: its dim attribute is not two whole numbers");
   }
   const int* d = readableIntegers(dim, std::string(what) + "'s dim");
-  if (d[0] < 0 || d[1] < 0) {  // NA is negative too
+  const DimReading r = readDim(d, 2, static_cast<double>(length));
+  if (r.fault == DimFault::notCounts) {
     refuseValues(what, "is a damaged matrix: its dim attribute must be two non-negative counts; rebuild it with matrix()");
   }
   m.nrow = d[0];
   m.ncol = d[1];
   // Both are below 2^31, so the product fits.
-  if (m.nrow * m.ncol != length) {
+  if (r.fault == DimFault::wrongCells) {
     refuseValues(what, "is a damaged matrix: its dim attribute says " + std::to_string(m.nrow) + " x " +
                  std::to_string(m.ncol) + " = " + std::to_string(m.nrow * m.ncol) +
                  " values but it holds " + std::to_string(length) +

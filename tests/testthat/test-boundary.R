@@ -190,3 +190,17 @@ test_that("only the entries that draw read or write R's generator", {
     expect_identical(eval(drawing[[name]]), first, label = name)
   }
 })
+
+test_that("the compiled code calls only R's API for strings' marks, ALTREP state and data pointers", {
+  # The sources are beside the tests in the project, not in an installed check.
+  src <- test_path("..", "..", "src")
+  skip_if_not(dir.exists(src), "no sources beside the tests")
+  files <- list.files(src, pattern = "\\.(cpp|h)$", full.names = TRUE)
+  # DATAPTR_RO and DATAPTR_OR_NULL are R's API; DATAPTR itself is not.
+  used <- unlist(lapply(files, function(f) {
+    lines <- readLines(f, warn = FALSE)
+    hit <- grepl("\\b(LEVELS|R_altrep_data1|DATAPTR)\\b", lines, perl = TRUE)
+    if (any(hit)) sprintf("%s:%d: %s", basename(f), which(hit), trimws(lines[hit]))
+  }))
+  expect_identical(used, NULL)
+})

@@ -596,3 +596,22 @@ test_that("tables the object cannot represent are refused by the column", {
     expect_identical(conditionCall(err)[[1]], quote(vorelPathway))
   }
 })
+
+test_that("the dim rule finds whole counts that describe the values, and which way a dim fails", {
+  # R's checks, the layer's value matrices and the routine's conversions word
+  # their refusals from this one verdict (their messages are pinned above);
+  # each dim is on six values.
+  cases <- list(
+    list(c(2L, 3L), NULL), list(c(3L, 2L, 1L), NULL), list(6L, NULL),
+    list(c(2L, 4L), "cells"), list(c(0L, 3L), "cells"), list(c(2L, 1L, 4L), "cells"),
+    list(c(65536L, 65536L, 65536L), "cells"),
+    list(c(NA, 3L), "counts"), list(c(-2L, -3L), "counts"), list(c(2L, NA, 0L), "counts"),
+    list(integer(0), "counts"), list(c(2, 3), "counts")
+  )
+  for (case in cases) {
+    for (held in list(6L, 6)) {
+      expect_identical(Vorel:::nativeDimFault(case[[1]], held), case[[2]],
+                       info = paste(deparse(case[[1]]), collapse = ""))
+    }
+  }
+})

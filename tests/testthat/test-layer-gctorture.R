@@ -13,6 +13,8 @@ test_that("the layer's routines survive a garbage collection at each allocation"
   r <- p$resolved
   byRank <- order(p$nodes$ID, method = "radix") - 1L
   pool <- matrix(stats::rnorm(45 * 9), 45)
+  keep <- stats::runif(45) < 0.7
+  types <- Vorel:::typeCodes(p$nodes$type)
   call <- function() {
     set.seed(62)
     list(
@@ -23,7 +25,8 @@ test_that("the layer's routines survive a garbage collection at each allocation"
                     9L, FALSE, FALSE),
       kept = .Call(Vorel:::`_Vorel_permutationNull`, r, list(list(pool[1:30, ], pool), c(30L, 10L)),
                    13L, TRUE, TRUE),
-      exact = .Call(Vorel:::`_Vorel_exactNull`, r, list(c(1, -1, 1), c(0, 2)), 6, FALSE, TRUE)
+      exact = .Call(Vorel:::`_Vorel_exactNull`, r, list(c(1, -1, 1), c(0, 2)), 6, FALSE, TRUE),
+      restricted = .Call(Vorel:::`_Vorel_restrictResolved`, r, keep, types)
     )
   }
   expected <- call()

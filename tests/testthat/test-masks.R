@@ -153,3 +153,35 @@ test_that("types the compiled pass cannot code (non-ASCII, many) are coded in R 
   expect_identical(scoreWith(accented), expected)
   expect_identical(scoreWith(enc2native(accented)), expected)
 })
+
+test_that("each column's count of measured nodes comes with its score, under every setting", {
+  set.seed(11)
+  case <- maskedCase(30, 9)
+  p <- case$pathway
+  data <- Vorel:::pathwayData(p, case$logFC)
+  covered <- data$rows >= 0L
+  values <- as.matrix(data$values)[data$rows[covered] + 1L, , drop = FALSE]
+  want <- as.integer(colSums(!is.na(values)))
+  for (missing in c("drop", "na", "zero")) {
+    scored <- muffled(Vorel:::scoreData(p, data, missing, FALSE))
+    expect_identical(scored$measured, want, info = missing)
+    expect_identical(scored$coverage, want / length(data$rows), info = missing)
+  }
+})
+
+test_that("the restriction entry refuses what is not one flag per node, or not type codes", {
+  p <- vorelPathway(data.frame(ID = c("a", "b"), weights = 1, type = c("gene", "miRNA")),
+                    data.frame(from = "a", to = "b", value = 1))
+  flags <- "keep must be TRUE or FALSE for each of the 2 nodes"
+  cases <- list(
+    list(TRUE, 1:2, flags), list(c(1, 0), 1:2, flags), list(c(TRUE, NA), 1:2, flags),
+    list(c(TRUE, FALSE), c(1, 2), "the nodes' type codes must be one integer per node (2)")
+  )
+  for (case in cases) {
+    expect_error(Vorel:::nativeRestrictResolved(p$resolved, case[[1]], case[[2]]),
+                 case[[3]], fixed = TRUE, class = "vorel_input_error")
+  }
+  kept <- Vorel:::nativeRestrictResolved(p$resolved, c(FALSE, TRUE), 2:1)
+  expect_identical(kept, list(position = 0L, linkStart = c(0L, 0L), linkTo = integer(0),
+                              linkValue = integer(0), weight = 1, miRNACount = 0))
+})
