@@ -315,3 +315,67 @@ test_that("a collection page too large is refused before anything is computed; s
                                          case[[2]])
   expect_false(file.exists(file))
 })
+
+test_that("a pathway page refuses a test of another pathway or of other values, and shows the row it is given", {
+  skipWithoutBrowser()
+  gf <- growthFactor()
+  values <- cbind(first = gf$logFC, second = rev(gf$logFC))
+  set.seed(8)
+  test <- testPathway(gf$p, values, nperm = 200)
+  other <- vorelCollection[["PI3K-AKT-survival"]]
+  otherTest <- testPathway(other, vorelContrasts[, "treated"], nperm = 50)
+  file <- tempfile(fileext = ".html")
+  # Negated values score alike, so only the record tells them apart.
+  cases <- list(
+    list(otherTest, gf$logFC,
+         "test was made on another pathway than the page's; pass testPathway() of this pathway with these values, or test = NULL"),
+    list(test, -gf$logFC,
+         'test scored other values (sample "first") than the page is given for this pathway; pass the logFC column the test scored, or test = NULL'),
+    list(test, values[, "second"],
+         'test scored other values (sample "first") than the page is given for this pathway; pass the logFC column the test scored, or test = NULL'),
+    list(structure(test, scored = NULL), gf$logFC,
+         "test carries no record of the pathway and values it scored; pass a testPathway() result as it came (or a row of one), or test = NULL")
+  )
+  for (case in cases) {
+    expect_input_error(writePathwayPage(gf$p, case[[2]], file, test = case[[1]]), case[[3]])
+  }
+  expect_false(file.exists(file))
+  # A row cut from the test goes with the column it scored.
+  writePathwayPage(gf$p, values[, "second"], file, test = test[2, ])
+  run <- selftest(file)
+  expect_identical(consoleProblems(run$log), character(0))
+  expect_identical(xml2::xml_text(xml2::xml_find_first(run$dom, "//p[@class='test']")),
+                   sprintf("sample second, score = %s, z = %s, p = %s", displayNumber(test$score[[2]]),
+                           displayNumber(test$z[[2]]), displayNumber(test$p[[2]])))
+})
+
+test_that("a collection result keeps its record through [ and its page refuses other pathways or values", {
+  skipWithoutBrowser()
+  result <- scorePathways(vorelCollection, vorelContrasts)
+  rows <- result[result$sample == "knockdown", ]
+  expect_s3_class(rows, "vorel_collection")
+  expect_identical(attr(rows, "scored"), attr(result, "scored"))
+  expect_identical(class(result[, c("score", "coverage")]), "data.frame")
+  expect_output(print(rows), 'Vorel collection: 6 pathways x 1 sample, scores only, missing = "drop"', fixed = TRUE)
+  file <- tempfile(fileext = ".html")
+  swapped <- stats::setNames(vorelCollection[c(2, 1, 3:6)], names(vorelCollection))
+  changed <- vorelContrasts
+  changed[, "knockdown"] <- -changed[, "knockdown"]
+  cases <- list(
+    list(result, swapped, vorelContrasts,
+         'result was scored on other pathways than pathways gives for 2 pathways: "growth-factor-MAPK", "PI3K-AKT-survival"; give the list that result was scored on'),
+    list(rows, vorelCollection, changed,
+         'result scored other values than logFC gives for 6 rows: "knockdown" in "growth-factor-MAPK", "knockdown" in "PI3K-AKT-survival", "knockdown" in "p53-apoptosis", "knockdown" in "Wnt-beta-catenin", "knockdown" in "NFkB-inflammation" and 1 more; give the logFC that result was scored on'),
+    list(structure(result, scored = NULL), vorelCollection, vorelContrasts,
+         "result carries no record of the pathways and values it scored; pass a scorePathways() result as it came (or rows of one)")
+  )
+  for (case in cases) {
+    expect_input_error(writeCollectionPage(case[[1]], case[[2]], case[[3]], file), case[[4]])
+  }
+  expect_false(file.exists(file))
+  # Rows of other samples than the changed one still match their values.
+  writeCollectionPage(result[result$sample == "treated", ], vorelCollection, changed, file)
+  run <- selftest(file)
+  expect_identical(consoleProblems(run$log), character(0))
+  expect_length(xml2::xml_find_all(run$dom, "//table[@class='results']/tbody/tr"), 6L)
+})
