@@ -165,3 +165,17 @@ test_that("only nodeScores() computes flip scores: the figure, the pages and igr
   nodeScores(p, logFC)
   expect_identical(calls$n, 1L)
 })
+
+test_that("nodes are shown by label beside ID, in the table, its summary and the note", {
+  # B's sign alone decides the score's; C has no label and shows its ID.
+  p <- vorelPathway(data.frame(ID = c("A", "B", "C"), label = c("EGFR", "GRB2", NA)),
+                    data.frame(from = c("A", "A", "B"), to = c("B", "C", "C"), value = -1))
+  ns <- nodeScores(p, c(A = 0.5, B = -1, C = 2))
+  expect_identical(ns$label[match(c("A", "B", "C"), ns$ID)], c("EGFR", "GRB2", "C"))
+  hinge <- summary(ns)
+  expect_identical(as.list(hinge[c("ID", "label")]), list(ID = "B", label = "GRB2"))
+  expect_output(print(ns), "hinges on 1 node: flipping the sign of that one alone turns it around (GRB2 (B), logFC -1, gives 0)",
+                fixed = TRUE)
+  unlabelled <- summary(nodeScores(p, c(A = 0.5, B = 1, C = -2)))
+  expect_match(hingeNote(unlabelled), "(C, logFC -2, gives 0)", fixed = TRUE)
+})

@@ -339,6 +339,8 @@ test_that("a pathway page refuses a test of another pathway or of other values, 
   for (case in cases) {
     expect_input_error(writePathwayPage(gf$p, case[[2]], file, test = case[[1]]), case[[3]])
   }
+  expect_input_error(writePathwayPage(gf$p, values, file),
+                     "writePathwayPage() takes one logFC column, not 2; pick one, e.g. logFC[, 1]")
   expect_false(file.exists(file))
   # A row cut from the test goes with the column it scored.
   writePathwayPage(gf$p, values[, "second"], file, test = test[2, ])

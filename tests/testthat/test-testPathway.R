@@ -685,6 +685,9 @@ test_that("a null that no arrangement can move gives NA, not p = 1, for every mi
     # Under "zero" the compounds' 0 could meet a measured 0; none is here.
     list(compounds, c(g1 = 1, g2 = -1, g3 = 0.5), "zero", alike)
   )
+  # A collection's row gives the same reason.
+  expect_identical(suppressWarnings(scorePathways(list(zero = zeroEdges), c(A = 1, B = -1, C = 2),
+                                                  nperm = 100))$error, unsigned)
   for (case in cases) {
     w <- expect_input_warning(
       testPathway(case[[1]], case[[2]], nperm = 100, missing = case[[3]]),
