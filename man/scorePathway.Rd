@@ -50,9 +50,12 @@ times that node's score, negated when the two nodes changed in opposite
 directions. A link adds to the score when the data agree with it, an
 activation between two nodes that moved the same way or an inhibition
 between two that moved apart, and takes away when they contradict it
-(for the usual positive scores of the nodes it reaches). The pathway
-score is the total over the nodes, scaled by their number and the share
-of microRNAs.
+(for the usual positive scores of the nodes it reaches). The nodes are
+scored one at a time in the processing order, and a linked node that
+still scores zero contributes its weight instead: one not scored yet (in
+a cycle), and one whose score came out exactly 0. The pathway score is
+the total over the nodes, scaled by their number and the share of
+microRNAs.
 
 So a large positive score says that the measured changes follow the
 pathway's signed wiring along its chains of links: the pathway behaves as
