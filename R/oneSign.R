@@ -17,16 +17,16 @@ warnOneSign <- function(logFC) {
   if (inherits(values, "vorel_mapped")) values <- unclass(values)
   if (!(is.double(values) || is.integer(values)) || is.object(values)) return(invisible())
   columns <- oneSignColumns(values)
-  if (!nrow(columns)) return(invisible())
+  if (!length(columns$column)) return(invisible())
   names <- if (is.matrix(values) && !is.null(colnames(values))) colnames(values)
   where <- if (!is.matrix(values)) {
     "logFC"
   } else {
-    sprintf("logFC %s %s", if (nrow(columns) == 1) "column" else "columns",
+    sprintf("logFC %s %s", if (length(columns$column) == 1) "column" else "columns",
             if (is.null(names)) listSome(columns$column, quote = FALSE) else listSome(names[columns$column]))
   }
   sign <- unique(columns$sign)
-  what <- if (nrow(columns) == 1) {
+  what <- if (length(columns$column) == 1) {
     sprintf("every one of the %s values of %s", format(columns$values[[1]], big.mark = " "), where)
   } else {
     sprintf("every value of each of %s", where)
@@ -38,21 +38,34 @@ warnOneSign <- function(logFC) {
 }
 
 # The columns of `values` with at least oneSignMinimum non-missing values,
-# all of one sign: data.frame(column, values, sign), `sign` as the message
-# says it ("positive", "0 or more", "negative", "0 or less").
+# all of one sign: list(column, values, sign), `sign` as the message says it
+# ("positive", "0 or more", "negative", "0 or less"). A column with both
+# signs among its first rows, as nearly every log fold change has, is
+# settled there; only the others are read whole.
 oneSignColumns <- function(values) {
-  found <- lapply(seq_len(NCOL(values)), function(j) {
+  n <- NROW(values)
+  none <- list(column = integer(0), values = integer(0), sign = character(0))
+  if (n < oneSignMinimum) return(none)
+  first <- seq_len(min(n, 100L))
+  mixed <- if (is.matrix(values)) {
+    head <- values[first, , drop = FALSE]
+    colSums(head < 0, na.rm = TRUE) > 0 & colSums(head > 0, na.rm = TRUE) > 0
+  } else {
+    head <- values[first]
+    any(head < 0, na.rm = TRUE) && any(head > 0, na.rm = TRUE)
+  }
+  found <- none
+  for (j in which(!mixed)) {
     v <- if (is.matrix(values)) values[, j] else values
-    if (length(v) < oneSignMinimum) return(NULL)
     if (anyNA(v)) v <- v[!is.na(v)]
-    if (length(v) < oneSignMinimum) return(NULL)
+    if (length(v) < oneSignMinimum) next
     low <- min(v)
     high <- max(v)
-    if (low < 0 && high > 0) return(NULL)
-    sign <- if (low > 0) "positive" else if (low == 0) "0 or more" else if (high < 0) "negative" else "0 or less"
-    data.frame(column = j, values = length(v), sign = sign, stringsAsFactors = FALSE)
-  })
-  found <- do.call(rbind, found)
-  if (is.null(found)) data.frame(column = integer(0), values = integer(0), sign = character(0))
-  else found
+    if (low < 0 && high > 0) next
+    found$column <- c(found$column, j)
+    found$values <- c(found$values, length(v))
+    found$sign <- c(found$sign, if (low > 0) "positive" else if (low == 0) "0 or more" else
+      if (high < 0) "negative" else "0 or less")
+  }
+  found
 }

@@ -141,7 +141,7 @@ scorePathway <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"
   score <- scored$score
   # The share of the nodes of the types a column measures, as tests and
   # collections give it (typedCoverage()), not scored$coverage's share of all.
-  coverage <- typedCoverage(typeCounts(pathway$nodes$type, data))
+  coverage <- columnCoverage(pathway$nodes$type, data, scored)
   names(score) <- data$columns
   names(coverage) <- data$columns
   attr(score, "coverage") <- coverage

@@ -253,5 +253,8 @@ test_that("a coverage is one share wherever it is shown: of the nodes of the typ
     collection = scorePathways(list(p = p), m)$coverage,
     tested = suppressWarnings(scorePathways(list(p = p), m, nperm = 20))$coverage
   )
-  for (name in names(shown)) expect_equal(unname(shown[[name]]), c(2 / 3, 1 / 3), label = name)
+  for (name in names(shown)) expect_identical(unname(shown[[name]]), c(2 / 3, 1 / 3), label = name)
+  # Values without an NA take the short way to the same share.
+  expect_identical(unname(attr(scorePathway(p, logFC), "coverage")), 2 / 3)
+  expect_identical(unname(attr(scorePathway(p, cbind(a = logFC, b = -logFC)), "coverage")), c(2, 2) / 3)
 })
