@@ -22,7 +22,8 @@
 #'   pathway's own `logFC` column if it has one.
 #' @param file The HTML file to write.
 #' @param test `NULL`, or a [testPathway()] result of this pathway, whose
-#'   first row's `p` and `z` the header shows.
+#'   first row's `p` and `z` the header shows. A test of another pathway,
+#'   or whose first row scored other values than `logFC`, is refused.
 #' @param missing As for [nodeScores()].
 #' @param colour What the colour shows: `"logFC"` or `"score"`.
 #' @param labels,main As for [plot.vorel_pathway()]; `main` defaults to

@@ -76,7 +76,8 @@
 #'   must have in a column to be scored and tested there.
 #' @param future.chunk.size,future.scheduling Passed to
 #'   [future.apply::future_lapply()].
-#' @return A data frame with one row per pathway and column and the columns
+#' @return A data frame of class `c("vorel_collection", "data.frame")` (see
+#'   [print.vorel_collection()]) with one row per pathway and column and the columns
 #'   `pathway`, `title` (when the pathways have a `title`), `sample`,
 #'   `score`, `nodes` (the pathway's node count), `miRNAs`, `measured` (the
 #'   number of nodes the column measures), `coverage` (their share of the
@@ -87,7 +88,10 @@
 #'   the pathways tested, within each sample), and `error` (`NA`, or why the
 #'   row has no result). The attribute `"typeCoverage"` is a data frame of
 #'   `pathway`, `sample`, `type`, `nodes` and `measured`: per pathway, column
-#'   and node type, the nodes and how many the column measures.
+#'   and node type, the nodes and how many the column measures; the
+#'   attribute `"scored"` records what was scored (each pathway's stamp, a
+#'   hash of its values as scored per column, `missing`, `lfcCutoff` and the
+#'   null), which [writeCollectionPage()] checks.
 #' @examples
 #' set.seed(1)
 #' result <- scorePathways(vorelCollection, vorelContrasts, nperm = 500)

@@ -257,7 +257,11 @@
 #'   genes and none of its 48 compounds covers 33 / 34), `"typeCoverage"`
 #'   (a data frame of `sample`, `type`, `nodes` and `measured`, which
 #'   [summary()][summary.vorel_test] prints) and `"untestable"` (`NA`, or
-#'   why a column has no p); under `null = "samples"` also `"logFC"` (each
+#'   why a column has no p), and `"scored"`, the record of what was scored
+#'   (the pathway's stamp, a hash of each column's values as scored,
+#'   `missing`, `lfcCutoff` and the null), which [writePathwayPage()] checks
+#'   against the pathway and values it is given; under `null = "samples"`
+#'   also `"logFC"` (each
 #'   node's difference of the group means), `"t"` (its Welch t, `NULL` with
 #'   `tCutoff = 0`) and `"counted"` (whether the observed score counts it).
 #'   A result cut by rows with `[` or [subset()]
