@@ -8,7 +8,8 @@
 # The record of one test: list(stamp, values (a hash per column), missing,
 # lfcCutoff, null).
 scoredRecord <- function(pathway, data, missing, lfcCutoff, null) {
-  list(stamp = pathwayStampText(pathway), values = scoredValuesHash(pathway, data),
+  list(stamp = pathwayStampText(pathway),
+       values = scoredValuesHash(pathway, data, signsOnly = null == "samples"),
        missing = missing, lfcCutoff = lfcCutoff, null = null)
 }
 
@@ -21,7 +22,10 @@ pathwayStampText <- function(pathway) {
 # Each column's hash of the nodes' values as `data` gives them (node-table
 # order, NA where a node has none, after lfcCutoff), with the node IDs: the
 # same values of the same nodes hash alike whatever else their table holds.
-scoredValuesHash <- function(pathway, data) {
+# With `signsOnly`, of their signs: the sample-label null computes its logFC
+# itself, and the caller's own difference of the group means may differ from
+# it in the last bits, while only the signs enter the score.
+scoredValuesHash <- function(pathway, data, signsOnly = FALSE) {
   ids <- enc2utf8(pathway$nodes$ID)
   rows <- data$rows
   covered <- rows >= 0L
@@ -30,7 +34,7 @@ scoredValuesHash <- function(pathway, data) {
   vapply(seq_len(NCOL(values)), function(j) {
     v <- rep(NA_real_, length(ids))
     v[covered] <- as.double(if (is.matrix(values)) values[at, j] else values[at])
-    nativeValuesHash(v, ids)
+    nativeValuesHash(if (signsOnly) sign(v) else v, ids)
   }, "")
 }
 
@@ -47,9 +51,11 @@ checkTestRecord <- function(test, pathway, logFC) {
   }
   data <- suppressWarnings(pathwayData(pathway, logFC, record$lfcCutoff),
                            classes = "vorel_input_warning")
-  if (!identical(scoredValuesHash(pathway, data)[[1]], record$values[[1]])) {
-    inputError(sprintf('test scored other values (sample "%s") than the page is given for this pathway; pass the logFC column the test scored, or test = NULL',
-                       test$sample[[1]]))
+  signsOnly <- identical(record$null, "samples")
+  if (!identical(scoredValuesHash(pathway, data, signsOnly)[[1]], record$values[[1]])) {
+    inputError(sprintf('test scored other values (sample "%s") than the page is given for this pathway; pass the logFC column the test scored%s, or test = NULL',
+                       test$sample[[1]],
+                       if (signsOnly) ' (attr(test, "logFC") under null = "samples")' else ""))
   }
   invisible()
 }
@@ -77,7 +83,7 @@ checkCollectionRecord <- function(result, pathways, columns) {
     p <- pathways[[pairs$pathway[[r]]]]
     data <- suppressWarnings(pathwayData(p, columns[[pairs$sample[[r]]]], record$lfcCutoff),
                              classes = "vorel_input_warning")
-    !identical(scoredValuesHash(p, data), recorded)
+    !identical(scoredValuesHash(p, data, identical(record$null, "samples")), recorded)
   }, NA)
   if (any(differs)) {
     shown <- sprintf('"%s" in "%s"', pairs$sample[differs], pairs$pathway[differs])

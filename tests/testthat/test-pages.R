@@ -342,6 +342,19 @@ test_that("a pathway page refuses a test of another pathway or of other values, 
   expect_input_error(writePathwayPage(gf$p, values, file),
                      "writePathwayPage() takes one logFC column, not 2; pick one, e.g. logFC[, 1]")
   expect_false(file.exists(file))
+  # The sample-label null computes its own logFC: the caller's difference of
+  # the group means, a few bits off here, goes with it; other signs do not.
+  ids <- gf$p$nodes$ID
+  set.seed(1)
+  expr <- matrix(stats::rnorm(length(ids) * 12), ncol = 12, dimnames = list(ids, NULL))
+  group <- rep(1:2, each = 6)
+  labels <- suppressWarnings(testPathway(gf$p, null = "samples", expr = expr, group = group,
+                                         nperm = 50))
+  own <- rowMeans(expr[, group == 2]) - rowMeans(expr[, group == 1])
+  expect_false(identical(unname(own), unname(attr(labels, "logFC"))))
+  expect_silent(writePathwayPage(gf$p, own, file, test = labels))
+  expect_input_error(writePathwayPage(gf$p, replace(own, 1, -own[[1]]), file, test = labels),
+                     'test scored other values (sample "logFC") than the page is given for this pathway; pass the logFC column the test scored (attr(test, "logFC") under null = "samples"), or test = NULL')
   # A row cut from the test goes with the column it scored.
   writePathwayPage(gf$p, values[, "second"], file, test = test[2, ])
   run <- selftest(file)
