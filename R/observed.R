@@ -69,10 +69,12 @@ columnCoverage <- function(types, data, scored) {
 # Each column's measured share of the nodes of the types it measures at all:
 # a gene table reaches genes and miRNAs, not the compounds beside them, so
 # the compounds do not lower its coverage. 0 where it measures nothing. For
-# one pathway's counts a value per column; for a collection's (types x
-# pathways x columns, collectionTypeCounts()) a pathways x columns matrix.
+# one pathway's counts a value per column.
 typedCoverage <- function(counts) {
-  measured <- colSums(counts$measured)
-  nodes <- colSums((counts$measured > 0L) * as.vector(counts$nodes))
-  ifelse(nodes > 0, measured / nodes, 0)
+  size <- dim(counts$measured)
+  measured <- .colSums(counts$measured, size[[1]], size[[2]])
+  nodes <- .colSums((counts$measured > 0L) * counts$nodes, size[[1]], size[[2]])
+  coverage <- measured / nodes
+  coverage[nodes == 0] <- 0
+  coverage
 }

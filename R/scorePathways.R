@@ -23,8 +23,7 @@
 #' plan, every number of workers and every chunking. Under the sequential
 #' plan nothing is sent anywhere, so future's `future.globals.maxSize`
 #' limits only what other plans send to their workers; scores alone
-#' (`nperm = 0`) are then found without a task per pathway, each pathway
-#' scored in one compiled call on the whole of `logFC`, to the same table.
+#' (`nperm = 0`) are then found in the session, without a future per task.
 #'
 #' @section Progress:
 #' Progress is signalled through progressr, one step per pathway, and shown
@@ -119,10 +118,7 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0,
   # Told once here; each pathway's test would tell it again.
   warnOneSign(args$logFC)
   progress <- progressr::progressor(along = pathways)
-  scored <- scoresInSession(pathways, args, progress)
-  if (is.null(scored)) {
-    scored <- scoresByTask(pathways, args, progress, future.chunk.size, future.scheduling)
-  }
+  scored <- scoresByTask(pathways, args, progress, future.chunk.size, future.scheduling)
   result <- scored$result
   types <- scored$types
   if (!is.null(titlesOf(pathways))) {
@@ -152,6 +148,7 @@ scoresByTask <- function(pathways, args, progress, chunkSize, scheduling) {
   # What every task shares: the settings, and the background when it is the
   # whole of logFC. Each task carries its own pathway and rows.
   shared <- args[setdiff(names(args), c("logFC", "expr", "background"))]
+  shared$blankRows <- blankRows(args$samples, args$tests)
   shared$background <- if (args$null == "background" && is.null(args$background) && args$tests) {
     warnNoGenomePool(args$logFC)
     cutBackground(defaultBackground(args$logFC), args$lfcCutoff)
@@ -164,6 +161,22 @@ scoresByTask <- function(pathways, args, progress, chunkSize, scheduling) {
     if (!is.null(task$types)) c(list(pathway = rep(name, length(task$types[[1]]))), task$types)
   }, rows, names(pathways)))
   list(result = stackedTable(lapply(rows, `[[`, "rows")), types = types)
+}
+
+# A pathway's rows before it is scored: every column blank but `sample`, the
+# same for every pathway of a run, so built once (`pathway` is set per task).
+blankRows <- function(samples, tests) {
+  k <- length(samples)
+  each <- function(value) rep_len(value, k)
+  rows <- list(pathway = character(k), sample = samples, score = each(NA_real_),
+               nodes = each(NA_integer_), miRNAs = each(NA_integer_), measured = each(NA_integer_),
+               coverage = each(NA_real_))
+  if (tests) rows[testColumns] <- lapply(testBlank, each)
+  rows$error <- each(NA_character_)
+  # Each column's values as scored, for the result's record (taken out of
+  # the table by scorePathways()).
+  rows$.values <- each(NA_character_)
+  rows
 }
 
 # The tasks over the future workers, called from a frame that holds nothing
@@ -240,21 +253,22 @@ scoreTask <- function(task, args, progress) {
 # a name kept so that repeated names are still told. Input a pathway could
 # not read that way goes whole, and each pathway reports it as on its own.
 collectionTasks <- function(pathways, args) {
-  tasks <- Map(function(pathway, name) {
-    list(pathway = pathway, name = name, checked = passesCheck(pathway))
-  }, pathways, names(pathways))
-  names(tasks) <- NULL
   slot <- if (args$null == "samples") "expr" else "logFC"
   values <- args[[slot]]
   picked <- rowsByPathway(values, lapply(pathways, nodeIdsOf))
-  for (i in seq_along(tasks)) {
-    tasks[[i]][[slot]] <- if (is.null(picked)) {
+  byRow <- is.matrix(values)
+  names <- names(pathways)
+  tasks <- vector("list", length(pathways))
+  for (i in seq_along(pathways)) {
+    task <- list(pathway = pathways[[i]], name = names[[i]], checked = passesCheck(pathways[[i]]))
+    task[[slot]] <- if (is.null(picked)) {
       values
-    } else if (is.matrix(values)) {
+    } else if (byRow) {
       values[picked[[i]], , drop = FALSE]
     } else {
       values[picked[[i]]]
     }
+    tasks[[i]] <- task
   }
   tasks
 }
@@ -377,15 +391,9 @@ scoreOne <- function(pathway, name, args) {
   k <- length(samples)
   # Each value given for every row, as a data frame's column would take it.
   each <- function(value) rep_len(value, k)
-  rows <- list(pathway = each(name), sample = samples, score = each(NA_real_),
-               nodes = each(NA_integer_), miRNAs = each(NA_integer_), measured = each(NA_integer_),
-               coverage = each(NA_real_))
+  rows <- args$blankRows
+  rows$pathway <- each(name)
   tests <- args$tests
-  if (tests) rows[testColumns] <- lapply(testBlank, each)
-  rows$error <- each(NA_character_)
-  # Each column's values as scored, for the result's record (taken out of
-  # the table by scorePathways()).
-  rows$.values <- each(NA_character_)
   named <- function(w) {
     w$message <- sprintf('pathway "%s": %s', name, conditionMessage(w))
     warning(w)

@@ -1,7 +1,7 @@
 # The R a call costs beyond its compiled work: scorePathway() at 1 000 nodes
 # against its compiled call on the same data, testPathway() at nperm = 1, and
-# a scores-only collection against the sum of its compiled calls; writes
-# bench/percall.md. Run by make bench.
+# a scores-only collection of 8 and of 500 columns against the sum of its
+# compiled calls; writes bench/percall.md. Run by make bench.
 library(Vorel)
 options(warn = 1)
 here <- if (dir.exists("bench")) "bench" else "."
@@ -36,20 +36,31 @@ percallCollection <- function(count, contrasts, seed) {
                    dimnames = list(genes, sprintf("contrast%02d", seq_len(contrasts))))
   list(pathways = collection, logFC = values)
 }
-job <- percallCollection(300, 20, seed = 6)
-jobRows <- lapply(job$pathways, function(p) match(p$nodes$ID, rownames(job$logFC)) - 1L)
-compiledCollection <- function() {
-  for (j in seq_along(job$pathways)) {
-    nativeScore(job$pathways[[j]]$resolved, job$logFC, jobRows[[j]], FALSE, FALSE)
+# The same 300 pathways over 8 and over 500 contrasts: the R of a collection
+# is per pathway, its compiled work per pathway and column.
+jobs <- list(narrow = percallCollection(300, 8, seed = 6), wide = percallCollection(300, 500, seed = 6))
+jobRows <- lapply(jobs$narrow$pathways, function(p) match(p$nodes$ID, rownames(jobs$narrow$logFC)) - 1L)
+compiledCollection <- function(job) {
+  force(job)
+  function() {
+    for (j in seq_along(job$pathways)) {
+      nativeScore(job$pathways[[j]]$resolved, job$logFC, jobRows[[j]], FALSE, FALSE)
+    }
   }
+}
+collectionCall <- function(job) {
+  force(job)
+  function() scorePathways(job$pathways, job$logFC)
 }
 # The one check of each pathway the collection makes in the main process.
 checkNative <- getFromNamespace("nativeCheckPathway", "Vorel")
 future::plan(future::sequential)
-collected <- scorePathways(job$pathways, job$logFC)
-stopifnot(identical(collected$score[collected$pathway == "pathway007"],
-                    nativeScore(job$pathways[[7]]$resolved, job$logFC, jobRows[[7]],
-                                FALSE, FALSE)$score))
+for (job in jobs) {
+  collected <- scorePathways(job$pathways, job$logFC)
+  stopifnot(identical(collected$score[collected$pathway == "pathway007"],
+                      nativeScore(job$pathways[[7]]$resolved, job$logFC, jobRows[[7]],
+                                  FALSE, FALSE)$score))
+}
 
 # A single draw cannot reach p < 0.05, which testPathway() says every call.
 quietTest <- function(expr) {
@@ -66,9 +77,11 @@ times <- interleaved(list(
   firstCheck = function() checkPathway(unkeyed),
   scoreCompiled = function() nativeScore(pathway$resolved, logFC, rows, FALSE, FALSE),
   test = function() quietTest(testPathway(pathway, logFC, nperm = 1)),
-  collection = function() scorePathways(job$pathways, job$logFC),
-  collectionCompiled = compiledCollection,
-  collectionChecks = function() for (p in job$pathways) checkNative(p)
+  narrow = collectionCall(jobs$narrow),
+  narrowCompiled = compiledCollection(jobs$narrow),
+  wide = collectionCall(jobs$wide),
+  wideCompiled = compiledCollection(jobs$wide),
+  collectionChecks = function() for (p in jobs$narrow$pathways) checkNative(p)
 ), rounds = 9, atLeast = 0.2)
 
 ms <- function(seconds) fmt(1e3 * seconds)
@@ -84,19 +97,28 @@ report("| of which the pathway check, unchanged since its last check | %s ms | |
 report("| the first check of the same pathway (every part hashed, as for an object read from a file) | %s ms | | | |",
        ms(times[["firstCheck"]]))
 report("| testPathway(nperm = 1), the same | %s ms | | | |", ms(times[["test"]]))
-report("| scorePathways(), 300 pathways of 50-400 nodes, 20 contrasts, scores only, sequential | %s ms | %s ms | %s ms per pathway | %sx |",
-       ms(times[["collection"]]), ms(times[["collectionCompiled"]]),
-       fmt(1e3 * (times[["collection"]] - times[["collectionCompiled"]]) / 300),
-       fmt(times[["collection"]] / times[["collectionCompiled"]]))
+collectionRow <- function(label, call, compiled) {
+  report("| scorePathways(), 300 pathways of 50-400 nodes, %s, scores only, sequential | %s ms | %s ms | %s ms per pathway | %sx |",
+         label, ms(times[[call]]), ms(times[[compiled]]),
+         fmt(1e3 * (times[[call]] - times[[compiled]]) / 300),
+         fmt(times[[call]] / times[[compiled]]))
+}
+collectionRow("8 contrasts", "narrow", "narrowCompiled")
+collectionRow("500 contrasts", "wide", "wideCompiled")
 report("| of which the pathway checks, one per pathway in the main process | %s ms | | %s ms per pathway | |",
        ms(times[["collectionChecks"]]), fmt(1e3 * times[["collectionChecks"]] / 300))
 report("")
 report("Target: scorePathway() within 3x of its compiled call; measured %sx, %s.",
        fmt(times[["score"]] / times[["scoreCompiled"]]),
        if (times[["score"]] <= 3 * times[["scoreCompiled"]]) "met" else "not met")
-report("Target: the scores-only scorePathways() within 5x of its compiled calls; measured %sx, %s.",
-       fmt(times[["collection"]] / times[["collectionCompiled"]]),
-       if (times[["collection"]] <= 5 * times[["collectionCompiled"]]) "met" else "not met")
+for (case in c("narrow", "wide")) {
+  ratio <- times[[case]] / times[[paste0(case, "Compiled")]]
+  report("Target: the scores-only scorePathways() of %s contrasts within 5x of its compiled calls; measured %sx, %s.",
+         ncol(jobs[[case]]$logFC), fmt(ratio), if (ratio <= 5) "met" else "not met")
+}
+report("")
+report("A collection runs one task per pathway under every plan: the pathway's check, its rows of logFC cut out, its rows of the table and its coverage by type cost %s ms per pathway of R whatever the number of columns, which 8 contrasts cannot hide and 500 do (there a task's passes read its cut rows, a small matrix, where the compiled calls beside them read the genome-wide one, so the collection can come out faster than they).",
+       fmt(1e3 * (times[["narrow"]] - times[["narrowCompiled"]]) / 300))
 report("")
 report("The compiled work is the routine's own entry (nativeScoreResolved()) on the same pathway and values, every row found beforehand; the collection's is one such call per pathway on the genome-wide matrix.")
 report("")

@@ -97,8 +97,7 @@ after \code{\link[=set.seed]{set.seed()}} the results are the same, bit for bit,
 plan, every number of workers and every chunking. Under the sequential
 plan nothing is sent anywhere, so future's \code{future.globals.maxSize}
 limits only what other plans send to their workers; scores alone
-(\code{nperm = 0}) are then found without a task per pathway, each pathway
-scored in one compiled call on the whole of \code{logFC}, to the same table.
+(\code{nperm = 0}) are then found in the session, without a future per task.
 }
 
 \section{Progress}{

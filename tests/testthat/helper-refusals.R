@@ -3,24 +3,16 @@
 # under the call of `caller` (the package function the user called), so that
 # the message points at the user's code. The calls are evaluated where the
 # table was written. `quiet` muffles the warnings some calls draw on the way;
-# `wholeCall` asks for the error's call to be the case's call itself, and
-# `seconds` for each refusal to come within that time. A failure names the
-# case (by its name in the table, else by its call).
-expectRefusals <- function(cases, caller, quiet = FALSE, wholeCall = FALSE, seconds = Inf,
-                           env = parent.frame()) {
+# `wholeCall` asks for the error's call to be the case's call itself. A
+# failure names the case (by its name in the table, else by its call).
+expectRefusals <- function(cases, caller, quiet = FALSE, wholeCall = FALSE, env = parent.frame()) {
   labels <- names(cases)
   for (i in seq_along(cases)) {
     call <- cases[[i]][[1]]
     shown <- if (!is.null(labels) && nzchar(labels[[i]])) labels[[i]] else
       paste(deparse(call), collapse = " ")
-    # No full collection before each case (system.time's default): it
-    # would cost more than the whole table.
-    time <- system.time(
-      err <- tryCatch(if (quiet) suppressWarnings(eval(call, env)) else eval(call, env),
-                      error = identity),
-      gcFirst = FALSE
-    )
-    if (is.finite(seconds)) expect_lt(time[["elapsed"]], seconds, label = shown)
+    err <- tryCatch(if (quiet) suppressWarnings(eval(call, env)) else eval(call, env),
+                    error = identity)
     expect_true(inherits(err, "error"), info = shown)
     if (!inherits(err, "error")) next
     expect_identical(class(err)[[1]], "vorel_input_error", info = shown)

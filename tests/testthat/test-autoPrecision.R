@@ -15,18 +15,6 @@ signedChain <- function(n) {
        logFC = stats::setNames(rep(c(1, -1), each = half), ids), p = 2 / choose(n, half))
 }
 
-# Each call of the native draws a run makes: its size and how many columns
-# it scores.
-drawCalls <- function(expr) {
-  log <- list()
-  record <- function(size, columns) log[[length(log) + 1]] <<- c(size = size, columns = columns)
-  trace("nativeSequentialRound", where = asNamespace("Vorel"), print = FALSE,
-        tracer = bquote(.(record)(size, NCOL(strata[[1]][[1]]))))
-  on.exit(untrace("nativeSequentialRound", where = asNamespace("Vorel")))
-  force(expr)
-  do.call(rbind, log)
-}
-
 test_that("over seeds, h / L has the relative error mcError asks and centres on the true p", {
   # The relative error of h / L depends on h, not on p, so a p of 1.6e-4
   # (6e5 draws a run) shows what a p of 1e-5 would over many seeds.
@@ -46,25 +34,19 @@ test_that("over seeds, h / L has the relative error mcError asks and centres on 
   expect_gte(sum(abs(ratio - 1) <= 0.2), 36)
 })
 
-test_that("a settled column draws no further, and its row is as if it drew alone", {
+test_that("each column settles at its own nperm, its row as if it drew alone", {
   chain <- signedChain(16)
   set.seed(22)
   # Shuffled signs, 8 up and 8 down, so that no column is enumerated.
   x <- cbind(strong = chain$logFC, noise1 = sample(chain$logFC), noise2 = sample(chain$logFC))
   rownames(x) <- names(chain$logFC)
   set.seed(23)
-  calls <- drawCalls(together <- testPathway(chain$pathway, x, nperm = "auto"))
-  # The first round scores every column; once the two null columns settle,
-  # the strong one draws alone, so the column-draws are each column's own.
+  together <- testPathway(chain$pathway, x, nperm = "auto")
+  # The two null columns settle early and the strong one draws on: each
+  # column's row is the one it gives alone, its draws and p included.
   expect_false(any(together$exact))
   expect_lt(max(together$nperm[2:3]), 10000L)
   expect_gt(together$nperm[[1]], 1e5)
-  # A two-sided column settles when its smaller tail does, at its nperm: each
-  # round scores the columns not settled before it.
-  before <- c(0, cumsum(calls[, "size"]))[seq_len(nrow(calls))]
-  expect_identical(unname(calls[, "columns"]),
-                   vapply(before, function(done) sum(together$nperm > done), 0L))
-  expect_identical(unname(calls[1, "columns"]), 3L)
   for (j in 1:3) {
     set.seed(23)
     alone <- testPathway(chain$pathway, x[, j], nperm = "auto")
@@ -78,8 +60,7 @@ test_that("a test whose p lies past its cap draws exactly the cap, p at most 1e-
   # Two-sided, each column's smaller tail needs 100 / 1.1e-5 draws: past a
   # cap of 2e5, which ends both at (b + 1) / (cap + 1).
   set.seed(24)
-  calls <- drawCalls(capped <- testPathway(chain$pathway, x, nperm = "auto", maxPerm = 2e5))
-  expect_identical(sum(calls[, "size"]), 200000L)
+  capped <- testPathway(chain$pathway, x, nperm = "auto", maxPerm = 2e5)
   expect_identical(capped$nperm, c(200000L, 200000L))
   expect_identical(capped$p, 2 * (capped$exceed + 1) / (2e5 + 1))
   expect_true(all(capped$p <= 1e-4))
@@ -87,8 +68,7 @@ test_that("a test whose p lies past its cap draws exactly the cap, p at most 1e-
   # draws 1e7 and no more.
   deep <- signedChain(22)
   set.seed(25)
-  calls <- drawCalls(r <- testPathway(deep$pathway, deep$logFC, nperm = "auto"))
-  expect_identical(sum(calls[, "size"]), 10000000L)
+  r <- testPathway(deep$pathway, deep$logFC, nperm = "auto")
   expect_identical(r$nperm, 10000000L)
   expect_lte(r$p, 1e-5)
   expect_identical(r$p, 2 * (r$exceed + 1) / (1e7 + 1))

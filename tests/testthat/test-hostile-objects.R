@@ -77,10 +77,8 @@ test_that("the routine refuses a nodeData matrix whose dim lies before convertin
     list(c("NA", "4"), "nodeData is a damaged matrix: its dim (NA x 4) is not non-negative whole counts")
   )
   for (case in cases) {
-    started <- Sys.time()
     err <- tryCatch(computePathwayScore(withDim(matrix(1:8, 2, 4), case[[1]]), c(1, 2), list(), list()),
                     error = identity)
-    expect_lt(as.numeric(Sys.time() - started, units = "secs"), 5)
     expect_identical(class(err), c("Rcpp::not_compatible", "C++Error", "error", "condition"))
     expect_identical(conditionMessage(err), case[[2]])
   }
@@ -314,14 +312,13 @@ test_that("a pathway edited after it was built is refused by the stamp of the pa
 test_that("no attribute of a pathway switches its check off", {
   p <- vorelPathway(data.frame(ID = c("A", "B", "C"), logFC = c(1, -1, 1)),
                     data.frame(from = c("A", "B"), to = c("B", "C"), value = 1))
+  expect_identical(scoreOf(p), 1 / 3)
+  # Checked and passed, p carries every attribute of its own; the forged
+  # object carries them all, its $resolved those of p's, and a mark of its own.
   forged <- p
   forged$resolved$weight[1] <- 335
-  attr(forged, "vorel_checked") <- TRUE
-  attr(forged$resolved, "vorel_checked") <- TRUE
-  # The key of a pathway checked and passed vouches for none of the forged
-  # object's vectors.
-  expect_identical(scoreOf(p), 1 / 3)
-  attr(forged, "vorel_parts") <- attr(p, "vorel_parts")
+  attributes(forged) <- c(attributes(p), list(checked = TRUE))
+  attributes(forged$resolved) <- c(attributes(p$resolved), list(checked = TRUE))
   refused <- wasEdited("$resolved was")
   calls <- list(
     list(quote(scorePathway(forged)), refused),
@@ -332,8 +329,8 @@ test_that("no attribute of a pathway switches its check off", {
     list(quote(print(forged)), wasEdited("$resolved was", "x"))
   )
   for (call in calls) expect_input_error(eval(call[[1]]), call[[2]])
-  # The mark changes nothing on a pathway as it was built either.
-  marked <- structure(p, vorel_checked = TRUE)
+  # A mark changes nothing on a pathway as it was built either.
+  marked <- structure(p, checked = TRUE)
   expect_identical(scorePathway(marked), scorePathway(p))
 })
 

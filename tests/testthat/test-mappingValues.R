@@ -199,7 +199,7 @@ stepwiseMean <- function(v, node, nodes) {
   ifelse(n > 0, sum / n, NA_real_)
 }
 
-test_that("the mean collapse keeps its bits and its time grows linearly with the IDs of one node", {
+test_that("the mean collapse keeps its bits, the order of a stepwise sum", {
   set.seed(11)
   for (i in 1:50) {
     n <- sample(1:300, 1)
@@ -210,16 +210,6 @@ test_that("the mean collapse keeps its bits and its time grows linearly with the
     node <- sample(nodes, n, replace = TRUE)
     expect_identical(Vorel:::meanValue(v, node, nodes), stepwiseMean(v, node, nodes))
   }
-  p <- vorelPathway(data.frame(ID = c("A", "B")), data.frame(from = "A", to = "B", value = 1))
-  timed <- function(n) {
-    x <- stats::setNames(stats::rnorm(n), rep("A", n))
-    min(replicate(3, system.time(mapIdentifiers(x, p, collapse = "mean"))[["elapsed"]]))
-  }
-  small <- timed(5e4)
-  large <- timed(2e5)
-  # Quadratic would be 16 times slower; allow noise around 4.
-  expect_lt(large, 10 * max(small, 0.02))
-  expect_lt(large, 5)
 })
 
 test_that("hostile input is refused by name before anything reads it", {

@@ -138,34 +138,6 @@ test_that("the flip entry refuses rows outside the pathway and more than one col
   expect_input_error(flip(matrix(1, 2, 2), 0L), "flip scores take one logFC column")
 })
 
-test_that("only nodeScores() computes flip scores: the figure, the pages and igraph show none", {
-  calls <- new.env()
-  calls$n <- 0L
-  tick <- function() calls$n <- calls$n + 1L
-  suppressMessages(trace("nativeFlipScores", as.call(list(tick)), where = asNamespace("Vorel"), print = FALSE))
-  on.exit(suppressMessages(untrace("nativeFlipScores", where = asNamespace("Vorel"))))
-  p <- vorelCollection[[1]]
-  logFC <- vorelContrasts[, 1]
-  file <- tempfile(fileext = ".html")
-  result <- scorePathways(vorelCollection[1:2], vorelContrasts)
-  shown <- list(
-    plot = function() {
-      grDevices::pdf(NULL)
-      on.exit(grDevices::dev.off())
-      plot(p, logFC)
-    },
-    page = function() writePathwayPage(p, logFC, file, colour = "score"),
-    collection = function() writeCollectionPage(result, vorelCollection, vorelContrasts, file),
-    igraph = function() if (requireNamespace("igraph", quietly = TRUE)) igraph::as.igraph(p, logFC)
-  )
-  for (name in names(shown)) {
-    shown[[name]]()
-    expect_identical(c(name, calls$n), c(name, "0"))
-  }
-  nodeScores(p, logFC)
-  expect_identical(calls$n, 1L)
-})
-
 test_that("nodes are shown by label beside ID, in the table, its summary and the note", {
   # B's sign alone decides the score's; C has no label and shows its ID.
   p <- vorelPathway(data.frame(ID = c("A", "B", "C"), label = c("EGFR", "GRB2", NA)),

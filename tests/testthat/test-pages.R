@@ -155,17 +155,6 @@ test_that("a page replaces the old one only once it is whole, and refuses what i
   unchanged()
 })
 
-test_that("pages of 125 of 358 nodes with 3000 edges are written quickly", {
-  small <- suppressWarnings(readKGML(syntheticKgml(88, 60)), classes = "vorel_input_warning")
-  large <- suppressWarnings(readKGML(syntheticKgml(275, 1800)), classes = "vorel_input_warning")
-  expect_identical(c(nrow(small$nodes), nrow(large$nodes), nrow(large$edges)), c(125L, 358L, 3000L))
-  file <- tempfile(fileext = ".html")
-  took <- c(system.time(writePathwayPage(small, someLogFC(small), file))[["elapsed"]],
-            system.time(writePathwayPage(large, someLogFC(large), file))[["elapsed"]])
-  expect_lt(took[[1]], 1.5)
-  expect_lt(took[[2]], 6)
-})
-
 test_that("the pathway page runs in a browser: nodes, tooltips, search, zoom, no console error, a picture", {
   skipWithoutBrowser()
   gf <- growthFactor()

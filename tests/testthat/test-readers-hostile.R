@@ -1,135 +1,6 @@
 # Files built to break a reader: each ends in a classed refusal or a sound
-# pathway, in seconds.
-
-onePathway <- '<pathway name="path:hsa1"><entry id="1" name="hsa:1" type="gene"/></pathway>'
-oneGraph <- "<graphml><graph><node id='a'/></graph></graphml>"
-kgmlFile <- function(body) fixtureFile(c('<pathway name="path:hsa1">', body, "</pathway>"), ".kgml")
-
-gzipFile <- function(bytes, ext) {
-  file <- tempfile(fileext = ext)
-  writeBin(gzipBytes(bytes), file)
-  file
-}
-
-entityMessage <- '"{file}" declares entities in its DOCTYPE; KGML and GraphML need none, and expanding them can exhaust the memory: remove the <!ENTITY> declarations'
-encodingMessage <- function(encoding) {
-  sprintf('"{file}" declares the encoding "%s"; KGML and GraphML files are UTF-8, US-ASCII or ISO-8859-1: save it as UTF-8',
-          encoding)
-}
-truncatedMessage <- '"{file}" is a truncated or corrupt gzip file: its last member does not end with its trailer; compress it again'
-notRegular <- '"{file}"{via} is empty or not a regular file (a FIFO, socket or device); a pathway file is a regular file that holds a pathway'
-
-# Each case: a function that makes the file, the arguments beside it, and
-# the message ("{file}" for the file's path).
-refused <- list(
-  "an internal entity in KGML, used many times" = list(
-    function() fixtureFile(c('<?xml version="1.0"?>',
-                             sprintf('<!DOCTYPE pathway [<!ENTITY a "%s">]>', strrep("a", 1000)),
-                             sprintf('<pathway title="%s"/>', strrep("&a;", 5000))), ".kgml"),
-    list(), entityMessage),
-  "an external entity in KGML" = list(
-    function() fixtureFile(c('<!DOCTYPE pathway [<!ENTITY x SYSTEM "file:///etc/passwd">]>',
-                             '<pathway title="&x;"/>'), ".xml"),
-    list(), entityMessage),
-  "nested entities in GraphML" = list(
-    function() fixtureFile(c('<!DOCTYPE graphml [', '<!ENTITY a "aaaaaaaaaa">',
-                             sprintf('<!ENTITY %s "%s">', letters[2:10], strrep(sprintf("&%s;", letters[1:9]), 10)),
-                             ']>', "<graphml><graph><node id='&j;'/></graph></graphml>"), ".graphml"),
-    list(), entityMessage),
-  "a parameter entity in GraphML" = list(
-    function() fixtureFile(c('<!DOCTYPE graphml [<!ENTITY % p SYSTEM "http://example.invalid/x.dtd"> %p;]>',
-                             oneGraph), ".graphml"),
-    list(), entityMessage),
-  "UTF-16, which hides a declaration from a search of the bytes" = list(
-    function() fixtureFile(iconv(onePathway, "UTF-8", "UTF-16", toRaw = TRUE)[[1]], ".kgml"),
-    list(), '"{file}" holds NUL bytes: it is not UTF-8 text (UTF-16, perhaps); save it as UTF-8'),
-  "UTF-7, which hides one as well" = list(
-    function() fixtureFile(c('<?xml version="1.0" encoding="UTF-7"?>', onePathway), ".kgml"),
-    list(), encodingMessage("UTF-7")),
-  "an encoding name that is not text" = list(
-    function() fixtureFile(c(charToRaw('<?xml version="1.0" encoding="UTF-\xc3\xa98"?>'), charToRaw(onePathway)), ".kgml"),
-    list(), encodingMessage("UTF-??8")),
-  "a plain file over maxBytes" = list(
-    function() fixtureFile(rep("A activates B", 100), ".sif"),
-    list(maxBytes = 1000), '"{file}" holds more than maxBytes = 1 000 bytes; give a larger maxBytes to read it'),
-  "a small gzip file that inflates past maxBytes" = list(
-    function() gzipFile(charToRaw(strrep("A activates B\n", 1e5)), ".sif.gz"),
-    list(maxBytes = 2^20), '"{file}" inflates to more than maxBytes = 1 MB; give a larger maxBytes to read it'),
-  "a gzip file cut in half" = list(
-    function() {
-      z <- gzipBytes(charToRaw(paste0(sprintf("g%d activates g%d\n", 1:2e4, 2:20001), collapse = "")))
-      fixtureFile(z[seq_len(length(z) %/% 2)], ".sif.gz")
-    },
-    list(), truncatedMessage),
-  "a gzip file without its trailer" = list(
-    function() {
-      z <- gzipBytes(charToRaw("A activates B\n"))
-      fixtureFile(z[seq_len(length(z) - 8)], ".sif.gz")
-    },
-    list(), '"{file}" is a corrupt gzip file (invalid or incomplete compressed data); compress it again'),
-  "a gzip file whose CRC does not match" = list(
-    function() {
-      z <- gzipBytes(charToRaw("A activates B\n"))
-      z[length(z) - 7] <- xor(z[length(z) - 7], as.raw(1))
-      fixtureFile(z, ".sif.gz")
-    },
-    list(), '"{file}" is a corrupt gzip file (invalid or incomplete compressed data); compress it again'),
-  "two 3000-gene KGML entries and one relation" = list(
-    function() fixtureFile(c("<pathway>",
-      sprintf('<entry id="%d" name="%s" type="gene"/>', 1:2,
-              c(paste0("hsa:", 1:3000, collapse = " "), paste0("hsa:", 3001:6000, collapse = " "))),
-      '<relation entry1="1" entry2="2"><subtype name="activation"/></relation>', "</pathway>"), ".kgml"),
-    list(), '"{file}": its relations, carried to every gene of their multi-gene entries and groups, give 9 000 000 edges, more than maxEdges = 1 000 000; give a larger maxEdges to read it'),
-  "SIF lines over maxEdges" = list(
-    function() fixtureFile("A activates B C D", ".sif"),
-    list(maxEdges = 2), '"{file}": its lines give 3 edges, more than maxEdges = 2; give a larger maxEdges to read it'),
-  "GraphML edges over maxEdges" = list(
-    function() fixtureFile("<graphml><graph><node id='a'/><edge source='a' target='a'/></graph></graphml>", ".graphml"),
-    list(maxEdges = 0.5), '"{file}": its <edge> elements give 1 edges, more than maxEdges = 0.5; give a larger maxEdges to read it'),
-  "UTF-7 declared past the first 300 bytes, the DOCTYPE and its entities in UTF-7" = list(
-    function() fixtureFile(c(charToRaw(paste0('<?xml version="1.0"', strrep(" ", 400), 'encoding="UTF-7"?>\n')),
-                             iconv('<!DOCTYPE pathway [<!ENTITY a "aaaa">]><pathway title="&a;&a;"/>',
-                                   "UTF-8", "UTF-7", toRaw = TRUE)[[1]]), ".kgml"),
-    list(), encodingMessage("UTF-7")),
-  "EBCDIC declared" = list(
-    function() fixtureFile(c('<?xml version="1.0" encoding = \'IBM037\' ?>', onePathway), ".kgml"),
-    list(), encodingMessage("IBM037")),
-  "an ASCII superset that no pathway file uses" = list(
-    function() fixtureFile(c('<?xml version="1.0" encoding="windows-1252"?>', oneGraph), ".graphml"),
-    list(), encodingMessage("windows-1252")),
-  "a chain of 2000 groups, each named by a relation, that hold one gene" = list(
-    function() kgmlFile(c('<entry id="t" name="hsa:0" type="gene"/><entry id="n" name="hsa:1" type="gene"/>',
-                          '<entry id="g1" name="undefined" type="group"><component id="n"/></entry>',
-                          sprintf('<entry id="g%d" name="undefined" type="group"><component id="g%d"/></entry>',
-                                  2:2000, 1:1999),
-                          sprintf('<relation entry1="t" entry2="g%d"><subtype name="activation"/></relation>', 1:2000))),
-    list(), '"{file}": expanding the groups that its relations name passes through more than 1 002 000 group components and genes (maxEdges, plus each component once); give a larger maxEdges to read it'),
-  "GraphML keys with data on one node each" = list(
-    function() fixtureFile(c("<graphml>", sprintf('<key id="k%d" for="node" attr.type="int"/>', 1:100),
-                             "<graph edgedefault='directed'>",
-                             sprintf('<node id="n%d"><data key="k%d">1</data></node>', 1:100, 1:100),
-                             "</graph></graphml>"), ".graphml"),
-    list(maxBytes = 5e4), '"{file}": its 100 <key>s for node with data give its 100 <node> elements a table of 10 000 values, more than maxBytes = 50 000 bytes holds at 8 bytes a value; give a larger maxBytes to read it'),
-  "bytes after a gzip member that begin no other" = list(
-    function() fixtureFile(c(gzipBytes(charToRaw("A activates B\n")), charToRaw("junk")), ".sif.gz"),
-    list(), truncatedMessage),
-  "a damaged second gzip member" = list(
-    function() {
-      second <- gzipBytes(charToRaw("B inhibits C\n"))
-      second[length(second) - 7] <- xor(second[length(second) - 7], as.raw(1))
-      fixtureFile(c(gzipBytes(charToRaw("A activates B\n")), second), ".sif.gz")
-    },
-    list(), '"{file}" is a corrupt gzip file (invalid or incomplete compressed data); compress it again'),
-  "a gzip file cut inside its second member" = list(
-    function() {
-      z <- c(gzipBytes(charToRaw("A activates B\n")), gzipBytes(charToRaw("B inhibits C\n")))
-      fixtureFile(z[seq_len(length(z) - 3)], ".sif.gz")
-    },
-    list(), truncatedMessage),
-  "a limit that is no positive number" = list(
-    function() fixtureFile("A activates B", ".sif"),
-    list(maxBytes = -1), "maxBytes must be one positive number, not -1")
-)
+# pathway (the files refused are in helper-hostile-files.R; how long the
+# reads take is timed by bench/limits.R).
 
 test_that("hostile files are refused with a classed error naming the file", {
   skip_if_not_installed("xml2")
@@ -138,7 +9,7 @@ test_that("hostile files are refused with a classed error naming the file", {
     list(as.call(c(list(quote(readPathway), file), case[[2]])),
          sub("{file}", file, case[[3]], fixed = TRUE))
   })
-  expectRefusals(cases, "readPathway", wholeCall = TRUE, seconds = 5)
+  expectRefusals(cases, "readPathway", wholeCall = TRUE)
 })
 
 test_that("links to devices, FIFOs and dangling links are refused unopened", {
@@ -168,7 +39,7 @@ test_that("links to devices, FIFOs and dangling links are refused unopened", {
 
 # --- sound results ---------------------------------------------------------------
 
-test_that("deep and doubling KGML groups resolve once each, in seconds, not the minutes of 2^20 expansions", {
+test_that("deep and doubling KGML groups resolve to each gene once, not to 2^20 expansions", {
   skip_if_not_installed("xml2")
   # 20 levels, each group listing the one below twice.
   doubling <- kgmlFile(c(
@@ -176,8 +47,7 @@ test_that("deep and doubling KGML groups resolve once each, in seconds, not the 
     sprintf('<entry id="g%d" name="undefined" type="group"><component id="g%d"/><component id="g%d"/></entry>',
             1:20, 0:19, 0:19),
     '<relation entry1="g20" entry2="t"><subtype name="activation"/></relation>'))
-  time <- system.time(p <- readKGML(doubling))
-  expect_lt(time[["elapsed"]], 3)
+  p <- readKGML(doubling)
   expect_identical(p$edges[c("from", "to", "value")], plainFrame(from = c("hsa:1", "hsa:2"), to = "hsa:3", value = 1L))
   # A chain of 300 groups, each adding a gene to the one below it, and a
   # cycle at its top.
@@ -188,21 +58,19 @@ test_that("deep and doubling KGML groups resolve once each, in seconds, not the 
     sprintf('<entry id="g%d" name="undefined" type="group"><component id="g%d"/><component id="n%d"/></entry>',
             2:300, 1:299, 2:300),
     '<relation entry1="g300" entry2="t"><subtype name="inhibition"/></relation>'))
-  time <- system.time(p <- readKGML(chain))
-  expect_lt(time[["elapsed"]], 3)
+  p <- readKGML(chain)
   expect_setequal(p$edges$from, sprintf("hsa:%d", 1:300))
   expect_identical(unique(p$edges$to), "hsa:0")
   expect_identical(nrow(p$edges), 300L)
 })
 
-test_that("20 000 KGML entries read in seconds", {
+test_that("20 000 KGML entries are read whole", {
   skip_if_not_installed("xml2")
   n <- 20000
   file <- kgmlFile(c(
     sprintf('<entry id="%d" name="hsa:%d" type="gene"><graphics name="G%d"/></entry>', 1:n, 1:n, 1:n),
     sprintf('<relation entry1="%d" entry2="%d"><subtype name="activation"/></relation>', 1:(n - 1), 2:n)))
-  time <- system.time(p <- readKGML(file))
-  expect_lt(time[["elapsed"]], 10)
+  p <- readKGML(file)
   expect_identical(nrow(p$nodes), as.integer(n))
   expect_identical(p$nodes$label[c(1, n)], c("G1", "G20000"))
   expect_identical(nrow(p$edges), as.integer(n - 1))
@@ -384,19 +252,19 @@ test_that("the encodings that KGML uses are read, the declaration however long",
   expect_identical(withoutSignedEdges(readKGML(ascii))$nodes$ID, "hsa:1")
 })
 
-# Peak memory (MB above what was in use before) and seconds of a read, the
-# smaller of three reads each, so that a busy machine does not decide a ratio.
+# Peak memory (MB above what was in use before) of a read, the smaller of
+# three reads, and the nodes read.
 readCost <- function(read, file) {
   once <- function() {
     gc()
     before <- sum(gc(reset = TRUE)[, 2])
-    time <- system.time(p <- withoutSignedEdges(read(file)))[["elapsed"]]
-    c(seconds = time, mb = sum(gc()[, 6]) - before, nodes = nrow(p$nodes))
+    p <- withoutSignedEdges(read(file))
+    c(mb = sum(gc()[, 6]) - before, nodes = nrow(p$nodes))
   }
   pmin(once(), once(), once())
 }
 
-test_that("nested KGML groups, many GraphML keys and SIF lines cost time and memory linear in the file", {
+test_that("nested KGML groups, many GraphML keys and SIF lines cost memory linear in the file", {
   skip_if_not_installed("xml2")
   # g_k = {g_(k-1), gene k}, a relation from the top: each group's members
   # built eagerly would cost n^2.
@@ -418,14 +286,12 @@ test_that("nested KGML groups, many GraphML keys and SIF lines cost time and mem
     make <- cases[[case]][[1]]
     read <- cases[[case]][[2]]
     n <- cases[[case]][[3]]
-    # The files are written before the clock starts: only the read is timed.
     small <- readCost(read, make(n))
     large <- readCost(read, make(8 * n))
     expect_identical(large[["nodes"]], 8 * n + (case == "groups"), label = case)
-    # Linear costs grow 8-fold, quadratic ones 64-fold; a large heap makes R's
-    # own collector somewhat superlinear, and time has a floor.
+    # Linear costs grow 8-fold, quadratic ones 64-fold. Their times are in
+    # bench/limits.md.
     expect_lt(large[["mb"]] / small[["mb"]], 16, label = paste(case, "memory"))
-    expect_lt(large[["seconds"]] / max(small[["seconds"]], 0.1), 24, label = paste(case, "time"))
     # The group chain of 16 000 took 1.27 GB and 9.5 s, for the record.
     if (case == "groups") expect_lt(large[["mb"]], 400)
   }

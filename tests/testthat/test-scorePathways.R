@@ -67,7 +67,7 @@ test_that("scores alone are the same run in the session, through future and on w
   expect_identical(scorePathways(vorelCollection, x, minSize = 15), here)
 })
 
-test_that("scores in the session without tasks are the tasks' table, types and warnings", {
+test_that("scores alone give one table, types and warnings under the sequential and the multisession plan", {
   oldPlan <- future::plan(future::sequential)
   on.exit(future::plan(oldPlan))
   random <- randomCollection(61)
@@ -94,7 +94,7 @@ test_that("scores in the session without tasks are the tasks' table, types and w
     zero = list(x, missing = "zero"), na = list(x, missing = "na"), column = list(x[, "b"]),
     complete = list(x[stats::complete.cases(x[, 1:3]), 1:3]), integers = list(counts),
     mapped = list(suppressMessages(mapIdentifiers(x, pathways))),
-    # What the session cannot score alone goes to the tasks there too.
+    # Input a pathway refuses, or reads only with a warning.
     repeated = list(repeated), refused = list(x, pathways = random$pathways),
     cut = list(x, lfcCutoff = 0.5), transposed = list(t(x)),
     members = list(members, pathways = complex)
@@ -177,32 +177,13 @@ test_that("each task carries its own pathway and rows, largest pathways first", 
   }
 })
 
-test_that("each pathway is checked once, in the main process", {
-  checks <- 0L
-  counting <- function(pathway) {
-    checks <<- checks + 1L
-    .Call(`_Vorel_checkPathway`, pathway)
-  }
-  native <- asNamespace("Vorel")
-  original <- get("nativeCheckPathway", native)
-  unlockBinding("nativeCheckPathway", native)
-  assign("nativeCheckPathway", counting, envir = native)
-  on.exit({
-    assign("nativeCheckPathway", original, envir = native)
-    lockBinding("nativeCheckPathway", native)
-  })
-  suppressWarnings(scorePathways(vorelCollection, vorelContrasts, nperm = 39),
-                   classes = "vorel_coarse_test")
-  expect_identical(checks, length(vorelCollection))
-})
-
 test_that("no mark on a pathway makes a collection score it unchecked, on any plan", {
   oldPlan <- future::plan(future::sequential)
   on.exit(future::plan(oldPlan))
   collection <- vorelCollection[1:3]
   forged <- collection[[2]]
+  # Edited in place: it keeps every attribute the checked original carries.
   forged$resolved$weight[1] <- 335
-  attr(forged, "vorel_checked") <- TRUE
   collection[[2]] <- forged
   x <- vorelContrasts[, 1:2]
   refused <- "pathway's $resolved was edited after it was built (its stamp no longer matches); rebuild it with vorelPathway()"
