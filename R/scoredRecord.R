@@ -26,16 +26,7 @@ pathwayStampText <- function(pathway) {
 # itself, and the caller's own difference of the group means may differ from
 # it in the last bits, while only the signs enter the score.
 scoredValuesHash <- function(pathway, data, signsOnly = FALSE) {
-  ids <- enc2utf8(pathway$nodes$ID)
-  rows <- data$rows
-  covered <- rows >= 0L
-  at <- rows[covered] + 1L
-  values <- data$values
-  vapply(seq_len(NCOL(values)), function(j) {
-    v <- rep(NA_real_, length(ids))
-    v[covered] <- as.double(if (is.matrix(values)) values[at, j] else values[at])
-    nativeValuesHash(if (signsOnly) sign(v) else v, ids)
-  }, "")
+  nativeValuesHash(data$values, data$rows, enc2utf8(pathway$nodes$ID), signsOnly)
 }
 
 # The page's pathway and values against a test's record: refused (naming
