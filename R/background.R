@@ -10,26 +10,15 @@ backgroundPools <- function(background, data, columns, strata, lfcCutoff = 0) {
   given <- !is.null(background)
   if (!given) background <- defaultBackground(data$values)
   byType <- is.list(background)
-  if (byType) {
-    if (is.null(strata)) {
-      inputError('a background named by node type needs strata = "type"; give one vector with strata = NULL')
-    }
-    if (!length(background) || is.null(names(background)) || anyNA(names(background)) ||
-        any(names(background) == "")) {
-      inputError("background as a list must be named by node type, one numeric vector or matrix per type")
-    }
-    elements <- background
-  } else {
-    elements <- list(all = background)
-  }
+  elements <- if (byType) background else list(all = background)
   for (name in names(elements)) {
     what <- if (byType) sprintf('background[["%s"]]', name) else "background"
-    checkBackground(elements[[name]], what, columns)
+    checkBackgroundColumns(elements[[name]], what, columns)
   }
   missing <- sum(vapply(elements, function(x) sum(is.na(x)), 0))
   if (given && missing > 0) {
     inputWarning(sprintf("background has %s, left out of the pool", count(missing, "missing value")),
-                 subclass = "vorel_background_na")
+                 subclass = c("vorel_background_na", "vorel_collection_reports"))
   }
   if (given) elements <- lapply(elements, cutBackground, lfcCutoff)
   pattern <- vapply(seq_len(columns), function(j) {
@@ -83,7 +72,7 @@ defaultBackground <- function(logFC) {
 warnNoGenomePool <- function(logFC) {
   if (!is.null(attr(logFC, "background", exact = TRUE))) return(invisible(FALSE))
   inputWarning(sprintf(
-    "background is NULL and logFC carries no genome-wide background, so the background null draws from logFC's own %s; give background = every measured gene's value, or map the whole table with mapIdentifiers(), whose result keeps one",
+    "background is NULL and logFC carries no genome-wide background, so the background null draws from logFC's own %s; give backgroundNull(background = every measured gene's value), or map the whole table with mapIdentifiers(), whose result keeps one",
     count(NROW(logFC), "row")))
   invisible(TRUE)
 }
@@ -96,4 +85,36 @@ poolSize <- function(pools) {
     }, 0))
   }, 0)
   if (length(unique(sizes)) == 1) format(sizes[[1]]) else sprintf("%s to %s", min(sizes), max(sizes))
+}
+
+# The form of a background as backgroundNull() takes it: NULL, numbers, or a
+# list of numbers named by node type, which only strata = "type" can read.
+checkBackgroundForm <- function(background, strata) {
+  if (is.null(background)) return(invisible(NULL))
+  if (!is.list(background)) return(checkBackgroundValues(background, "background"))
+  if (is.null(strata)) {
+    inputError('a background named by node type needs strata = "type"; give one vector with strata = NULL')
+  }
+  if (!length(background) || is.null(names(background)) || anyNA(names(background)) ||
+      any(names(background) == "")) {
+    inputError("background as a list must be named by node type, one numeric vector or matrix per type")
+  }
+  for (name in names(background)) {
+    checkBackgroundValues(background[[name]], sprintf('background[["%s"]]', name))
+  }
+  invisible(background)
+}
+
+checkBackgroundValues <- function(x, what) {
+  if (is.list(x)) inputError(sprintf("%s must be numeric, not %s", what, class(x)[[1]]))
+  checkNumber(x, what)
+}
+
+# A background matrix gives one column per logFC column.
+checkBackgroundColumns <- function(x, what, columns) {
+  if (is.matrix(x) && ncol(x) != columns) {
+    inputError(sprintf("%s has %d columns; give one per logFC column (%d) or a vector", what,
+                       ncol(x), columns))
+  }
+  invisible(x)
 }

@@ -27,7 +27,9 @@
 #'   genes x samples with the identifiers as row names (its columns named by
 #'   the result's samples), or a named vector for one sample.
 #' @param file The HTML file to write.
-#' @param missing,colour As for [writePathwayPage()].
+#' @param unmeasured,colour As for [writePathwayPage()].
+#' @param ... Not used: an argument of another name is refused (`missing`
+#'   is now `unmeasured`).
 #' @param samples `NULL` for every sample of `result`, or the names of the
 #'   samples the page shows (the rows of other samples are left out).
 #' @return `file`, invisibly.
@@ -36,11 +38,13 @@
 #' file <- tempfile(fileext = ".html")
 #' writeCollectionPage(result, vorelCollection, vorelContrasts, file)
 #' @export
-writeCollectionPage <- function(result, pathways, logFC, file, missing = c("drop", "na", "zero"),
-                                colour = c("logFC", "score"), samples = NULL) {
+writeCollectionPage <- function(result, pathways, logFC, file,
+                                unmeasured = c("drop", "na", "zero"), colour = c("logFC", "score"),
+                                samples = NULL, ...) {
+  refuseOldArguments(match.call(), "writeCollectionPage", names(formals(writeCollectionPage)))
   checkCollectionResult(result, pathways)
   for (name in unique(result$pathway)) checkPathway(pathways[[name]], sprintf('pathways[["%s"]]', name))
-  missing <- checkMissing(missing)
+  missing <- checkUnmeasured(unmeasured)
   colour <- checkColourBy(colour)
   file <- checkPageFile(file)
   result <- pageRows(result, samples)

@@ -5,7 +5,7 @@
 #' [subset()] or [head()] while it keeps the columns `pathway` and `sample`,
 #' and so keeps its record of what was scored (the attribute `"scored"`:
 #' each pathway's stamp, a hash of each pathway's values as scored per
-#' sample, `missing`, `lfcCutoff` and the null), which
+#' sample, `unmeasured`, `lfcCutoff` and the null), which
 #' [writeCollectionPage()] checks against the pathways and values it is
 #' given; without those columns it is a plain data frame.
 #'
@@ -33,13 +33,13 @@ print.vorel_collection <- function(x, ...) {
   out
 }
 
-# "Vorel collection: 2 pathways x 3 samples, permutation null, missing = "drop"".
+# "Vorel collection: 2 pathways x 3 samples, permutation null, unmeasured = "drop"".
 collectionHeadline <- function(x, record) {
   pathways <- length(unique(as.character(x$pathway)))
   samples <- length(unique(as.character(x$sample)))
   what <- if (is.list(record)) {
     c(if (is.null(record$null)) "scores only" else sprintf("%s null", record$null),
-      sprintf('missing = "%s"', record$missing),
+      sprintf('unmeasured = "%s"', record$unmeasured),
       if (isTRUE(record$lfcCutoff > 0)) sprintf("lfcCutoff = %s", format(record$lfcCutoff)))
   }
   sprintf("Vorel collection: %s x %s%s", count(pathways, "pathway"), count(samples, "sample"),

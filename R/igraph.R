@@ -84,8 +84,9 @@ asPathway.igraph <- function(x, value = NULL, weights = NULL, order = "downstrea
 #' @param x A [vorelPathway()] object.
 #' @param logFC `NULL`, or one logFC column as for [nodeScores()], whose
 #'   node scores the vertices carry.
-#' @param missing As for [nodeScores()].
-#' @param ... Unused.
+#' @param unmeasured As for [nodeScores()].
+#' @param ... Not used: an argument of another name is refused (`missing` is now
+#'   `unmeasured`).
 #' @return An igraph graph.
 #' @examples
 #' if (requireNamespace("igraph", quietly = TRUE)) {
@@ -101,7 +102,8 @@ asPathway.igraph <- function(x, value = NULL, weights = NULL, order = "downstrea
 #'   identical(scorePathway(readPathway(file)), scorePathway(p))
 #' }
 #' @exportS3Method igraph::as.igraph
-as.igraph.vorel_pathway <- function(x, logFC = NULL, missing = c("drop", "na", "zero"), ...) {
+as.igraph.vorel_pathway <- function(x, logFC = NULL, unmeasured = c("drop", "na", "zero"), ...) {
+  refuseOldArguments(match.call(), "as.igraph", names(formals(as.igraph.vorel_pathway)))
   needPackage("igraph", "as.igraph()")
   checkPathway(x, "x")
   checkOneColumn(logFC, "as.igraph()")
@@ -109,7 +111,7 @@ as.igraph.vorel_pathway <- function(x, logFC = NULL, missing = c("drop", "na", "
   names(vertices)[names(vertices) == "ID"] <- "name"
   score <- NULL
   if (!is.null(logFC)) {
-    ns <- nodeTable(x, logFC, missing, flips = FALSE)
+    ns <- nodeTable(x, logFC, unmeasured, flips = FALSE)
     row <- match(vertices$name, ns$ID)
     for (column in c("logFC", "sign", "score", "share", "measured")) vertices[[column]] <- ns[[column]][row]
     score <- attr(ns, "pathwayScore")

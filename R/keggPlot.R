@@ -7,7 +7,8 @@ mapLabelPoints <- c(min = 6, max = 10)
 
 plotKegg <- function(x, labels, values, legend, main, colourBy) {
   boxes <- mapBoxes(x)
-  boxes$label <- labels
+  boxes$label <- labels[boxes$node]
+  fill <- values$colour[boxes$node]
   old <- graphics::par(mai = c(0.1, 0.1, if (is.null(main)) 0.1 else 0.45,
                                if (legend) 1.5 else 0.1), xpd = FALSE)
   on.exit(graphics::par(old))
@@ -19,12 +20,13 @@ plotKegg <- function(x, labels, values, legend, main, colourBy) {
   inchPerPx <- graphics::par("pin")[[1]] / diff(graphics::par("usr")[1:2])
   arrows <- mapArrows(x, boxes)
   g <- attr(arrows, "groups")
-  graphics::rect(g$left - 3, -(g$bottom + 3), g$right + 3, -(g$top - 3), border = "grey55",
-                 lty = 2, lwd = 0.7)
+  graphics::rect(g$left - groupPad, -(g$bottom + groupPad), g$right + groupPad, -(g$top - groupPad),
+                 border = "grey55", lty = 2, lwd = 0.7)
+  drawMapBoxes(boxes, fill)
+  # Over the boxes, so that an inhibition's bar shows whole where it meets one.
   drawMapArrows(arrows, inchPerPx)
-  drawMapBoxes(boxes, values$colour)
-  table <- boxTable(boxes, labels)
-  table$ink <- boxInk(boxes, values$colour)
+  table <- boxTable(boxes, boxes$label)
+  table$ink <- boxInk(boxes, fill)
   fit <- fitMapLabels(table, inchPerPx)
   drawMapLabels(table, fit)
   if (!is.null(main)) graphics::title(main)
@@ -32,16 +34,21 @@ plotKegg <- function(x, labels, values, legend, main, colourBy) {
   boxes$shown <- fit$shown[boxes$box]
   boxes$cex <- fit$cex[boxes$box]
   boxes$points <- fit$points[boxes$box]
+  shown <- values[boxes$node, c("logFC", "score", "colour"), drop = FALSE]
   out <- cbind(boxes[c("ID", "label", "shown", "box", "slice", "slices", "left", "right", "top",
-                       "bottom", "circle", "cex", "points")],
-               values[c("logFC", "score", "colour")])
+                       "bottom", "circle", "cex", "points")], shown)
+  rownames(out) <- NULL
   structure(out, arrows = arrows)
 }
+
+# Slices of boxes of more genes than this are drawn without borders, which
+# would hide their colours.
+borderedSlices <- 4L
 
 drawMapBoxes <- function(boxes, colour) {
   r <- !boxes$circle
   graphics::rect(boxes$left[r], -boxes$bottom[r], boxes$right[r], -boxes$top[r], col = colour[r],
-                 border = "grey35", lwd = 0.5)
+                 border = ifelse(boxes$slices[r] > borderedSlices, NA, "grey35"), lwd = 0.5)
   whole <- boxTable(boxes, boxes$ID)
   whole <- whole[!whole$circle, ]
   graphics::rect(whole$cx - whole$width / 2, -(whole$cy + whole$height / 2),
@@ -132,7 +139,8 @@ boxInk <- function(boxes, fill) {
   labelInk(grDevices::rgb(mean, maxColorValue = 255))
 }
 
-# In the right margin: the colour scale, "not measured", and the edge ends.
+# In the right margin: the colour scale, "not measured", "filtered" where a
+# cut-off left nodes without a value, and the edge ends.
 mapLegend <- function(values, colourBy, edgeValues) {
   old <- graphics::par(xpd = NA)
   on.exit(graphics::par(old))
@@ -165,6 +173,12 @@ mapLegend <- function(values, colourBy, edgeValues) {
   graphics::rect(ux(left), uy(y - 0.06), ux(left + 0.22), uy(y + 0.06), col = unmeasuredColour,
                  border = "grey35", lwd = 0.5)
   graphics::text(ux(left + 0.28), uy(y), "not measured", adj = c(0, 0.5), cex = cex)
+  if (any(values$filtered)) {
+    y <- y - 0.2
+    graphics::rect(ux(left), uy(y - 0.06), ux(left + 0.22), uy(y + 0.06), col = filteredColour,
+                   border = "grey35", lwd = 0.5)
+    graphics::text(ux(left + 0.28), uy(y), "filtered", adj = c(0, 0.5), cex = cex)
+  }
   kinds <- c(activation = any(edgeValues > 0), inhibition = any(edgeValues < 0),
              other = any(edgeValues == 0))
   for (kind in names(kinds)[kinds]) {

@@ -9,7 +9,8 @@
 #' of other identifiers) keep their label, or their identifier where they
 #' have none. Needs the package AnnotationDbi.
 #'
-#' @param p A [vorelPathway()] object, or a list of them.
+#' @param pathway A [vorelPathway()] object, or a list of them.
+#' @param ... Not used: an argument of another name is refused.
 #' @param OrgDb An AnnotationDbi OrgDb, such as `org.Hs.eg.db::org.Hs.eg.db`,
 #'   or the name of its package.
 #' @return The pathway (or list) with the filled `label` column; the object
@@ -26,13 +27,23 @@
 #' }
 #' }
 #' @export
-labelNodes <- function(p, OrgDb) {
+labelNodes <- function(pathway, OrgDb, ...) {
+  # `p` would match `pathway` partially: asked of the call as written.
+  call <- sys.call()
+  if ("p" %in% names(call)) {
+    names(call)[names(call) == "p"] <- "pathway"
+    inputError(sprintf("labelNodes() no longer takes p; the same call is now %s",
+                       paste(deparse(match.call(labelNodes, call), width.cutoff = 500L),
+                             collapse = " ")))
+  }
+  refuseOldArguments(match.call(), "labelNodes", c("pathway", "OrgDb"))
+  p <- pathway
   if (!inherits(p, "vorel_pathway") && is.list(p) && length(p)) {
-    for (i in seq_along(p)) checkPathway(p[[i]], sprintf("p[[%d]]", i))
+    for (i in seq_along(p)) checkPathway(p[[i]], sprintf("pathway[[%d]]", i))
     OrgDb <- checkOrgDb(OrgDb, "labelNodes()")
     return(lapply(p, labelOne, OrgDb))
   }
-  checkPathway(p, "p")
+  checkPathway(p, "pathway")
   OrgDb <- checkOrgDb(OrgDb, "labelNodes()")
   labelOne(p, OrgDb)
 }

@@ -80,7 +80,7 @@
 #' with an organism prefix removed), collapsed by `collapse`, before the
 #' restriction to the nodes of `to`, as a vector named by gene for a vector
 #' `x` and a matrix with a column per column otherwise. [testPathway()] and
-#' [scorePathways()] draw from it under `null = "background"` when
+#' [scorePathways()] draw from it under `backgroundNull()` when
 #' `background` is `NULL`. Subsetting the result drops it.
 #'
 #' @section Values:
@@ -244,9 +244,7 @@ deStatistics <- c("log2FoldChange", "logFC", "baseMean", "lfcSE", "stat", "pvalu
 
 checkOrientation <- function(x, targets) {
   if (!is.matrix(x)) return(invisible(x))
-  tryCatch(checkNotTransposed(x, targets$ids), vorel_input_error = function(e) {
-    inputError(gsub("logFC", "x", conditionMessage(e), fixed = TRUE))
-  })
+  checkNotTransposed(x, targets$ids, "x")
   geneLike <- function(ids) {
     ids <- normaliseIds(ids)
     shaped <- Reduce(`|`, lapply(keytypeShapes, grepl, ids), logical(length(ids)))

@@ -1,18 +1,21 @@
 # The map as inline SVG, in the map's own pixels: the drawing of plot()'s
 # map layout, with each node an element the page's script can find.
 
-# The map's geometry and one sample's values: boxes, labels and arrows.
+# The map's geometry: every box drawn, labels and arrows; `labels` are by
+# node row.
 mapDrawing <- function(x, labels) {
   boxes <- mapBoxes(x)
   arrows <- mapArrows(x, boxes)
-  table <- boxTable(boxes, labels)
-  list(boxes = boxes, arrows = arrows, table = table, labels = labels)
+  table <- boxTable(boxes, labels[boxes$node])
+  list(boxes = boxes, arrows = arrows, table = table, labels = labels, ids = x$nodes$ID)
 }
 
 # `id` names the map within its page (ids of markers and elements stay
-# unique when one page holds several maps); `fill` the nodes' colours.
+# unique when one page holds several maps); `fill` the nodes' colours, by
+# node row (each box takes its node's).
 mapSvg <- function(drawing, id, fill, hidden = FALSE) {
   b <- drawing$boxes
+  boxFill <- fill[b$node]
   pad <- 10
   left <- min(b$cx - b$width / 2) - pad
   top <- min(b$cy - b$height / 2) - pad
@@ -20,30 +23,32 @@ mapSvg <- function(drawing, id, fill, hidden = FALSE) {
   height <- max(b$cy + b$height / 2) + pad + 14 - top
   box <- paste(svgNumber(c(left, top, width, height)), collapse = " ")
   marker <- paste0("arrow-", id)
+  # The arrows over the boxes, so that an inhibition's bar shows whole.
   c(sprintf('<svg class="map" id="%s" data-map="%s" viewBox="%s" data-viewbox="%s" role="img"%s>',
             htmlEscape(paste0("map-", id)), htmlEscape(id), box, box, if (hidden) " hidden" else ""),
     sprintf('<defs><marker id="%s" viewBox="0 0 10 10" refX="10" refY="5" markerWidth="7" markerHeight="7" orient="auto-start-reverse"><path d="M0,0L10,5L0,10z" fill="#404040"/></marker></defs>',
             marker),
     svgGroups(attr(drawing$arrows, "groups")),
-    svgArrows(drawing$arrows, drawing$labels, drawing$boxes, marker),
-    svgNodes(b, drawing$labels, fill),
-    svgLabels(drawing$table, b, fill),
+    svgNodes(b, drawing$labels[b$node], boxFill),
+    svgArrows(drawing$arrows, drawing$labels, drawing$ids, marker),
+    svgLabels(drawing$table, b, boxFill),
     "</svg>")
 }
 
 svgGroups <- function(g) {
   if (!nrow(g)) return(character(0))
   c('<g class="groups">',
-    sprintf('<rect x="%s" y="%s" width="%s" height="%s"/>', svgNumber(g$left - 3), svgNumber(g$top - 3),
-            svgNumber(g$right - g$left + 6), svgNumber(g$bottom - g$top + 6)),
+    sprintf('<rect x="%s" y="%s" width="%s" height="%s"/>', svgNumber(g$left - groupPad),
+            svgNumber(g$top - groupPad), svgNumber(g$right - g$left + 2 * groupPad),
+            svgNumber(g$bottom - g$top + 2 * groupPad)),
     "</g>")
 }
 
 # One element per arrow, carrying its value and ends for the tooltip.
-svgArrows <- function(a, labels, boxes, marker) {
+svgArrows <- function(a, labels, nodeIds, marker) {
   if (!nrow(a)) return(character(0))
   kind <- ifelse(a$value > 0, "activation", ifelse(a$value < 0, "inhibition", "other"))
-  ends <- function(ids) labels[match(ids, boxes$ID)]
+  ends <- function(ids) labels[match(ids, nodeIds)]
   line <- sprintf('<line x1="%s" y1="%s" x2="%s" y2="%s"%s/>', svgNumber(a$x0), svgNumber(a$y0),
                   svgNumber(a$x1), svgNumber(a$y1),
                   ifelse(kind == "activation", sprintf(' marker-end="url(#%s)"', marker), ""))
@@ -58,9 +63,10 @@ svgArrows <- function(a, labels, boxes, marker) {
     "</g>")
 }
 
-# One element of class "node" per node row, numbered by row (data-i).
+# One element of class "node" per box or slice drawn, numbered by the row
+# of the node it shows (data-i), by which the script colours it.
 svgNodes <- function(b, labels, fill) {
-  i <- seq_len(nrow(b)) - 1L
+  i <- b$node - 1L
   attrs <- sprintf('class="node" data-i="%d" data-id="%s" data-label="%s" fill="%s"', i,
                    htmlEscape(b$ID), htmlEscape(labels), fill)
   shape <- ifelse(b$circle,

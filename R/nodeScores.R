@@ -6,7 +6,7 @@
 #' The pathway score is the sum of the scores of the scored rows, added up in
 #' processing order from 0, times the attribute `"scale"`, `(1 - f / n) / n`
 #' for `n` scored nodes of which `f` count as microRNAs. Under
-#' `missing = "drop"` the scored rows are the measured ones (the other rows
+#' `unmeasured = "drop"` the scored rows are the measured ones (the other rows
 #' stay in the table with the score `NA`, and `n` and `f` count measured
 #' nodes only); under `"na"` and `"zero"` every row is scored:
 #' `Reduce("+", ns$score[ns$measured], 0) * attr(ns, "scale")` equals
@@ -20,7 +20,7 @@
 #' @return A data frame with one row per processing position and the columns
 #'   `ID`, `label` (the node table's `label`, the ID where there is none),
 #'   `type`, `weight`, `measured` (whether the column gives the node a
-#'   value), `logFC` (as scored, after `missing` is applied: `NA` for a
+#'   value), `logFC` (as scored, after `unmeasured` is applied: `NA` for a
 #'   dropped node), `sign` (of logFC: 1, 0, -1 or `NA`), `score` (the node's
 #'   score: its weight plus what its links take in; `NA` for a dropped node)
 #'   , `share` (the node's part of the total: its score divided by the sum
@@ -52,9 +52,10 @@
 #' ns <- nodeScores(p, logFC)
 #' ns[!ns$measured, ]
 #' @export
-nodeScores <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"),
-                       lfcCutoff = 0) {
-  out <- nodeTable(pathway, logFC, missing, lfcCutoff)
+nodeScores <- function(pathway, logFC = NULL, unmeasured = c("drop", "na", "zero"),
+                       lfcCutoff = 0, ...) {
+  refuseOldArguments(match.call(), "nodeScores", names(formals(nodeScores)))
+  out <- nodeTable(pathway, logFC, unmeasured, lfcCutoff)
   warnOneSign(logFC)
   out
 }
@@ -63,10 +64,10 @@ nodeScores <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"),
 # compiled pass per measured node, the costly part), a plain data frame of
 # the other columns with the same attributes, for the figure, the pages and
 # igraph, which show the node scores but not what a flip would give.
-nodeTable <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"),
+nodeTable <- function(pathway, logFC = NULL, unmeasured = c("drop", "na", "zero"),
                       lfcCutoff = 0, flips = TRUE) {
   checkPathway(pathway)
-  missing <- checkMissing(missing)
+  missing <- checkUnmeasured(unmeasured)
   lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
   checkOneColumn(logFC, "nodeScores()")
   data <- pathwayData(pathway, logFC, lfcCutoff)
@@ -94,7 +95,9 @@ nodeTable <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"),
 
 #' @rdname nodeScores
 #' @param x,object The result of `nodeScores()`.
-#' @param ... Passed on to the data frame's print method; ignored by summary().
+#' @param ... For `nodeScores()`, not used: an argument of another name is refused
+#'   (`missing` is now `unmeasured`). Passed on to the data frame's print
+#'   method; ignored by summary().
 #' @export
 print.vorel_node_scores <- function(x, ...) {
   plain <- x

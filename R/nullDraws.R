@@ -6,8 +6,8 @@
 # columns with the same `draws` number share their draws, `tolerance` is how
 # close two of the pathway's scores are to be one (tieTolerance()) and
 # `moves` whether an arrangement of the values can change the score at all.
-geneNulls <- function(pathway, observed, null, pools, nperm, missing, strata, keepNull,
-                      sequential = NULL, alternative = "two.sided") {
+geneNulls <- function(pathway, observed, null, pools, nperm, exactLimit, missing, strata,
+                      keepNull, sequential = NULL, alternative = "two.sided") {
   values <- observed$values
   labels <- strataLabels(pathway, strata)
   extra <- if (null == "background") pools$pattern
@@ -19,7 +19,7 @@ geneNulls <- function(pathway, observed, null, pools, nperm, missing, strata, ke
     layout <- nullLayout(pathway, keep, labels, missing)
     scale <- nullScale(layout, missing)
     if (null == "permutation") {
-      total <- vapply(group, function(j) arrangementCount(values[, j], layout, nperm), 0)
+      total <- vapply(group, function(j) arrangementCount(values[, j], layout, exactLimit), 0)
       for (k in which(!is.na(total))) {
         columns[[group[[k]]]] <- c(exactNull(values[, group[[k]]], layout, total[[k]], missing,
                                              keepNull), scale)
@@ -117,16 +117,16 @@ relabelResolved <- function(resolved, order) {
 
 # The number of distinct arrangements of a column's measured sign codes
 # within the strata (per stratum n! over the product of the codes' counts'
-# factorials), or NA when there are more than nperm.
-arrangementCount <- function(x, layout, nperm) {
+# factorials), or NA when there are more than exactLimit.
+arrangementCount <- function(x, layout, exactLimit) {
   # The codes -1, 0 and 1 as bins 1 to 3: a factor of doubles would write
   # every value out as text first.
   counts <- lapply(layout$strata, function(rows) tabulate(sign(x[rows]) + 2, 3))
   logTotal <- sum(vapply(counts, function(k) lfactorial(sum(k)) - sum(lfactorial(k)), 0))
-  if (logTotal > log(nperm) + 1e-6) return(NA_real_)
+  if (logTotal > log(exactLimit) + 1e-6) return(NA_real_)
   # Exact in doubles: a product of binomial coefficients below 2^31.
   total <- prod(vapply(counts, function(k) prod(choose(cumsum(k), k)), 0))
-  if (total > nperm) NA_real_ else total
+  if (total > exactLimit) NA_real_ else total
 }
 
 # Every arrangement of one column's measured values, scored in compiled code.

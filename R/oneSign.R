@@ -34,7 +34,7 @@ warnOneSign <- function(logFC) {
   inputWarning(sprintf(
     "%s is %s: p-values, base means or a linear fold change rather than a log fold change, or the wrong column? Only the signs enter the score, so such values score as if every gene moved one way; pass the log2 fold change (log2() of a linear one)",
     what, if (length(sign) > 1) "of one sign" else sign),
-    subclass = "vorel_one_sign")
+    subclass = c("vorel_one_sign", "vorel_collection_reports"))
 }
 
 # The columns of `values` with at least oneSignMinimum non-missing values,

@@ -118,3 +118,61 @@ orgDbSymbols <- function(entrez, OrgDb) {
   symbols[known] <- unname(found[entrez[known]])
   symbols
 }
+
+# --- OrgDb and mapping -------------------------------------------------------
+
+# The OrgDb object, given as one or by its package's name. Only a real
+# AnnotationDbi OrgDb (a reference class object) is asked anything: an object
+# that merely carries the class name has none of its methods.
+checkOrgDb <- function(OrgDb, what) {
+  needPackage("AnnotationDbi", what)
+  if (is.character(OrgDb) && length(OrgDb) == 1 && !is.na(OrgDb)) {
+    needPackage(OrgDb, what)
+    name <- OrgDb
+    OrgDb <- tryCatch(getExportedValue(name, name), error = function(e) NULL)
+    if (is.null(OrgDb)) {
+      inputError(sprintf('the package "%s" holds no object "%s"; give OrgDb as the object, such as org.Hs.eg.db::org.Hs.eg.db',
+                         name, name))
+    }
+  }
+  if (!(isS4(OrgDb) && methods::is(OrgDb, "OrgDb"))) {
+    inputError(sprintf("OrgDb must be an AnnotationDbi OrgDb such as org.Hs.eg.db::org.Hs.eg.db, not %s",
+                       if (inherits(OrgDb, "OrgDb")) sprintf('an object that only claims the class "OrgDb" (%s)',
+                                                             if (isS4(OrgDb)) "S4" else "S3")
+                       else class(OrgDb)[[1]]))
+  }
+  if (!"ENTREZID" %in% askOrgDb(AnnotationDbi::columns(OrgDb), "columns()")) {
+    inputError("OrgDb has no ENTREZID column to map identifiers through; give map = a table from x's IDs to node IDs")
+  }
+  OrgDb
+}
+
+checkKeytype <- function(from, OrgDb, keys) {
+  if (is.null(from)) return(guessKeytype(keys))
+  keytypes <- askOrgDb(AnnotationDbi::keytypes(OrgDb), "keytypes()")
+  if (is.character(from) && length(from) == 1 && toupper(from) %in% keytypes) return(toupper(from))
+  shown <- if (is.character(from) && length(from) == 1) sprintf('"%s"', from) else class(from)[[1]]
+  inputError(sprintf("from must be one of the OrgDb's keytypes (%s), or NULL to guess it from the IDs; not %s",
+                     listSome(keytypes, 8), shown))
+}
+
+# The `organism` argument: NULL, or one KEGG organism code, in lower case.
+checkOrganism <- function(organism) {
+  if (is.null(organism)) return(NULL)
+  if (!(is.character(organism) && length(organism) == 1 && !is.na(organism) &&
+        grepl("^[[:alpha:]]+$", organism))) {
+    inputError(sprintf('organism must be one KEGG organism code such as "hsa" or "mmu", or NULL; not %s',
+                       if (is.character(organism)) listSome(organism, 3) else class(organism)[[1]]))
+  }
+  tolower(organism)
+}
+
+# mapIdentifiers() goes through a map, an OrgDb or neither; `from` belongs to
+# the OrgDb.
+checkMappingRoute <- function(map, OrgDb, from) {
+  if (!is.null(map) && !is.null(OrgDb)) inputError("give map or OrgDb, not both")
+  if (!is.null(from) && is.null(OrgDb)) {
+    inputError("from names a keytype of an OrgDb; give OrgDb too, such as org.Hs.eg.db::org.Hs.eg.db")
+  }
+  invisible(TRUE)
+}

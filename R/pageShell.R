@@ -5,7 +5,7 @@
 # The script is the page's one fixed text, allowed by its hash alone: no
 # inline handler or injected script could run even if an escape slipped.
 # The hash is of pageScript() as written (a test recomputes it).
-pageScriptHash <- "sha256-0EyQ6o8Zgp8TUKN3HCaRhiE3X6K52MtBKrWeXkb1Nlg="
+pageScriptHash <- "sha256-h7eHxZNNZ1qwhOplIIQwldpx53i1YevutiQ9C3982do="
 pagePolicy <- paste0("default-src 'none'; style-src 'unsafe-inline'; script-src '", pageScriptHash,
                      "'; img-src data:; base-uri 'none'; form-action 'none'")
 
@@ -126,9 +126,10 @@ sampleNumbers <- function(values) {
 }
 
 # A sample's colours, compactly: each node's fill as two hex digits, its
-# place in pagePalette(), and each label's ink as a digit (1 white, 0 dark).
+# place in pagePalette(), by node row, and each box label's ink as a digit
+# (1 white, 0 dark).
 sampleColours <- function(drawing, fill, palette) {
-  ink <- ifelse(drawing$table$circle, "#1A1A1A", boxInk(drawing$boxes, fill))
+  ink <- ifelse(drawing$table$circle, "#1A1A1A", boxInk(drawing$boxes, fill[drawing$boxes$node]))
   sprintf('{"fill":"%s","ink":"%s"}', paste(sprintf("%02x", match(fill, palette) - 1L), collapse = ""),
           paste(ifelse(ink == "#FFFFFF", "1", "0"), collapse = ""))
 }

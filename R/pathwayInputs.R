@@ -7,13 +7,13 @@
 #'
 #' From a `vorel_pathway`, the arguments follow the object's processing
 #' order and its fixed order of each node's links, and the node table's logFC
-#' column holds the values the pathway is scored with (after `missing` is
-#' applied). Under `missing = "drop"` (the default) they describe the pathway
+#' column holds the values the pathway is scored with (after `unmeasured` is
+#' applied). Under `unmeasured = "drop"` (the default) they describe the pathway
 #' restricted to the nodes that `logFC` measures and the links between them,
 #' in the full pathway's processing order. So
 #' `do.call(computePathwayScore, pathwayInputs(pathway, logFC))` equals
 #' `scorePathway(pathway, logFC)` bit for bit, under every setting of
-#' `missing`, wherever the routine succeeds and `logFC` measures some node.
+#' `unmeasured`, wherever the routine succeeds and `logFC` measures some node.
 #'
 #' From two tables, every node gets an element in both lists: the identifiers of the nodes it
 #' links to and the values of those links, in the order of the edge table, or
@@ -22,7 +22,7 @@
 #' identifiers are taken from `nodes$ID`, so that the scoring finds them
 #' whatever their encoding in `edges`.
 #'
-#' @param nodes A [vorelPathway()] object, or a data frame with the columns `"ID"` (node identifier),
+#' @param pathway A [vorelPathway()] object, or a data frame with the columns `"ID"` (node identifier),
 #'   `"logFC"` (numeric; only its sign is used), `"weights"` (numeric) and
 #'   `"type"` (a node of type `"miRNA"` is counted as such). Other columns are
 #'   kept and ignored.
@@ -31,10 +31,11 @@
 #'   inhibition; truncated to an integer when scored).
 #' @param order The node identifiers in processing order, or `NULL` for the
 #'   order of the rows of `nodes`. An identifier given twice is scored twice.
-#' @param logFC,missing,lfcCutoff For a `vorel_pathway`: one column of logFC
+#' @param logFC,unmeasured,lfcCutoff For a `vorel_pathway`: one column of logFC
 #'   values, the handling of unmeasured nodes and the cut-off below which a
 #'   value counts as unmeasured, as for [scorePathway()].
-#' @param ... Further arguments of the methods.
+#' @param ... Further arguments of the methods; an argument none of them takes is refused
+#'   (`nodes` is now `pathway`, `missing` `unmeasured`).
 #' @return A list with the elements `nodeData` (the node table), `nodeOrder`,
 #'   `neighborIds` and `edgeValues`.
 #' @section Errors:
@@ -62,11 +63,18 @@
 #' p <- vorelPathway(nodes, edges)
 #' do.call(computePathwayScore, pathwayInputs(p)) == scorePathway(p)
 #' @export
-pathwayInputs <- function(nodes, ...) UseMethod("pathwayInputs")
+pathwayInputs <- function(pathway, ...) {
+  if (missing(pathway)) refuseOldArguments(match.call(), "pathwayInputs", c("pathway", "edges",
+                                                                           "order", "logFC",
+                                                                           "unmeasured", "lfcCutoff"))
+  UseMethod("pathwayInputs")
+}
 
 #' @rdname pathwayInputs
 #' @export
-pathwayInputs.default <- function(nodes, edges, order = NULL, ...) {
+pathwayInputs.default <- function(pathway, edges, order = NULL, ...) {
+  refuseOldArguments(match.call(), "pathwayInputs", c("pathway", "edges", "order"))
+  nodes <- pathway
   checkTable(nodes, "nodes", c("ID", "logFC", "weights", "type"), c("logFC", "weights"))
   checkTable(edges, "edges", c("from", "to", "value"), "value")
   ids <- as.character(nodes[["ID"]])
@@ -99,10 +107,11 @@ matchIds <- function(x, ids, what) {
 
 #' @rdname pathwayInputs
 #' @export
-pathwayInputs.vorel_pathway <- function(nodes, logFC = NULL, missing = c("drop", "na", "zero"),
-                                        lfcCutoff = 0, ...) {
-  pathway <- checkPathway(nodes)
-  missing <- checkMissing(missing)
+pathwayInputs.vorel_pathway <- function(pathway, logFC = NULL,
+                                        unmeasured = c("drop", "na", "zero"), lfcCutoff = 0, ...) {
+  refuseOldArguments(match.call(), "pathwayInputs", c("pathway", "logFC", "unmeasured", "lfcCutoff"))
+  pathway <- checkPathway(pathway)
+  missing <- checkUnmeasured(unmeasured)
   lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
   checkOneColumn(logFC, "pathwayInputs()")
   data <- pathwayData(pathway, logFC, lfcCutoff)

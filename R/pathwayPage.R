@@ -24,7 +24,9 @@
 #' @param test `NULL`, or a [testPathway()] result of this pathway, whose
 #'   first row's `p` and `z` the header shows. A test of another pathway,
 #'   or whose first row scored other values than `logFC`, is refused.
-#' @param missing As for [nodeScores()].
+#' @param unmeasured As for [nodeScores()].
+#' @param ... Not used: an argument of another name is refused (`missing`
+#'   is now `unmeasured`).
 #' @param colour What the colour shows: `"logFC"` or `"score"`.
 #' @param labels,main As for [plot.vorel_pathway()]; `main` defaults to
 #'   the pathway's title, else its name.
@@ -36,10 +38,11 @@
 #' writePathwayPage(p, setNames(seq(-2, 2, length.out = nrow(p$nodes)), p$nodes$ID), file)
 #' @export
 writePathwayPage <- function(pathway, logFC = NULL, file, test = NULL,
-                             missing = c("drop", "na", "zero"), colour = c("logFC", "score"),
-                             labels = NULL, main = NULL) {
+                             unmeasured = c("drop", "na", "zero"), colour = c("logFC", "score"),
+                             labels = NULL, main = NULL, ...) {
+  refuseOldArguments(match.call(), "writePathwayPage", names(formals(writePathwayPage)))
   checkPathway(pathway, "pathway")
-  missing <- checkMissing(missing)
+  missing <- checkUnmeasured(unmeasured)
   colour <- checkColourBy(colour)
   checkTitle(main)
   file <- checkPageFile(file)

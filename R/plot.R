@@ -10,7 +10,16 @@
 #' with `colour = "score"`, its node score, and unmeasured nodes left white.
 #' Activation is an arrow, inhibition a line ending in a bar, other values a
 #' dashed line, with one line per relation of the map between boxes (and,
-#' for tables without a `relation` column, per pair of boxes). Each box holds
+#' for tables without a `relation` column, per pair of boxes), drawn over the
+#' boxes. Every box of the map is drawn ([readKGML()] keeps them in the
+#' pathway's `boxes`): a gene drawn in several places of the map is coloured
+#' in each, and a relation's line joins the boxes of the entries it names
+#' (for a pathway without the map's `relations`, the nearest boxes of its
+#' ends). Group outlines lie close around their boxes. Slices of boxes of more than four genes have no
+#' borders, which would hide their colours. Nodes that a cut-off of
+#' [mapIdentifiers()] left without a value (`logFC` carries the attribute
+#' `"cutoffs"`) are grey, "filtered" in the legend, apart from the white of
+#' those not measured. Each box holds
 #' its label, shrunk to fit between 6 and 10 points and cut short (ending in
 #' ".") where it cannot fit at 6 points. Nodes without a place go in rows
 #' under the map. Drawn in base graphics alone.
@@ -34,11 +43,13 @@
 #' @param x A [vorelPathway()] object.
 #' @param logFC One logFC column, as for [nodeScores()], or `NULL` for the
 #'   pathway's own `logFC` column if it has one.
-#' @param missing As for [nodeScores()].
+#' @param unmeasured As for [nodeScores()].
 #' @param labels The node labels: `NULL` for the node table's `label` column
 #'   if it has one and the identifiers otherwise, or one text per node row.
 #' @param legend Whether to draw the legend.
-#' @param main A title.
+#' @param main The title: by default (`NULL`) the pathway's title, as
+#'   [readKGML()] keeps a map's, and none for a pathway without one; `NA` for
+#'   none.
 #' @param layout `"kegg"` (the map's own layout) or `"layered"`; `NULL` for
 #'   `"kegg"` when the node table places any node, else `"layered"`.
 #' @param colour What the colour shows: `"logFC"` or `"score"` (the node
@@ -46,17 +57,19 @@
 #' @param ... For the layered layout, further arguments for igraph's
 #'   `plot()` (such as `edge.arrow.size` or `vertex.frame.color`), which
 #'   override the computed ones; unused by the map's layout.
-#' @return Invisibly, a data frame with one row per node row. For the
-#'   layered layout: `ID`, `label`, the position `x` and `y` (in inches from
-#'   the plot region's lower left corner), `level`, `logFC`, `score`,
-#'   `colour`, `size` (igraph's `vertex.size`) and `shape`. For the map's
-#'   layout: `ID`, `label`, `shown` (the label as drawn, perhaps cut short),
-#'   `box` (a number per box), `slice`, `slices`, the slice's `left`,
-#'   `right`, `top` and `bottom` (in the map's pixels, y growing downwards),
-#'   `circle`, the label's `cex` and size in `points`, `logFC`, `score` and
-#'   `colour`; its attribute `"arrows"` has a row per line drawn (ends
-#'   `x0`, `y0`, `x1`, `y1` in the map's pixels, `value`, and `edges`, the
-#'   count of edges it stands for).
+#' @return Invisibly, a data frame. For the layered layout, one row per
+#'   node row: `ID`, `label`, the position `x` and `y` (in inches from the
+#'   plot region's lower left corner), `level`, `logFC`, `score`, `colour`,
+#'   `size` (igraph's `vertex.size`) and `shape`. For the map's layout, one
+#'   row per box or slice drawn (a node drawn in several boxes of the map has
+#'   a row for each, and a box of several genes a row per gene): `ID` (the
+#'   node it shows), `label`, `shown` (the label as drawn, perhaps cut
+#'   short), `box` (a number per box), `slice`, `slices`, the slice's
+#'   `left`, `right`, `top` and `bottom` (in the map's pixels, y growing
+#'   downwards), `circle`, the label's `cex` and size in `points`, and the
+#'   node's `logFC`, `score` and `colour`; its attribute `"arrows"` has a
+#'   row per line drawn (ends `x0`, `y0`, `x1`, `y1` in the map's pixels,
+#'   `value`, and `edges`, the count of edges it stands for).
 #' @examples
 #' if (requireNamespace("igraph", quietly = TRUE)) {
 #'   p <- vorelPathway(
@@ -66,19 +79,20 @@
 #'   plot(p, main = "Bundled signalling pathway")
 #' }
 #' @export
-plot.vorel_pathway <- function(x, logFC = NULL, missing = c("drop", "na", "zero"), labels = NULL,
-                               legend = TRUE, main = NULL, layout = NULL, colour = c("logFC", "score"),
-                               ...) {
+plot.vorel_pathway <- function(x, logFC = NULL, unmeasured = c("drop", "na", "zero"),
+                               labels = NULL, legend = TRUE, main = NULL, layout = NULL,
+                               colour = c("logFC", "score"), ...) {
+  refuseOldArguments(match.call(), "plot", names(formals(plot.vorel_pathway)), passes = TRUE)
   checkPathway(x, "x")
-  missing <- checkMissing(missing)
+  missing <- checkUnmeasured(unmeasured)
   checkFlag(legend, "legend")
-  checkTitle(main)
+  main <- plotTitle(x, main)
   layout <- checkLayout(layout, x$nodes)
   colour <- checkColourBy(colour)
   checkOneColumn(logFC, "plot()")
   if (layout == "kegg") {
     labels <- nodeLabels(x$nodes, labels)
-    values <- mapValues(x, logFC, missing, colour)
+    values <- markFiltered(mapValues(x, logFC, missing, colour), x$nodes$ID, logFC)
     return(invisible(plotKegg(x, labels, values, legend, main, colour)))
   }
   needPackage("igraph", "plot() of a pathway")
@@ -156,6 +170,16 @@ nodeLabels <- function(nodes, labels) {
   if (is.null(labels)) labels <- if (is.null(nodes$label)) nodes$ID else as.character(nodes$label)
   checkLabels(labels, nrow(nodes))
   ifelse(is.na(labels), nodes$ID, as.character(labels))
+}
+
+# The title drawn: `main`, or by default the pathway's title (a KGML map's),
+# else none; NA for none.
+plotTitle <- function(x, main) {
+  if (length(main) == 1 && is.atomic(main) && is.na(main)) return(NULL)
+  checkTitle(main)
+  if (!is.null(main)) return(main)
+  title <- x$title
+  if (is.character(title) && length(title) == 1 && !is.na(title)) title else NULL
 }
 
 checkLayout <- function(layout, nodes) {

@@ -228,3 +228,75 @@ nullHypothesis <- function(null, strata = "type", tCutoff = NULL) {
     samples = sprintf("the group labels are exchangeable (self-contained; labels permuted, %s)", counted)
   )
 }
+
+# --- summaries ---------------------------------------------------------------
+
+# A summary is a plain list of counts; one edited by hand is refused by name
+# rather than failing halfway through the print.
+checkSummary <- function(x) {
+  counts <- c("nodes", "miRNAs", "edges", "activating", "inhibiting", "zero", "selfLinks",
+              "repeated", "components", "cycles", "cycleNodes", "largestCycle", "levels")
+  fits <- is.list(x) && all(vapply(counts, function(k) {
+    v <- x[[k]]
+    is.numeric(v) && length(v) == 1 && !is.na(v)
+  }, TRUE)) && is.table(x$types) && is.character(x$order) && length(x$order) == 1 &&
+    x$order %in% c(orderMethods, "explicit") && is.character(x$notes) &&
+    length(x$logFC) == 1 && (is.na(x$logFC) || is.numeric(x$logFC))
+  if (!fits) {
+    inputError("x is a damaged summary of a vorel_pathway; make it again with summary() of the pathway")
+  }
+  invisible(x)
+}
+
+# --- nulls and draws ---------------------------------------------------------
+
+#' @rdname nulls
+#' @export
+print.vorel_null <- function(x, ...) {
+  checkNullObject(x, "x")
+  cat(nullLines(x), sep = "\n")
+  invisible(x)
+}
+
+# What a null tests and with which settings, a line each.
+nullLines <- function(x) {
+  kind <- nullKind(x)
+  within <- if (is.null(x$strata)) "all measured nodes pooled" else "within node type"
+  switch(kind,
+    permutation = c("<vorel null: permutation>",
+                    sprintf("measured values rearranged over the measured nodes, %s", within)),
+    background = c("<vorel null: background>",
+                   sprintf("measured nodes given values drawn from %s, %s",
+                           backgroundLabel(x$background), within)),
+    samples = c("<vorel null: sample labels>",
+                sprintf("%s reassigned between the groups %s, genes counted at |t| >= %s",
+                        count(ncol(x$expr), "sample"),
+                        paste(sprintf('"%s" (%d)', levels(as.factor(x$group)),
+                                      tabulate(checkGroup(x$group, ncol(x$expr)), 2)),
+                              collapse = " and "),
+                        format(x$tCutoff))))
+}
+
+backgroundLabel <- function(background) {
+  if (is.null(background)) return("the genome-wide background kept with logFC")
+  if (is.list(background)) {
+    return(sprintf("a background by type (%s)", listSome(names(background), quote = FALSE)))
+  }
+  if (is.matrix(background)) {
+    return(sprintf("a background of %s x %s", count(nrow(background), "value"),
+                   count(ncol(background), "column")))
+  }
+  sprintf("a background of %s", count(length(background), "value"))
+}
+
+#' @rdname sequentialDraws
+#' @export
+print.vorel_sequential_draws <- function(x, ...) {
+  rule <- checkSequentialDraws(x)
+  cat("<vorel draws: sequential>\n",
+      sprintf("until %s are at least as extreme as the observed score (mcError = %s), at most %s draws\n",
+              count(rule$h, "null score"), format(x$mcError), format(x$maxPerm, big.mark = ",",
+                                                                     scientific = FALSE)),
+      sep = "")
+  invisible(x)
+}

@@ -6,12 +6,14 @@
 #' (`name="hsa:1956 hsa:2064"`) gives a node for each gene, and a gene
 #' drawn in several entries is one node. Node identifiers are the KEGG
 #' identifiers as written (`"hsa:1956"`, `"cpd:C00076"`). The node table's
-#' `label` column holds the first name of the entry's `<graphics>` element
-#' (for an entry of several genes whose graphics name lists one name per
-#' gene, each gene its own; otherwise the further genes keep their
-#' identifiers), and `entry` the ids of the entries that name the node.
-#' Compounds have the type `"compound"`, microRNAs `"miRNA"` (see
-#' MicroRNAs), other genes `"gene"`.
+#' `label` column holds, for an entry's first gene, the first name of the
+#' entry's `<graphics>` element (KEGG lists there the first gene's symbol and
+#' its aliases, `"CDK4, CMM3, PSK-J3..."`); the entry's further genes keep
+#' their identifiers without the organism prefix as labels: [labelNodes()],
+#' or `OrgDb =`, gives every gene its symbol. `entry` holds the ids of the
+#' entries that name the node. Compounds have the type `"compound"`,
+#' microRNAs `"miRNA"` (see MicroRNAs; every gene of an entry whose first
+#' name is a microRNA's is one), other genes `"gene"`.
 #'
 #' The map's layout is kept for [plot()] and [writePathwayPage()]: the
 #' columns `x`, `y` (the centre of the entry's box, in the map's pixels, y
@@ -20,7 +22,13 @@
 #' entry's `<graphics>` (`NA` without one), and `slice` and `slices` give a
 #' gene's place among its entry's genes and their count, as the map splits a
 #' box of several genes. A gene drawn in several entries keeps its first
-#' entry's box. The edge table's `relation` column gives the place, among
+#' entry's box in these columns; the pathway's `boxes` part keeps every box
+#' the map draws, one row per entry and gene (`ID`, the node the box shows,
+#' `entry` and the columns above), and [plot()] and the pages draw them
+#' all; its `relations` part gives the entries each signed relation joins
+#' (`relation`, `value`, and `from` and `to`, the ids of the entries of each
+#' end, a group's with its members' entries), so that each is drawn between
+#' the boxes it joins. The edge table's `relation` column gives the place, among
 #' the file's `<relation>` elements, of the relation each edge comes from (a
 #' repeated edge keeps the first). These columns are not used in scoring.
 #'
@@ -59,6 +67,10 @@
 #' @export
 readKGML <- function(file, weights = NULL, order = "downstream", maxBytes = defaultMaxBytes,
                      maxEdges = defaultMaxEdges, groups = "expand") {
+  readerErrors(file, readKGMLFile(file, weights, order, maxBytes, maxEdges, groups))
+}
+
+readKGMLFile <- function(file, weights, order, maxBytes, maxEdges, groups) {
   maxEdges <- checkLimit(maxEdges, "maxEdges")
   groups <- checkChoice(groups, groupModes, "groups")
   root <- readXmlRoot(file, "readKGML()", "KGML", "pathway", maxBytes)
@@ -70,14 +82,20 @@ readKGML <- function(file, weights = NULL, order = "downstream", maxBytes = defa
   notes <- c(entries$notes, relations$notes,
              if (reactions) sprintf("<reaction> elements not used (reactions carry no sign): %d", reactions))
   nodes <- entries$nodes
+  boxes <- entries$boxes
   members <- noMembers()
-  if (!is.null(relations$grouped)) {
+  # A map whose relations name no group keeps none, whatever the reading.
+  if (length(relations$grouped$at)) {
     nodes <- groupNodeTable(nodes, relations$grouped, entries$graph)
+    boxes <- groupBoxes(boxes, relations$grouped, entries$graph)
     members <- relations$grouped$members
   }
   nodes$weights <- nodeWeights(nodes, weights)
-  buildPathway(nodes, relations$edges, order, notes, source, name = name,
-               title = kgmlPathwayText(root, "title"), members = members)
+  p <- buildPathway(nodes, relations$edges, order, notes, source, name = name,
+                    title = kgmlPathwayText(root, "title"), members = members)
+  p$boxes <- boxes
+  p$relations <- relations$arrows
+  p
 }
 
 groupModes <- c("expand", "node")
@@ -116,8 +134,9 @@ kgmlEntries <- function(root, source) {
   boxes <- kgmlBoxes(children$kids[graphics], children$parent[graphics], length(els))
   # The boxes stay with the graph: a group kept as one node is drawn in its own.
   entryGraph <- list(id = id, isGroup = isGroup, ids = ids, components = components, boxes = boxes)
-  nodes <- kgmlNodeTable(ids[isNode], type[isNode], labels[isNode], id[isNode],
+  table <- kgmlNodeTable(ids[isNode], type[isNode], labels[isNode], id[isNode],
                          boxes[isNode, , drop = FALSE])
+  nodes <- table$nodes
   if (!nrow(nodes)) {
     inputError(sprintf("%s holds no <entry> of type gene or compound with an ID", source))
   }
@@ -129,7 +148,7 @@ kgmlEntries <- function(root, source) {
                               listSome(sprintf('id "%s"', id[noId]), quote = FALSE)),
     groups$notes
   )
-  list(nodes = nodes, graph = entryGraph, notes = notes)
+  list(nodes = nodes, boxes = table$boxes, graph = entryGraph, notes = notes)
 }
 
 # Each group's components as positions among all entries (one hashed
@@ -233,9 +252,12 @@ kgmlBoxes <- function(graphics, at, n) {
   boxes
 }
 
-# A node per gene; a gene of a several-gene entry keeps the entry's box and
-# its slice of it (its place among the entry's genes, and their count), so
-# that a figure can split the box as the map does.
+# A node per gene, and a drawn box per gene and entry: a gene of a
+# several-gene entry takes the entry's box and its slice of it (its place
+# among the entry's genes, and their count), so that a figure splits the box
+# as the map does. A gene drawn in several entries is one node, which keeps
+# its first entry's box in the node table (for tables, igraph and GraphML)
+# and every entry's box in `boxes`.
 kgmlNodeTable <- function(ids, type, labels, entry, boxes) {
   n <- lengths(ids)
   each <- rep(seq_along(ids), n)
@@ -247,39 +269,45 @@ kgmlNodeTable <- function(ids, type, labels, entry, boxes) {
     stringsAsFactors = FALSE
   )
   rows <- cbind(rows, boxes[each, , drop = FALSE], slice = sequence(n), slices = rep(n, n))
-  if (!nrow(rows)) return(rows)
-  # A gene drawn in several entries is one node, listing every entry.
+  # Typed before the repeats go: an entry is drawn as one kind of gene, so a
+  # microRNA entry's first name types each of its genes, whose own labels are
+  # identifiers.
+  miRNA <- looksLikeMiRNA(firstNames(labels))[each] %in% TRUE
+  gene <- rows$type == "gene"
+  rows$type[gene] <- ifelse(miRNA[gene], "miRNA", typeByName(rows$ID[gene], rows$label[gene]))
+  drawn <- rows[c("ID", "entry", "x", "y", "width", "height", "shape", "slice", "slices")]
+  rownames(drawn) <- NULL
+  if (!nrow(rows)) return(list(nodes = rows, boxes = drawn))
   again <- rows$ID %in% rows$ID[duplicated(rows$ID)]
   if (any(again)) {
-    drawn <- rows$ID[again]
-    entries <- tapply(rows$entry[again], factor(drawn, unique(drawn)), paste, collapse = ",")
-    rows$entry[again] <- as.character(entries[drawn])
+    shown <- rows$ID[again]
+    entries <- tapply(rows$entry[again], factor(shown, unique(shown)), paste, collapse = ",")
+    rows$entry[again] <- as.character(entries[shown])
     rows <- rows[!duplicated(rows$ID), ]
   }
-  rows$type[rows$type == "gene"] <- typeByName(rows$ID, rows$label)[rows$type == "gene"]
   rownames(rows) <- NULL
-  rows
+  list(nodes = rows, boxes = drawn)
 }
 
-# One label per identifier, from each entry's graphics name such as
-# "EGFR, ERBB1...": each gene its own name where the names match the genes
-# one to one, else the first gene the first name and the others their
-# identifiers without the organism prefix.
+# One label per identifier: the first name of each entry's graphics name
+# ("CDK4, CMM3, PSK-J3..." gives "CDK4") for the entry's first gene, whose
+# symbol and aliases KEGG lists there; the further genes their identifiers
+# without the organism prefix (labelNodes() gives them symbols).
 geneLabels <- function(ids, labels) {
   n <- lengths(ids)
   out <- sub("^[[:alpha:]]+:", "", unlist(ids, use.names = FALSE))
-  labels[is.na(labels)] <- ""
-  parts <- strsplit(sub("\\.\\.\\.$", "", labels), ",", fixed = TRUE)
-  names <- trimws(unlist(parts, use.names = FALSE))
-  nameEntry <- rep(seq_along(parts), lengths(parts))[names != ""]
-  names <- names[names != ""]
-  m <- tabulate(nameEntry, length(ids))
-  idEntry <- rep(seq_along(ids), n)
-  whole <- m == n & n > 0
-  out[whole[idEntry]] <- names[whole[nameEntry]]
-  first <- !whole & m > 0 & n > 0
-  out[(cumsum(n) - n + 1L)[first]] <- names[(cumsum(m) - m + 1L)[first]]
+  first <- firstNames(labels)
+  named <- n > 0 & !is.na(first)
+  out[(cumsum(n) - n + 1L)[named]] <- first[named]
   out
+}
+
+# Each graphics name's first name, NA where it has none.
+firstNames <- function(labels) {
+  x <- sub("^[[:space:],]+", "", sub("\\.\\.\\.$", "", labels))
+  x <- trimws(sub(",.*$", "", x))
+  x[is.na(labels) | !nzchar(x)] <- NA_character_
+  x
 }
 
 # --- relations ---------------------------------------------------------------
@@ -324,6 +352,13 @@ kgmlRelations <- function(root, graph, source, maxEdges = defaultMaxEdges, group
   refuseEdgeCount(sum(pairs), maxEdges, source,
                   "relations, carried to every gene of their multi-gene entries and groups, give")
   edges <- relationEdges(fromNodes, toNodes, value[used], used)
+  drawn <- which(lengths(fromNodes) > 0 & lengths(toNodes) > 0)
+  sideEntries <- function(at) {
+    vapply(at, function(k) paste(graph$id[c(k, members$entries[[k]])], collapse = ","), "")
+  }
+  arrows <- data.frame(relation = used[drawn], value = value[used][drawn],
+                       from = sideEntries(fromAt[drawn]), to = sideEntries(toAt[drawn]),
+                       stringsAsFactors = FALSE)
   notes <- c(
     if (length(unsigned)) paste("relations without a signed subtype not used:",
                                 tally(vapply(subtypes[unsigned], paste, "", collapse = "+"))),
@@ -341,13 +376,14 @@ kgmlRelations <- function(root, graph, source, maxEdges = defaultMaxEdges, group
                                     count(nrow(grouped$members), "member")),
     edges$notes
   )
-  list(edges = edges$table, notes = notes, grouped = grouped)
+  list(edges = edges$table, notes = notes, grouped = grouped, arrows = arrows)
 }
 
 # Under groups = "node", the groups that relations name, each one node: its
 # ID ("group:hsa04110:42", from the map's name and the group's entry id), its
 # members (its genes and compounds, nested groups flattened) and the gene and
-# compound entries it takes in, which no relation names on their own.
+# compound entries it takes in, which no relation names on their own
+# (`absorbed`, and by group `entries`).
 keptGroups <- function(graph, wanted, members, name) {
   at <- wanted[graph$isGroup[wanted]]
   map <- if (is.null(name)) "" else paste0(sub("^path:", "", name), ":")
@@ -356,7 +392,8 @@ keptGroups <- function(graph, wanted, members, name) {
        members = data.frame(group = rep(ids, lengths(members$ids[at])),
                             ID = as.character(unlist(members$ids[at], use.names = FALSE)),
                             stringsAsFactors = FALSE),
-       absorbed = setdiff(unlist(members$entries[at], use.names = FALSE), wanted))
+       absorbed = setdiff(unlist(members$entries[at], use.names = FALSE), wanted),
+       entries = lapply(members$entries[at], setdiff, wanted))
 }
 
 # The node table with each kept group as a node, typed "gene" (one
@@ -380,6 +417,29 @@ groupNodeTable <- function(nodes, grouped, graph) {
                      stringsAsFactors = FALSE)
   rows <- cbind(rows, graph$boxes[grouped$at, , drop = FALSE], slice = 1L, slices = 1L)
   out <- rbind(nodes[!gone, , drop = FALSE], rows)
+  rownames(out) <- NULL
+  out
+}
+
+# The drawn boxes with each kept group: the boxes of the entries it takes in
+# show it (one box each, however many genes they name), and where it takes
+# in none its own box does, drawn first, beneath its components.
+groupBoxes <- function(boxes, grouped, graph) {
+  taken <- grouped$entries
+  entryGroup <- rep(grouped$ids, lengths(taken))
+  takenIds <- graph$id[unlist(taken, use.names = FALSE)]
+  at <- match(boxes$entry, takenIds)
+  inGroup <- !is.na(at)
+  boxes$ID[inGroup] <- entryGroup[at[inGroup]]
+  boxes$slice[inGroup] <- 1L
+  boxes$slices[inGroup] <- 1L
+  boxes <- boxes[!duplicated(boxes[c("ID", "entry")]), , drop = FALSE]
+  own <- !grouped$ids %in% boxes$ID
+  g <- graph$boxes[grouped$at[own], , drop = FALSE]
+  ownRows <- data.frame(ID = grouped$ids[own], entry = graph$id[grouped$at[own]], g,
+                        slice = rep(1L, sum(own)), slices = rep(1L, sum(own)),
+                        stringsAsFactors = FALSE)
+  out <- rbind(ownRows, boxes)
   rownames(out) <- NULL
   out
 }

@@ -51,7 +51,8 @@
 #' `"group:"`, the map's name without `"path:"` and the group's entry id
 #' (`"group:hsa04110:42"`; `"group:42"` in a file without a name); its type
 #' is `"gene"` (one node that is not a microRNA); its label joins its
-#' members' labels with `"/"`; its box is the group's. The genes and
+#' members' labels with `"/"`; it is drawn in the boxes of the entries it
+#' takes in (in its own box where it takes in none). The genes and
 #' compounds of such groups are nodes of their own only where a relation
 #' names their entry or another entry draws them. The pathway's `members`
 #' part lists each group node's members (`group`, `ID`); a group within a
@@ -127,10 +128,10 @@ readPathway <- function(file, format = NULL, ..., groups = "expand", OrgDb = NUL
   groups <- checkChoice(groups, groupModes, "groups")
   format <- pathwayFormat(file, format)
   # Only KGML has groups; the other formats read the same either way.
-  p <- switch(format,
-              kgml = readKGML(file, ..., groups = groups),
-              sif = readSIF(file, ...),
-              graphml = readGraphML(file, ...))
+  p <- readerErrors(file, switch(format,
+                                 kgml = readKGML(file, ..., groups = groups),
+                                 sif = readSIF(file, ...),
+                                 graphml = readGraphML(file, ...)))
   if (!is.null(OrgDb)) p <- labelNodes(p, OrgDb)
   p
 }

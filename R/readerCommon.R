@@ -90,3 +90,25 @@ looksLikeMiRNA <- function(x) {
 typeByName <- function(ids, labels = ids) {
   ifelse(looksLikeMiRNA(ids) | looksLikeMiRNA(labels), "miRNA", "gene")
 }
+
+# Runs a reader on `file`: an error it meets that is none of the package's
+# own (a reader's fault on a file it did not foresee) is raised as an input
+# error naming the file, so that readPathways(onError = "skip") skips it.
+# The package's own conditions pass on as they are, with the caller's call
+# they would carry without this frame between.
+readerErrors <- function(file, expr) {
+  call <- userCall()
+  withCallingHandlers(expr, error = function(e) {
+    if (!inherits(e, "vorel_input_error")) {
+      e <- structure(class = c("vorel_input_error", "error", "condition"), list(
+        message = sprintf('"%s" could not be read: %s; check that it is a whole pathway file of its format',
+                          paste(as.character(file), collapse = " "), conditionMessage(e))))
+    }
+    e$call <- call
+    stop(e)
+  }, vorel_input_warning = function(w) {
+    w$call <- call
+    warning(w)
+    invokeRestart("muffleWarning")
+  })
+}

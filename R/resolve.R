@@ -68,3 +68,30 @@ processingOrder <- function(pathway) {
   checkPathway(pathway)
   pathway$nodes$ID[pathway$resolved$position + 1L]
 }
+
+# --- the order ---------------------------------------------------------------
+
+checkProcessingOrder <- function(order, ids) {
+  if (is.character(order) && length(order) == 1 && order %in% orderMethods) return(order)
+  if (is.character(order) && length(order) == 1 && length(ids) > 1) {
+    inputError(sprintf('order must be "downstream", "upstream", "table" or the node identifiers, not "%s"',
+                       order))
+  }
+  if (!(is.character(order) || is.factor(order) || is.numeric(order))) {
+    inputError(sprintf('order must be "downstream", "upstream", "table" or the node identifiers, not %s',
+                       class(order)[[1]]))
+  }
+  order <- checkIdForm(order, "order")
+  order <- textIds(order, "order")
+  shown <- function(x) ifelse(is.na(x), "NA", x)
+  problems <- c(
+    listOrNone(setdiff(ids, order), "missing"),
+    listOrNone(shown(unique(order[!order %in% ids])), "unknown"),
+    listOrNone(unique(order[duplicated(order) & order %in% ids]), "repeated")
+  )
+  if (length(problems)) {
+    inputError(sprintf("order must name every node exactly once: %s",
+                       paste(problems, collapse = "; ")))
+  }
+  order
+}

@@ -45,15 +45,12 @@
 # with one column, a row per assignment), mean and sd of the null (as
 # testPathway() reports them), exact, permutations (with keepNull, each
 # assignment's labels as 1/2 codes, samples x assignments; else NULL)).
-# Given `counting` (a round of nperm = "auto", see sequentialCounting()),
+# Given `counting` (a round of sequentialDraws(), see sequentialCounting()),
 # the nperm draws are counted as they are made and it returns list(null =
 # NULL, mean, sd, tails) instead.
-sampleLabelNull <- function(pathway, expr, group, nperm, missing, keepNull,
-                            enumerateUpTo = nperm, tCutoff = 0, counting = NULL) {
-  checkPathway(pathway)
-  checkExpression(expr)
-  codes <- checkGroup(group, ncol(expr))
-  tCutoff <- checkTCutoff(tCutoff, codes)
+labelNullDraws <- function(pathway, expr, group, nperm, missing, keepNull,
+                           enumerateUpTo = nperm, tCutoff = 0, counting = NULL) {
+  codes <- groupCodes(group)
   rows <- measuredRows(pathway, expr)
   measured <- rows >= 0L
   ids <- pathway$nodes$ID
@@ -82,8 +79,13 @@ sampleLabelNull <- function(pathway, expr, group, nperm, missing, keepNull,
   drawn
 }
 
-# tCutoff as the null reads it: one number, 0 or more; a t needs two samples
-# in each group.
+# The group codes of labels that sampleLabelNull() checked: 1 for the first
+# level, 2 for the second.
+groupCodes <- function(group) as.integer(as.factor(group))
+
+# tCutoff as sampleLabelNull() reads it: one number, 0 or more; a t needs
+# two samples in each group, a check across tCutoff and group that lives
+# here, with both.
 checkTCutoff <- function(tCutoff, codes) {
   if (!is.numeric(tCutoff) || length(tCutoff) != 1 || is.na(tCutoff) || tCutoff < 0 ||
       !is.finite(tCutoff)) {
@@ -137,3 +139,74 @@ measuredRows <- function(pathway, expr) {
 # the genes measured are the same in all of them. A gene beyond it would
 # have a non-finite statistic in some assignments only.
 largestAveraged <- function(samples) .Machine$double.xmax / (4 * samples)
+
+# The observed score of the sample-label null: the score of the genes that
+# the observed assignment counts, as scorePathway() gives it; the score of a
+# draw that counts none (0 under "drop") when it counts none.
+countedScore <- function(pathway, drawn, missing, lfcCutoff) {
+  if (!any(drawn$counted)) return(drawn$score)
+  counted <- pathwayData(pathway, replace(drawn$logFC, !drawn$counted, NA), lfcCutoff)
+  scoreData(pathway, counted, missing, FALSE)$score
+}
+
+# The sample-label null of one column as testTable() reads it: the first
+# draws (or the enumeration) as they are, or under the sequential rule those
+# draws as its first round and further rounds drawn until p is precise.
+labelNull <- function(drawn, pathway, expr, group, missing, keepNull, sequential, score,
+                      tolerance, alternative, tCutoff) {
+  exact <- isTRUE(drawn$exact)
+  if (is.null(sequential) || exact) {
+    return(list(null = drawn$null[, 1], mean = drawn$mean, sd = drawn$sd, exact = exact,
+                permutations = drawn$permutations, draws = 1L))
+  }
+  # The first round is the draws that decided against enumerating.
+  first <- drawn
+  drawRound <- function(size, active, counting) {
+    if (is.null(first)) {
+      return(labelNullDraws(pathway, expr, group, size, missing, FALSE, enumerateUpTo = 0L,
+                             tCutoff = tCutoff, counting = counting))
+    }
+    out <- countedRound(first, counting)
+    first <<- NULL
+    out
+  }
+  c(sequentialNull(drawRound, score, tolerance, sequential, alternative)[[1]],
+    list(exact = FALSE, permutations = NULL, draws = 1L))
+}
+
+# Under the sample-label null a flat null where the observed labels count no
+# gene means that tCutoff, not the data's coverage, left nothing to test.
+noneCounted <- function(result, drawn, tCutoff) {
+  reason <- attr(result, "untestable")
+  if (tCutoff > 0 && !any(drawn$counted) && !is.na(reason[[1]])) {
+    attr(result, "untestable")[[1]] <- sprintf(
+      "no gene's |t| reaches tCutoff = %s under the observed labels, and every assignment scores alike; lower tCutoff (0 counts every measured gene)",
+      format(tCutoff))
+  }
+  result
+}
+
+# The observed side and the null of a test under the sample-label null: the
+# draws (or the enumeration; under sequentialDraws() the first round's call
+# decides, by exactLimit, whether the assignments are few enough to
+# enumerate), the observed logFC's data and scores, and the null of its one
+# column as testTable() reads it.
+labelTest <- function(pathway, expr, group, tCutoff, nperm, exactLimit, missing, keepNull,
+                      sequential, alternative, lfcCutoff) {
+  drawn <- labelNullDraws(pathway, expr, group,
+                          if (is.null(sequential)) nperm else nextRound(0L, 0L, sequential$cap),
+                          missing, keepNull, enumerateUpTo = exactLimit, tCutoff = tCutoff)
+  data <- pathwayData(pathway, drawn$logFC, lfcCutoff)
+  observed <- observedScores(pathway, data, missing)
+  observed$score <- countedScore(pathway, drawn, missing, lfcCutoff)
+  nulls <- if (observed$measured > 0) {
+    measured <- !is.na(drawn$logFC)
+    scale <- nullScaleOf(scoredPathway(pathway, measured, missing),
+                         measured[scoredNodes(measured, missing)], missing)
+    list(c(labelNull(drawn, pathway, expr, group, missing, keepNull, sequential,
+                     observed$score, scale$tolerance, alternative, tCutoff), scale))
+  } else {
+    list(NULL)
+  }
+  list(drawn = drawn, data = data, observed = observed, nulls = nulls)
+}

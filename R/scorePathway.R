@@ -53,15 +53,15 @@
 #' value; it is not when `logFC` has no row for its identifier or holds `NA`
 #' or `NaN` there. Only the signs of the values enter the score.
 #'
-#' With `missing = "drop"` (the default) each column is scored over the
+#' With `unmeasured = "drop"` (the default) each column is scored over the
 #' pathway restricted to its measured nodes and the links between them, in
 #' the full pathway's processing order: an unmeasured node adds no weight and
 #' changes no link's sign, and the node count and the microRNA share are
 #' counted over the measured nodes. The score is the one of the pathway
 #' rebuilt without the unmeasured nodes, bit for bit.
 #'
-#' With `missing = "na"` an unmeasured node keeps its place with the sign
-#' `NA`, and with `missing = "zero"` with the sign of 0 (no change). Either
+#' With `unmeasured = "na"` an unmeasured node keeps its place with the sign
+#' `NA`, and with `unmeasured = "zero"` with the sign of 0 (no change). Either
 #' sign differs from those of the measured nodes (for `"zero"`, from every
 #' sign but that of an exact 0), so every link between an unmeasured and a
 #' measured node is negated, and the unmeasured node's weight still counts.
@@ -80,7 +80,7 @@
 #'
 #' @section No coverage:
 #' A column that measures none of the pathway's nodes scores `NA`, under
-#' every setting of `missing`, and draws one warning of class
+#' every setting of `unmeasured`, and draws one warning of class
 #' `"vorel_no_coverage"` (a subclass of `"vorel_input_warning"`) that shows a
 #' few of the data's names beside a few node identifiers. To muffle it, catch
 #' the class:
@@ -99,7 +99,7 @@
 #'   identifiers outside the pathway are ignored, so a genome-wide matrix can
 #'   be given as it is; it is read in place, never copied. A DE result table
 #'   or values under other identifiers go through `mapIdentifiers()` first.
-#' @param missing How nodes that a column does not measure are scored:
+#' @param unmeasured How nodes that a column does not measure are scored:
 #'   `"drop"`, `"na"` or `"zero"` (see Missing values).
 #' @param lfcCutoff A number from 0: a value whose magnitude is below it
 #'   counts as unmeasured (`NA`), so that only the changes one trusts enter
@@ -107,6 +107,8 @@
 #'   which sets the null hypothesis of DESeq2's test, nor its `alpha`, the
 #'   target of its independent filtering: this only decides which values
 #'   count as measured.
+#' @param ... Not used: an argument of another name is refused (`missing`
+#'   is now `unmeasured`).
 #' @return A numeric vector with one score per column of `logFC`, named by
 #'   the column names, with the attribute `"coverage"`.
 #' @seealso [nodeScores()] for each node's part of the score.
@@ -127,12 +129,13 @@
 #' # A gene without a value is left out under the default; "na" negates its links.
 #' m[ids[1], "treated"] <- NA
 #' scorePathway(p, m)
-#' scorePathway(p, m, missing = "na")
+#' scorePathway(p, m, unmeasured = "na")
 #' @export
-scorePathway <- function(pathway, logFC = NULL, missing = c("drop", "na", "zero"),
-                         lfcCutoff = 0) {
+scorePathway <- function(pathway, logFC = NULL, unmeasured = c("drop", "na", "zero"),
+                         lfcCutoff = 0, ...) {
+  refuseOldArguments(match.call(), "scorePathway", names(formals(scorePathway)))
   checkPathway(pathway)
-  missing <- checkMissing(missing)
+  missing <- checkUnmeasured(unmeasured)
   lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
   data <- pathwayData(pathway, logFC, lfcCutoff)
   warnOneSign(logFC)
@@ -206,7 +209,7 @@ warnNoCoverage <- function(pathway, data, columns) {
   }
   message <- sprintf("logFC covers none of the pathway's %s%s: %s",
                      count(length(ids), "node"), where, problem)
-  inputWarning(message, subclass = "vorel_no_coverage")
+  inputWarning(message, subclass = c("vorel_no_coverage", "vorel_collection_reports"))
 }
 
 # Which of `columns` measure nothing because of a cut-off: lfcCutoff cut
@@ -234,7 +237,8 @@ warnNothingPasses <- function(pathway, data, columns) {
   inputWarning(sprintf(
     "no value passes %s for the pathway's %s%s: the score is NA; lower the cut-off to score it",
     paste(cutoffs, collapse = " and "), count(length(pathway$nodes$ID), "node"),
-    columnsLabel(data, columns)), subclass = c("vorel_nothing_passes", "vorel_no_coverage"))
+    columnsLabel(data, columns)), subclass = c("vorel_nothing_passes", "vorel_no_coverage",
+                                                   "vorel_collection_reports"))
 }
 
 # ' in column "c1"', ' in columns 2, 3', or nothing for a vector.

@@ -1,7 +1,7 @@
 #' Score a whole collection of pathways
 #'
 #' Scores every pathway of a collection against every logFC column and, with
-#' `nperm > 0` or `nperm = "auto"`, tests each score against its permutation null
+#' `nperm > 0` or `nperm = sequentialDraws()`, tests each score against its permutation null
 #' ([testPathway()]). The result is one tidy table with a row per pathway and
 #' column.
 #'
@@ -16,7 +16,7 @@
 #' for `future_lapply()`; the pathways run largest first, spread over the
 #' chunks so that each has about as much work. Each worker is sent only its
 #' pathways and the rows of `logFC` (or `expr`) they name, with the whole
-#' `background` under the background null. Each pathway draws its permutations from its own
+#' `background` under [backgroundNull()]. Each pathway draws its permutations from its own
 #' parallel-safe random stream (L'Ecuyer-CMRG, set up by future from the
 #' session's seed and tied to the pathway's place in the list), so that
 #' after [set.seed()] the results are the same, bit for bit, under every
@@ -59,22 +59,23 @@
 #' @param logFC A numeric vector named by node identifier, or a matrix of
 #'   genes x samples with the identifiers as row names, as for
 #'   [scorePathway()]. Pathways read the rows they need. `NULL` under
-#'   `null = "samples"`.
+#'   [sampleLabelNull()].
 #' @param nperm The number of permutations per pathway; 0 for scores only;
-#'   `"auto"` to draw for each test until its p-value is precise enough for
-#'   the Benjamini-Hochberg correction over the collection: Besag and
-#'   Clifford's sequential rule, as for [testPathway()] (its section Draws
-#'   until p is precise), with `mcError` and `maxPerm`. A null pathway then
-#'   stops after a few hundred draws, while a p near 1e-5 gets its 1e7.
-#' @param mcError,maxPerm With `nperm = "auto"`, as for [testPathway()]: the
-#'   relative Monte Carlo error of each p (default 10%) and the most draws a
-#'   test makes; checked whatever `nperm` is.
-#' @param null,background,alternative,missing,strata,expr,group,lfcCutoff,tCutoff As for
-#'   [testPathway()]; `missing` applies to the scores too.
+#'   [sequentialDraws()] (or `"auto"`) to draw for each test until its p-value
+#'   is precise enough for the Benjamini-Hochberg correction over the
+#'   collection: Besag and Clifford's sequential rule, as for [testPathway()]
+#'   (its section Draws until p is precise). A null pathway then stops after a
+#'   few hundred draws, while a p near 1e-5 gets its 1e7.
+#' @param null The null distribution, as for [testPathway()]:
+#'   [permutationNull()], [backgroundNull()] or [sampleLabelNull()].
+#' @param alternative,lfcCutoff,exactLimit As for [testPathway()].
+#' @param unmeasured As for [testPathway()]; it applies to the scores too.
 #' @param minSize,maxSize The fewest and the most measured nodes a pathway
 #'   must have in a column to be scored and tested there.
 #' @param future.chunk.size,future.scheduling Passed to
 #'   [future.apply::future_lapply()].
+#' @param ... Not used: the arguments of earlier versions are refused with
+#'   the call that now does the same, as for [testPathway()].
 #' @return A data frame of class `c("vorel_collection", "data.frame")` (see
 #'   [print.vorel_collection()]) with one row per pathway and column and the columns
 #'   `pathway`, `title` (when the pathways have a `title`), `sample`,
@@ -89,7 +90,7 @@
 #'   `pathway`, `sample`, `type`, `nodes` and `measured`: per pathway, column
 #'   and node type, the nodes and how many the column measures; the
 #'   attribute `"scored"` records what was scored (each pathway's stamp, a
-#'   hash of its values as scored per column, `missing`, `lfcCutoff` and the
+#'   hash of its values as scored per column, `unmeasured`, `lfcCutoff` and the
 #'   null), which [writeCollectionPage()] checks.
 #' @examples
 #' set.seed(1)
@@ -104,17 +105,20 @@
 #' future::plan(future::sequential)
 #' }
 #' @export
-scorePathways <- function(pathways, logFC = NULL, nperm = 0,
-                          null = c("permutation", "background", "samples"), background = NULL,
+scorePathways <- function(pathways, logFC = NULL, nperm = 0, null = permutationNull(),
                           alternative = c("two.sided", "greater", "less"),
-                          missing = c("drop", "na", "zero"), strata = "type",
-                          minSize = 1, maxSize = Inf, expr = NULL, group = NULL,
-                          future.chunk.size = NULL, future.scheduling = 1, lfcCutoff = 0,
-                          mcError = 0.1, maxPerm = 1e7, tCutoff = NULL) {
+                          unmeasured = c("drop", "na", "zero"), minSize = 1, maxSize = Inf,
+                          lfcCutoff = 0, exactLimit = 1e4, future.chunk.size = NULL,
+                          future.scheduling = 1, ...) {
+  refuseOldArguments(match.call(), "scorePathways", names(formals(scorePathways)))
   checkLogFCText(logFC)
-  args <- checkCollectionArguments(pathways, logFC, nperm, null, background, alternative, missing,
-                                   strata, minSize, maxSize, expr, group, future.chunk.size,
-                                   future.scheduling, mcError, maxPerm, lfcCutoff, tCutoff)
+  args <- checkCollectionArguments(pathways, logFC, nperm, null, alternative, unmeasured, minSize,
+                                   maxSize, future.chunk.size, future.scheduling, lfcCutoff,
+                                   exactLimit)
+  if (args$null == "background" && args$tests) {
+    # A background that no pathway could draw from is refused once, here.
+    backgroundPools(args$background, list(values = logFC), length(args$samples), args$strata)
+  }
   # Told once here; each pathway's test would tell it again.
   warnOneSign(args$logFC)
   progress <- progressr::progressor(along = pathways)
@@ -381,7 +385,9 @@ chunkCount <- function(n, chunkSize, scheduling) {
 # The rows of one pathway: its scores and tests, or its error. Columns that
 # cover no node, or whose measured nodes are outside minSize and maxSize,
 # have NA results and the reason in `error`, as have the tests that the null
-# cannot make; those rows tell what their warnings would. Every other
+# cannot make; those rows tell what their warnings would, so the warnings
+# the collection reports itself (class "vorel_collection_reports": in its rows
+# or once for the whole run) are not told again per pathway. Every other
 # warning is told with the pathway's name. Only the package's own input
 # errors become rows: any other error, an interrupt or a time limit stops the
 # run. The rows come as plain columns (`rows`) beside the coverage by type
@@ -416,12 +422,9 @@ scoreOne <- function(pathway, name, args) {
       inside <- measured > 0L & measured >= args$minSize & measured <= args$maxSize
       if (any(inside)) {
         test <- testPathway(pathway, someColumns(args$logFC, inside, samples),
-                            nperm = if (is.null(args$sequential)) args$nperm else "auto",
-                            mcError = args$mcError, maxPerm = args$maxPerm, null = args$null,
-                            background = someColumns(args$background, inside),
-                            alternative = args$alternative, missing = args$missing,
-                            strata = args$strata, expr = args$expr, group = args$group,
-                            lfcCutoff = args$lfcCutoff, tCutoff = args$tCutoff)
+                            nperm = args$draws, null = taskNull(args, inside),
+                            alternative = args$alternative, unmeasured = args$missing,
+                            lfcCutoff = args$lfcCutoff, exactLimit = args$exactLimit)
         rows$score[inside] <- test$score
         for (column in testColumns) rows[[column]][inside] <- test[[column]]
         rows$error[inside] <- attr(test, "untestable")
@@ -455,16 +458,20 @@ scoreOne <- function(pathway, name, args) {
       for (j in seq_along(testColumns)) rows[[testColumns[[j]]]][blank] <- testBlank[[j]]
     }
     list(rows = rows, types = as.list(types))
-  }, vorel_no_coverage = function(w) invokeRestart("muffleWarning"),
-     vorel_one_sign = function(w) invokeRestart("muffleWarning"),
-     vorel_background_na = function(w) invokeRestart("muffleWarning"),
-     vorel_untestable = function(w) invokeRestart("muffleWarning"),
-     vorel_coarse_test = function(w) invokeRestart("muffleWarning"),
-     warning = named),
+  }, vorel_collection_reports = function(w) invokeRestart("muffleWarning"), warning = named),
   vorel_input_error = function(e) {
     rows$error <- each(conditionMessage(e))
     list(rows = rows, types = NULL)
   })
+}
+
+# The null of a task's test, made again from the settings it was sent: the
+# background cut to the columns tested.
+taskNull <- function(args, inside) {
+  switch(args$null,
+         permutation = permutationNull(args$strata),
+         background = backgroundNull(someColumns(args$background, inside), args$strata),
+         samples = sampleLabelNull(args$expr, args$group, args$tCutoff))
 }
 
 # What a test's sizes are counted from, as its observed scores count them:

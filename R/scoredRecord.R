@@ -1,16 +1,16 @@
 # What a test or a collection result records of what it scored: each
-# pathway's stamp, a hash of each column's node values as scored, `missing`,
-# `lfcCutoff` and the null. A page drawn from a result checks it against the
+# pathway's stamp, a hash of each column's node values as scored,
+# `unmeasured`, `lfcCutoff` and the null. A page drawn from a result checks it against the
 # pathways and values it is given, so that it never shows one pathway's or
 # one table's result beside another's map. Scores cannot be compared
 # instead: a sample-label test's score counts only the genes its t passes.
 
-# The record of one test: list(stamp, values (a hash per column), missing,
-# lfcCutoff, null).
+# The record of one test: list(stamp, values (a hash per column),
+# unmeasured, lfcCutoff, null).
 scoredRecord <- function(pathway, data, missing, lfcCutoff, null) {
   list(stamp = pathwayStampText(pathway),
        values = scoredValuesHash(pathway, data, signsOnly = null == "samples"),
-       missing = missing, lfcCutoff = lfcCutoff, null = null)
+       unmeasured = missing, lfcCutoff = lfcCutoff, null = null)
 }
 
 # A pathway's stamp as one text; NA for an object without one.
@@ -46,7 +46,7 @@ checkTestRecord <- function(test, pathway, logFC) {
   if (!identical(scoredValuesHash(pathway, data, signsOnly)[[1]], record$values[[1]])) {
     inputError(sprintf('test scored other values (sample "%s") than the page is given for this pathway; pass the logFC column the test scored%s, or test = NULL',
                        test$sample[[1]],
-                       if (signsOnly) ' (attr(test, "logFC") under null = "samples")' else ""))
+                       if (signsOnly) ' (attr(test, "logFC") under sampleLabelNull())' else ""))
   }
   invisible()
 }
@@ -86,12 +86,12 @@ checkCollectionRecord <- function(result, pathways, columns) {
 
 # The record of a collection: each pathway's stamp by name, a pathways x
 # samples matrix of the hashes of the values as scored (NA where a pathway
-# failed), missing, lfcCutoff and the null.
+# failed), unmeasured, lfcCutoff and the null.
 collectionRecord <- function(pathways, hashes, args) {
   samples <- args$samples
   list(stamps = stats::setNames(vapply(pathways, pathwayStampText, "", USE.NAMES = FALSE),
                                 names(pathways)),
        values = matrix(hashes, nrow = length(pathways), byrow = TRUE,
                        dimnames = list(names(pathways), samples)),
-       missing = args$missing, lfcCutoff = args$lfcCutoff, null = if (args$tests) args$null)
+       unmeasured = args$missing, lfcCutoff = args$lfcCutoff, null = if (args$tests) args$null)
 }

@@ -13,13 +13,39 @@
 # rounds' sizes depend only on the counts, so a seed gives the same rounds,
 # the same stream consumed and the same p on every worker.
 
-# Arrangements at most this many are enumerated, as the default nperm would.
-autoExactLimit <- 10000L
+#' Draw until the p-value is precise
+#'
+#' Gives `nperm =` of [testPathway()] or [scorePathways()] Besag and
+#' Clifford's sequential rule: each test draws in rounds until its p-value
+#' has the relative Monte Carlo error `mcError`, or `maxPerm` draws are
+#' made. `nperm = "auto"` means `sequentialDraws()`. See Draws until p is
+#' precise in [testPathway()].
+#'
+#' @param mcError The relative Monte Carlo error of the p-value to reach,
+#'   from `1 / sqrt(2^31 - 1)` (about 2.16e-05) to below 1; draws stop at
+#'   `ceiling(1 / mcError^2)` exceedances.
+#' @param maxPerm The most draws a test makes, a whole number from 20 to
+#'   `2^31 - 1`.
+#' @param x Draws as `sequentialDraws()` makes them.
+#' @param ... Not used.
+#' @return An object of class `"vorel_sequential_draws"`.
+#' @examples
+#' sequentialDraws(mcError = 0.05, maxPerm = 1e6)
+#' @export
+sequentialDraws <- function(mcError = 0.1, maxPerm = 1e7) {
+  sequentialRule(mcError, maxPerm)
+  structure(list(mcError = mcError, maxPerm = maxPerm), class = "vorel_sequential_draws")
+}
+
+# The rule of draws sequentialDraws() made, checked again from its parts.
+checkSequentialDraws <- function(x) {
+  if (!is.list(x)) inputError("nperm is a damaged sequentialDraws(); make it again with sequentialDraws()")
+  sequentialRule(x$mcError, x$maxPerm)
+}
 
 # The rule's settings, checked: exceedances to stop at and the cap on draws.
-# Checked whether or not nperm is "auto", so that a value the rule could not
-# run with is refused where it is given. The count h and the draws are
-# integers in R and in the compiled count, so both stay below 2^31.
+# The count h and the draws are integers in R and in the compiled count, so
+# both stay below 2^31.
 sequentialRule <- function(mcError, maxPerm) {
   h <- if (is.numeric(mcError) && length(mcError) == 1 && !is.na(mcError) && mcError > 0) {
     ceiling(1 / mcError^2 - 1e-9)
@@ -32,7 +58,7 @@ sequentialRule <- function(mcError, maxPerm) {
   if (!is.numeric(maxPerm) || length(maxPerm) != 1 || is.na(maxPerm) || maxPerm != trunc(maxPerm) ||
       maxPerm < 20 || maxPerm > .Machine$integer.max) {
     # Fewer than 20 draws give no standard deviation for z and no usable p.
-    inputError(sprintf('maxPerm must be one whole number from 20 to 2^31 - 1 = %d (it caps the draws of nperm = "auto"), not %s',
+    inputError(sprintf('maxPerm must be one whole number from 20 to 2^31 - 1 = %d (it caps the draws of sequentialDraws()), not %s',
                        .Machine$integer.max, paste(format(maxPerm), collapse = ", ")))
   }
   list(h = as.integer(h), cap = as.integer(maxPerm))

@@ -34,10 +34,10 @@ warnSmallestP <- function(labels, pMin, exact, null, alternative) {
     ways <- c(ways, if (null == "samples") {
       "an exact test over so few label assignments cannot: more samples per group give more of them"
     } else {
-      'an exact test over so few arrangements of the measured signs cannot: more measured nodes give more of them, or null = "background" draws values instead'
+      'an exact test over so few arrangements of the measured signs cannot: more measured nodes give more of them, or null = backgroundNull() draws values instead'
     })
   }
   inputWarning(sprintf("no p below 0.05 can come out of the test for %s; %s",
                        listSome(shown, quote = FALSE), paste(ways, collapse = "; ")),
-               subclass = "vorel_coarse_test")
+               subclass = c("vorel_coarse_test", "vorel_collection_reports"))
 }

@@ -8,17 +8,17 @@
 #' code runs per permutation.
 #'
 #' @section The nulls and what they test:
-#' - `null = "permutation"` tests that the arrangement of the measured values
+#' - `permutationNull()` tests that the arrangement of the measured values
 #'   on the graph does not matter: each draw permutes the pathway's own
 #'   measured values over its measured nodes. Prefer it to ask whether the
 #'   graph's wiring, not the values themselves, makes the score.
-#' - `null = "background"` is competitive gene sampling: it tests that the
+#' - `backgroundNull()` is competitive gene sampling: it tests that the
 #'   pathway's measured genes are no more coordinated than genes drawn from
 #'   the background. Each draw gives the measured nodes values drawn without
 #'   replacement from `background`, for instance every measured gene, which
 #'   keeps the genome-wide balance of up and down. Prefer it to compare a
 #'   pathway with the rest of the genome.
-#' - `null = "samples"` is self-contained: it tests that the group labels are
+#' - `sampleLabelNull(expr, group)` is self-contained: it tests that the group labels are
 #'   exchangeable. Each draw reassigns the labels of `expr`'s samples
 #'   (keeping the group sizes) and recomputes the statistic, which keeps the
 #'   genes' correlation that both gene-level nulls break. Prefer it when you
@@ -30,14 +30,13 @@
 #'   the sample variances. Only the genes with `|t| >= tCutoff` count in
 #'   that assignment, each with the sign of its difference of means (the
 #'   logFC, computed as below); the others are unmeasured for it, scored as
-#'   `missing` says (under `"drop"` left out of its pathway, under `"na"` or
+#'   `unmeasured` says (under `"drop"` left out of its pathway, under `"na"` or
 #'   `"zero"` given an NA or a 0). So the pattern of counted genes changes
 #'   from draw to draw, and that is part of the statistic: a relabelling
 #'   that mixes the groups leaves few genes with a large t, where the sign
 #'   pattern alone would be reproduced by nearly every relabelling. A draw
 #'   that counts no gene scores 0 under `"drop"`. A node without a row in
-#'   `expr`, or whose row has an NA, is unmeasured in every assignment, as
-#'   `missing` says; it never counts. A gene whose two groups
+#'   `expr`, or whose row has an NA, is unmeasured in every assignment, as `unmeasured` says; it never counts. A gene whose two groups
 #'   have no spread has `|t| = Inf` when its means differ; a gene whose
 #'   values are all equal has an NA t and never counts. `tCutoff = 0`
 #'   counts every measured gene and computes no t: the sign pattern alone,
@@ -66,12 +65,10 @@
 #'   one another as NA codes always do; prefer the default `"drop"`.
 #'
 #' @section What the draws keep fixed:
-#' Which nodes are measured stays as observed under every `missing`
-#' setting: only measured values move, and only over measured nodes. An
+#' Which nodes are measured stays as observed under every `unmeasured` setting: only measured values move, and only over measured nodes. An
 #' unmeasured node keeps what the observed score gave it: its NA or 0 code
 #' under `"na"` and `"zero"`, its absence under `"drop"` (the null of the
-#' pathway restricted to its measured nodes). With `strata = "type"` (the
-#' default) values move only within node type: the measured miRNAs exchange
+#' pathway restricted to its measured nodes). With `strata = "type"` (the default of the null's constructor) values move only within node type: the measured miRNAs exchange
 #' values among themselves, as do the measured genes, so an assay-wide
 #' shift of one type is not taken for coordination; `strata = NULL` pools
 #' all measured nodes. Under the background null each type draws from its
@@ -101,12 +98,11 @@
 #' Only the signs of the values enter the score. When the distinct
 #' arrangements of the measured sign codes within the strata (per stratum,
 #' `n!` over the product of the factorials of the codes' counts) number at
-#' most `nperm`, the permutation null enumerates every one of them in
+#' most `exactLimit`, the permutation null enumerates every one of them in
 #' compiled code instead of drawing. Each distinct arrangement is equally
 #' likely, so `p` is the share of arrangements at least as extreme as the
 #' observed one (the observed included), `pSE` is 0, `nperm` their number
-#' and `exact` is `TRUE`. The background null always draws. Under
-#' `"samples"` the label assignments are enumerated in the same way where
+#' and `exact` is `TRUE`. The background null always draws. Under `sampleLabelNull()` the label assignments are enumerated in the same way where
 #' they can be counted.
 #'
 #' @section Random numbers and reproducibility:
@@ -143,8 +139,8 @@
 #' two-sided p-values): an estimate of how much the p-value would move with
 #' another seed. More permutations shrink it as `1 / sqrt(nperm)`.
 #'
-#' @section Draws until p is precise (nperm = "auto"):
-#' With `nperm = "auto"` the draws come in rounds (1000, then each round
+#' @section Draws until p is precise (nperm = sequentialDraws()):
+#' With `nperm = sequentialDraws(mcError, maxPerm)` (`"auto"` is `sequentialDraws()`) the draws come in rounds (1000, then each round
 #' twice the last, each one compiled call) and stop by Besag and Clifford's
 #' sequential rule, which keeps the p-value valid: a tail draws until `h =
 #' ceiling(1 / mcError^2)` null scores are at least as extreme as the observed
@@ -171,9 +167,8 @@
 #' long). `nullMean` and
 #' `nullSd` come from every draw of the column, pooled round by round; the
 #' null scores kept for `plot()` are those of the first round. Arrangements (and label
-#' assignments) that number at most 10000 (or `maxPerm`, if fewer) are
-#' enumerated as with the default `nperm`, exactly as above. `keepNull =
-#' TRUE` is refused with `"auto"`, whose null can run to `maxPerm` draws.
+#' assignments) that number at most `exactLimit` (or `maxPerm`, if fewer) are enumerated, exactly as above. `keepNull =
+#' TRUE` is refused with `sequentialDraws()`, whose null can run to `maxPerm` draws.
 #'
 #' `nullMean` and `nullSd` are the mean and the sample standard deviation of
 #' the null scores as [mean()] and [stats::sd()] define them, computed in
@@ -209,43 +204,29 @@
 #' column of its row and draws a warning of class `"vorel_no_coverage"` (a
 #' `"vorel_input_warning"`).
 #'
-#' @inheritParams scorePathway
-#' @param logFC As for [scorePathway()]; `NULL` under `null = "samples"`,
-#'   which computes it from `expr` and `group`.
-#' @param nperm The number of draws (and the most arrangements an exact
-#'   test enumerates), or `"auto"` to draw until the p-value is precise (see
-#'   Draws until p is precise).
-#' @param mcError With `nperm = "auto"`: the relative Monte Carlo error of
-#'   the p-value to reach, from `1 / sqrt(2^31 - 1)` (about 2.16e-05) to
-#'   below 1; draws stop at `ceiling(1 / mcError^2)` exceedances. Checked
-#'   whatever `nperm` is, and used only with `"auto"`.
-#' @param maxPerm With `nperm = "auto"`: the most draws a test makes, a whole
-#'   number from 20 to `2^31 - 1`. Checked whatever `nperm` is, and used only
-#'   with `"auto"`.
-#' @param null `"permutation"`, `"background"` or `"samples"` (see The nulls
-#'   and what they test).
-#' @param background For `null = "background"`: the values to draw from.
-#'   `NULL` draws from the genome-wide background that [mapIdentifiers()]
-#'   keeps with its result, or, where `logFC` carries none, from `logFC`'s own
-#'   values, with a warning that says so.
+#' @param pathway A [vorelPathway()] object.
+#' @param logFC As for [scorePathway()]; `NULL` under [sampleLabelNull()],
+#'   which computes it from its `expr` and `group`.
+#' @param nperm The number of draws, or [sequentialDraws()] (`"auto"` is
+#'   `sequentialDraws()`) to draw until the p-value is precise (see Draws until
+#'   p is precise).
+#' @param null The null distribution: [permutationNull()] (the default),
+#'   [backgroundNull()] or [sampleLabelNull()], each with its own arguments (see
+#'   The nulls and what they test).
 #' @param alternative `"two.sided"`, `"greater"` or `"less"`.
 #' @param keepNull Whether to keep every null score and every draw.
-#' @param missing How nodes that `logFC` does not cover are scored:
+#' @param unmeasured How nodes that `logFC` does not cover are scored:
 #'   `"drop"` (the default: the pathway restricted to its measured nodes),
 #'   `"na"` or `"zero"`, as for [scorePathway()].
-#' @param strata `"type"` to permute (or draw) within node type, `NULL` to
-#'   pool all measured nodes.
 #' @param lfcCutoff As for [scorePathway()]: values of magnitude below it
 #'   count as unmeasured, in the observed score and in every draw, and are
 #'   never drawn onto measured nodes.
-#' @param tCutoff For `null = "samples"` only: the smallest `|t|` with which
-#'   a gene counts in an assignment (see The nulls and what they test); 0
-#'   counts every measured gene. `NULL`, the default, means 3. Refused with
-#'   the other nulls, which have no t.
-#' @param expr,group For `null = "samples"`: a genes x samples matrix of
-#'   log-scale expression with node IDs as row names, and a two-level factor
-#'   of the samples' groups. The logFC is the mean of the second level minus
-#'   the mean of the first.
+#' @param exactLimit The most arrangements (or label assignments) an exact
+#'   test enumerates, whatever `nperm` is: a whole number from 0 (always draw)
+#'   to `2^31 - 1` (see Exact tests).
+#' @param ... Not used: the arguments of earlier versions (`missing`,
+#'   `background`, `strata`, `expr`, `group`, `tCutoff`, `mcError`, `maxPerm`,
+#'   a `null` given as text) are refused with the call that now does the same.
 #' @return A data frame of class `"vorel_test"`, one row per logFC column,
 #'   with the columns `sample`, `score` (bit-identical to [scorePathway()]),
 #'   `nullMean`, `nullSd`, `z` (`(score - nullMean) / nullSd`), `p`, `pSE`,
@@ -259,9 +240,9 @@
 #'   [summary()][summary.vorel_test] prints) and `"untestable"` (`NA`, or
 #'   why a column has no p), and `"scored"`, the record of what was scored
 #'   (the pathway's stamp, a hash of each column's values as scored,
-#'   `missing`, `lfcCutoff` and the null), which [writePathwayPage()] checks
-#'   against the pathway and values it is given; under `null = "samples"`
-#'   also `"logFC"` (each
+#'   `unmeasured`, `lfcCutoff` and the null), which [writePathwayPage()]
+#'   checks against the pathway and values it is given; under
+#'   `sampleLabelNull()` also `"logFC"` (each
 #'   node's difference of the group means), `"t"` (its Welch t, `NULL` with
 #'   `tCutoff = 0`) and `"counted"` (whether the observed score counts it).
 #'   A result cut by rows with `[` or [subset()]
@@ -289,51 +270,44 @@
 #' result
 #' plot(result)
 #' @export
-testPathway <- function(pathway, logFC = NULL, nperm = 10000,
-                        null = c("permutation", "background", "samples"), background = NULL,
+testPathway <- function(pathway, logFC = NULL, nperm = 10000, null = permutationNull(),
                         alternative = c("two.sided", "greater", "less"), keepNull = FALSE,
-                        missing = c("drop", "na", "zero"), strata = "type",
-                        expr = NULL, group = NULL, lfcCutoff = 0, mcError = 0.1,
-                        maxPerm = 1e7, tCutoff = NULL) {
+                        unmeasured = c("drop", "na", "zero"), lfcCutoff = 0, exactLimit = 1e4,
+                        ...) {
+  refuseOldArguments(match.call(), "testPathway", names(formals(testPathway)))
   checkPathway(pathway)
   lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
-  settings <- checkTestSettings(null, alternative, missing, strata, nperm, keepNull, mcError,
-                                maxPerm)
+  given <- checkNullObject(null)
+  settings <- checkTestSettings(alternative, unmeasured, nperm, keepNull, exactLimit)
   sequential <- settings$sequential
-  checkNullInputs(settings$null, logFC, background, expr, group)
-  null <- settings$null
+  null <- given$kind
+  checkNullLogFC(null, logFC)
   checkCutoffNull(lfcCutoff, null)
-  tCutoff <- checkTCutoffNull(tCutoff, null)
+  background <- given$background
+  strata <- given$strata
+  expr <- given$expr
+  group <- given$group
+  tCutoff <- given$tCutoff
   missing <- settings$missing
   nperm <- settings$nperm
+  exactLimit <- settings$exactLimit
   if (null == "samples") {
-    # Under "auto" the first round decides, as nperm = 10000 would, whether
-    # the assignments are few enough to enumerate.
-    drawn <- sampleLabelNull(pathway, expr, group,
-                             if (is.null(sequential)) nperm else nextRound(0L, 0L, sequential$cap),
-                             missing, keepNull, enumerateUpTo = nperm, tCutoff = tCutoff)
-    data <- pathwayData(pathway, drawn$logFC, lfcCutoff)
-    observed <- observedScores(pathway, data, missing)
-    observed$score <- countedScore(pathway, drawn, missing, lfcCutoff)
-    nulls <- if (observed$measured > 0) {
-      measured <- !is.na(drawn$logFC)
-      scale <- nullScaleOf(scoredPathway(pathway, measured, missing),
-                           measured[scoredNodes(measured, missing)], missing)
-      list(c(labelNull(drawn, pathway, expr, group, missing, keepNull, sequential,
-                       observed$score, scale$tolerance, settings$alternative, tCutoff), scale))
-    } else {
-      list(NULL)
-    }
+    labelled <- labelTest(pathway, expr, group, tCutoff, nperm, exactLimit, missing, keepNull,
+                          sequential, settings$alternative, lfcCutoff)
+    drawn <- labelled$drawn
+    data <- labelled$data
+    observed <- labelled$observed
+    nulls <- labelled$nulls
   } else {
     data <- pathwayData(pathway, logFC, lfcCutoff)
     warnOneSign(logFC)
     observed <- observedScores(pathway, data, missing)
     pools <- if (null == "background") {
       if (is.null(background)) warnNoGenomePool(logFC)
-      backgroundPools(background, data, ncol(observed$values), settings$strata, lfcCutoff)
+      backgroundPools(background, data, ncol(observed$values), strata, lfcCutoff)
     }
-    nulls <- geneNulls(pathway, observed, null, pools, nperm, missing, settings$strata, keepNull,
-                       sequential, settings$alternative)
+    nulls <- geneNulls(pathway, observed, null, pools, nperm, exactLimit, missing, strata,
+                       keepNull, sequential, settings$alternative)
   }
   result <- testTable(observed$score, nulls, settings$alternative, columnNames(data), missing)
   if (null == "samples") result <- noneCounted(result, drawn, tCutoff)
@@ -347,7 +321,7 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
   if (!keepNull) attr(result, "nullScores") <- lapply(nulls, function(x) x$null)
   attr(result, "settings") <- list(nperm = if (is.null(sequential)) nperm else sequential$cap,
                                    null = null, alternative = settings$alternative,
-                                   missing = missing, strata = settings$strata,
+                                   missing = missing, strata = strata,
                                    background = if (null == "background") poolSize(pools),
                                    sequential = sequential,
                                    tCutoff = if (null == "samples") tCutoff)
@@ -365,40 +339,6 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000,
     attr(result, "permutations") <- keptPermutations(nulls, result$sample)
   }
   result
-}
-
-# The observed score of the sample-label null: the score of the genes that
-# the observed assignment counts, as scorePathway() gives it; the score of a
-# draw that counts none (0 under "drop") when it counts none.
-countedScore <- function(pathway, drawn, missing, lfcCutoff) {
-  if (!any(drawn$counted)) return(drawn$score)
-  counted <- pathwayData(pathway, replace(drawn$logFC, !drawn$counted, NA), lfcCutoff)
-  scoreData(pathway, counted, missing, FALSE)$score
-}
-
-# The sample-label null of one column as testTable() reads it: the first
-# draws (or the enumeration) as they are, or under the sequential rule those
-# draws as its first round and further rounds drawn until p is precise.
-labelNull <- function(drawn, pathway, expr, group, missing, keepNull, sequential, score,
-                      tolerance, alternative, tCutoff) {
-  exact <- isTRUE(drawn$exact)
-  if (is.null(sequential) || exact) {
-    return(list(null = drawn$null[, 1], mean = drawn$mean, sd = drawn$sd, exact = exact,
-                permutations = drawn$permutations, draws = 1L))
-  }
-  # The first round is the draws that decided against enumerating.
-  first <- drawn
-  drawRound <- function(size, active, counting) {
-    if (is.null(first)) {
-      return(sampleLabelNull(pathway, expr, group, size, missing, FALSE, enumerateUpTo = 0L,
-                             tCutoff = tCutoff, counting = counting))
-    }
-    out <- countedRound(first, counting)
-    first <<- NULL
-    out
-  }
-  c(sequentialNull(drawRound, score, tolerance, sequential, alternative)[[1]],
-    list(exact = FALSE, permutations = NULL, draws = 1L))
 }
 
 # The null scores as kept: a matrix (draws x columns) when every column has
@@ -419,12 +359,6 @@ keptPermutations <- function(nulls, samples) {
   shared <- length(unique(draws)) == 1 && !is.na(draws[[1]])
   if (length(nulls) == 1 || shared) return(nulls[[1]]$permutations)
   stats::setNames(lapply(nulls, function(x) x$permutations), samples)
-}
-
-columnNames <- function(data) {
-  k <- NCOL(data$values)
-  if (!is.null(data$columns)) return(data$columns)
-  if (k == 1 && !is.matrix(data$values)) "logFC" else as.character(seq_len(k))
 }
 
 # One row per column: the observed score against its null scores, whose mean
@@ -498,19 +432,7 @@ warnUntestable <- function(result) {
                     startsWith(reason[which], noSignedEdgeReason))) "" else
     "; check that the data measure the nodes that the pathway's signed edges join (mapIdentifiers() reconciles identifiers)"
   inputWarning(sprintf("p is NA for %s%s", paste(shown, collapse = "; "), advice),
-               subclass = "vorel_untestable")
-}
-
-# Under the sample-label null a flat null where the observed labels count no
-# gene means that tCutoff, not the data's coverage, left nothing to test.
-noneCounted <- function(result, drawn, tCutoff) {
-  reason <- attr(result, "untestable")
-  if (tCutoff > 0 && !any(drawn$counted) && !is.na(reason[[1]])) {
-    attr(result, "untestable")[[1]] <- sprintf(
-      "no gene's |t| reaches tCutoff = %s under the observed labels, and every assignment scores alike; lower tCutoff (0 counts every measured gene)",
-      format(tCutoff))
-  }
-  result
+               subclass = c("vorel_untestable", "vorel_collection_reports"))
 }
 
 # A pathway without a signed edge (a map whose relations are all bindings,

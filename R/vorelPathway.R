@@ -152,7 +152,7 @@ vorelPathway <- function(nodes, edges = NULL, order = "downstream") {
 groupedPathway <- function(nodes, edges = NULL, order = "downstream", members = noMembers()) {
   nodes <- checkNodeTable(nodes)
   edges <- checkEdgeTable(edges, nodes$ID)
-  order <- checkOrder(order, nodes$ID)
+  order <- checkProcessingOrder(order, nodes$ID)
   warnUnsigned(edges$table$value)
   resolvePathway(nodes, edges, order, members = members)
 }

@@ -146,7 +146,7 @@ if (file.access("/proc/self/clear_refs", 2) == 0) {
   for (case in cases) {
     x <- matrix(chain24$logFC, 24, case[[1]], dimnames = list(names(chain24$logFC), NULL))
     set.seed(27)
-    used <- peakGrowth(r <- testPathway(chain24$pathway, x, nperm = "auto", maxPerm = case[[2]],
+    used <- peakGrowth(r <- testPathway(chain24$pathway, x, nperm = sequentialDraws(maxPerm = case[[2]]),
                                         alternative = "greater"))
     if (!all(r$nperm == case[[2]])) stop("a column of the memory figure settled before its cap")
     rounds <- diff(c(0, unique(pmin(case[[2]], 1000 * (2^(1:30) - 1)))))

@@ -146,10 +146,10 @@ typedNodes$type <- sample(c("gene", "gene", "gene", "miRNA"), nrow(typedNodes), 
 typed <- vorelPathway(typedNodes, t$edges)
 unmeasured <- x
 unmeasured[sample(length(x), length(x) %/% 10)] <- NA
-pooled <- function() testPathway(typed, x, nperm = nperm, strata = NULL)
+pooled <- function() testPathway(typed, x, nperm = nperm, null = permutationNull(strata = NULL))
 variants <- list(
   "within type" = function() testPathway(typed, x, nperm = nperm),
-  "within type, 10% unmeasured (\"na\")" = function() testPathway(typed, unmeasured, nperm = nperm, missing = "na"),
+  "within type, 10% unmeasured (\"na\")" = function() testPathway(typed, unmeasured, nperm = nperm, unmeasured = "na"),
   "within type, 10% unmeasured (\"drop\")" = function() testPathway(typed, unmeasured, nperm = nperm)
 )
 report("| testPathway(), 1 000 nodes, nperm = %s | s | pooled, all measured, s | ratio |",
@@ -246,10 +246,10 @@ counted <- sideBySide(drawLabels(3), drawGenes)
 signs <- sideBySide(drawLabels(0), drawGenes)
 layerTimes <- sideBySide(function() {
   set.seed(10)
-  testPathway(pathway, null = "samples", expr = expr, group = group, nperm = nperm)
+  testPathway(pathway, null = sampleLabelNull(expr = expr, group = group), nperm = nperm)
 }, function() {
   set.seed(10)
-  testPathway(pathway, x, nperm = nperm, null = "permutation")
+  testPathway(pathway, x, nperm = nperm, null = permutationNull())
 })
 drawn <- drawLabels(3)()
 stopifnot(!drawn$exact, nrow(drawn$null) == nperm)

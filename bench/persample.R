@@ -16,8 +16,8 @@ for (j in seq_len(ncol(unmeasured))) {
 }
 oldPlan <- future::plan(future::sequential)
 runs <- list(
-  drop = function() scorePathways(job$pathways, unmeasured, missing = "drop"),
-  na = function() scorePathways(job$pathways, unmeasured, missing = "na"),
+  drop = function() scorePathways(job$pathways, unmeasured, unmeasured = "drop"),
+  na = function() scorePathways(job$pathways, unmeasured, unmeasured = "na"),
   measured = function() scorePathways(job$pathways, measured)
 )
 seconds <- interleaved(runs, rounds = 5, atLeast = 0)

@@ -4,7 +4,7 @@
 \alias{as.igraph.vorel_pathway}
 \title{A pathway as an igraph graph}
 \usage{
-\method{as.igraph}{vorel_pathway}(x, logFC = NULL, missing = c("drop", "na", "zero"), ...)
+\method{as.igraph}{vorel_pathway}(x, logFC = NULL, unmeasured = c("drop", "na", "zero"), ...)
 }
 \arguments{
 \item{x}{A \code{\link[=vorelPathway]{vorelPathway()}} object.}
@@ -12,9 +12,10 @@
 \item{logFC}{\code{NULL}, or one logFC column as for \code{\link[=nodeScores]{nodeScores()}}, whose
 node scores the vertices carry.}
 
-\item{missing}{As for \code{\link[=nodeScores]{nodeScores()}}.}
+\item{unmeasured}{As for \code{\link[=nodeScores]{nodeScores()}}.}
 
-\item{...}{Unused.}
+\item{...}{Not used: an argument of another name is refused (\code{missing} is now
+\code{unmeasured}).}
 }
 \value{
 An igraph graph.

@@ -21,7 +21,7 @@ A \code{\link[=scorePathways]{scorePathways()}} result is a data frame of class
 \code{\link[=subset]{subset()}} or \code{\link[=head]{head()}} while it keeps the columns \code{pathway} and \code{sample},
 and so keeps its record of what was scored (the attribute \code{"scored"}:
 each pathway's stamp, a hash of each pathway's values as scored per
-sample, \code{missing}, \code{lfcCutoff} and the null), which
+sample, \code{unmeasured}, \code{lfcCutoff} and the null), which
 \code{\link[=writeCollectionPage]{writeCollectionPage()}} checks against the pathways and values it is
 given; without those columns it is a plain data frame.
 }

@@ -4,13 +4,15 @@
 \alias{labelNodes}
 \title{Label a pathway's genes with their symbols}
 \usage{
-labelNodes(p, OrgDb)
+labelNodes(pathway, OrgDb, ...)
 }
 \arguments{
-\item{p}{A \code{\link[=vorelPathway]{vorelPathway()}} object, or a list of them.}
+\item{pathway}{A \code{\link[=vorelPathway]{vorelPathway()}} object, or a list of them.}
 
 \item{OrgDb}{An AnnotationDbi OrgDb, such as \code{org.Hs.eg.db::org.Hs.eg.db},
 or the name of its package.}
+
+\item{...}{Not used: an argument of another name is refused.}
 }
 \value{
 The pathway (or list) with the filled \code{label} column; the object

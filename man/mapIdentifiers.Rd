@@ -161,7 +161,7 @@ that was translated (through \code{map} or \code{OrgDb}; otherwise each ID of \c
 with an organism prefix removed), collapsed by \code{collapse}, before the
 restriction to the nodes of \code{to}, as a vector named by gene for a vector
 \code{x} and a matrix with a column per column otherwise. \code{\link[=testPathway]{testPathway()}} and
-\code{\link[=scorePathways]{scorePathways()}} draw from it under \code{null = "background"} when
+\code{\link[=scorePathways]{scorePathways()}} draw from it under \code{backgroundNull()} when
 \code{background} is \code{NULL}. Subsetting the result drops it.
 }
 

@@ -10,8 +10,9 @@
 nodeScores(
   pathway,
   logFC = NULL,
-  missing = c("drop", "na", "zero"),
-  lfcCutoff = 0
+  unmeasured = c("drop", "na", "zero"),
+  lfcCutoff = 0,
+  ...
 )
 
 \method{print}{vorel_node_scores}(x, ...)
@@ -26,7 +27,7 @@ nodeScores(
 \item{logFC}{As for \code{\link[=scorePathway]{scorePathway()}}, but one column only: a named vector,
 a one-column matrix, or \code{NULL} for the pathway's \code{logFC} column.}
 
-\item{missing}{How nodes that a column does not measure are scored:
+\item{unmeasured}{How nodes that a column does not measure are scored:
 \code{"drop"}, \code{"na"} or \code{"zero"} (see Missing values).}
 
 \item{lfcCutoff}{A number from 0: a value whose magnitude is below it
@@ -38,13 +39,15 @@ count as measured.}
 
 \item{x, object}{The result of \code{nodeScores()}.}
 
-\item{...}{Passed on to the data frame's print method; ignored by summary().}
+\item{...}{For \code{nodeScores()}, not used: an argument of another name is refused
+(\code{missing} is now \code{unmeasured}). Passed on to the data frame's print
+method; ignored by summary().}
 }
 \value{
 A data frame with one row per processing position and the columns
 \code{ID}, \code{label} (the node table's \code{label}, the ID where there is none),
 \code{type}, \code{weight}, \code{measured} (whether the column gives the node a
-value), \code{logFC} (as scored, after \code{missing} is applied: \code{NA} for a
+value), \code{logFC} (as scored, after \code{unmeasured} is applied: \code{NA} for a
 dropped node), \code{sign} (of logFC: 1, 0, -1 or \code{NA}), \code{score} (the node's
 score: its weight plus what its links take in; \code{NA} for a dropped node)
 , \code{share} (the node's part of the total: its score divided by the sum
@@ -69,7 +72,7 @@ so that one can see which nodes drive the pathway score.
 The pathway score is the sum of the scores of the scored rows, added up in
 processing order from 0, times the attribute \code{"scale"}, \code{(1 - f / n) / n}
 for \code{n} scored nodes of which \code{f} count as microRNAs. Under
-\code{missing = "drop"} the scored rows are the measured ones (the other rows
+\code{unmeasured = "drop"} the scored rows are the measured ones (the other rows
 stay in the table with the score \code{NA}, and \code{n} and \code{f} count measured
 nodes only); under \code{"na"} and \code{"zero"} every row is scored:
 \code{Reduce("+", ns$score[ns$measured], 0) * attr(ns, "scale")} equals

@@ -6,25 +6,26 @@
 \alias{pathwayInputs.vorel_pathway}
 \title{Build the arguments of computePathwayScore()}
 \usage{
-pathwayInputs(nodes, ...)
+pathwayInputs(pathway, ...)
 
-\method{pathwayInputs}{default}(nodes, edges, order = NULL, ...)
+\method{pathwayInputs}{default}(pathway, edges, order = NULL, ...)
 
 \method{pathwayInputs}{vorel_pathway}(
-  nodes,
+  pathway,
   logFC = NULL,
-  missing = c("drop", "na", "zero"),
+  unmeasured = c("drop", "na", "zero"),
   lfcCutoff = 0,
   ...
 )
 }
 \arguments{
-\item{nodes}{A \code{\link[=vorelPathway]{vorelPathway()}} object, or a data frame with the columns \code{"ID"} (node identifier),
+\item{pathway}{A \code{\link[=vorelPathway]{vorelPathway()}} object, or a data frame with the columns \code{"ID"} (node identifier),
 \code{"logFC"} (numeric; only its sign is used), \code{"weights"} (numeric) and
 \code{"type"} (a node of type \code{"miRNA"} is counted as such). Other columns are
 kept and ignored.}
 
-\item{...}{Further arguments of the methods.}
+\item{...}{Further arguments of the methods; an argument none of them takes is refused
+(\code{nodes} is now \code{pathway}, \code{missing} \code{unmeasured}).}
 
 \item{edges}{A data frame with the columns \code{"from"} and \code{"to"} (node
 identifiers) and \code{"value"} (numeric, e.g. 1 for activation and -1 for
@@ -33,7 +34,7 @@ inhibition; truncated to an integer when scored).}
 \item{order}{The node identifiers in processing order, or \code{NULL} for the
 order of the rows of \code{nodes}. An identifier given twice is scored twice.}
 
-\item{logFC, missing, lfcCutoff}{For a \code{vorel_pathway}: one column of logFC
+\item{logFC, unmeasured, lfcCutoff}{For a \code{vorel_pathway}: one column of logFC
 values, the handling of unmeasured nodes and the cut-off below which a
 value counts as unmeasured, as for \code{\link[=scorePathway]{scorePathway()}}.}
 }
@@ -50,13 +51,13 @@ pathway.
 \details{
 From a \code{vorel_pathway}, the arguments follow the object's processing
 order and its fixed order of each node's links, and the node table's logFC
-column holds the values the pathway is scored with (after \code{missing} is
-applied). Under \code{missing = "drop"} (the default) they describe the pathway
+column holds the values the pathway is scored with (after \code{unmeasured} is
+applied). Under \code{unmeasured = "drop"} (the default) they describe the pathway
 restricted to the nodes that \code{logFC} measures and the links between them,
 in the full pathway's processing order. So
 \code{do.call(computePathwayScore, pathwayInputs(pathway, logFC))} equals
 \code{scorePathway(pathway, logFC)} bit for bit, under every setting of
-\code{missing}, wherever the routine succeeds and \code{logFC} measures some node.
+\code{unmeasured}, wherever the routine succeeds and \code{logFC} measures some node.
 
 From two tables, every node gets an element in both lists: the identifiers of the nodes it
 links to and the values of those links, in the order of the edge table, or

@@ -7,7 +7,7 @@
 \method{plot}{vorel_pathway}(
   x,
   logFC = NULL,
-  missing = c("drop", "na", "zero"),
+  unmeasured = c("drop", "na", "zero"),
   labels = NULL,
   legend = TRUE,
   main = NULL,
@@ -22,14 +22,16 @@
 \item{logFC}{One logFC column, as for \code{\link[=nodeScores]{nodeScores()}}, or \code{NULL} for the
 pathway's own \code{logFC} column if it has one.}
 
-\item{missing}{As for \code{\link[=nodeScores]{nodeScores()}}.}
+\item{unmeasured}{As for \code{\link[=nodeScores]{nodeScores()}}.}
 
 \item{labels}{The node labels: \code{NULL} for the node table's \code{label} column
 if it has one and the identifiers otherwise, or one text per node row.}
 
 \item{legend}{Whether to draw the legend.}
 
-\item{main}{A title.}
+\item{main}{The title: by default (\code{NULL}) the pathway's title, as
+\code{\link[=readKGML]{readKGML()}} keeps a map's, and none for a pathway without one; \code{NA} for
+none.}
 
 \item{layout}{\code{"kegg"} (the map's own layout) or \code{"layered"}; \code{NULL} for
 \code{"kegg"} when the node table places any node, else \code{"layered"}.}
@@ -42,17 +44,19 @@ score).}
 override the computed ones; unused by the map's layout.}
 }
 \value{
-Invisibly, a data frame with one row per node row. For the
-layered layout: \code{ID}, \code{label}, the position \code{x} and \code{y} (in inches from
-the plot region's lower left corner), \code{level}, \code{logFC}, \code{score},
-\code{colour}, \code{size} (igraph's \code{vertex.size}) and \code{shape}. For the map's
-layout: \code{ID}, \code{label}, \code{shown} (the label as drawn, perhaps cut short),
-\code{box} (a number per box), \code{slice}, \code{slices}, the slice's \code{left},
-\code{right}, \code{top} and \code{bottom} (in the map's pixels, y growing downwards),
-\code{circle}, the label's \code{cex} and size in \code{points}, \code{logFC}, \code{score} and
-\code{colour}; its attribute \code{"arrows"} has a row per line drawn (ends
-\code{x0}, \code{y0}, \code{x1}, \code{y1} in the map's pixels, \code{value}, and \code{edges}, the
-count of edges it stands for).
+Invisibly, a data frame. For the layered layout, one row per
+node row: \code{ID}, \code{label}, the position \code{x} and \code{y} (in inches from the
+plot region's lower left corner), \code{level}, \code{logFC}, \code{score}, \code{colour},
+\code{size} (igraph's \code{vertex.size}) and \code{shape}. For the map's layout, one
+row per box or slice drawn (a node drawn in several boxes of the map has
+a row for each, and a box of several genes a row per gene): \code{ID} (the
+node it shows), \code{label}, \code{shown} (the label as drawn, perhaps cut
+short), \code{box} (a number per box), \code{slice}, \code{slices}, the slice's
+\code{left}, \code{right}, \code{top} and \code{bottom} (in the map's pixels, y growing
+downwards), \code{circle}, the label's \code{cex} and size in \code{points}, and the
+node's \code{logFC}, \code{score} and \code{colour}; its attribute \code{"arrows"} has a
+row per line drawn (ends \code{x0}, \code{y0}, \code{x1}, \code{y1} in the map's pixels,
+\code{value}, and \code{edges}, the count of edges it stands for).
 }
 \description{
 Plot a pathway and what drives its score
@@ -68,7 +72,16 @@ RdBu, which readers with colour-blindness tell apart) by its logFC or,
 with \code{colour = "score"}, its node score, and unmeasured nodes left white.
 Activation is an arrow, inhibition a line ending in a bar, other values a
 dashed line, with one line per relation of the map between boxes (and,
-for tables without a \code{relation} column, per pair of boxes). Each box holds
+for tables without a \code{relation} column, per pair of boxes), drawn over the
+boxes. Every box of the map is drawn (\code{\link[=readKGML]{readKGML()}} keeps them in the
+pathway's \code{boxes}): a gene drawn in several places of the map is coloured
+in each, and a relation's line joins the boxes of the entries it names
+(for a pathway without the map's \code{relations}, the nearest boxes of its
+ends). Group outlines lie close around their boxes. Slices of boxes of more than four genes have no
+borders, which would hide their colours. Nodes that a cut-off of
+\code{\link[=mapIdentifiers]{mapIdentifiers()}} left without a value (\code{logFC} carries the attribute
+\code{"cutoffs"}) are grey, "filtered" in the legend, apart from the white of
+those not measured. Each box holds
 its label, shrunk to fit between 6 and 10 points and cut short (ending in
 ".") where it cannot fit at 6 points. Nodes without a place go in rows
 under the map. Drawn in base graphics alone.

@@ -142,7 +142,8 @@ that a relation names is one node, and that relation one edge. Its ID is
 \code{"group:"}, the map's name without \code{"path:"} and the group's entry id
 (\code{"group:hsa04110:42"}; \code{"group:42"} in a file without a name); its type
 is \code{"gene"} (one node that is not a microRNA); its label joins its
-members' labels with \code{"/"}; its box is the group's. The genes and
+members' labels with \code{"/"}; it is drawn in the boxes of the entries it
+takes in (in its own box where it takes in none). The genes and
 compounds of such groups are nodes of their own only where a relation
 names their entry or another entry draws them. The pathway's \code{members}
 part lists each group node's members (\code{group}, \code{ID}); a group within a
@@ -182,12 +183,14 @@ one node per identifier: an entry that names several genes
 (\code{name="hsa:1956 hsa:2064"}) gives a node for each gene, and a gene
 drawn in several entries is one node. Node identifiers are the KEGG
 identifiers as written (\code{"hsa:1956"}, \code{"cpd:C00076"}). The node table's
-\code{label} column holds the first name of the entry's \verb{<graphics>} element
-(for an entry of several genes whose graphics name lists one name per
-gene, each gene its own; otherwise the further genes keep their
-identifiers), and \code{entry} the ids of the entries that name the node.
-Compounds have the type \code{"compound"}, microRNAs \code{"miRNA"} (see
-MicroRNAs), other genes \code{"gene"}.
+\code{label} column holds, for an entry's first gene, the first name of the
+entry's \verb{<graphics>} element (KEGG lists there the first gene's symbol and
+its aliases, \code{"CDK4, CMM3, PSK-J3..."}); the entry's further genes keep
+their identifiers without the organism prefix as labels: \code{\link[=labelNodes]{labelNodes()}},
+or \code{OrgDb =}, gives every gene its symbol. \code{entry} holds the ids of the
+entries that name the node. Compounds have the type \code{"compound"},
+microRNAs \code{"miRNA"} (see MicroRNAs; every gene of an entry whose first
+name is a microRNA's is one), other genes \code{"gene"}.
 
 The map's layout is kept for \code{\link[=plot]{plot()}} and \code{\link[=writePathwayPage]{writePathwayPage()}}: the
 columns \code{x}, \code{y} (the centre of the entry's box, in the map's pixels, y
@@ -196,7 +199,13 @@ growing downwards), \code{width}, \code{height} and \code{shape} (the graphics' 
 entry's \verb{<graphics>} (\code{NA} without one), and \code{slice} and \code{slices} give a
 gene's place among its entry's genes and their count, as the map splits a
 box of several genes. A gene drawn in several entries keeps its first
-entry's box. The edge table's \code{relation} column gives the place, among
+entry's box in these columns; the pathway's \code{boxes} part keeps every box
+the map draws, one row per entry and gene (\code{ID}, the node the box shows,
+\code{entry} and the columns above), and \code{\link[=plot]{plot()}} and the pages draw them
+all; its \code{relations} part gives the entries each signed relation joins
+(\code{relation}, \code{value}, and \code{from} and \code{to}, the ids of the entries of each
+end, a group's with its members' entries), so that each is drawn between
+the boxes it joins. The edge table's \code{relation} column gives the place, among
 the file's \verb{<relation>} elements, of the relation each edge comes from (a
 repeated edge keeps the first). These columns are not used in scoring.
 

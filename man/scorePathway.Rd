@@ -7,8 +7,9 @@
 scorePathway(
   pathway,
   logFC = NULL,
-  missing = c("drop", "na", "zero"),
-  lfcCutoff = 0
+  unmeasured = c("drop", "na", "zero"),
+  lfcCutoff = 0,
+  ...
 )
 }
 \arguments{
@@ -21,7 +22,7 @@ identifiers outside the pathway are ignored, so a genome-wide matrix can
 be given as it is; it is read in place, never copied. A DE result table
 or values under other identifiers go through \code{mapIdentifiers()} first.}
 
-\item{missing}{How nodes that a column does not measure are scored:
+\item{unmeasured}{How nodes that a column does not measure are scored:
 \code{"drop"}, \code{"na"} or \code{"zero"} (see Missing values).}
 
 \item{lfcCutoff}{A number from 0: a value whose magnitude is below it
@@ -30,6 +31,9 @@ the score; 0 (the default) cuts nothing. Not DESeq2's \code{lfcThreshold},
 which sets the null hypothesis of DESeq2's test, nor its \code{alpha}, the
 target of its independent filtering: this only decides which values
 count as measured.}
+
+\item{...}{Not used: an argument of another name is refused (\code{missing}
+is now \code{unmeasured}).}
 }
 \value{
 A numeric vector with one score per column of \code{logFC}, named by
@@ -92,15 +96,15 @@ A node is measured in a column when that column gives it a non-missing
 value; it is not when \code{logFC} has no row for its identifier or holds \code{NA}
 or \code{NaN} there. Only the signs of the values enter the score.
 
-With \code{missing = "drop"} (the default) each column is scored over the
+With \code{unmeasured = "drop"} (the default) each column is scored over the
 pathway restricted to its measured nodes and the links between them, in
 the full pathway's processing order: an unmeasured node adds no weight and
 changes no link's sign, and the node count and the microRNA share are
 counted over the measured nodes. The score is the one of the pathway
 rebuilt without the unmeasured nodes, bit for bit.
 
-With \code{missing = "na"} an unmeasured node keeps its place with the sign
-\code{NA}, and with \code{missing = "zero"} with the sign of 0 (no change). Either
+With \code{unmeasured = "na"} an unmeasured node keeps its place with the sign
+\code{NA}, and with \code{unmeasured = "zero"} with the sign of 0 (no change). Either
 sign differs from those of the measured nodes (for \code{"zero"}, from every
 sign but that of an exact 0), so every link between an unmeasured and a
 measured node is negated, and the unmeasured node's weight still counts.
@@ -121,7 +125,7 @@ pathway differ (gene symbols against Entrez IDs, say), which
 \section{No coverage}{
 
 A column that measures none of the pathway's nodes scores \code{NA}, under
-every setting of \code{missing}, and draws one warning of class
+every setting of \code{unmeasured}, and draws one warning of class
 \code{"vorel_no_coverage"} (a subclass of \code{"vorel_input_warning"}) that shows a
 few of the data's names beside a few node identifiers. To muffle it, catch
 the class:
@@ -153,7 +157,7 @@ scorePathway(p, m)
 # A gene without a value is left out under the default; "na" negates its links.
 m[ids[1], "treated"] <- NA
 scorePathway(p, m)
-scorePathway(p, m, missing = "na")
+scorePathway(p, m, unmeasured = "na")
 }
 \seealso{
 \code{\link[=nodeScores]{nodeScores()}} for each node's part of the score.

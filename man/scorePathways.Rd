@@ -8,21 +8,16 @@ scorePathways(
   pathways,
   logFC = NULL,
   nperm = 0,
-  null = c("permutation", "background", "samples"),
-  background = NULL,
+  null = permutationNull(),
   alternative = c("two.sided", "greater", "less"),
-  missing = c("drop", "na", "zero"),
-  strata = "type",
+  unmeasured = c("drop", "na", "zero"),
   minSize = 1,
   maxSize = Inf,
-  expr = NULL,
-  group = NULL,
+  lfcCutoff = 0,
+  exactLimit = 10000,
   future.chunk.size = NULL,
   future.scheduling = 1,
-  lfcCutoff = 0,
-  mcError = 0.1,
-  maxPerm = 1e+07,
-  tCutoff = NULL
+  ...
 )
 }
 \arguments{
@@ -32,17 +27,21 @@ scorePathways(
 \item{logFC}{A numeric vector named by node identifier, or a matrix of
 genes x samples with the identifiers as row names, as for
 \code{\link[=scorePathway]{scorePathway()}}. Pathways read the rows they need. \code{NULL} under
-\code{null = "samples"}.}
+\code{\link[=sampleLabelNull]{sampleLabelNull()}}.}
 
 \item{nperm}{The number of permutations per pathway; 0 for scores only;
-\code{"auto"} to draw for each test until its p-value is precise enough for
-the Benjamini-Hochberg correction over the collection: Besag and
-Clifford's sequential rule, as for \code{\link[=testPathway]{testPathway()}} (its section Draws
-until p is precise), with \code{mcError} and \code{maxPerm}. A null pathway then
-stops after a few hundred draws, while a p near 1e-5 gets its 1e7.}
+\code{\link[=sequentialDraws]{sequentialDraws()}} (or \code{"auto"}) to draw for each test until its p-value
+is precise enough for the Benjamini-Hochberg correction over the
+collection: Besag and Clifford's sequential rule, as for \code{\link[=testPathway]{testPathway()}}
+(its section Draws until p is precise). A null pathway then stops after a
+few hundred draws, while a p near 1e-5 gets its 1e7.}
 
-\item{null, background, alternative, missing, strata, expr, group, lfcCutoff, tCutoff}{As for
-\code{\link[=testPathway]{testPathway()}}; \code{missing} applies to the scores too.}
+\item{null}{The null distribution, as for \code{\link[=testPathway]{testPathway()}}:
+\code{\link[=permutationNull]{permutationNull()}}, \code{\link[=backgroundNull]{backgroundNull()}} or \code{\link[=sampleLabelNull]{sampleLabelNull()}}.}
+
+\item{alternative, lfcCutoff, exactLimit}{As for \code{\link[=testPathway]{testPathway()}}.}
+
+\item{unmeasured}{As for \code{\link[=testPathway]{testPathway()}}; it applies to the scores too.}
 
 \item{minSize, maxSize}{The fewest and the most measured nodes a pathway
 must have in a column to be scored and tested there.}
@@ -50,9 +49,8 @@ must have in a column to be scored and tested there.}
 \item{future.chunk.size, future.scheduling}{Passed to
 \code{\link[future.apply:future_lapply]{future.apply::future_lapply()}}.}
 
-\item{mcError, maxPerm}{With \code{nperm = "auto"}, as for \code{\link[=testPathway]{testPathway()}}: the
-relative Monte Carlo error of each p (default 10\%) and the most draws a
-test makes; checked whatever \code{nperm} is.}
+\item{...}{Not used: the arguments of earlier versions are refused with
+the call that now does the same, as for \code{\link[=testPathway]{testPathway()}}.}
 }
 \value{
 A data frame of class \code{c("vorel_collection", "data.frame")} (see
@@ -69,12 +67,12 @@ row has no result). The attribute \code{"typeCoverage"} is a data frame of
 \code{pathway}, \code{sample}, \code{type}, \code{nodes} and \code{measured}: per pathway, column
 and node type, the nodes and how many the column measures; the
 attribute \code{"scored"} records what was scored (each pathway's stamp, a
-hash of its values as scored per column, \code{missing}, \code{lfcCutoff} and the
+hash of its values as scored per column, \code{unmeasured}, \code{lfcCutoff} and the
 null), which \code{\link[=writeCollectionPage]{writeCollectionPage()}} checks.
 }
 \description{
 Scores every pathway of a collection against every logFC column and, with
-\code{nperm > 0} or \code{nperm = "auto"}, tests each score against its permutation null
+\code{nperm > 0} or \code{nperm = sequentialDraws()}, tests each score against its permutation null
 (\code{\link[=testPathway]{testPathway()}}). The result is one tidy table with a row per pathway and
 column.
 }
@@ -90,7 +88,7 @@ of the future framework a cluster's queue. \code{future.chunk.size} and
 for \code{future_lapply()}; the pathways run largest first, spread over the
 chunks so that each has about as much work. Each worker is sent only its
 pathways and the rows of \code{logFC} (or \code{expr}) they name, with the whole
-\code{background} under the background null. Each pathway draws its permutations from its own
+\code{background} under \code{\link[=backgroundNull]{backgroundNull()}}. Each pathway draws its permutations from its own
 parallel-safe random stream (L'Ecuyer-CMRG, set up by future from the
 session's seed and tied to the pathway's place in the list), so that
 after \code{\link[=set.seed]{set.seed()}} the results are the same, bit for bit, under every

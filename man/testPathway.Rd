@@ -8,71 +8,48 @@ testPathway(
   pathway,
   logFC = NULL,
   nperm = 10000,
-  null = c("permutation", "background", "samples"),
-  background = NULL,
+  null = permutationNull(),
   alternative = c("two.sided", "greater", "less"),
   keepNull = FALSE,
-  missing = c("drop", "na", "zero"),
-  strata = "type",
-  expr = NULL,
-  group = NULL,
+  unmeasured = c("drop", "na", "zero"),
   lfcCutoff = 0,
-  mcError = 0.1,
-  maxPerm = 1e+07,
-  tCutoff = NULL
+  exactLimit = 10000,
+  ...
 )
 }
 \arguments{
 \item{pathway}{A \code{\link[=vorelPathway]{vorelPathway()}} object.}
 
-\item{logFC}{As for \code{\link[=scorePathway]{scorePathway()}}; \code{NULL} under \code{null = "samples"},
-which computes it from \code{expr} and \code{group}.}
+\item{logFC}{As for \code{\link[=scorePathway]{scorePathway()}}; \code{NULL} under \code{\link[=sampleLabelNull]{sampleLabelNull()}},
+which computes it from its \code{expr} and \code{group}.}
 
-\item{nperm}{The number of draws (and the most arrangements an exact
-test enumerates), or \code{"auto"} to draw until the p-value is precise (see
-Draws until p is precise).}
+\item{nperm}{The number of draws, or \code{\link[=sequentialDraws]{sequentialDraws()}} (\code{"auto"} is
+\code{sequentialDraws()}) to draw until the p-value is precise (see Draws until
+p is precise).}
 
-\item{null}{\code{"permutation"}, \code{"background"} or \code{"samples"} (see The nulls
-and what they test).}
-
-\item{background}{For \code{null = "background"}: the values to draw from.
-\code{NULL} draws from the genome-wide background that \code{\link[=mapIdentifiers]{mapIdentifiers()}}
-keeps with its result, or, where \code{logFC} carries none, from \code{logFC}'s own
-values, with a warning that says so.}
+\item{null}{The null distribution: \code{\link[=permutationNull]{permutationNull()}} (the default),
+\code{\link[=backgroundNull]{backgroundNull()}} or \code{\link[=sampleLabelNull]{sampleLabelNull()}}, each with its own arguments (see
+The nulls and what they test).}
 
 \item{alternative}{\code{"two.sided"}, \code{"greater"} or \code{"less"}.}
 
 \item{keepNull}{Whether to keep every null score and every draw.}
 
-\item{missing}{How nodes that \code{logFC} does not cover are scored:
+\item{unmeasured}{How nodes that \code{logFC} does not cover are scored:
 \code{"drop"} (the default: the pathway restricted to its measured nodes),
 \code{"na"} or \code{"zero"}, as for \code{\link[=scorePathway]{scorePathway()}}.}
-
-\item{strata}{\code{"type"} to permute (or draw) within node type, \code{NULL} to
-pool all measured nodes.}
-
-\item{expr, group}{For \code{null = "samples"}: a genes x samples matrix of
-log-scale expression with node IDs as row names, and a two-level factor
-of the samples' groups. The logFC is the mean of the second level minus
-the mean of the first.}
 
 \item{lfcCutoff}{As for \code{\link[=scorePathway]{scorePathway()}}: values of magnitude below it
 count as unmeasured, in the observed score and in every draw, and are
 never drawn onto measured nodes.}
 
-\item{mcError}{With \code{nperm = "auto"}: the relative Monte Carlo error of
-the p-value to reach, from \code{1 / sqrt(2^31 - 1)} (about 2.16e-05) to
-below 1; draws stop at \code{ceiling(1 / mcError^2)} exceedances. Checked
-whatever \code{nperm} is, and used only with \code{"auto"}.}
+\item{exactLimit}{The most arrangements (or label assignments) an exact
+test enumerates, whatever \code{nperm} is: a whole number from 0 (always draw)
+to \code{2^31 - 1} (see Exact tests).}
 
-\item{maxPerm}{With \code{nperm = "auto"}: the most draws a test makes, a whole
-number from 20 to \code{2^31 - 1}. Checked whatever \code{nperm} is, and used only
-with \code{"auto"}.}
-
-\item{tCutoff}{For \code{null = "samples"} only: the smallest \verb{|t|} with which
-a gene counts in an assignment (see The nulls and what they test); 0
-counts every measured gene. \code{NULL}, the default, means 3. Refused with
-the other nulls, which have no t.}
+\item{...}{Not used: the arguments of earlier versions (\code{missing},
+\code{background}, \code{strata}, \code{expr}, \code{group}, \code{tCutoff}, \code{mcError}, \code{maxPerm},
+a \code{null} given as text) are refused with the call that now does the same.}
 }
 \value{
 A data frame of class \code{"vorel_test"}, one row per logFC column,
@@ -88,9 +65,9 @@ genes and none of its 48 compounds covers 33 / 34), \code{"typeCoverage"}
 \link[=summary.vorel_test]{summary()} prints) and \code{"untestable"} (\code{NA}, or
 why a column has no p), and \code{"scored"}, the record of what was scored
 (the pathway's stamp, a hash of each column's values as scored,
-\code{missing}, \code{lfcCutoff} and the null), which \code{\link[=writePathwayPage]{writePathwayPage()}} checks
-against the pathway and values it is given; under \code{null = "samples"}
-also \code{"logFC"} (each
+\code{unmeasured}, \code{lfcCutoff} and the null), which \code{\link[=writePathwayPage]{writePathwayPage()}}
+checks against the pathway and values it is given; under
+\code{sampleLabelNull()} also \code{"logFC"} (each
 node's difference of the group means), \code{"t"} (its Welch t, \code{NULL} with
 \code{tCutoff = 0}) and \code{"counted"} (whether the observed score counts it).
 A result cut by rows with \code{[} or \code{\link[=subset]{subset()}}
@@ -118,17 +95,17 @@ code runs per permutation.
 \section{The nulls and what they test}{
 
 \itemize{
-\item \code{null = "permutation"} tests that the arrangement of the measured values
+\item \code{permutationNull()} tests that the arrangement of the measured values
 on the graph does not matter: each draw permutes the pathway's own
 measured values over its measured nodes. Prefer it to ask whether the
 graph's wiring, not the values themselves, makes the score.
-\item \code{null = "background"} is competitive gene sampling: it tests that the
+\item \code{backgroundNull()} is competitive gene sampling: it tests that the
 pathway's measured genes are no more coordinated than genes drawn from
 the background. Each draw gives the measured nodes values drawn without
 replacement from \code{background}, for instance every measured gene, which
 keeps the genome-wide balance of up and down. Prefer it to compare a
 pathway with the rest of the genome.
-\item \code{null = "samples"} is self-contained: it tests that the group labels are
+\item \code{sampleLabelNull(expr, group)} is self-contained: it tests that the group labels are
 exchangeable. Each draw reassigns the labels of \code{expr}'s samples
 (keeping the group sizes) and recomputes the statistic, which keeps the
 genes' correlation that both gene-level nulls break. Prefer it when you
@@ -140,14 +117,13 @@ difference of the group means over \code{sqrt(var1 / n1 + var2 / n2)}, with
 the sample variances. Only the genes with \verb{|t| >= tCutoff} count in
 that assignment, each with the sign of its difference of means (the
 logFC, computed as below); the others are unmeasured for it, scored as
-\code{missing} says (under \code{"drop"} left out of its pathway, under \code{"na"} or
+\code{unmeasured} says (under \code{"drop"} left out of its pathway, under \code{"na"} or
 \code{"zero"} given an NA or a 0). So the pattern of counted genes changes
 from draw to draw, and that is part of the statistic: a relabelling
 that mixes the groups leaves few genes with a large t, where the sign
 pattern alone would be reproduced by nearly every relabelling. A draw
 that counts no gene scores 0 under \code{"drop"}. A node without a row in
-\code{expr}, or whose row has an NA, is unmeasured in every assignment, as
-\code{missing} says; it never counts. A gene whose two groups
+\code{expr}, or whose row has an NA, is unmeasured in every assignment, as \code{unmeasured} says; it never counts. A gene whose two groups
 have no spread has \verb{|t| = Inf} when its means differ; a gene whose
 values are all equal has an NA t and never counts. \code{tCutoff = 0}
 counts every measured gene and computes no t: the sign pattern alone,
@@ -179,12 +155,10 @@ one another as NA codes always do; prefer the default \code{"drop"}.
 
 \section{What the draws keep fixed}{
 
-Which nodes are measured stays as observed under every \code{missing}
-setting: only measured values move, and only over measured nodes. An
+Which nodes are measured stays as observed under every \code{unmeasured} setting: only measured values move, and only over measured nodes. An
 unmeasured node keeps what the observed score gave it: its NA or 0 code
 under \code{"na"} and \code{"zero"}, its absence under \code{"drop"} (the null of the
-pathway restricted to its measured nodes). With \code{strata = "type"} (the
-default) values move only within node type: the measured miRNAs exchange
+pathway restricted to its measured nodes). With \code{strata = "type"} (the default of the null's constructor) values move only within node type: the measured miRNAs exchange
 values among themselves, as do the measured genes, so an assay-wide
 shift of one type is not taken for coordination; \code{strata = NULL} pools
 all measured nodes. Under the background null each type draws from its
@@ -216,12 +190,11 @@ its pattern and on the patterns of the columns before it.
 Only the signs of the values enter the score. When the distinct
 arrangements of the measured sign codes within the strata (per stratum,
 \verb{n!} over the product of the factorials of the codes' counts) number at
-most \code{nperm}, the permutation null enumerates every one of them in
+most \code{exactLimit}, the permutation null enumerates every one of them in
 compiled code instead of drawing. Each distinct arrangement is equally
 likely, so \code{p} is the share of arrangements at least as extreme as the
 observed one (the observed included), \code{pSE} is 0, \code{nperm} their number
-and \code{exact} is \code{TRUE}. The background null always draws. Under
-\code{"samples"} the label assignments are enumerated in the same way where
+and \code{exact} is \code{TRUE}. The background null always draws. Under \code{sampleLabelNull()} the label assignments are enumerated in the same way where
 they can be counted.
 }
 
@@ -265,9 +238,9 @@ two-sided p-values): an estimate of how much the p-value would move with
 another seed. More permutations shrink it as \code{1 / sqrt(nperm)}.
 }
 
-\section{Draws until p is precise (nperm = "auto")}{
+\section{Draws until p is precise (nperm = sequentialDraws())}{
 
-With \code{nperm = "auto"} the draws come in rounds (1000, then each round
+With \code{nperm = sequentialDraws(mcError, maxPerm)} (\code{"auto"} is \code{sequentialDraws()}) the draws come in rounds (1000, then each round
 twice the last, each one compiled call) and stop by Besag and Clifford's
 sequential rule, which keeps the p-value valid: a tail draws until \code{h = ceiling(1 / mcError^2)} null scores are at least as extreme as the observed
 one (100 for the default \code{mcError = 0.1}) and its p is then \code{h / L}, \code{L}
@@ -292,8 +265,7 @@ rather than kept, so that part of a round takes up to three times as
 long). \code{nullMean} and
 \code{nullSd} come from every draw of the column, pooled round by round; the
 null scores kept for \code{plot()} are those of the first round. Arrangements (and label
-assignments) that number at most 10000 (or \code{maxPerm}, if fewer) are
-enumerated as with the default \code{nperm}, exactly as above. \code{keepNull = TRUE} is refused with \code{"auto"}, whose null can run to \code{maxPerm} draws.
+assignments) that number at most \code{exactLimit} (or \code{maxPerm}, if fewer) are enumerated, exactly as above. \code{keepNull = TRUE} is refused with \code{sequentialDraws()}, whose null can run to \code{maxPerm} draws.
 
 \code{nullMean} and \code{nullSd} are the mean and the sample standard deviation of
 the null scores as \code{\link[=mean]{mean()}} and \code{\link[stats:sd]{stats::sd()}} define them, computed in

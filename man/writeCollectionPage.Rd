@@ -9,9 +9,10 @@ writeCollectionPage(
   pathways,
   logFC,
   file,
-  missing = c("drop", "na", "zero"),
+  unmeasured = c("drop", "na", "zero"),
   colour = c("logFC", "score"),
-  samples = NULL
+  samples = NULL,
+  ...
 )
 }
 \arguments{
@@ -27,10 +28,13 @@ the result's samples), or a named vector for one sample.}
 
 \item{file}{The HTML file to write.}
 
-\item{missing, colour}{As for \code{\link[=writePathwayPage]{writePathwayPage()}}.}
+\item{unmeasured, colour}{As for \code{\link[=writePathwayPage]{writePathwayPage()}}.}
 
 \item{samples}{\code{NULL} for every sample of \code{result}, or the names of the
 samples the page shows (the rows of other samples are left out).}
+
+\item{...}{Not used: an argument of another name is refused (\code{missing}
+is now \code{unmeasured}).}
 }
 \value{
 \code{file}, invisibly.

@@ -9,10 +9,11 @@ writePathwayPage(
   logFC = NULL,
   file,
   test = NULL,
-  missing = c("drop", "na", "zero"),
+  unmeasured = c("drop", "na", "zero"),
   colour = c("logFC", "score"),
   labels = NULL,
-  main = NULL
+  main = NULL,
+  ...
 )
 }
 \arguments{
@@ -27,12 +28,15 @@ pathway's own \code{logFC} column if it has one.}
 first row's \code{p} and \code{z} the header shows. A test of another pathway,
 or whose first row scored other values than \code{logFC}, is refused.}
 
-\item{missing}{As for \code{\link[=nodeScores]{nodeScores()}}.}
+\item{unmeasured}{As for \code{\link[=nodeScores]{nodeScores()}}.}
 
 \item{colour}{What the colour shows: \code{"logFC"} or \code{"score"}.}
 
 \item{labels, main}{As for \code{\link[=plot.vorel_pathway]{plot.vorel_pathway()}}; \code{main} defaults to
 the pathway's title, else its name.}
+
+\item{...}{Not used: an argument of another name is refused (\code{missing}
+is now \code{unmeasured}).}
 }
 \value{
 \code{file}, invisibly.

@@ -53,7 +53,8 @@ layerOne <- function(i) {
                       value = sample(c(-3, -1, 1, 2, 1000), m, TRUE))
   p <- vorelPathway(nodes, edges, order = sample(c("downstream", "upstream", "table"), 1))
   x <- matrix(sample(c(stats::rnorm(6), 0, NA), n * 6, TRUE), n, dimnames = list(ids, NULL))
-  test <- testPathway(p, x[, 1:5, drop = FALSE], nperm = 7 + i %% 5, keepNull = TRUE)
+  test <- testPathway(p, x[, 1:5, drop = FALSE], nperm = 7 + i %% 5, keepNull = TRUE,
+                      exactLimit = 7 + i %% 5)
   paste(c(hex(scorePathway(p, x)), hex(nodeScores(p, x[, 6, drop = FALSE])$score),
           hex(unlist(attr(test, "null"))), hex(test$nullMean), hex(test$nullSd)), collapse = " ")
 }

@@ -14,5 +14,14 @@ if (!nzchar(Sys.getenv("TESTTHAT_CPUS"))) {
   # One worker would only add its start-up to the serial run.
   if (cores < 2L && !nzchar(Sys.getenv("TESTTHAT_PARALLEL"))) Sys.setenv(TESTTHAT_PARALLEL = "FALSE")
 }
-testthat::test_dir("tests/testthat", filter = if (length(filter)) filter[[1]],
+# testthat's parallel runner can lose a file's results on their way back, so
+# that stop_on_failure passes a run whose reporter counted a failure: the
+# exit status is decided by the reporter's count as well.
+parallel <- !identical(toupper(Sys.getenv("TESTTHAT_PARALLEL")), "FALSE")
+reporter <- if (parallel) testthat::ParallelProgressReporter$new() else testthat::ProgressReporter$new()
+testthat::test_dir("tests/testthat", filter = if (length(filter)) filter[[1]], reporter = reporter,
                    package = "Vorel", load_package = "installed", stop_on_failure = TRUE)
+if (reporter$n_fail > 0) {
+  message(sprintf("%d test(s) failed or raised an error", reporter$n_fail))
+  quit(save = "no", status = 1)
+}

@@ -19,7 +19,8 @@
   // its place in the palette, each label's ink one digit.
   function openMap(id, sample) {
     var maps = document.querySelectorAll("svg.map");
-    for (var i = 0; i < maps.length; i++) maps[i].hidden = maps[i].getAttribute("data-map") !== id;
+    // The attribute, not the property: an <svg> has no hidden property.
+    for (var i = 0; i < maps.length; i++) maps[i].toggleAttribute("hidden", maps[i].getAttribute("data-map") !== id);
     current.map = id;
     current.sample = sample;
     var numbers = data.maps[id].samples[sample];
@@ -28,8 +29,10 @@
     var colours = data.colours[id][sample];
     var svg = mapOf(id);
     var nodes = svg.querySelectorAll(".node");
+    // Every box of a node takes its colour: boxes carry their node's row.
     for (var k = 0; k < nodes.length; k++) {
-      nodes[k].setAttribute("fill", data.palette[parseInt(colours.fill.substr(2 * k, 2), 16)]);
+      var row = Number(nodes[k].getAttribute("data-i"));
+      nodes[k].setAttribute("fill", data.palette[parseInt(colours.fill.substr(2 * row, 2), 16)]);
     }
     var texts = svg.querySelectorAll(".labels text");
     for (var t = 0; t < texts.length; t++) {
@@ -47,6 +50,8 @@
     tooltip.style.top = (event.clientY + 14) + "px";
   }
   function nodeText(el) {
+    var svg = el.closest("svg.map");
+    if (!svg || svg.getAttribute("data-map") !== current.map) return null;
     var map = data.maps[current.map];
     var i = Number(el.getAttribute("data-i"));
     var v = current.values;
@@ -64,7 +69,8 @@
   document.addEventListener("mouseover", function (event) {
     var el = event.target;
     if (!(el instanceof Element)) return;
-    if (el.classList.contains("node")) return show(nodeText(el), event);
+    var text = el.classList.contains("node") ? nodeText(el) : null;
+    if (text !== null) return show(text, event);
     var edge = el.closest(".edge");
     if (edge) return show(edgeText(edge), event);
     tooltip.hidden = true;
@@ -188,7 +194,7 @@
     var values = current.values;
     var pick = 0;
     for (var i = 0; i < values.logFC.length; i++) if (values.logFC[i] !== "not measured") { pick = i; break; }
-    var node = nodes[pick];
+    var node = svg.querySelector('.node[data-i="' + pick + '"]');
     var r = node.getBoundingClientRect();
     node.dispatchEvent(new MouseEvent("mouseover", { bubbles: true, clientX: r.left + 1, clientY: r.top + 1 }));
     out.hovered = node.getAttribute("data-id");
@@ -211,6 +217,19 @@
       var last = table.tBodies[0].rows[table.tBodies[0].rows.length - 1];
       last.click();
       out.opened = { map: current.map, sample: current.sample };
+      // What a person sees: the maps whose nodes take room on the screen.
+      var shown = [];
+      var all = document.querySelectorAll("svg.map");
+      for (var s = 0; s < all.length; s++) {
+        var first = all[s].querySelector(".node");
+        var box = first ? first.getBoundingClientRect() : { width: 0, height: 0 };
+        if (box.width > 0 && box.height > 0) shown.push(all[s].getAttribute("data-map"));
+      }
+      out.rendered = shown.join(" ");
+      var seen = visibleMap().querySelector(".node");
+      seen.dispatchEvent(new MouseEvent("mouseover", { bubbles: true }));
+      out.openedHover = seen.getAttribute("data-id");
+      out.openedTooltip = tooltip.hidden ? "" : tooltip.textContent;
       out.fills = Array.prototype.map.call(visibleMap().querySelectorAll(".node"), function (n) {
         return n.getAttribute("fill");
       }).join(" ");

@@ -31,7 +31,7 @@ randomCollection <- function(seed) {
 }
 
 # Every table pinned: the bundled collection and a random one, scores only
-# and tested, under the size filters, a cut-off, each setting of `missing`
+# and tested, under the size filters, a cut-off, each setting of `unmeasured`
 # and a single column. Warnings of the runs are not what is pinned here.
 collectionTables <- function() {
   random <- randomCollection(61)
@@ -42,13 +42,15 @@ collectionTables <- function() {
   list(
     bundled = run(1, vorelCollection, vorelContrasts),
     bundledColumn = run(1, vorelCollection, vorelContrasts[, 2]),
-    bundledTested = run(2, vorelCollection, vorelContrasts, nperm = 99),
+    bundledTested = run(2, vorelCollection, vorelContrasts, nperm = 99, exactLimit = 99),
     random = run(3, random$pathways, random$logFC),
     randomFiltered = run(4, random$pathways, random$logFC, minSize = 5, maxSize = 20),
     randomCut = run(5, random$pathways, random$logFC, lfcCutoff = 0.5),
-    randomZero = run(6, random$pathways, random$logFC, missing = "zero"),
-    randomNa = run(7, random$pathways, random$logFC, missing = "na", strata = NULL),
-    randomTested = run(8, random$pathways, random$logFC, nperm = 49, minSize = 4),
+    randomZero = run(6, random$pathways, random$logFC, unmeasured = "zero"),
+    randomNa = run(7, random$pathways, random$logFC, unmeasured = "na",
+                   null = permutationNull(strata = NULL)),
+    randomTested = run(8, random$pathways, random$logFC, nperm = 49, minSize = 4,
+                       exactLimit = 49),
     randomColumn = run(9, random$pathways, random$logFC[, "b"])
   )
 }

@@ -19,7 +19,7 @@ test_that("over seeds, h / L has the relative error mcError asks and centres on 
   # The relative error of h / L depends on h, not on p, so a p of 1.6e-4
   # (6e5 draws a run) shows what a p of 1e-5 would over many seeds.
   chain <- signedChain(16)
-  exact <- testPathway(chain$pathway, chain$logFC, nperm = 2e4, alternative = "greater")
+  exact <- testPathway(chain$pathway, chain$logFC, exactLimit = 2e4, alternative = "greater")
   expect_true(exact$exact)
   expect_identical(exact$p, chain$p)
   set.seed(21)
@@ -60,7 +60,7 @@ test_that("a test whose p lies past its cap draws exactly the cap, p at most 1e-
   # Two-sided, each column's smaller tail needs 100 / 1.1e-5 draws: past a
   # cap of 2e5, which ends both at (b + 1) / (cap + 1).
   set.seed(24)
-  capped <- testPathway(chain$pathway, x, nperm = "auto", maxPerm = 2e5)
+  capped <- testPathway(chain$pathway, x, nperm = sequentialDraws(maxPerm = 2e5))
   expect_identical(capped$nperm, c(200000L, 200000L))
   expect_identical(capped$p, 2 * (capped$exceed + 1) / (2e5 + 1))
   expect_true(all(capped$p <= 1e-4))
@@ -103,7 +103,7 @@ test_that("memory does not grow with the draws of columns that run to their cap"
   x <- matrix(chain$logFC, 24, 8, dimnames = list(names(chain$logFC), NULL))
   run <- function(cap) {
     set.seed(27)
-    growth <- peakGrowth(r <- testPathway(chain$pathway, x, nperm = "auto", maxPerm = cap,
+    growth <- peakGrowth(r <- testPathway(chain$pathway, x, nperm = sequentialDraws(maxPerm = cap),
                                           alternative = "greater"))
     expect_identical(r$nperm, rep(as.integer(cap), 8))
     growth

@@ -27,10 +27,9 @@ test_that("the functions given a memory-mapped vector read it, or refuse it with
   # A background is read through R's subsetting, which takes no data pointer.
   background <- c(2, -1, 0.5, -3, 1)
   set.seed(5)
-  plain <- testPathway(p, x, nperm = 50, null = "background", background = background)
+  plain <- testPathway(p, x, nperm = 50, null = backgroundNull(background = background))
   set.seed(5)
-  mappedBackground <- testPathway(p, x, nperm = 50, null = "background",
-                                  background = mapped(background))
+  mappedBackground <- testPathway(p, x, nperm = 50, null = backgroundNull(background = mapped(background)))
   expect_identical(mappedBackground, plain)
   # R cannot name a memory-mapped vector, and an unnamed logFC is refused.
   expect_input_error(scorePathway(p, mapped(c(1, -1))), "logFC must be named by node ID")

@@ -52,7 +52,7 @@ test_that("columns tested together get the null scores and draws each gets alone
   cases <- data.frame(
     columns = c(1, 3, 4, 5, 8, 9, 17, 17, 12),
     nperm = c(37, 203, 9, 64, 41, 30, 203, 6, 11),
-    missing = c("na", "zero", "drop", "na", "zero", "drop", "drop", "na", "zero"),
+    unmeasured = c("na", "zero", "drop", "na", "zero", "drop", "drop", "na", "zero"),
     strata = c("type", "type", "none", "type", "none", "type", "type", "none", "type")
   )
   fixtures <- list(lanesFixture(), lanesFixture(huge = 1e307))
@@ -62,15 +62,15 @@ test_that("columns tested together get the null scores and draws each gets alone
     for (i in seq_len(nrow(cases))) {
       case <- cases[i, ]
       x <- f$logFC[, seq_len(case$columns), drop = FALSE]
-      settings <- list(nperm = case$nperm, missing = case$missing,
-                       strata = if (case$strata == "type") "type")
+      settings <- list(nperm = case$nperm, unmeasured = case$unmeasured,
+                       null = permutationNull(strata = if (case$strata == "type") "type"))
       alone <- lapply(seq_len(ncol(x)), function(j) {
         do.call(keptDraws, c(list(f$pathway, x[, j]), settings))
       })
       expected <- do.call(cbind, lapply(alone, `[[`, "null"))
       for (kernel in kernels) {
         info <- sprintf("kernel %s, %d columns, nperm %d, missing %s, strata %s", kernel,
-                        case$columns, case$nperm, case$missing, case$strata)
+                        case$columns, case$nperm, case$unmeasured, case$strata)
         together <- underKernel(kernel, do.call(keptDraws, c(list(f$pathway, x), settings)))
         expect_identical(together$null, expected, info = info)
         expect_identical(together$permutations, alone[[1]]$permutations, info = info)
@@ -90,11 +90,11 @@ test_that("each null score of columns in lanes is the routine's score of its dra
   # Few draws score over the resolved rows, many over the scorer's copy of
   # the links in processing order.
   for (nperm in c(21, 70)) for (missing in c("na", "zero")) {
-    kept <- keptDraws(p, x, nperm = nperm, missing = missing)
+    kept <- keptDraws(p, x, nperm = nperm, unmeasured = missing)
     for (j in c(1, 5, 8, 9)) {
       for (b in unique(c(1, 4, 5, 9, 21, nperm))) {
         y <- stats::setNames(x[kept$permutations[, b], j], p$nodes$ID)
-        expect_same_score(kept$null[b, j], quietly(routineScore(p, y, missing = missing)))
+        expect_same_score(kept$null[b, j], quietly(routineScore(p, y, unmeasured = missing)))
       }
     }
   }

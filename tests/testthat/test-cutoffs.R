@@ -9,13 +9,13 @@ test_that("lfcCutoff scores as the values below it set to NA, bit for bit, and a
     cut[!is.na(cut) & abs(cut) < 0.7] <- NA
     for (missing in c("drop", "na", "zero")) {
       quiet <- function(expr) suppressWarnings(expr, classes = "vorel_no_coverage")
-      got <- quiet(scorePathway(p, m, missing = missing, lfcCutoff = 0.7))
-      expect_identical(got, quiet(scorePathway(p, cut, missing = missing)))
+      got <- quiet(scorePathway(p, m, unmeasured = missing, lfcCutoff = 0.7))
+      expect_identical(got, quiet(scorePathway(p, cut, unmeasured = missing)))
       x <- stats::setNames(m[, 1], rownames(m))
       if (any(!is.na(cut[, 1]))) {
-        expect_identical(got[[1]], routineScore(p, x, missing = missing, lfcCutoff = 0.7))
+        expect_identical(got[[1]], routineScore(p, x, unmeasured = missing, lfcCutoff = 0.7))
       }
-      ns <- quiet(nodeScores(p, x, missing = missing, lfcCutoff = 0.7))
+      ns <- quiet(nodeScores(p, x, unmeasured = missing, lfcCutoff = 0.7))
       expect_identical(attr(ns, "pathwayScore"), unname(got[[1]]))
     }
   }
@@ -60,7 +60,7 @@ test_that("the gene nulls keep cut values where they are and never draw them", {
   # The background kept by mapIdentifiers() is cut alike.
   genome <- c(x, stats::setNames(stats::rnorm(300), sprintf("bg%03d", 1:300)))
   mapped <- mapIdentifiers(genome, p)
-  test <- suppressWarnings(testPathway(p, mapped, nperm = 300, null = "background",
+  test <- suppressWarnings(testPathway(p, mapped, nperm = 300, null = backgroundNull(),
                                        lfcCutoff = 0.6, keepNull = TRUE))
   kept <- attr(test, "permutations")
   background <- attr(mapped, "background")
@@ -68,7 +68,7 @@ test_that("the gene nulls keep cut values where they are and never draw them", {
   expect_true(all(abs(background[kept[-cut, ]]) >= 0.6))
   # A background the caller gives is cut alike.
   given <- unname(genome)
-  test <- testPathway(p, x, nperm = 300, null = "background", background = given,
+  test <- testPathway(p, x, nperm = 300, null = backgroundNull(background = given),
                       lfcCutoff = 0.6, keepNull = TRUE)
   kept <- attr(test, "permutations")
   expect_true(all(abs(given[kept[-cut, ]]) >= 0.6))
@@ -128,9 +128,9 @@ test_that("scorePathways() passes lfcCutoff on to every pathway's score and test
 test_that("the sample-label null, which recomputes logFC per assignment, refuses a cut-off", {
   p <- vorelPathway(data.frame(ID = c("A", "B")), data.frame(from = "A", to = "B", value = 1))
   expr <- matrix(stats::rnorm(16), 2, 8, dimnames = list(c("A", "B"), NULL))
-  told <- 'lfcCutoff = 1 cannot be used with null = "samples", whose logFC values are recomputed for every label assignment; give lfcCutoff = 0 (tCutoff counts the genes by their t there), or test the cut values with null = "permutation"'
-  expect_input_error(testPathway(p, null = "samples", expr = expr, group = rep(1:2, 4),
+  told <- 'lfcCutoff = 1 cannot be used with sampleLabelNull(), whose logFC values are recomputed for every label assignment; give lfcCutoff = 0 (its tCutoff counts the genes by their t), or test the cut values with permutationNull()'
+  expect_input_error(testPathway(p, null = sampleLabelNull(expr = expr, group = rep(1:2, 4)),
                                  lfcCutoff = 1), told)
-  expect_input_error(scorePathways(list(p = p), null = "samples", expr = expr, group = rep(1:2, 4),
+  expect_input_error(scorePathways(list(p = p), null = sampleLabelNull(expr = expr, group = rep(1:2, 4)),
                                    nperm = 10, lfcCutoff = 1), told)
 })

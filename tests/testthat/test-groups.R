@@ -31,7 +31,7 @@ test_that("a group kept as one node gives one edge per relation, its members apa
                    plainFrame(from = c(g1, "hsa:6"), to = c(g2, g1), value = c(1L, -1L)))
   expect_identical(grouped$nodes[c("ID", "type", "label", "entry")],
                    plainFrame(ID = c("hsa:6", g1, g2), type = "gene",
-                              label = c("C", "A1/A2", "B1/B2/B3"), entry = c("5", "10", "11")))
+                              label = c("C", "A1/A2", "B1/B2/5"), entry = c("5", "10", "11")))
   expect_identical(unlist(grouped$nodes[2, c("x", "y", "width", "height")]),
                    c(x = 30, y = 40, width = 92, height = 17))
   expect_identical(grouped$members,
@@ -113,8 +113,8 @@ test_that("a grouped pathway scores as computePathwayScore() of its tables", {
     logFC <- mapIdentifiers(x, p, collapse = "mean")
     for (missing in c("drop", "na", "zero")) {
       expect_identical(
-        unclass(scorePathway(p, logFC, missing = missing))[[1]],
-        do.call(computePathwayScore, pathwayInputs(p, logFC, missing = missing)),
+        unclass(scorePathway(p, logFC, unmeasured = missing))[[1]],
+        do.call(computePathwayScore, pathwayInputs(p, logFC, unmeasured = missing)),
         info = paste(i, missing))
     }
   }
@@ -170,4 +170,31 @@ test_that("the pathway check covers the members: edited or damaged ones are refu
     list(quote(mapIdentifiers(c("1" = 1), renamed)),
          "to's $members were edited after it was built (its stamp no longer matches); rebuild it with vorelPathway()")
   ), "mapIdentifiers")
+})
+
+test_that("maps whose relations keep no group read under every reading, with no members", {
+  entry <- function(id, name) sprintf('<entry id="%s" name="%s" type="gene"><graphics name="G%s" x="%d" y="20"/></entry>',
+                                      id, name, id, 40L * as.integer(id))
+  relation <- function(a, b) sprintf('<relation entry1="%s" entry2="%s"><subtype name="activation"/></relation>', a, b)
+  group <- '<entry id="9" name="undefined" type="group"><component id="1"/><component id="2"/></entry>'
+  cases <- list(
+    "two genes, no group" = list(c(entry(1, "hsa:1"), entry(2, "hsa:2"), relation(1, 2)), 1L),
+    "a group no relation names" = list(c(entry(1, "hsa:1"), entry(2, "hsa:2"), entry(3, "hsa:3"), group,
+                                         relation(1, 3)), 1L),
+    "a relation to a missing entry" = list(c(entry(1, "hsa:1"), entry(2, "hsa:2"), group, relation(1, 2),
+                                             relation(9, 77)), 1L)
+  )
+  for (mode in Vorel:::groupModes) {
+    files <- character(0)
+    for (name in names(cases)) {
+      file <- fixtureFile(c('<pathway name="path:hsa00640">', cases[[name]][[1]], "</pathway>"), ".kgml")
+      files[[name]] <- file
+      p <- readKGML(file, groups = mode)
+      expect_identical(nrow(p$edges), cases[[name]][[2]], info = paste(mode, name))
+      expect_identical(nrow(Vorel:::pathwayMembers(p)), 0L, info = paste(mode, name))
+      expect_identical(sort(unique(p$boxes$ID)), sort(p$nodes$ID), info = paste(mode, name))
+    }
+    read <- expect_silent(readPathways(files, groups = mode, onError = "skip"))
+    expect_length(read, length(cases))
+  }
 })

@@ -48,7 +48,7 @@ test_that("a matrix whose dim claims more or fewer cells than it holds is refuse
     list(quote(scorePathway(p, wide)), damagedDim("logFC", "2 x 3", "6")),
     list(quote(nodeScores(p, tall)), damagedDim("logFC", "100000000 x 1", "100000000")),
     list(quote(testPathway(p, huge, nperm = 10)), damagedDim("logFC", "2 x 100000000", "200000000")),
-    list(quote(testPathway(p, logFCMatrix(), nperm = 10, null = "background", background = huge)),
+    list(quote(testPathway(p, logFCMatrix(), nperm = 10, null = backgroundNull(background = huge))),
          damagedDim("background", "2 x 100000000", "200000000")),
     list(quote(scorePathway(readRDS(file))), damaged("$nodes$logFC is a 2 x 100000000 array, not numbers")),
     list(quote(nodeScores(readRDS(file))), damaged("$nodes$logFC is a 2 x 100000000 array, not numbers")),

@@ -42,15 +42,15 @@ test_that("every available kernel scores 1 to 17 columns as one column at a time
     for (missing in c("na", "zero")) {
       # One column at a time goes through the single-column pass.
       column <- function(j) stats::setNames(m[, j], rownames(m))
-      single <- vapply(seq_len(ncol(m)), function(j) quietly(scoreOf(p, column(j), missing = missing)), 0)
+      single <- vapply(seq_len(ncol(m)), function(j) quietly(scoreOf(p, column(j), unmeasured = missing)), 0)
       for (j in c(1, 6, 17)) {
-        expect_identical(single[[j]], routineScore(p, column(j), missing = missing))
+        expect_identical(single[[j]], routineScore(p, column(j), unmeasured = missing))
       }
       # The first k columns together: pairs of blocks, a block, single columns.
       expected <- lapply(seq_len(ncol(m)), function(k) single[seq_len(k)])
       for (kernel in ran) {
         got <- withKernel(kernel, lapply(seq_len(ncol(m)), function(k) {
-          quietly(scoreOf(p, m[, seq_len(k), drop = FALSE], missing = missing))
+          quietly(scoreOf(p, m[, seq_len(k), drop = FALSE], unmeasured = missing))
         }))
         expect_identical(got, expected, info = sprintf("kernel %s, missing %s", kernel, missing))
       }
@@ -66,8 +66,9 @@ test_that("every available kernel draws and scores the same permutation null", {
   nullOf <- function(kernel, logFC, null = "permutation", background = NULL) {
     withKernel(kernel, {
       set.seed(20)
-      attr(suppressWarnings(testPathway(p, logFC, nperm = 37, null = null,
-                                        background = background, keepNull = TRUE),
+      given <- if (null == "background") backgroundNull(background) else permutationNull()
+      attr(suppressWarnings(testPathway(p, logFC, nperm = 37, null = given, keepNull = TRUE,
+                                        exactLimit = 37),
                             classes = "vorel_coarse_test"), "null")
     })
   }

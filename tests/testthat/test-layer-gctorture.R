@@ -35,5 +35,5 @@ test_that("the layer's routines survive a garbage collection at each allocation"
   tortured <- call()
   gctorture(FALSE)
   expect_identical(tortured, expected)
-  expect_identical(expected$scores$score, scoreOf(p, x, missing = "na"))
+  expect_identical(expected$scores$score, scoreOf(p, x, unmeasured = "na"))
 })

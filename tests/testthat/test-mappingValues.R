@@ -116,10 +116,9 @@ test_that("the result keeps every input gene's value as the background that the 
   expect_identical(attr(mapped, "background"),
                    c("1956" = -3, "5594" = 2, "7157" = 0.25, "672" = -1, "1" = NA))
   set.seed(7)
-  drawn <- testPathway(p, mapped, nperm = 200, null = "background", keepNull = TRUE)
+  drawn <- testPathway(p, mapped, nperm = 200, null = backgroundNull(), keepNull = TRUE)
   set.seed(7)
-  given <- testPathway(p, plainValues(mapped), nperm = 200, null = "background",
-                       background = attr(mapped, "background")[1:4], keepNull = TRUE)
+  given <- testPathway(p, plainValues(mapped), nperm = 200, null = backgroundNull(background = attr(mapped, "background")[1:4]), keepNull = TRUE)
   expect_identical(drawn$score, scorePathway(p, plainValues(mapped))[[1]])
   expect_identical(attr(drawn, "null"), attr(given, "null"))
   # Values beyond the pathway's are drawn.
@@ -131,17 +130,16 @@ test_that("the result keeps every input gene's value as the background that the 
                    cbind(a = x, b = -x)[c(1, 3:6), ] |> `rownames<-`(c("1956", "5594", "7157", "672", "1")))
   # Without a genome-wide pool the null says what it draws from.
   warning <- paste("background is NULL and logFC carries no genome-wide background, so the background null",
-                   "draws from logFC's own 2 rows; give background = every measured gene's value, or map",
+                   "draws from logFC's own 2 rows; give backgroundNull(background = every measured gene's value), or map",
                    "the whole table with mapIdentifiers(), whose result keeps one")
-  expect_input_warning(testPathway(p, mapped[1:2], nperm = 10, null = "background"), warning)
+  expect_input_warning(testPathway(p, mapped[1:2], nperm = 10, null = backgroundNull()), warning)
   expect_input_warning(scorePathways(list(a = p), plainValues(mapped)[1:2], nperm = 10,
-                                     null = "background"), warning)
+                                     null = backgroundNull()), warning)
   set.seed(3)
-  collection <- scorePathways(list(a = p), mapped, nperm = 200, null = "background")
+  collection <- scorePathways(list(a = p), mapped, nperm = 200, null = backgroundNull())
   set.seed(3)
   expect_identical(collection, scorePathways(list(a = p), plainValues(mapped), nperm = 200,
-                                             null = "background",
-                                             background = attr(mapped, "background")[1:4]))
+                                             null = backgroundNull(background = attr(mapped, "background")[1:4])))
 })
 
 test_that("a DE table through the OrgDb keeps every translated gene as background", {

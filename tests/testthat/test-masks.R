@@ -59,7 +59,7 @@ restrictedScore <- function(p, x, j, eachNode = FALSE) {
 routineDropped <- function(p, x, j) {
   column <- stats::setNames(x[, j], rownames(x))
   if (all(is.na(column))) return(NULL)
-  tryCatch(muffled(routineScore(p, column, missing = "drop")), error = function(e) NULL)
+  tryCatch(muffled(routineScore(p, column, unmeasured = "drop")), error = function(e) NULL)
 }
 
 test_that("every kernel scores each column over its measured nodes, bit for bit", {

@@ -4,8 +4,8 @@ test_that("node scores add up to the pathway score in processing order", {
     p <- randomPathway(sample(1:40, 1), links = 3)
     x <- randomValues(p, absent = 0.3)
     for (missing in c("drop", "na", "zero")) {
-      ns <- suppressWarnings(nodeScores(p, x, missing = missing), classes = "vorel_no_coverage")
-      score <- suppressWarnings(scoreOf(p, x, missing = missing), classes = "vorel_no_coverage")
+      ns <- suppressWarnings(nodeScores(p, x, unmeasured = missing), classes = "vorel_no_coverage")
+      score <- suppressWarnings(scoreOf(p, x, unmeasured = missing), classes = "vorel_no_coverage")
       expect_identical(ns$ID, processingOrder(p))
       expect_identical(ns$measured, ns$ID %in% names(x)[!is.na(x)])
       scored <- if (missing == "drop") ns$measured else TRUE
@@ -44,7 +44,7 @@ test_that("each row tells a node's part of the score", {
   # C as 0: C = 4, B = 2 - 4, D = 8 - 4, A = 1 - 2, over 4 nodes. Flipping A
   # or B gives A = 1 + 2; flipping D keeps D against C.
   s4 <- (1 - 1 / 4) / 4
-  expect_identical(nodeScores(p, logFC, missing = "zero"), structure(
+  expect_identical(nodeScores(p, logFC, unmeasured = "zero"), structure(
     frame(c(FALSE, TRUE, TRUE, TRUE), c(0, 0.5, 1, -1), c(4, -2, -1, 4), 5,
           c(NA, 9 * s4, 9 * s4, 5 * s4)),
     scale = s4, pathwayScore = 5 * s4))
@@ -56,10 +56,10 @@ test_that("no coverage gives NA scores and the warning, whatever missing says", 
   p <- vorelPathway(data.frame(ID = c("A", "B")), data.frame(from = "A", to = "B", value = 1))
   for (missing in c("drop", "na", "zero")) {
     expect_input_warning(
-      nodeScores(p, c(a = 1, b = 2), missing = missing),
+      nodeScores(p, c(a = 1, b = 2), unmeasured = missing),
       'logFC covers none of the pathway\'s 2 nodes: its names look like "a", "b" where the nodes are "A", "B"; map them with mapIdentifiers()'
     )
-    ns <- suppressWarnings(nodeScores(p, c(a = 1, b = 2), missing = missing))
+    ns <- suppressWarnings(nodeScores(p, c(a = 1, b = 2), unmeasured = missing))
     expect_identical(ns$measured, c(FALSE, FALSE))
     expect_identical(ns$score, c(NA_real_, NA_real_))
     expect_identical(attr(ns, "pathwayScore"), NA_real_)
@@ -84,11 +84,11 @@ test_that("flipScore is the score with that one value negated, under every kerne
         if (is.na(x[id])) return(NA_real_)
         negated <- x
         negated[[id]] <- -negated[[id]]
-        scoreOf(p, negated, missing = missing)
+        scoreOf(p, negated, unmeasured = missing)
       }, 0, USE.NAMES = FALSE)
       for (kernel in kernels) {
         Sys.setenv(VOREL_KERNEL = kernel)
-        ns <- nodeScores(p, x, missing = missing)
+        ns <- nodeScores(p, x, unmeasured = missing)
         expect_identical(ns$flipScore, expected, info = sprintf("%s, %s", kernel, missing))
       }
     }

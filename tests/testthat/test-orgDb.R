@@ -93,6 +93,6 @@ test_that("labelNodes() gives every Entrez-keyed node its symbol and leaves the 
   expect_identical(names(both), c("a", "b"))
   expect_identical(both$b$nodes$label, c("ERBB2", "X"))
   expect_input_error(labelNodes(list(p, 1), db),
-                     "p[[2]] must be a vorel_pathway (see vorelPathway()), not numeric")
+                     "pathway[[2]] must be a vorel_pathway (see vorelPathway()), not numeric")
   expect_input_error(labelNodes(p, list()), "OrgDb must be an AnnotationDbi OrgDb such as org.Hs.eg.db::org.Hs.eg.db, not list")
 })

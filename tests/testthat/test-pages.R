@@ -180,6 +180,26 @@ test_that("the pathway page runs in a browser: nodes, tooltips, search, zoom, no
   expect_gt(distinctColours(shot), 20)
 })
 
+test_that("a page draws every box of the map, each filled by its node's colour in the browser", {
+  skipWithoutBrowser()
+  p <- readKGML(test_path("fixtures", "cell-cycle-entries.kgml"))
+  logFC <- stats::setNames(seq(-2, 2, length.out = nrow(p$nodes)), p$nodes$ID)
+  file <- tempfile(fileext = ".html")
+  writePathwayPage(p, logFC, file)
+  run <- selftest(file)
+  expect_identical(consoleProblems(run$log), character(0))
+  expect_identical(as.integer(run$result$nodes), nrow(p$boxes))
+  boxes <- xml2::xml_find_all(run$dom, "//svg[@id='map-1']//*[contains(concat(' ', @class, ' '), ' node ')]")
+  ids <- xml2::xml_attr(boxes, "data-id")
+  fills <- xml2::xml_attr(boxes, "fill")
+  expect_identical(sort(ids), sort(p$boxes$ID))
+  # The script's colours, by node: both boxes of CDK2, SKP2, TFDP1 and CDK6 alike.
+  expect_identical(fills, toupper(mapColours(logFC[ids], 2)))
+  for (id in c("hsa:1017", "hsa:6502", "hsa:7027", "hsa:1021")) expect_length(ids[ids == id], 2)
+  # Both CDK2 boxes carry its node's row, by which hovering shows CDK2.
+  expect_identical(xml2::xml_attr(boxes, "data-i")[ids == "hsa:1017"], rep(as.character(match("hsa:1017", p$nodes$ID) - 1L), 2))
+})
+
 test_that("what a page would load from elsewhere or run besides its script is refused, and the console says so", {
   skipWithoutBrowser()
   gf <- growthFactor()
@@ -232,8 +252,15 @@ test_that("the collection page lists every pathway and sample, sorts, and opens 
   expect_identical(as.integer(r$allNodes), sum(vapply(vorelCollection[unique(result$pathway)],
                                                       function(p) nrow(p$nodes), 1L)))
   last <- nrow(result)
-  expect_identical(c(r$map, r$sample), c(as.character(match(result$pathway[[last]], unique(result$pathway))),
-                                         result$sample[[last]]))
+  opened <- as.character(match(result$pathway[[last]], unique(result$pathway)))
+  expect_identical(c(r$map, r$sample), c(opened, result$sample[[last]]))
+  # What a person sees once the last row is clicked: that row's map alone
+  # takes room on the screen (the first map is gone), and hovering one of its
+  # nodes shows that node.
+  expect_false(opened == "1")
+  expect_identical(r$rendered, opened)
+  expect_match(r$openedTooltip, sprintf("^ID: %s\nsymbol: ", r$openedHover))
+  expect_true(r$openedHover %in% vorelCollection[[result$pathway[[last]]]]$nodes$ID)
   expect_false(is.unsorted(as.numeric(strsplit(gsub('\\[|\\]|"', "", r$sortedP), ",")[[1]])))
   expect_input_error(writeCollectionPage(result, vorelCollection[-1], vorelContrasts, file),
                      sprintf("result names 1 pathway that pathways lacks: \"%s\"; give the list that result was scored on",
@@ -337,13 +364,12 @@ test_that("a pathway page refuses a test of another pathway or of other values, 
   set.seed(1)
   expr <- matrix(stats::rnorm(length(ids) * 12), ncol = 12, dimnames = list(ids, NULL))
   group <- rep(1:2, each = 6)
-  labels <- suppressWarnings(testPathway(gf$p, null = "samples", expr = expr, group = group,
-                                         nperm = 50))
+  labels <- suppressWarnings(testPathway(gf$p, null = sampleLabelNull(expr, group), nperm = 50))
   own <- rowMeans(expr[, group == 2]) - rowMeans(expr[, group == 1])
   expect_false(identical(unname(own), unname(attr(labels, "logFC"))))
   expect_silent(writePathwayPage(gf$p, own, file, test = labels))
   expect_input_error(writePathwayPage(gf$p, replace(own, 1, -own[[1]]), file, test = labels),
-                     'test scored other values (sample "logFC") than the page is given for this pathway; pass the logFC column the test scored (attr(test, "logFC") under null = "samples"), or test = NULL')
+                     'test scored other values (sample "logFC") than the page is given for this pathway; pass the logFC column the test scored (attr(test, "logFC") under sampleLabelNull()), or test = NULL')
   # A row cut from the test goes with the column it scored.
   writePathwayPage(gf$p, values[, "second"], file, test = test[2, ])
   run <- selftest(file)
@@ -360,7 +386,7 @@ test_that("a collection result keeps its record through [ and its page refuses o
   expect_s3_class(rows, "vorel_collection")
   expect_identical(attr(rows, "scored"), attr(result, "scored"))
   expect_identical(class(result[, c("score", "coverage")]), "data.frame")
-  expect_output(print(rows), 'Vorel collection: 6 pathways x 1 sample, scores only, missing = "drop"', fixed = TRUE)
+  expect_output(print(rows), 'Vorel collection: 6 pathways x 1 sample, scores only, unmeasured = "drop"', fixed = TRUE)
   file <- tempfile(fileext = ".html")
   swapped <- stats::setNames(vorelCollection[c(2, 1, 3:6)], names(vorelCollection))
   changed <- vorelContrasts

@@ -113,12 +113,12 @@ test_that("from a pathway, the arguments describe what is measured, as scorePath
   byHand <- vorelPathway(t$nodes[-2, ], t$edges[3, ], order = c("C", "A"))
   expect_identical(pathwayInputs(byHand, logFC), pathwayInputs(p, logFC))
   # Under "na" every node stays, B with logFC NA.
-  kept <- pathwayInputs(p, logFC, missing = "na")
+  kept <- pathwayInputs(p, logFC, unmeasured = "na")
   expect_identical(kept$nodeData$logFC, c(1, NA, -2))
   expect_identical(names(kept$nodeOrder), processingOrder(p))
   for (missing in c("drop", "na", "zero")) {
-    expect_identical(do.call(computePathwayScore, pathwayInputs(p, logFC, missing = missing)),
-                     scorePathway(p, logFC, missing = missing)[[1]])
+    expect_identical(do.call(computePathwayScore, pathwayInputs(p, logFC, unmeasured = missing)),
+                     scorePathway(p, logFC, unmeasured = missing)[[1]])
   }
   expect_input_warning(pathwayInputs(p, c(a = 1)),
                        'logFC covers none of the pathway\'s 3 nodes: its names look like "a" where the nodes are "A", "B", "C"; map them with mapIdentifiers()')

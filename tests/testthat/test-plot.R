@@ -65,8 +65,8 @@ test_that("colour follows logFC around 0, size the absolute node score, shape th
   p <- vorelPathway(data.frame(ID = c("A", "B", "C", "D"), type = c("miRNA", "gene", "gene", "gene")),
                     data.frame(from = c("A", "B", "B"), to = c("B", "C", "D"), value = c(-1, 1, 1)))
   logFC <- c(A = 2, B = -1, C = 0)  # D not measured
-  drawn <- plotToPng(p, logFC = logFC, missing = "na")$drawn
-  ns <- nodeScores(p, logFC, missing = "na")
+  drawn <- plotToPng(p, logFC = logFC, unmeasured = "na")$drawn
+  ns <- nodeScores(p, logFC, unmeasured = "na")
   expect_identical(drawn$score, ns$score[match(drawn$ID, ns$ID)])
   rgb <- grDevices::col2rgb(drawn$colour)
   expect_true(rgb["red", 1] > rgb["blue", 1])    # up: red
@@ -94,7 +94,7 @@ test_that("plot() leaves the graphics settings as they were and checks its label
   cases <- list(
     list(quote(plot(p, labels = "one")), "labels must give one text per node (2), not 1"),
     list(quote(plot(p, labels = list("a", "b"))), "labels must be a vector of text, one per node, not list"),
-    list(quote(plot(p, missing = "drop_all")), 'missing must be "drop" or "na" or "zero", not "drop_all"'),
+    list(quote(plot(p, unmeasured = "drop_all")), 'unmeasured must be "drop" or "na" or "zero", not "drop_all"'),
     list(quote(plot(p, legend = "yes")), "legend must be TRUE or FALSE"),
     list(quote(plot(p, main = c("a", "b"))), "main must be one text or NULL"),
     # The argument of plot() itself, not of the nodeScores() it draws from.

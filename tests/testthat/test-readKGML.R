@@ -49,7 +49,7 @@ test_that("KGML gives a node per gene and an edge per signed relation between th
   expect_identical(p$nodes[c("ID", "weights", "type", "label", "entry")], plainFrame(
     ID = ids, weights = 1,
     type = c("gene", "gene", "gene", "gene", "gene", "miRNA", "compound", "gene"),
-    label = c("A1", "A2", "B", "C", "D", "hsa-miR-21-5p", "water", "Z"),
+    label = c("A1", "2", "B", "C", "D", "hsa-miR-21-5p", "water", "Z"),
     entry = c("1", "1", "2,8", "3", "4", "6", "7", "11")
   ))
   miR <- "hsa-miR-21-5p"
@@ -108,8 +108,29 @@ test_that("the bundled KGML file reads into the pathway its entries draw", {
     "edges from expanding multi-gene entries and groups: 50 (from 16 relations)"
   ))
   # The RAS entry names three genes: each takes EGFR's activation and NF1's inhibition.
-  ras <- p$nodes$ID[p$nodes$label %in% c("HRAS", "KRAS", "NRAS")]
-  expect_length(ras, 3)
+  ras <- c("hsa:3265", "hsa:3845", "hsa:4893")
+  expect_identical(p$nodes$label[match(ras, p$nodes$ID)], c("HRAS", "3845", "4893"))
   nf1 <- p$nodes$ID[p$nodes$label == "NF1"]
   expect_identical(p$edges$value[p$edges$from == nf1 & p$edges$to %in% ras], rep(-1L, 3))
+})
+
+test_that("an entry's graphics name labels its first gene only, as KEGG lists that gene's aliases", {
+  skip_if_not_installed("xml2")
+  # As many names as genes (CHEK1, CHK1 for CHEK1 and CHEK2; CCND1, BCL1,
+  # PRAD1 for three cyclins), more names than genes, and a microRNA entry of
+  # two genes: every further gene keeps its identifier, never an alias.
+  p <- readKGML(test_path("fixtures", "cell-cycle-entries.kgml"))
+  n <- p$nodes
+  shown <- n[match(c("hsa:1111", "hsa:11200", "hsa:595", "hsa:894", "hsa:896", "hsa:1019", "hsa:1021",
+                     "hsa:6500", "hsa:6502", "hsa:406952", "hsa:406953", "hsa:7157"), n$ID),
+             c("ID", "type", "label")]
+  expect_identical(shown, plainFrame(
+    ID = c("hsa:1111", "hsa:11200", "hsa:595", "hsa:894", "hsa:896", "hsa:1019", "hsa:1021",
+           "hsa:6500", "hsa:6502", "hsa:406952", "hsa:406953", "hsa:7157"),
+    type = rep(c("gene", "miRNA", "gene"), c(9, 2, 1)),
+    label = c("CHEK1", "11200", "CCND1", "894", "896", "CDK4", "CDK6", "SKP1", "6502", "MIR17", "406953", "TP53")
+  ), ignore_attr = "row.names")
+  # A node keeps its first entry's label: CDK6 is drawn alone first, SKP2
+  # after SKP1's entry.
+  expect_identical(n$entry[match(c("hsa:1021", "hsa:6502"), n$ID)], c("13,2", "7,8"))
 })

@@ -178,3 +178,29 @@ test_that("a missing suggested package is named in a classed error", {
   expect_failure_as(Vorel:::needPackage("notAPackage", "plot() of a pathway"), "vorel_missing_package",
     'plot() of a pathway needs the package "notAPackage"; install it with install.packages("notAPackage")')
 })
+
+test_that("an error a reader did not foresee is a classed error naming the file, which onError = \"skip\" skips", {
+  skip_if_not_installed("xml2")
+  dir <- tempfile()
+  dir.create(dir)
+  file.copy(bundledFile("signalling.sif"), file.path(dir, "b.sif"))
+  file.copy(bundledFile("growth-factor.kgml"), file.path(dir, "a.kgml"))
+  kgml <- file.path(dir, "a.kgml")
+  # A fault deep in the KGML reader, as R itself would raise it.
+  ns <- asNamespace("Vorel")
+  original <- get("kgmlBoxes", ns)
+  utils::assignInNamespace("kgmlBoxes", function(...) stop("arguments imply differing number of rows: 0, 1"), ns)
+  on.exit(utils::assignInNamespace("kgmlBoxes", original, ns))
+  message <- sprintf('"%s" could not be read: arguments imply differing number of rows: 0, 1; check that it is a whole pathway file of its format',
+                     kgml)
+  expectRefusals(list(list(quote(readPathway(kgml)), message)), "readPathway")
+  expectRefusals(list(list(quote(readKGML(kgml)), message)), "readKGML")
+  warned <- character(0)
+  read <- withCallingHandlers(readPathways(dir, onError = "skip"), vorel_input_warning = function(w) {
+    warned <<- c(warned, conditionMessage(w))
+    invokeRestart("muffleWarning")
+  })
+  expect_identical(warned, sprintf('readPathways() skipped 1 file that could not be read: "%s"; attr(, "skipped") says why', kgml))
+  expect_identical(names(read), "b")
+  expect_identical(attr(read, "skipped"), plainFrame(file = kgml, message = message))
+})

@@ -49,7 +49,7 @@ test_that("the observed logFC is the documented mean difference, and its score t
   expected <- meanDifference(f$pathway, f$expr, codes, f$measured)
   for (missing in c("na", "zero", "drop")) {
     # 3 against 5 samples: 56 assignments, all enumerated, the observed among them.
-    r <- Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 1000, missing, TRUE)
+    r <- Vorel:::labelNullDraws(f$pathway, f$expr, f$group, 1000, missing, TRUE)
     expect_identical(r$logFC, expected)
     expect_true(r$exact)
     observed <- which(apply(r$permutations, 2, identical, codes))
@@ -57,27 +57,27 @@ test_that("the observed logFC is the documented mean difference, and its score t
     reference <- if (missing == "drop") {
       scoreOf(measuredPart(f$pathway, f$measured), r$logFC[f$measured])
     } else {
-      scoreOf(f$pathway, r$logFC, missing = missing)
+      scoreOf(f$pathway, r$logFC, unmeasured = missing)
     }
     expect_identical(r$null[observed, 1], reference)
   }
   # An integer matrix is read as its values.
   integers <- round(f$expr * 100)
   storage.mode(integers) <- "integer"
-  r <- Vorel:::sampleLabelNull(f$pathway, integers, f$group, 10, "na", FALSE)
+  r <- Vorel:::labelNullDraws(f$pathway, integers, f$group, 10, "na", FALSE)
   expect_identical(r$logFC, meanDifference(f$pathway, integers, codes, f$measured))
 })
 
 test_that("4 against 4 samples enumerate the 70 assignments that combn() lists", {
   f <- labelFixture(group = rep(c("a", "b"), 4))
   seed <- .Random.seed
-  r <- Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 70, "na", TRUE)
+  r <- Vorel:::labelNullDraws(f$pathway, f$expr, f$group, 70, "na", TRUE)
   # An enumeration draws no random numbers.
   expect_identical(.Random.seed, seed)
   second <- utils::combn(8, 4)
   labels <- apply(second, 2, function(s) replace(rep(1L, 8), s, 2L))
   scores <- apply(labels, 2, function(codes) {
-    scoreOf(f$pathway, meanDifference(f$pathway, f$expr, codes, f$measured), missing = "na")
+    scoreOf(f$pathway, meanDifference(f$pathway, f$expr, codes, f$measured), unmeasured = "na")
   })
   expect_true(r$exact)
   expect_identical(r$permutations, labels)
@@ -85,7 +85,7 @@ test_that("4 against 4 samples enumerate the 70 assignments that combn() lists",
   expect_equal(c(r$mean, r$sd), c(mean(scores), stats::sd(scores)))
   # One draw fewer than the assignments: drawn, not enumerated.
   set.seed(1)
-  drawn <- Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 69, "na", FALSE)
+  drawn <- Vorel:::labelNullDraws(f$pathway, f$expr, f$group, 69, "na", FALSE)
   expect_false(drawn$exact)
   expect_identical(dim(drawn$null), c(69L, 1L))
   expect_null(drawn$permutations)
@@ -95,16 +95,16 @@ test_that("drawn assignments keep the group sizes and their scores recompute", {
   f <- labelFixture(samples = 10)
   codes <- as.integer(f$group)
   set.seed(2)
-  r <- Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 41, "zero", TRUE)
+  r <- Vorel:::labelNullDraws(f$pathway, f$expr, f$group, 41, "zero", TRUE)
   expect_false(r$exact)
   expect_identical(dim(r$permutations), c(10L, 41L))
   expect_true(all(colSums(r$permutations == 2L) == sum(codes == 2)))
   for (b in c(1, 2, 5, 8, 9, 40, 41)) {
     logFC <- meanDifference(f$pathway, f$expr, r$permutations[, b], f$measured)
-    expect_identical(r$null[b, 1], scoreOf(f$pathway, logFC, missing = "zero"))
+    expect_identical(r$null[b, 1], scoreOf(f$pathway, logFC, unmeasured = "zero"))
   }
   set.seed(2)
-  again <- Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 41, "zero", FALSE)
+  again <- Vorel:::labelNullDraws(f$pathway, f$expr, f$group, 41, "zero", FALSE)
   expect_identical(again[c("null", "mean", "sd")], r[c("null", "mean", "sd")])
 })
 
@@ -135,7 +135,7 @@ test_that("p-values are uniform under correlated noise without a group effect", 
     # One random factor per sample, shared by all genes: strongly correlated genes.
     expr <- outer(loading, stats::rnorm(10)) + matrix(stats::rnorm(400), 40)
     rownames(expr) <- ids
-    r <- Vorel:::sampleLabelNull(p, expr, group, 199, "na", FALSE)
+    r <- Vorel:::labelNullDraws(p, expr, group, 199, "na", FALSE)
     observed <- scoreOf(p, r$logFC)
     (1 + sum(r$null >= observed)) / (nrow(r$null) + 1)
   }, 0)
@@ -181,13 +181,15 @@ test_that("unusable expression matrices and groups are refused with the way out"
                  ids[f$measured][1], ids[f$measured][2]))
   )
   for (case in cases) {
-    expect_input_error(Vorel:::sampleLabelNull(f$pathway, case[[1]], case[[2]], 10, "na", FALSE),
+    expect_input_error(testPathway(f$pathway, nperm = 10, unmeasured = "na",
+                                   null = sampleLabelNull(case[[1]], case[[2]], tCutoff = 0)),
                        case[[3]])
   }
   # A row of NA alone leaves its node unmeasured rather than failing.
   allMissing <- f$expr
   allMissing[rownames(allMissing) %in% ids, ] <- NA
-  expect_input_error(Vorel:::sampleLabelNull(f$pathway, allMissing, f$group, 10, "na", FALSE),
+  expect_input_error(testPathway(f$pathway, nperm = 10, unmeasured = "na",
+                                 null = sampleLabelNull(allMissing, f$group, tCutoff = 0)),
                      noneMeasured)
 })
 
@@ -217,8 +219,7 @@ test_that("a gene whose group sums could overflow is unmeasured in the observed 
   told <- 'expr has values too large to average for 2 pathway nodes: "B", "C"; they are left unmeasured (log-scale expression is far smaller)'
   # 4 against 4 cannot reach 0.05, which has its own warning; not the point here.
   run <- withInputWarnings(suppressWarnings(
-    testPathway(p, null = "samples", expr = e, group = group, nperm = 70, keepNull = TRUE,
-                tCutoff = 0),
+    testPathway(p, null = sampleLabelNull(expr = e, group = group, tCutoff = 0), nperm = 70, keepNull = TRUE),
     classes = "vorel_coarse_test"))
   expect_identical(run$warnings, told)
   result <- run$value
@@ -237,15 +238,15 @@ test_that("a gene whose group sums could overflow is unmeasured in the observed 
   expect_identical(result$p, min(1, 2 * min(sum(scores >= result$score),
                                             sum(scores <= result$score)) / 70))
   # Under "na" the two are scored with an NA, the same in every assignment.
-  r <- withInputWarnings(Vorel:::sampleLabelNull(p, e, group, 70, "na", TRUE))
+  r <- withInputWarnings(Vorel:::labelNullDraws(p, e, group, 70, "na", TRUE))
   expect_identical(r$warnings, told)
   expect_identical(r$value$null[, 1], apply(labels, 2, function(codes) {
-    scoreOf(p, meanDifference(p, e, codes, kept), missing = "na")
+    scoreOf(p, meanDifference(p, e, codes, kept), unmeasured = "na")
   }))
   # Values just within the bound are measured, and their sums stay finite.
   edge <- e
   edge[2, ] <- .Machine$double.xmax / 32
-  r <- Vorel:::sampleLabelNull(p, edge[-3, ], group, 70, "drop", FALSE)
+  r <- Vorel:::labelNullDraws(p, edge[-3, ], group, 70, "drop", FALSE)
   expect_true(all(is.finite(r$logFC[c("A", "B", "D", "E", "F")])))
 })
 
@@ -275,9 +276,9 @@ test_that("a damaged expr is refused by name before anything reads it, by both e
   for (case in cases) {
     bad <- withDim(e, case[[1]])
     group <- rep(1:2, length.out = max(2, suppressWarnings(as.integer(case[[1]][[2]])), na.rm = TRUE))
-    expect_input_error(testPathway(p, null = "samples", expr = bad, group = group, nperm = 10),
+    expect_input_error(testPathway(p, null = sampleLabelNull(expr = bad, group = group), nperm = 10),
                        case[[2]])
-    expect_input_error(scorePathways(list(p = p), null = "samples", expr = bad, group = group,
+    expect_input_error(scorePathways(list(p = p), null = sampleLabelNull(expr = bad, group = group),
                                      nperm = 10), case[[2]])
   }
   # The compiled entry names expr too, for what it reads itself.
@@ -312,13 +313,12 @@ test_that("group labels of other kinds are refused by name, saying what they mus
          "group is missing for column 4 of expr; give every sample a group")
   )
   for (case in cases) {
-    expect_input_error(Vorel:::sampleLabelNull(f$pathway, f$expr, case[[1]], 10, "na", FALSE),
-                       case[[2]])
+    expect_input_error(sampleLabelNull(f$expr, case[[1]], tCutoff = 0), case[[2]])
   }
   # Text, numbers and TRUE/FALSE label the same two groups alike.
-  expected <- Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 56, "na", FALSE)
+  expected <- Vorel:::labelNullDraws(f$pathway, f$expr, f$group, 56, "na", FALSE)
   for (labels in list(as.character(f$group), codes, as.double(codes) / 2, codes == 2)) {
-    expect_identical(Vorel:::sampleLabelNull(f$pathway, f$expr, labels, 56, "na", FALSE), expected)
+    expect_identical(Vorel:::labelNullDraws(f$pathway, f$expr, labels, 56, "na", FALSE), expected)
   }
 })
 
@@ -327,9 +327,9 @@ test_that("the routine survives a garbage collection at each allocation", {
   f <- labelFixture(samples = 10)
   call <- function() {
     set.seed(5)
-    list(drawn = Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 13, "na", TRUE),
-         exact = Vorel:::sampleLabelNull(f$pathway, f$expr[, 1:5], f$group[1:5], 100, "drop", TRUE),
-         counted = Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 13, "drop", TRUE,
+    list(drawn = Vorel:::labelNullDraws(f$pathway, f$expr, f$group, 13, "na", TRUE),
+         exact = Vorel:::labelNullDraws(f$pathway, f$expr[, 1:5], f$group[1:5], 100, "drop", TRUE),
+         counted = Vorel:::labelNullDraws(f$pathway, f$expr, f$group, 13, "drop", TRUE,
                                            tCutoff = 1))
   }
   expected <- call()

@@ -3,7 +3,7 @@
 # The warning that logFC covers no node: its classes and exact message.
 expect_no_coverage <- function(expr, message) {
   w <- expect_input_warning(expr, message)
-  expect_identical(class(w), c("vorel_no_coverage", "vorel_input_warning", "warning", "condition"))
+  expect_identical(class(w), c("vorel_no_coverage", "vorel_collection_reports", "vorel_input_warning", "warning", "condition"))
 }
 
 test_that("scores equal computePathwayScore() on random pathways", {
@@ -16,9 +16,9 @@ test_that("scores equal computePathwayScore() on random pathways", {
     for (missing in c("drop", "na", "zero")) {
       # An occasional draw covers no node: no number then (tested below).
       # (A small random column may be all of one sign, which draws a warning.)
-      s <- suppressWarnings(scoreOf(p, x, missing = missing),
+      s <- suppressWarnings(scoreOf(p, x, unmeasured = missing),
                             classes = c("vorel_no_coverage", "vorel_one_sign"))
-      if (!is.na(s)) expect_same_score(s, routineScore(p, x, missing = missing))
+      if (!is.na(s)) expect_same_score(s, routineScore(p, x, unmeasured = missing))
     }
   }
 })
@@ -32,11 +32,11 @@ test_that("every column of a matrix scores as it would alone, whatever it measur
     x[, seq(1, columns, by = 2)] <- x[, 1] + 0 * x[, seq(1, columns, by = 2)]
     if (columns > 3) x[, 4] <- ifelse(is.na(x[, 4]), 1, x[, 4])
     for (missing in c("drop", "na")) {
-      scores <- scorePathway(p, x, missing = missing)
+      scores <- scorePathway(p, x, unmeasured = missing)
       expect_named(scores, colnames(x))
-      alone <- vapply(seq_len(columns), function(j) routineScore(p, x[, j], missing = missing), 0)
+      alone <- vapply(seq_len(columns), function(j) routineScore(p, x[, j], unmeasured = missing), 0)
       expect_identical(as.vector(scores), alone)
-      expect_identical(scoreOf(p, x[, columns], missing = missing), alone[[columns]])
+      expect_identical(scoreOf(p, x[, columns], unmeasured = missing), alone[[columns]])
     }
     expect_identical(attr(scores, "coverage"), colSums(!is.na(x)) / 60)
   }
@@ -69,35 +69,35 @@ test_that("unmeasured nodes are dropped, or kept with the sign NA or 0", {
                     data.frame(from = c("A", "B"), to = c("B", "C"), value = 1))
   x <- matrix(c(1, NA, 1, 1, 1, 1), 3, dimnames = list(c("A", "Z", "C"), c("s1", "s2")))
   drop <- scorePathway(p, x)
-  na <- scorePathway(p, x, missing = "na")
-  zero <- scorePathway(p, x, missing = "zero")
+  na <- scorePathway(p, x, unmeasured = "na")
+  zero <- scorePathway(p, x, unmeasured = "zero")
   expect_identical(attr(drop, "coverage"), c(s1 = 2 / 3, s2 = 2 / 3))
   # Dropped B: C = 4 and A = 1, over 2 nodes.
   expect_identical(drop[["s1"]], scaled(4 + 1, 2))
   # Kept B: C = 4, B = 2 - 4 (its sign differs from C's), A = 1 - (-2).
   expect_identical(na[["s1"]], scaled(4 - 2 + 3, 3))
   expect_identical(zero[["s1"]], na[["s1"]])
-  expect_identical(routineScore(p, x[, 1], missing = "zero"), zero[["s1"]])
+  expect_identical(routineScore(p, x[, 1], unmeasured = "zero"), zero[["s1"]])
 })
 
-test_that("missing is read by match.arg()'s convention at every entry point", {
+test_that("unmeasured is read by match.arg()'s convention at every entry point", {
   # A -> B -> C -> D; B is not measured, so "drop" and "na" score differently.
   p <- vorelPathway(data.frame(ID = c("A", "B", "C", "D"), weights = c(1, 2, 4, 8)),
                     data.frame(from = c("A", "B", "C"), to = c("B", "C", "D"), value = 1))
   x <- c(A = 1, C = -1, D = 1)
   entries <- list(
-    scorePathway = function(missing) scorePathway(p, x, missing = missing),
-    nodeScores = function(missing) nodeScores(p, x, missing = missing),
-    pathwayInputs = function(missing) pathwayInputs(p, x, missing = missing),
+    scorePathway = function(missing) scorePathway(p, x, unmeasured = missing),
+    nodeScores = function(missing) nodeScores(p, x, unmeasured = missing),
+    pathwayInputs = function(missing) pathwayInputs(p, x, unmeasured = missing),
     testPathway = function(missing) {
       set.seed(1)
       # A three-node test at this nperm cannot reach 0.05, which is not the point here.
-      suppressWarnings(testPathway(p, x, nperm = 20, missing = missing),
+      suppressWarnings(testPathway(p, x, nperm = 20, unmeasured = missing),
                        classes = "vorel_coarse_test")
     },
-    scorePathways = function(missing) scorePathways(list(p = p), x, missing = missing)
+    scorePathways = function(missing) scorePathways(list(p = p), x, unmeasured = missing)
   )
-  refused <- function(shown) sprintf('missing must be "drop" or "na" or "zero", not %s', shown)
+  refused <- function(shown) sprintf('unmeasured must be "drop" or "na" or "zero", not %s', shown)
   cases <- list(
     list(c("na", "zero"), refused('2 values ("na", "zero"); give one')),
     list(c("drop", "na"), refused('2 values ("drop", "na"); give one')),
@@ -135,8 +135,8 @@ test_that("a column that covers no node scores NA with a warning naming both sid
   )
   for (case in cases) {
     for (missing in c("drop", "na", "zero")) {
-      expect_no_coverage(scorePathway(p, case[[1]], missing = missing), case[[3]])
-      s <- suppressWarnings(scorePathway(p, case[[1]], missing = missing))
+      expect_no_coverage(scorePathway(p, case[[1]], unmeasured = missing), case[[3]])
+      s <- suppressWarnings(scorePathway(p, case[[1]], unmeasured = missing))
       expect_identical(is.na(as.vector(s)), is.na(unname(case[[2]])))
     }
     expect_identical(suppressWarnings(scoreOf(p, case[[1]])), unname(case[[2]]))
@@ -186,8 +186,8 @@ test_that("unusable logFC is refused by name, saying what to pass", {
          "logFC has the pathway's node IDs as column names (3 of 3 nodes) rather than row names (0); pass t(logFC), genes in rows and samples in columns"),
     list(quote(scorePathway(p, c(A = 1, A = 2, Q = 3, Q = 1))),
          'logFC names 1 pathway node more than once: "A"; keep one value per node'),
-    list(quote(scorePathway(p, c(A = 1), missing = "omit")),
-         'missing must be "drop" or "na" or "zero", not "omit"'),
+    list(quote(scorePathway(p, c(A = 1), unmeasured = "omit")),
+         'unmeasured must be "drop" or "na" or "zero", not "omit"'),
     # as.matrix() of a DE table with a text column: every column is text.
     list(quote(scorePathway(p, as.matrix(data.frame(id = c("A", "B"), lfc = c(1, -1), row.names = c("A", "B"))))),
          'logFC is a character matrix (column "id" is not numbers): as.matrix() of a table with a text column makes every column text; pass as.matrix() of the numeric columns with the node IDs as row names, or map the table with mapIdentifiers()'),

@@ -42,7 +42,7 @@ test_that("the same seed gives the same results on any plan and chunking", {
   run <- function(...) {
     set.seed(52)
     # x is the whole table; the warning that it carries no background is tested with the mapping.
-    suppressWarnings(scorePathways(vorelCollection, x, nperm = 300, null = "background", ...),
+    suppressWarnings(scorePathways(vorelCollection, x, nperm = 300, null = backgroundNull(), ...),
                      classes = "vorel_input_warning")
   }
   sequential <- run()
@@ -91,7 +91,7 @@ test_that("scores alone give one table, types and warnings under the sequential 
   members <- rbind(x, matrix(0.5, 2, ncol(x), dimnames = list(c("M1", "M2"), colnames(x))))
   cases <- list(
     gappy = list(x), filtered = list(x, minSize = 5, maxSize = 20),
-    zero = list(x, missing = "zero"), na = list(x, missing = "na"), column = list(x[, "b"]),
+    zero = list(x, unmeasured = "zero"), na = list(x, unmeasured = "na"), column = list(x[, "b"]),
     complete = list(x[stats::complete.cases(x[, 1:3]), 1:3]), integers = list(counts),
     mapped = list(suppressMessages(mapIdentifiers(x, pathways))),
     # Input a pathway refuses, or reads only with a warning.
@@ -301,13 +301,11 @@ test_that("columns outside minSize and maxSize are not tested: the others draw a
   expect_identical(attr(filtered, "typeCoverage")$measured, c(30L, 20L))
   # A pathway filtered in every column is not tested at all: a background
   # too small for it is no error of its row.
-  expect_identical(run(x[, "some", drop = FALSE], null = "background", background = 1:5,
-                       minSize = 21)$error,
+  expect_identical(run(x[, "some", drop = FALSE], null = backgroundNull(1:5), minSize = 21)$error,
                    "20 measured nodes, outside minSize = 21 and maxSize = Inf")
   # Under the sample-label null the size comes from expr's rows.
   expr <- matrix(stats::rnorm(20 * 8), 20, dimnames = list(ids[1:20], NULL))
-  labels <- suppressWarnings(scorePathways(list(chain = chain), nperm = 20, null = "samples",
-                                           expr = expr, group = rep(1:2, 4), maxSize = 19),
+  labels <- suppressWarnings(scorePathways(list(chain = chain), nperm = 20, null = sampleLabelNull(expr = expr, group = rep(1:2, 4)), maxSize = 19),
                              classes = "vorel_coarse_test")
   expect_identical(labels[c("measured", "coverage", "p", "error")],
                    plainFrame(measured = 20L, coverage = 2 / 3, p = NA_real_,
@@ -328,7 +326,8 @@ test_that("the sample-label null runs over a collection", {
   ids <- unique(unlist(lapply(vorelCollection, function(p) p$nodes$ID)))
   expr <- matrix(stats::rnorm(length(ids) * 8), ncol = 8, dimnames = list(ids, NULL))
   group <- factor(rep(c("a", "b"), each = 4))
-  result <- scorePathways(vorelCollection, nperm = 50, null = "samples", expr = expr, group = group)
+  result <- scorePathways(vorelCollection, nperm = 50, exactLimit = 50,
+                          null = sampleLabelNull(expr = expr, group = group))
   expect_identical(nrow(result), length(vorelCollection))
   expect_false(anyNA(result$p))
 })
@@ -367,22 +366,23 @@ test_that("unusable arguments are refused before any pathway runs", {
     list(quote(scorePathways(vorelCollection, x, nperm = -1)),
          "nperm must be one whole number of at least 1, not -1"),
     list(quote(scorePathways(vorelCollection, x, nperm = 100, null = "backgroud")),
-         'null must be "permutation" or "background" or "samples", not "backgroud"'),
-    list(quote(scorePathways(vorelCollection, x, missing = "omit")),
-         'missing must be "drop" or "na" or "zero", not "omit"'),
+         'null takes a null built by its constructor, not "backgroud": permutationNull(), backgroundNull() or sampleLabelNull(expr, group)'),
+    list(quote(scorePathways(vorelCollection, x, nperm = 100, null = "background")),
+         'scorePathways() no longer takes null = "background"; the same call is now scorePathways(pathways = vorelCollection, logFC = x, nperm = 100, null = backgroundNull())'),
+    list(quote(scorePathways(vorelCollection, x, unmeasured = "omit")),
+         'unmeasured must be "drop" or "na" or "zero", not "omit"'),
     list(quote(scorePathways(vorelCollection, x, nperm = 10, alternative = "up")),
          'alternative must be "two.sided" or "greater" or "less", not "up"'),
-    list(quote(scorePathways(vorelCollection, x, strata = "weight")),
+    list(quote(scorePathways(vorelCollection, x, null = permutationNull(strata = "weight"))),
          'strata must be "type" (permute within node type) or NULL (pool all nodes), not "weight"'),
-    list(quote(scorePathways(vorelCollection, x, nperm = 10, background = 1:10)),
-         'background is used only with null = "background"'),
-    list(quote(scorePathways(vorelCollection, x, nperm = 10, null = "background", background = letters)),
+    list(quote(scorePathways(vorelCollection, x, nperm = 10, null = backgroundNull(background = letters))),
          "background must be numeric, not character"),
-    list(quote(scorePathways(vorelCollection, x, nperm = 10, null = "background",
-                             background = matrix(0, 9, 2))),
+    list(quote(scorePathways(vorelCollection, x, nperm = 10, null = backgroundNull(background = matrix(0, 9, 2)))),
          "background has 2 columns; give one per logFC column (3) or a vector"),
-    list(quote(scorePathways(vorelCollection, x, expr = x)),
-         'expr and group are used only with null = "samples"'),
+    list(quote(scorePathways(vorelCollection, x, nperm = 10, null = sampleLabelNull(expr, pair))),
+         "sampleLabelNull() computes the logFC from expr and group; leave logFC NULL"),
+    list(quote(scorePathways(vorelCollection, null = sampleLabelNull(expr, pair))),
+         "sampleLabelNull() tests only: give nperm > 0, or a logFC to score"),
     list(quote(scorePathways(vorelCollection, x, minSize = -1)),
          "minSize must be one whole number of at least 0 (or Inf for maxSize), not -1"),
     list(quote(scorePathways(vorelCollection, x, maxSize = 2.5)),
@@ -395,14 +395,10 @@ test_that("unusable arguments are refused before any pathway runs", {
          "future.scheduling must be one number (chunks per worker) or TRUE or FALSE"),
     list(quote(scorePathways(vorelCollection, x, lfcCutoff = -1)),
          "lfcCutoff must be one number from 0 to Inf, not -1; 0 cuts nothing"),
-    list(quote(scorePathways(vorelCollection, x, nperm = 10, tCutoff = 2)),
-         'tCutoff applies only to null = "samples", which counts the genes whose t passes it under each label assignment; drop tCutoff, or cut the values of null = "permutation" with lfcCutoff'),
     # Once for the collection, not as an error in every row.
-    list(quote(scorePathways(vorelCollection, nperm = 10, null = "samples", expr = expr,
-                             group = pair, tCutoff = -1)),
+    list(quote(scorePathways(vorelCollection, nperm = 10, null = sampleLabelNull(expr = expr, group = pair, tCutoff = -1))),
          "tCutoff must be one finite number, 0 or more (0 counts every measured gene)"),
-    list(quote(scorePathways(vorelCollection, nperm = 10, null = "samples", expr = expr,
-                             group = single)),
+    list(quote(scorePathways(vorelCollection, nperm = 10, null = sampleLabelNull(expr = expr, group = single))),
          "group has a single sample in a group (1 against 7), which has no variance for a t; give each group two samples or more, or tCutoff = 0 to count every gene"),
     list(quote(scorePathways(vorelCollection, unname(x))),
          "logFC must have the node IDs as row names"),
@@ -412,8 +408,7 @@ test_that("unusable arguments are refused before any pathway runs", {
   # A background's missing values are told once, not once per pathway.
   warnings <- 0
   withCallingHandlers(
-    scorePathways(vorelCollection, x[, 1], nperm = 39, null = "background",
-                  background = c(stats::rnorm(100), NA)),
+    scorePathways(vorelCollection, x[, 1], nperm = 39, null = backgroundNull(background = c(stats::rnorm(100), NA))),
     vorel_input_warning = function(w) {
       warnings <<- warnings + 1
       invokeRestart("muffleWarning")
@@ -456,12 +451,11 @@ test_that("warnings name their pathway, and the tests that cannot reach 0.05 com
   # signs do not.
   set.seed(56)
   expect_input_warning(
-    scorePathways(list(flat = flat), c(A = 1, B = -1, C = 1), nperm = 100, null = "background",
-                  background = stats::runif(50)),
+    scorePathways(list(flat = flat), c(A = 1, B = -1, C = 1), nperm = 100, null = backgroundNull(background = stats::runif(50))),
     'pathway "flat": the null scores of "logFC" do not vary beyond rounding, so z is NA; p still compares the score with them')
   set.seed(56)
   w <- expect_input_warning(
-    scorePathways(vorelCollection[1:2], vorelContrasts[, 1:2], nperm = 10),
+    scorePathways(vorelCollection[1:2], vorelContrasts[, 1:2], nperm = 10, exactLimit = 10),
     paste0('no p below 0.05 can come out of the test for "growth-factor-MAPK" for "treated" ',
            '(pMin 0.182), "growth-factor-MAPK" for "knockdown" (pMin 0.182), ',
            '"PI3K-AKT-survival" for "treated" (pMin 0.182), "PI3K-AKT-survival" for "knockdown" ',

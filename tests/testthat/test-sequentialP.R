@@ -1,4 +1,4 @@
-# nperm = "auto": the sequential p is close to the true p where it is small,
+# sequentialDraws() (nperm = "auto"): the sequential p is close to the true p where it is small,
 # stops early where it is large, stays valid under the null, enumerates where
 # the fixed test would, and is the same on any plan.
 
@@ -14,7 +14,7 @@ coherentChain <- function() {
 
 test_that("a p near 1e-5 comes out within 20% of the exact p, with the rule's columns", {
   chain <- coherentChain()
-  exact <- testPathway(chain$pathway, chain$logFC, nperm = 2e5, alternative = "greater")
+  exact <- testPathway(chain$pathway, chain$logFC, exactLimit = 2e5, alternative = "greater")
   expect_true(exact$exact)
   expect_equal(exact$p, 2 / 184756)
   set.seed(11)
@@ -38,7 +38,7 @@ test_that("a p near 1e-5 comes out within 20% of the exact p, with the rule's co
 test_that("the cap ends the draws with (b + 1) / (cap + 1), and a tighter mcError draws more", {
   chain <- coherentChain()
   set.seed(12)
-  capped <- testPathway(chain$pathway, chain$logFC, nperm = "auto", maxPerm = 20000,
+  capped <- testPathway(chain$pathway, chain$logFC, nperm = sequentialDraws(maxPerm = 20000),
                         alternative = "greater")
   expect_identical(capped$nperm, 20000L)
   expect_lt(capped$exceed, 100L)
@@ -46,9 +46,9 @@ test_that("the cap ends the draws with (b + 1) / (cap + 1), and a tighter mcErro
   expect_identical(capped$pMin, 1 / 20001)
   set.seed(13)
   x <- stats::setNames(stats::rnorm(20), names(chain$logFC))
-  loose <- testPathway(chain$pathway, x, nperm = "auto", mcError = 0.2, alternative = "greater")
+  loose <- testPathway(chain$pathway, x, nperm = sequentialDraws(mcError = 0.2), alternative = "greater")
   set.seed(13)
-  tight <- testPathway(chain$pathway, x, nperm = "auto", mcError = 0.05, alternative = "greater")
+  tight <- testPathway(chain$pathway, x, nperm = sequentialDraws(mcError = 0.05), alternative = "greater")
   expect_identical(loose$exceed, 25L)
   expect_identical(tight$exceed, 400L)
   expect_lt(loose$nperm, tight$nperm)
@@ -63,8 +63,8 @@ test_that("a null pathway stops early, on every null", {
   expr <- matrix(stats::rnorm(30 * 20), 30, dimnames = list(p$nodes$ID, NULL))
   runs <- list(
     permutation = testPathway(p, x, nperm = "auto"),
-    background = testPathway(p, x, nperm = "auto", null = "background", background = background),
-    samples = testPathway(p, nperm = "auto", null = "samples", expr = expr, group = group)
+    background = testPathway(p, x, nperm = "auto", null = backgroundNull(background = background)),
+    samples = testPathway(p, nperm = "auto", null = sampleLabelNull(expr = expr, group = group))
   )
   for (null in names(runs)) {
     r <- runs[[null]]
@@ -79,7 +79,7 @@ test_that("under a global null P(p <= 0.05) is 0.05 within binomial chance", {
   p <- vapply(1:300, function(i) {
     pathway <- randomPathway(16, links = 2)
     x <- stats::setNames(stats::rnorm(16), pathway$nodes$ID)
-    r <- suppressWarnings(testPathway(pathway, x, nperm = "auto", mcError = 0.2, maxPerm = 500,
+    r <- suppressWarnings(testPathway(pathway, x, nperm = sequentialDraws(mcError = 0.2, maxPerm = 500),
                                       alternative = "greater"),
                           classes = "vorel_input_warning")
     r$p
@@ -103,8 +103,8 @@ test_that("arrangements the fixed test would enumerate are enumerated as it does
   expect_identical(unset(auto), unset(fixed))
   group <- factor(rep(c("a", "b"), each = 5))
   expr <- matrix(stats::rnorm(100), 10, dimnames = list(p$nodes$ID, NULL))
-  fixed <- testPathway(p, nperm = 10000, null = "samples", expr = expr, group = group)
-  auto <- testPathway(p, nperm = "auto", null = "samples", expr = expr, group = group)
+  fixed <- testPathway(p, nperm = 10000, null = sampleLabelNull(expr = expr, group = group))
+  auto <- testPathway(p, nperm = "auto", null = sampleLabelNull(expr = expr, group = group))
   expect_true(fixed$exact)
   expect_identical(unset(auto), unset(fixed))
 })
@@ -133,8 +133,8 @@ test_that("the same seed gives the same sequential results on one worker or two"
   x <- rbind(vorelContrasts, extra, cbind(chain$logFC, chain$logFC, -chain$logFC))
   run <- function() {
     set.seed(19)
-    suppressWarnings(scorePathways(pathways, x, nperm = "auto", maxPerm = 2e5,
-                                   null = "background"),
+    suppressWarnings(scorePathways(pathways, x, nperm = sequentialDraws(maxPerm = 2e5),
+                                   null = backgroundNull()),
                      classes = "vorel_input_warning")
   }
   sequential <- run()
@@ -144,38 +144,34 @@ test_that("the same seed gives the same sequential results on one worker or two"
   expect_identical(run(), sequential)
 })
 
-test_that("nperm, mcError, maxPerm and keepNull are checked, mcError and maxPerm with any nperm", {
+test_that("nperm, sequentialDraws() and keepNull are checked", {
   p <- coherentChain()
   mcError <- function(x) {
     sprintf("mcError must be one number from 2.16e-05 to below 1 (the relative Monte Carlo error of p, 0.1 for 10%%; the rule stops at 1 / mcError^2 exceedances, at most 2^31 - 1), not %s", x)
   }
   maxPerm <- function(x) {
-    sprintf('maxPerm must be one whole number from 20 to 2^31 - 1 = 2147483647 (it caps the draws of nperm = "auto"), not %s', x)
+    sprintf("maxPerm must be one whole number from 20 to 2^31 - 1 = 2147483647 (it caps the draws of sequentialDraws()), not %s", x)
   }
   cases <- list(
-    list(list(nperm = "fast"),
-         'nperm must be one whole number of at least 1, or "auto" to draw until p is precise, not "fast"'),
-    list(list(nperm = "auto", mcError = 0), mcError("0")),
-    list(list(nperm = "auto", mcError = c(0.1, 0.2)), mcError("0.1, 0.2")),
+    list(quote(testPathway(p$pathway, p$logFC, nperm = "fast")),
+         'nperm must be one whole number of at least 1, or sequentialDraws() (or "auto") to draw until p is precise, not "fast"'),
+    list(quote(sequentialDraws(mcError = 0)), mcError("0")),
+    list(quote(sequentialDraws(mcError = c(0.1, 0.2))), mcError("0.1, 0.2")),
     # Below 2.16e-05 the rule's 1 / mcError^2 exceedances are past 2^31 - 1.
-    list(list(nperm = "auto", mcError = 1e-5), mcError("1e-05")),
-    list(list(nperm = 1000, mcError = 1e-5), mcError("1e-05")),
-    list(list(nperm = 1000, mcError = "0.1"), mcError("0.1")),
-    list(list(nperm = "auto", maxPerm = 0.5), maxPerm("0.5")),
-    list(list(nperm = "auto", maxPerm = 1), maxPerm("1")),
-    list(list(nperm = "auto", maxPerm = 2^31), maxPerm("2147483648")),
-    list(list(nperm = 1000, maxPerm = 2^31), maxPerm("2147483648")),
-    list(list(nperm = 1000, maxPerm = NA), maxPerm("NA")),
-    list(list(nperm = "auto", keepNull = TRUE),
-         'keepNull = TRUE needs a fixed nperm: with nperm = "auto" the null can run to maxPerm draws; give nperm a number to keep the null')
+    list(quote(sequentialDraws(mcError = 1e-5)), mcError("1e-05")),
+    list(quote(sequentialDraws(mcError = "0.1")), mcError("0.1")),
+    list(quote(sequentialDraws(maxPerm = 0.5)), maxPerm("0.5")),
+    list(quote(sequentialDraws(maxPerm = 1)), maxPerm("1")),
+    list(quote(sequentialDraws(maxPerm = 2^31)), maxPerm("2147483648")),
+    list(quote(sequentialDraws(maxPerm = NA)), maxPerm("NA")),
+    list(quote(testPathway(p$pathway, p$logFC, nperm = "auto", keepNull = TRUE)),
+         "keepNull = TRUE needs a fixed nperm: with nperm = sequentialDraws() the null can run to maxPerm draws; give nperm a number to keep the null")
   )
-  for (case in cases) {
-    expect_input_error(do.call(testPathway, c(list(p$pathway, p$logFC), case[[1]])), case[[2]])
-  }
-  expect_input_error(scorePathways(list(chain = p$pathway), p$logFC, nperm = "auto", mcError = 1),
-                     mcError("1"))
-  expect_input_error(scorePathways(list(chain = p$pathway), p$logFC, nperm = 0, maxPerm = 10),
-                     maxPerm("10"))
+  for (case in cases) expect_input_error(eval(case[[1]]), case[[2]])
+  # Draws edited after they were made are checked again where they are used.
+  edited <- sequentialDraws()
+  edited$maxPerm <- 10
+  expect_input_error(scorePathways(list(chain = p$pathway), p$logFC, nperm = edited), maxPerm("10"))
   # The ends of both ranges are taken; the rule's h and cap are integers.
   rule <- sequentialRule(1 / sqrt(.Machine$integer.max), .Machine$integer.max)
   expect_identical(rule, list(h = .Machine$integer.max, cap = .Machine$integer.max))
@@ -284,10 +280,10 @@ test_that("a round past the values held is counted and its moments taken as the 
   counting <- list(score = 12, tolerance = 1e-9, above = 0L, below = 0L, stopAbove = NA_integer_,
                    stopBelow = NA_integer_, h = 100L, done = 1000L, keep = FALSE)
   set.seed(33)
-  streamed <- sampleLabelNull(chain$pathway, expr, group, 4300000L, "drop", FALSE,
+  streamed <- labelNullDraws(chain$pathway, expr, group, 4300000L, "drop", FALSE,
                               enumerateUpTo = 0L, counting = counting)
   set.seed(33)
-  drawn <- sampleLabelNull(chain$pathway, expr, group, 4300000L, "drop", FALSE, enumerateUpTo = 0L)
+  drawn <- labelNullDraws(chain$pathway, expr, group, 4300000L, "drop", FALSE, enumerateUpTo = 0L)
   expect_null(streamed$null)
   expect_identical(streamed[c("mean", "sd")], drawn[c("mean", "sd")])
   expectTails(streamed$tails, drawn$null, 12)
@@ -311,7 +307,7 @@ test_that("a time limit reaching a round while it holds its draws stops it and r
       nativeSequentialRound(layout$resolved, pools, 1e9, FALSE, counting(2))
     },
     samples = function() {
-      sampleLabelNull(chain$pathway, expr, group, 1e9, "drop", FALSE, enumerateUpTo = 0L,
+      labelNullDraws(chain$pathway, expr, group, 1e9, "drop", FALSE, enumerateUpTo = 0L,
                       counting = counting(1))
     }
   )

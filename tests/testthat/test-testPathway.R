@@ -32,7 +32,7 @@ droppedPathway <- function(pathway, keep) {
 # positions, by node) of one column, under a missing setting.
 drawScore <- function(pathway, values, perm, missing) {
   y <- stats::setNames(values[perm], pathway$nodes$ID)
-  if (missing != "drop") return(routineScore(pathway, y, missing = missing))
+  if (missing != "drop") return(routineScore(pathway, y, unmeasured = missing))
   keep <- !is.na(y)
   routineScore(droppedPathway(pathway, keep), y[keep])
 }
@@ -43,7 +43,7 @@ test_that("each null score is the routine's score of its draw, with the measured
   values <- valuesByNode(p, f$logFC)
   for (missing in c("drop", "na", "zero")) {
     set.seed(1)
-    r <- testPathway(p, f$logFC, nperm = 50, keepNull = TRUE, missing = missing)
+    r <- testPathway(p, f$logFC, nperm = 50, keepNull = TRUE, unmeasured = missing)
     perms <- attr(r, "permutations")
     null <- unname(attr(r, "null"))
     # Two measured patterns: each column has its own draws.
@@ -67,7 +67,7 @@ test_that("each null score is the routine's score of its draw, with the measured
     observed <- if (missing == "drop") {
       vapply(1:2, function(j) drawScore(p, values[, j], seq_len(nrow(p$nodes)), "drop"), 0)
     } else {
-      scoreOf(p, f$logFC, missing = missing)
+      scoreOf(p, f$logFC, unmeasured = missing)
     }
     expect_identical(r$score, observed)
   }
@@ -75,7 +75,7 @@ test_that("each null score is the routine's score of its draw, with the measured
   shared <- f$logFC[, c(1, 1)] + c(0, 1)
   colnames(shared) <- c("a", "b")
   set.seed(2)
-  r <- coarse(testPathway(p, shared, nperm = 20, keepNull = TRUE, strata = NULL))
+  r <- coarse(testPathway(p, shared, nperm = 20, keepNull = TRUE, null = permutationNull(strata = NULL)))
   perms <- attr(r, "permutations")
   expect_true(is.matrix(perms))
   measured <- which(!is.na(valuesByNode(p, shared)[, 1]))
@@ -92,7 +92,7 @@ test_that("draws within a stratum are uniform", {
                     data.frame(from = c("g01", "g02", "m"), to = c("g02", "g03", "g01"), value = 1))
   x <- stats::setNames(rep(c(-1, 0, 1), 4), ids[1:12])
   set.seed(3)
-  r <- testPathway(p, x, nperm = 12000, keepNull = TRUE, missing = "na")
+  r <- testPathway(p, x, nperm = 12000, keepNull = TRUE, unmeasured = "na")
   perms <- attr(r, "permutations")
   expect_false(r$exact)
   expect_true(all(perms[13, ] == 13L))
@@ -111,8 +111,8 @@ test_that("background draws give measured nodes values of their type's pool, lea
   background <- c(stats::rnorm(200), rep(0, 20), NA)
   run <- function() {
     set.seed(2)
-    testPathway(p, f$logFC, nperm = 9, null = "background", background = background,
-                keepNull = TRUE, missing = "zero")
+    testPathway(p, f$logFC, nperm = 9, null = backgroundNull(background = background),
+                keepNull = TRUE, unmeasured = "zero")
   }
   expect_input_warning(run(), "background has 1 missing value, left out of the pool")
   r <- suppressWarnings(run())
@@ -129,7 +129,7 @@ test_that("background draws give measured nodes values of their type's pool, lea
   }
   # A list named by type: each type draws from its own values.
   pools <- list(gene = stats::rnorm(60), miRNA = stats::rnorm(40) - 5)
-  r <- coarse(testPathway(p, f$logFC[, 1], nperm = 7, null = "background", background = pools,
+  r <- coarse(testPathway(p, f$logFC[, 1], nperm = 7, null = backgroundNull(background = pools),
                           keepNull = TRUE))
   perms <- attr(r, "permutations")
   for (type in names(pools)) {
@@ -142,8 +142,7 @@ test_that("background draws give measured nodes values of their type's pool, lea
   expect_same_score(unname(attr(r, "null"))[3, 1], drawScore(p, y, seq_along(y), "drop"))
   # With no background given, the draws come from all of logFC's values.
   genomeWide <- rbind(f$logFC, matrix(stats::rnorm(400), 200, dimnames = list(sprintf("o%d", 1:200), NULL)))
-  r <- suppressWarnings(testPathway(p, genomeWide, nperm = 5, null = "background", keepNull = TRUE,
-                                   strata = NULL), classes = "vorel_input_warning")
+  r <- suppressWarnings(testPathway(p, genomeWide, nperm = 5, null = backgroundNull(strata = NULL), keepNull = TRUE), classes = "vorel_input_warning")
   perms <- attr(r, "permutations")[[1]]
   expect_true(max(perms, na.rm = TRUE) <= nrow(genomeWide))
   expect_same_score(unname(attr(r, "null"))[5, 1],
@@ -206,14 +205,15 @@ test_that("small nulls are enumerated exactly, and match a literal enumeration",
   for (b in 1:6) {
     expect_same_score(unname(attr(r, "null"))[b, 1], drawScore(p, x, perms[, b], "drop"))
   }
-  # Pooled, 5! / (2! 2! 1!) = 30 arrangements; one draw fewer is Monte Carlo.
-  expect_identical(coarse(testPathway(p, x, nperm = 30, strata = NULL))$nperm, 30L)
+  # Pooled, 5! / (2! 2! 1!) = 30 arrangements; an exactLimit one fewer draws.
+  expect_identical(coarse(testPathway(p, x, nperm = 5, exactLimit = 30,
+                                      null = permutationNull(strata = NULL)))$nperm, 30L)
   set.seed(5)
-  r <- coarse(testPathway(p, x, nperm = 29, strata = NULL))
+  r <- coarse(testPathway(p, x, nperm = 29, exactLimit = 29, null = permutationNull(strata = NULL)))
   expect_false(r$exact)
   expect_gt(r$pSE, 0)
   # The background null draws even where arrangements could be counted.
-  expect_false(testPathway(p, x, nperm = 100, null = "background", background = rnorm(20))$exact)
+  expect_false(testPathway(p, x, nperm = 100, null = backgroundNull(background = rnorm(20)))$exact)
 })
 
 test_that("p-values converge on the exact value where the null is drawn", {
@@ -222,7 +222,7 @@ test_that("p-values converge on the exact value where the null is drawn", {
   set.seed(6)
   p <- randomPathway(20, links = 2, types = "gene")
   x <- stats::setNames(rep(c(1, -1), 10), p$nodes$ID)
-  exact <- testPathway(p, x, nperm = 184756, alternative = "greater")
+  exact <- testPathway(p, x, exactLimit = 184756, alternative = "greater")
   expect_true(exact$exact)
   r <- testPathway(p, x, nperm = 20000, alternative = "greater")
   expect_false(r$exact)
@@ -245,7 +245,7 @@ test_that("a seed makes a run reproducible, and keeping the null changes nothing
   f <- testFixture()
   # A plain logFC is its own background; the mapping's tests cover that warning.
   attr(f$logFC, "background") <- f$logFC
-  for (null in c("permutation", "background")) {
+  for (null in list(permutationNull(), backgroundNull())) {
     set.seed(3)
     a <- testPathway(f$pathway, f$logFC, nperm = 103, keepNull = TRUE, null = null)
     set.seed(3)
@@ -284,8 +284,7 @@ test_that("the result has one row per column with its counts, and prints and plo
     "  tests: the arrangement of the measured values on the graph does not matter ",
     "(values permuted within node type)"), fixed = TRUE)
   set.seed(7)
-  expect_output(print(suppressWarnings(testPathway(f$pathway, f$logFC, nperm = 39, null = "background",
-                                                   strata = NULL), classes = "vorel_input_warning")),
+  expect_output(print(suppressWarnings(testPathway(f$pathway, f$logFC, nperm = 39, null = backgroundNull(strata = NULL)), classes = "vorel_input_warning")),
                 "  tests: the measured nodes are no more coordinated than values drawn from the background\n",
                 fixed = TRUE)
   file <- tempfile(fileext = ".png")
@@ -368,7 +367,7 @@ test_that("the null's mean and sd are double sums in draw order, finite where su
   expect_length(unique(null), 2)
   expect_equal(c(r$nullMean, r$nullSd), c(mean(null), sd(null / 1e306) * 1e306))
   set.seed(9)
-  expect_identical(suppressWarnings(testPathway(huge, x, nperm = 1),
+  expect_identical(suppressWarnings(testPathway(huge, x, nperm = 1, exactLimit = 0),
                                     classes = "vorel_coarse_test")$nullSd, sd(0))
 })
 
@@ -383,7 +382,7 @@ test_that("noise is not flagged where unmeasured nodes or node types would bias 
   for (missing in c("drop", "na")) {
     p <- suppressWarnings(vapply(1:20, function(i) {
       testPathway(hub, stats::setNames(stats::rnorm(k), paste0("X", 1:k)), nperm = 999,
-                  alternative = "less", missing = missing)$p
+                  alternative = "less", unmeasured = missing)$p
     }, 0))
     expect_true(all(is.na(p)))
   }
@@ -403,7 +402,7 @@ test_that("noise is not flagged where unmeasured nodes or node types would bias 
     mean(vapply(pathways, function(p) {
       x <- matrix(stats::rnorm(30 * 100), 30, dimnames = list(ids, NULL))
       x[21:30, ] <- x[21:30, ] - 1.5
-      mean(testPathway(p, x, nperm = 199, strata = strata)$p <= 0.05)
+      mean(testPathway(p, x, nperm = 199, null = permutationNull(strata = strata))$p <= 0.05)
     }, 0))
   }
   expect_lt(abs(rate("type") - 0.05), 3 * sqrt(0.05 * 0.95 / 1000))
@@ -423,8 +422,8 @@ test_that("per-pathway false-positive rates spread as binomial chance gives, for
       p <- randomPathway(30, links = 2, types = "gene")
       measured <- p$nodes$ID[-(1:6)]
       x <- matrix(stats::rnorm(24 * columns), 24, dimnames = list(measured, NULL))
-      r <- testPathway(p, x, nperm = 499, null = null,
-                       background = if (null == "background") background)
+      r <- testPathway(p, x, nperm = 499,
+                       null = if (null == "background") backgroundNull(background) else permutationNull())
       mean(r$p <= 0.05)
     }, 0)
     chance <- sqrt(0.05 * 0.95 / columns + 0.05 * 0.95 / 499)
@@ -443,7 +442,7 @@ test_that("a time limit during the draws reaches the caller as R's error, not an
   group <- rep(1:2, 12)
   on.exit(setTimeLimit())
   for (call in list(quote(testPathway(p, x, nperm = 2e6)),
-                    quote(testPathway(p, null = "samples", expr = expr, group = group, nperm = 2e6)))) {
+                    quote(testPathway(p, null = sampleLabelNull(expr = expr, group = group), nperm = 2e6)))) {
     setTimeLimit(elapsed = 0.3, transient = TRUE)
     got <- tryCatch(eval(call), interrupt = function(e) "interrupt",
                     error = function(e) conditionMessage(e))
@@ -460,33 +459,29 @@ test_that("unusable arguments are refused by name", {
     list(quote(testPathway(p, x, nperm = 0)), "nperm must be one whole number of at least 1, not 0"),
     list(quote(testPathway(p, x, nperm = 2.5)), "nperm must be one whole number of at least 1, not 2.5"),
     list(quote(testPathway(p, x, null = "bootstrap")),
-         'null must be "permutation" or "background" or "samples", not "bootstrap"'),
+         'null takes a null built by its constructor, not "bootstrap": permutationNull(), backgroundNull() or sampleLabelNull(expr, group)'),
     list(quote(testPathway(p, x, alternative = "up")),
          'alternative must be "two.sided" or "greater" or "less", not "up"'),
-    list(quote(testPathway(p, x, missing = "omit")),
-         'missing must be "drop" or "na" or "zero", not "omit"'),
-    list(quote(testPathway(p, x, strata = "weight")),
+    list(quote(testPathway(p, x, unmeasured = "omit")),
+         'unmeasured must be "drop" or "na" or "zero", not "omit"'),
+    list(quote(testPathway(p, x, null = permutationNull(strata = "weight"))),
          'strata must be "type" (permute within node type) or NULL (pool all nodes), not "weight"'),
     list(quote(testPathway(p, x, keepNull = "yes")), "keepNull must be TRUE or FALSE"),
-    list(quote(testPathway(p, x, background = 1:100)),
-         'background is used only with null = "background"'),
-    list(quote(testPathway(p, x, expr = matrix(0, 2, 2))),
-         'expr and group are used only with null = "samples"'),
-    list(quote(testPathway(p, x, null = "background", background = 1:3)),
+    list(quote(testPathway(p, x, null = backgroundNull(background = 1:3))),
          'background for type "gene" has 3 values, fewer than the 14 measured nodes of that type that draw from it'),
-    list(quote(testPathway(p, x, null = "background", background = c(1:10, rep(NA, 20)), strata = NULL)),
+    list(quote(testPathway(p, x, null = backgroundNull(background = c(1:10, rep(NA, 20)), strata = NULL))),
          "background has 10 values, fewer than the 19 measured nodes that draw from it"),
-    list(quote(testPathway(p, x, null = "background", background = list(gene = 1:100))),
+    list(quote(testPathway(p, x, null = backgroundNull(background = list(gene = 1:100)))),
          'background has no values for type "miRNA"; name its elements by the node types ("gene") or give one vector for every type'),
-    list(quote(testPathway(p, x, null = "background", background = list(1:100))),
+    list(quote(testPathway(p, x, null = backgroundNull(background = list(1:100)))),
          "background as a list must be named by node type, one numeric vector or matrix per type"),
-    list(quote(testPathway(p, x, null = "background", background = list(gene = 1:100), strata = NULL)),
+    list(quote(testPathway(p, x, null = backgroundNull(background = list(gene = 1:100), strata = NULL))),
          'a background named by node type needs strata = "type"; give one vector with strata = NULL'),
-    list(quote(testPathway(p, x, null = "background", background = letters)),
+    list(quote(testPathway(p, x, null = backgroundNull(background = letters))),
          "background must be numeric, not character"),
-    list(quote(testPathway(p, x, null = "background", background = list(gene = 1:100, miRNA = "a"))),
+    list(quote(testPathway(p, x, null = backgroundNull(background = list(gene = 1:100, miRNA = "a")))),
          'background[["miRNA"]] must be numeric, not character'),
-    list(quote(testPathway(p, x, null = "background", background = matrix(0, 30, 3))),
+    list(quote(testPathway(p, x, null = backgroundNull(background = matrix(0, 30, 3)))),
          "background has 3 columns; give one per logFC column (2) or a vector")
   )
   expectRefusals(cases, "testPathway", quiet = TRUE)
@@ -497,13 +492,13 @@ test_that("the sample-label null scores the logFC of its groups and reports its 
   expr <- matrix(stats::rnorm(25 * 8), 25, dimnames = list(f$pathway$nodes$ID, NULL))
   group <- factor(rep(c("a", "b"), each = 4))
   cases <- list(
-    list(quote(testPathway(f$pathway, null = "samples", expr = expr)),
-         'null = "samples" needs expr (genes x samples) and group (the two groups)'),
-    list(quote(testPathway(f$pathway, f$logFC, null = "samples", expr = expr, group = group)),
-         'null = "samples" computes the logFC from expr and group; leave logFC NULL'),
-    list(quote(testPathway(f$pathway, null = "samples", expr = unname(expr), group = group)),
+    list(quote(testPathway(f$pathway, null = sampleLabelNull(expr = expr))),
+         "sampleLabelNull() needs expr (genes x samples) and group (the two groups): sampleLabelNull(expr, group)"),
+    list(quote(testPathway(f$pathway, f$logFC, null = sampleLabelNull(expr = expr, group = group))),
+         "sampleLabelNull() computes the logFC from expr and group; leave logFC NULL"),
+    list(quote(testPathway(f$pathway, null = sampleLabelNull(expr = unname(expr), group = group))),
          "expr must have the node IDs as row names"),
-    list(quote(testPathway(f$pathway, null = "samples", expr = expr, group = group[-1])),
+    list(quote(testPathway(f$pathway, null = sampleLabelNull(expr = expr, group = group[-1]))),
          "group has 7 entries for the 8 columns of expr; give one group per sample (column)")
   )
   expectRefusals(cases, "testPathway")
@@ -511,16 +506,16 @@ test_that("the sample-label null scores the logFC of its groups and reports its 
   # 4 against 4 samples: 70 assignments, the observed one tied with its
   # swap, so no two-sided p below 2 * 2 / 70.
   expect_input_warning(
-    testPathway(f$pathway, null = "samples", expr = expr, group = group, nperm = 100),
+    testPathway(f$pathway, null = sampleLabelNull(expr = expr, group = group), nperm = 100),
     paste0('no p below 0.05 can come out of the test for "logFC" (pMin 0.0571); an exact test ',
            "over so few label assignments cannot: more samples per group give more of them"))
   # Every gene counted: the logFC of the groups, scored as it is.
-  r <- suppressWarnings(testPathway(f$pathway, null = "samples", expr = expr, group = group,
-                                    nperm = 100, tCutoff = 0), classes = "vorel_coarse_test")
+  r <- suppressWarnings(testPathway(f$pathway, null = sampleLabelNull(expr = expr, group = group, tCutoff = 0),
+                                    nperm = 100), classes = "vorel_coarse_test")
   expect_identical(r$pMin, 4 / 70)
   logFC <- attr(r, "logFC")
   expect_equal(logFC[rownames(expr)], rowMeans(expr[, 5:8]) - rowMeans(expr[, 1:4]))
-  expect_identical(r$score, scoreOf(f$pathway, logFC, missing = "drop"))
+  expect_identical(r$score, scoreOf(f$pathway, logFC, unmeasured = "drop"))
   expect_identical(r$pSE == 0, r$exact)
   expect_output(print(r), "  tests: the group labels are exchangeable", fixed = TRUE)
 })
@@ -551,7 +546,7 @@ test_that("ties are ties: the weights w and 10 w give the same test, as exact ar
   x <- c(KRAS = -0.931, BRAF = -1.2, MAPK3 = 0.213, DUSP6 = -0.752, MYC = 0.255, "miR-21" = 0.663)
   run <- function(weights) {
     nodes$weights <- weights
-    suppressWarnings(testPathway(vorelPathway(nodes, edges), x, missing = "na",
+    suppressWarnings(testPathway(vorelPathway(nodes, edges), x, unmeasured = "na",
                                  alternative = "greater", keepNull = TRUE),
                      classes = "vorel_untestable")
   }
@@ -572,7 +567,7 @@ test_that("ties are ties: the weights w and 10 w give the same test, as exact ar
     missing <- sample(c("drop", "na", "zero"), 1)
     alternative <- sample(c("greater", "less", "two.sided"), 1)
     test <- function(p) {
-      suppressWarnings(testPathway(p, f$x, nperm = 5000, missing = missing,
+      suppressWarnings(testPathway(p, f$x, nperm = 5000, unmeasured = missing,
                                    alternative = alternative, keepNull = TRUE),
                        classes = c("vorel_coarse_test", "vorel_untestable", "vorel_input_warning"))
     }
@@ -642,7 +637,7 @@ test_that("the smallest reachable p is reported, and a test that cannot reach 0.
       testPathway(p, x, nperm = 6, alternative = alternative),
       sprintf(paste0('no p below 0.05 can come out of the test for "logFC" (pMin %s); an exact ',
                      "test over so few arrangements of the measured signs cannot: more measured ",
-                     'nodes give more of them, or null = "background" draws values instead'),
+                     'nodes give more of them, or null = backgroundNull() draws values instead'),
               format(signif(expected[[alternative]], 3))))
     expect_s3_class(w, "vorel_coarse_test")
     r <- suppressWarnings(testPathway(p, x, nperm = 6, alternative = alternative))
@@ -690,10 +685,10 @@ test_that("a null that no arrangement can move gives NA, not p = 1, for every mi
                                                   nperm = 100))$error, unsigned)
   for (case in cases) {
     w <- expect_input_warning(
-      testPathway(case[[1]], case[[2]], nperm = 100, missing = case[[3]]),
+      testPathway(case[[1]], case[[2]], nperm = 100, unmeasured = case[[3]]),
       sprintf("p is NA for \"logFC\": %s", case[[4]]))
     expect_s3_class(w, "vorel_untestable")
-    r <- suppressWarnings(testPathway(case[[1]], case[[2]], nperm = 100, missing = case[[3]]))
+    r <- suppressWarnings(testPathway(case[[1]], case[[2]], nperm = 100, unmeasured = case[[3]]))
     expect_true(all(is.na(unlist(r[c("z", "p", "pSE", "exceed", "pMin")]))))
     expect_false(is.na(r$score))
   }
@@ -703,12 +698,10 @@ test_that("a null that no arrangement can move gives NA, not p = 1, for every mi
                     data.frame(from = c("A", "B"), to = c("B", "C"), value = 1))
   set.seed(23)
   expect_input_warning(
-    testPathway(p, c(A = 1, B = -1, C = 1), nperm = 100, null = "background",
-                background = stats::runif(50)),
+    testPathway(p, c(A = 1, B = -1, C = 1), nperm = 100, null = backgroundNull(background = stats::runif(50))),
     'the null scores of "logFC" do not vary beyond rounding, so z is NA; p still compares the score with them')
   set.seed(23)
-  r <- suppressWarnings(testPathway(p, c(A = 1, B = -1, C = 1), nperm = 100, null = "background",
-                                    background = stats::runif(50)))
+  r <- suppressWarnings(testPathway(p, c(A = 1, B = -1, C = 1), nperm = 100, null = backgroundNull(background = stats::runif(50))))
   expect_identical(c(r$z, r$p), c(NA, 2 / 101))
 })
 

@@ -54,7 +54,7 @@ countedReference <- function(f, codes, cutoff, missing) {
   counted <- f$measured & !is.na(t) & abs(t) >= cutoff
   if (!any(counted) && missing == "drop") return(0)
   # The routine warns of a table without a value, which is what it scores.
-  suppressWarnings(routineScore(f$pathway, replace(logFC, !counted, NA), missing = missing),
+  suppressWarnings(routineScore(f$pathway, replace(logFC, !counted, NA), unmeasured = missing),
                    classes = "vorel_no_coverage")
 }
 
@@ -67,7 +67,7 @@ test_that("every assignment scores the genes its own t counts, the observed one 
     ids <- f$pathway$nodes$ID
     expected <- replace(welchOf(f$expr, f$codes)[ids], !f$measured, NA)
     for (missing in c("drop", "na", "zero")) {
-      r <- Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 200, missing, TRUE, tCutoff = 2)
+      r <- Vorel:::labelNullDraws(f$pathway, f$expr, f$group, 200, missing, TRUE, tCutoff = 2)
       expect_true(r$exact)
       expect_identical(r$permutations, labels)
       reference <- apply(labels, 2, countedReference, f = f, cutoff = 2, missing = missing)
@@ -89,13 +89,12 @@ test_that("every assignment scores the genes its own t counts, the observed one 
   for (seed in 1:4) {
     g <- welchFixture(seed)
     for (missing in c("drop", "na", "zero")) {
-      result <- suppressWarnings(testPathway(g$pathway, null = "samples", expr = g$expr,
-                                             group = g$group, missing = missing, tCutoff = 2),
+      result <- suppressWarnings(testPathway(g$pathway, null = sampleLabelNull(expr = g$expr, group = g$group, tCutoff = 2), unmeasured = missing),
                                  classes = "vorel_coarse_test")
       counted <- attr(result, "counted")
       expect_gt(sum(counted), 2)
       logFC <- replace(attr(result, "logFC"), !counted, NA)
-      expect_identical(result$score, routineScore(g$pathway, logFC, missing = missing))
+      expect_identical(result$score, routineScore(g$pathway, logFC, unmeasured = missing))
     }
   }
 })
@@ -104,7 +103,7 @@ test_that("a gene without spread counts by its means alone, a constant one never
   p <- vorelPathway(data.frame(ID = c("A", "B", "C")),
                     data.frame(from = c("A", "B"), to = c("B", "C"), value = 1))
   expr <- rbind(A = c(1, 1, 1, 5, 5, 5), B = rep(2.5, 6), C = c(0.1, 0.3, 0.2, 1.4, 1.6, 1.5))
-  r <- Vorel:::sampleLabelNull(p, expr, rep(1:2, each = 3), 20, "drop", TRUE, tCutoff = 3)
+  r <- Vorel:::labelNullDraws(p, expr, rep(1:2, each = 3), 20, "drop", TRUE, tCutoff = 3)
   expect_identical(r$t[["A"]], Inf)
   expect_true(is.na(r$t[["B"]]))
   expect_identical(unname(r$counted), c(TRUE, FALSE, TRUE))
@@ -114,13 +113,13 @@ test_that("a gene without spread counts by its means alone, a constant one never
 
 test_that("t and the genes it counts do not depend on the scale of expr", {
   f <- welchFixture(83, c("a", "b", "a", "a", "b", "a", "a", "a", "b", "a"))
-  r <- Vorel:::sampleLabelNull(f$pathway, f$expr, f$group, 200, "drop", FALSE, tCutoff = 2)
+  r <- Vorel:::labelNullDraws(f$pathway, f$expr, f$group, 200, "drop", FALSE, tCutoff = 2)
   expect_true(all(is.finite(r$t[f$measured])))
   # At these scales the squares of the values overflow or underflow: t must
   # not become Inf for every gene, which would count them all in every
   # assignment. A power of two scales exactly, so t keeps its bits.
   for (scale in c(2^700, 2^-700, 1e200, 1e-200)) {
-    scaled <- Vorel:::sampleLabelNull(f$pathway, f$expr * scale, f$group, 200, "drop", FALSE,
+    scaled <- Vorel:::labelNullDraws(f$pathway, f$expr * scale, f$group, 200, "drop", FALSE,
                                       tCutoff = 2)
     label <- format(scale)
     if (log2(scale) %% 1 == 0) {
@@ -146,14 +145,14 @@ test_that("a gene whose t reaches the cut-off counts, however little its spread"
   expr <- rbind(A = c(0.25 + spread * 1e-6, 0.75 - 1e-12 + spread * 1e-7),
                 B = c(1, 2, 3, 4, 9, 8, 7, 6), C = c(3, 1, 2, 4, 4, 2, 1, 3))
   group <- rep(1:2, each = 4)
-  first <- Vorel:::sampleLabelNull(p, expr, group, 70, "na", FALSE, tCutoff = 1)
+  first <- Vorel:::labelNullDraws(p, expr, group, 70, "na", FALSE, tCutoff = 1)
   expect_gt(abs(first$t[["A"]]), 1e5)
   for (cutoff in abs(first$t[c("A", "B")])) {
-    r <- Vorel:::sampleLabelNull(p, expr, group, 70, "na", TRUE, tCutoff = cutoff)
+    r <- Vorel:::labelNullDraws(p, expr, group, 70, "na", TRUE, tCutoff = cutoff)
     expect_identical(r$t, first$t)
     expect_identical(r$counted, abs(first$t) >= cutoff & !is.na(first$t))
     observed <- which(apply(r$permutations, 2, identical, group))
-    reference <- routineScore(p, replace(r$logFC, !r$counted, NA), missing = "na")
+    reference <- routineScore(p, replace(r$logFC, !r$counted, NA), unmeasured = "na")
     expect_identical(c(r$score, r$null[observed, 1]), c(reference, reference))
   }
 })
@@ -162,19 +161,16 @@ test_that("tCutoff and groups too small for a t are refused with the way out", {
   f <- welchFixture()
   single <- "group has a single sample in a group (7 against 1), which has no variance for a t; give each group two samples or more, or tCutoff = 0 to count every gene"
   cutoff <- "tCutoff must be one finite number, 0 or more (0 counts every measured gene)"
-  geneNull <- function(null) sprintf('tCutoff applies only to null = "samples", which counts the genes whose t passes it under each label assignment; drop tCutoff, or cut the values of null = "%s" with lfcCutoff', null)
   cases <- list(
-    list(quote(testPathway(f$pathway, null = "samples", expr = f$expr, group = c(rep(1, 7), 2))), single),
-    list(quote(testPathway(f$pathway, null = "samples", expr = f$expr, group = f$group, tCutoff = -1)), cutoff),
-    list(quote(testPathway(f$pathway, null = "samples", expr = f$expr, group = f$group, tCutoff = NA)), cutoff),
-    list(quote(testPathway(f$pathway, null = "samples", expr = f$expr, group = f$group, tCutoff = Inf)), cutoff),
-    list(quote(testPathway(f$pathway, null = "samples", expr = f$expr, group = f$group, tCutoff = c(1, 2))), cutoff),
-    list(quote(testPathway(f$pathway, null = "samples", expr = f$expr, group = f$group, tCutoff = "3")), cutoff),
-    list(quote(testPathway(f$pathway, logFC, tCutoff = 2)), geneNull("permutation")),
-    list(quote(scorePathways(list(a = f$pathway), logFC, nperm = 10, null = "background", tCutoff = 2)),
-         geneNull("background"))
+    list(quote(testPathway(f$pathway, null = sampleLabelNull(expr = f$expr, group = c(rep(1, 7), 2)))), single),
+    list(quote(testPathway(f$pathway, null = sampleLabelNull(expr = f$expr, group = f$group, tCutoff = -1))), cutoff),
+    list(quote(testPathway(f$pathway, null = sampleLabelNull(expr = f$expr, group = f$group, tCutoff = NA))), cutoff),
+    list(quote(testPathway(f$pathway, null = sampleLabelNull(expr = f$expr, group = f$group, tCutoff = Inf))), cutoff),
+    list(quote(testPathway(f$pathway, null = sampleLabelNull(expr = f$expr, group = f$group, tCutoff = c(1, 2)))), cutoff),
+    list(quote(testPathway(f$pathway, null = sampleLabelNull(expr = f$expr, group = f$group, tCutoff = "3"))), cutoff),
+    list(quote(scorePathways(list(a = f$pathway), nperm = 10,
+                             null = sampleLabelNull(f$expr, f$group, tCutoff = -1))), cutoff)
   )
-  logFC <- stats::setNames(rowMeans(f$expr), rownames(f$expr))
   for (case in cases) expect_input_error(eval(case[[1]]), case[[2]])
   # The compiled entry refuses them too.
   rows <- match(f$pathway$nodes$ID, rownames(f$expr)) - 1L
@@ -183,31 +179,29 @@ test_that("tCutoff and groups too small for a t are refused with the way out", {
                            FALSE, 3, NULL),
                      "group needs at least two samples in each group for a t; give tCutoff = 0 to count every gene")
   # With tCutoff = 0 a group of one is the test it always was.
-  expect_silent(suppressWarnings(testPathway(f$pathway, null = "samples", expr = f$expr,
-                                             group = c(rep(1, 7), 2), tCutoff = 0),
+  expect_silent(suppressWarnings(testPathway(f$pathway, null = sampleLabelNull(expr = f$expr, group = c(rep(1, 7), 2), tCutoff = 0)),
                                  classes = "vorel_coarse_test"))
 })
 
 test_that("a cut-off no gene reaches leaves p NA with that reason and the way out", {
   f <- welchFixture()
   told <- 'p is NA for "logFC": no gene\'s |t| reaches tCutoff = 50 under the observed labels, and every assignment scores alike; lower tCutoff (0 counts every measured gene)'
-  warned <- tryCatch(testPathway(f$pathway, null = "samples", expr = f$expr, group = f$group,
-                                 nperm = 100, tCutoff = 50), warning = identity)
+  warned <- tryCatch(testPathway(f$pathway, null = sampleLabelNull(expr = f$expr, group = f$group, tCutoff = 50),
+                                 nperm = 100), warning = identity)
   expect_s3_class(warned, "vorel_untestable")
   expect_identical(conditionMessage(warned), told)
-  result <- suppressWarnings(testPathway(f$pathway, null = "samples", expr = f$expr, group = f$group,
-                                         nperm = 100, tCutoff = 50))
+  result <- suppressWarnings(testPathway(f$pathway, null = sampleLabelNull(expr = f$expr, group = f$group, tCutoff = 50),
+                                         nperm = 100))
   expect_identical(c(result$score, result$p), c(0, NA))
 })
 
 test_that("a collection passes tCutoff to each pathway's sample-label test", {
   f <- welchFixture()
   # 70 assignments, all enumerated: no draw depends on a seed.
-  for (tCutoff in list(NULL, 0, 1.5)) {
-    alone <- suppressWarnings(testPathway(f$pathway, null = "samples", expr = f$expr, group = f$group,
-                                          nperm = 100, tCutoff = tCutoff), classes = "vorel_coarse_test")
-    many <- suppressWarnings(scorePathways(list(a = f$pathway), null = "samples", expr = f$expr,
-                                           group = f$group, nperm = 100, tCutoff = tCutoff),
+  for (tCutoff in list(3, 0, 1.5)) {
+    alone <- suppressWarnings(testPathway(f$pathway, null = sampleLabelNull(expr = f$expr, group = f$group, tCutoff = tCutoff),
+                                          nperm = 100), classes = "vorel_coarse_test")
+    many <- suppressWarnings(scorePathways(list(a = f$pathway), null = sampleLabelNull(expr = f$expr, group = f$group, tCutoff = tCutoff), nperm = 100),
                              classes = "vorel_coarse_test")
     expect_identical(many[c("score", "p")], alone[c("score", "p")], ignore_attr = TRUE,
                      label = deparse(tCutoff))
@@ -226,8 +220,8 @@ test_that("a shift that follows every edge is found, where the sign pattern alon
   expr <- matrix(stats::rnorm(20 * 12), 20, dimnames = list(p$nodes$ID, NULL))
   expr[, 7:12] <- expr[, 7:12] + 10
   group <- rep(1:2, each = 6)
-  signs <- testPathway(p, null = "samples", expr = expr, group = group, tCutoff = 0)
-  counted <- testPathway(p, null = "samples", expr = expr, group = group)
+  signs <- testPathway(p, null = sampleLabelNull(expr = expr, group = group, tCutoff = 0))
+  counted <- testPathway(p, null = sampleLabelNull(expr = expr, group = group))
   expect_true(counted$exact)
   expect_identical(signs$p, 1)
   # The observed split and its mirror, and two more among the 924.
@@ -242,7 +236,7 @@ test_that("6 against 6 with 30 genes moved by 2 SD: at least the gene-permutatio
     expr <- matrix(stats::rnorm(60 * 12), 60, dimnames = list(p$nodes$ID, NULL))
     expr[16:45, 7:12] <- expr[16:45, 7:12] + 2
     logFC <- rowMeans(expr[, 7:12]) - rowMeans(expr[, 1:6])
-    c(samples = testPathway(p, null = "samples", expr = expr, group = group)$p,
+    c(samples = testPathway(p, null = sampleLabelNull(expr = expr, group = group))$p,
       genes = testPathway(p, logFC, nperm = 999)$p)
   })
   power <- rowMeans(p.values <= 0.05)
@@ -263,7 +257,7 @@ test_that("p <= 0.05 stays within chance under block-correlated genes without a 
       expr <- sqrt(rho) * shared + sqrt(1 - rho) * matrix(stats::rnorm(60 * 2 * m), 60)
       rownames(expr) <- p$nodes$ID
       # A sample in which no assignment counts a gene has no p (NA).
-      suppressWarnings(testPathway(p, null = "samples", expr = expr, group = group,
+      suppressWarnings(testPathway(p, null = sampleLabelNull(expr = expr, group = group),
                                    nperm = 199), classes = "vorel_untestable")$p
     })
     rate <- mean(p.values <= 0.05 & !is.na(p.values))

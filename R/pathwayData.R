@@ -105,3 +105,11 @@ scoredNodes <- function(measured, missing) {
 scoredPathway <- function(pathway, measured, missing) {
   restrictResolved(pathway$resolved, pathway$nodes$type, scoredNodes(measured, missing))
 }
+
+# The names of data's columns: logFC's column names, else "logFC" for a
+# vector and the column numbers for a matrix.
+columnNames <- function(data) {
+  k <- NCOL(data$values)
+  if (!is.null(data$columns)) return(data$columns)
+  if (k == 1 && !is.matrix(data$values)) "logFC" else as.character(seq_len(k))
+}

@@ -1,0 +1,134 @@
+#' The null distributions a test compares its score with
+#'
+#' Each null is built by its own constructor, which carries the arguments
+#' that only it reads and checks them where they are given; the result goes
+#' to `null =` of [testPathway()] or [scorePathways()].
+#'
+#' - `permutationNull()` rearranges the pathway's own measured values over
+#'   its measured nodes: it tests that the arrangement of the values on the
+#'   graph does not matter.
+#' - `backgroundNull()` gives the measured nodes values drawn without
+#'   replacement from a background, such as every measured gene: competitive
+#'   gene sampling.
+#' - `sampleLabelNull()` reassigns the labels of `expr`'s samples (keeping
+#'   the group sizes) and recomputes each gene's statistic: it tests that the
+#'   group labels are exchangeable, keeping the genes' correlation.
+#'
+#' See The nulls and what they test in [testPathway()] for what each asks and
+#' when to prefer it.
+#'
+#' @param strata `"type"` to permute (or draw) within node type, `NULL` to
+#'   pool all measured nodes.
+#' @param background The values to draw from: a numeric vector (one
+#'   background for every column), a matrix with one column per logFC column,
+#'   a list of those named by node type (with `strata = "type"`), or `NULL`
+#'   for the genome-wide background that [mapIdentifiers()] keeps with its
+#'   result, or, where `logFC` carries none, `logFC`'s own values, with a
+#'   warning that says so.
+#' @param expr A genes x samples numeric matrix of log-scale expression, node
+#'   IDs as row names.
+#' @param group The samples' groups: a two-level factor, or what
+#'   [as.factor()] makes one of, one entry per column of `expr`. The logFC is
+#'   the mean of the second level minus the mean of the first.
+#' @param tCutoff The smallest `|t|` with which a gene counts in an
+#'   assignment; 0 counts every measured gene and computes no t. A t needs two
+#'   samples in each group, so a group of one sample takes `tCutoff = 0`.
+#' @param x A null, as the constructors make it.
+#' @param ... Not used.
+#' @return An object of class `"vorel_null"` (and `"vorel_permutation_null"`,
+#'   `"vorel_background_null"` or `"vorel_sample_label_null"`) that prints
+#'   what it tests.
+#' @seealso [testPathway()], [scorePathways()], [sequentialDraws()].
+#' @examples
+#' p <- vorelPathway(
+#'   read.csv(system.file("extdata", "signalling-nodes.csv", package = "Vorel")),
+#'   read.csv(system.file("extdata", "signalling-edges.csv", package = "Vorel"))
+#' )
+#' permutationNull(strata = NULL)
+#' set.seed(1)
+#' testPathway(p, nperm = 2000, null = permutationNull(strata = NULL))
+#'
+#' # The sample-label null computes the logFC from the samples.
+#' ids <- p$nodes$ID
+#' expr <- matrix(rnorm(length(ids) * 12), length(ids), 12, dimnames = list(ids, NULL))
+#' expr[1:5, 7:12] <- expr[1:5, 7:12] + 2
+#' group <- rep(c("control", "treated"), each = 6)
+#' sampleLabelNull(expr, group)
+#' testPathway(p, nperm = 2000, null = sampleLabelNull(expr, group, tCutoff = 2))
+#' @name nulls
+NULL
+
+#' @rdname nulls
+#' @export
+permutationNull <- function(strata = "type") {
+  # Checked before structure(), whose frame would hide the caller's call.
+  strata <- checkStrata(strata)
+  structure(list(strata = strata), class = c("vorel_permutation_null", "vorel_null"))
+}
+
+#' @rdname nulls
+#' @export
+backgroundNull <- function(background = NULL, strata = "type") {
+  strata <- checkStrata(strata)
+  checkBackgroundForm(background, strata)
+  structure(list(background = background, strata = strata),
+            class = c("vorel_background_null", "vorel_null"))
+}
+
+#' @rdname nulls
+#' @export
+sampleLabelNull <- function(expr, group, tCutoff = 3) {
+  if (missing(expr) || missing(group)) {
+    inputError("sampleLabelNull() needs expr (genes x samples) and group (the two groups): sampleLabelNull(expr, group)")
+  }
+  checkExpression(expr)
+  codes <- checkGroup(group, ncol(expr))
+  tCutoff <- checkTCutoff(tCutoff, codes)
+  structure(list(expr = expr, group = group, tCutoff = tCutoff),
+            class = c("vorel_sample_label_null", "vorel_null"))
+}
+
+# Which null an object is: "permutation", "background" or "samples" (the
+# names the layers below read).
+nullKind <- function(x) {
+  if (inherits(x, "vorel_permutation_null")) return("permutation")
+  if (inherits(x, "vorel_background_null")) return("background")
+  if (inherits(x, "vorel_sample_label_null")) return("samples")
+  NA_character_
+}
+
+# The null a test reads: one the constructors made, checked again from its
+# parts (an object edited after it was made is refused as a new call would
+# be), with its kind. The old string form names the constructor that replaced it.
+checkNullObject <- function(null, what = "null") {
+  if (is.character(null)) {
+    given <- if (length(null) == 1 && null %in% names(nullCalls)) nullCalls[[null]] else NULL
+    inputError(sprintf('%s takes a null built by its constructor, not %s: %s',
+                       what, if (length(null) == 1) sprintf('"%s"', null) else "text",
+                       if (is.null(given)) "permutationNull(), backgroundNull() or sampleLabelNull(expr, group)"
+                       else sprintf('null = "%s" is now null = %s', null, given)))
+  }
+  kind <- nullKind(null)
+  if (is.na(kind) || !is.list(null)) {
+    inputError(sprintf("%s must be permutationNull(), backgroundNull() or sampleLabelNull(expr, group), not %s",
+                       what, class(null)[[1]]))
+  }
+  rebuilt <- switch(kind,
+    permutation = permutationNull(null$strata),
+    background = backgroundNull(null$background, null$strata),
+    samples = sampleLabelNull(null$expr, null$group, null$tCutoff))
+  c(list(kind = kind), unclass(rebuilt))
+}
+
+# The constructor call that replaced each string form of `null`.
+nullCalls <- c(permutation = "permutationNull()", background = "backgroundNull(background)",
+               samples = "sampleLabelNull(expr, group)")
+
+# `strata` as every null reads it: "type" or NULL.
+checkStrata <- function(strata) {
+  if (!is.null(strata) && !identical(strata, "type")) {
+    inputError(sprintf('strata must be "type" (permute within node type) or NULL (pool all nodes), not %s',
+                       if (is.character(strata)) paste0('"', strata[[1]], '"') else class(strata)[[1]]))
+  }
+  strata
+}
