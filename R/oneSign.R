@@ -8,16 +8,29 @@
 # not just the rows that reached a pathway.
 oneSignMinimum <- 20L
 
+# Set while a collection's task runs: the collection judges the whole of
+# logFC once, and a task holds only its pathway's rows, which may all move
+# one way in data that do not.
+oneSignState <- new.env(parent = emptyenv())
+
+withOneSignTold <- function(expr) {
+  old <- oneSignState$told
+  oneSignState$told <- TRUE
+  on.exit(oneSignState$told <- old)
+  expr
+}
+
 # One warning (class "vorel_one_sign") naming the columns of `logFC` whose
-# values are all of one sign. Nothing for NULL or for input its own checks
-# refuse.
+# values are all of one sign; returns their numbers, invisibly. Nothing for
+# NULL or for input its own checks refuse.
 warnOneSign <- function(logFC) {
+  if (isTRUE(oneSignState$told)) return(invisible(integer(0)))
   values <- attr(logFC, "background", exact = TRUE)
   if (is.null(values) || is.list(values)) values <- logFC
   if (inherits(values, "vorel_mapped")) values <- unclass(values)
-  if (!(is.double(values) || is.integer(values)) || is.object(values)) return(invisible())
+  if (!(is.double(values) || is.integer(values)) || is.object(values)) return(invisible(integer(0)))
   columns <- oneSignColumns(values)
-  if (!length(columns$column)) return(invisible())
+  if (!length(columns$column)) return(invisible(integer(0)))
   names <- if (is.matrix(values) && !is.null(colnames(values))) colnames(values)
   where <- if (!is.matrix(values)) {
     "logFC"
@@ -35,6 +48,7 @@ warnOneSign <- function(logFC) {
     "%s is %s: p-values, base means or a linear fold change rather than a log fold change, or the wrong column? Only the signs enter the score, so such values score as if every gene moved one way; pass the log2 fold change (log2() of a linear one)",
     what, if (length(sign) > 1) "of one sign" else sign),
     subclass = c("vorel_one_sign", "vorel_collection_reports"))
+  invisible(columns$column)
 }
 
 # The columns of `values` with at least oneSignMinimum non-missing values,

@@ -119,8 +119,8 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0, null = permutationN
     # A background that no pathway could draw from is refused once, here.
     backgroundPools(args$background, list(values = logFC), length(args$samples), args$strata)
   }
-  # Told once here; each pathway's test would tell it again.
-  warnOneSign(args$logFC)
+  # Told once here, of the whole of logFC, not by each pathway's test.
+  oneSigned <- warnOneSign(args$logFC)
   progress <- progressr::progressor(along = pathways)
   scored <- scoresByTask(pathways, args, progress, future.chunk.size, future.scheduling)
   result <- scored$result
@@ -133,6 +133,7 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0, null = permutationN
     # Rows without a p (filtered, uncovered, failed) stay out of the correction.
     result$fdr <- stats::ave(result$p, result$sample, FUN = function(p) stats::p.adjust(p, "BH"))
     result <- result[c(setdiff(names(result), "error"), "error")]
+    result$error <- oneSignedErrors(result, args$samples[oneSigned])
     warnSmallestP(sprintf('"%s" for "%s"', result$pathway, result$sample), result$pMin,
                   result$exact, args$null, args$alternative)
   }
@@ -143,6 +144,19 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0, null = permutationN
   attr(result, "typeCoverage") <- types
   attr(result, "scored") <- record
   result
+}
+
+# The rows of samples whose values are all of one sign and that the null
+# could not test say why, as testPathway() says it; a pathway without a
+# signed edge keeps its own reason.
+oneSignedErrors <- function(result, samples) {
+  error <- result$error
+  flat <- result$sample %in% samples & !is.na(error) & !is.na(result$score) & is.na(result$p) &
+    !startsWith(error, noSignedEdgeReason)
+  error[flat] <- sprintf(
+    "%s (see the warning before), so every arrangement scores alike; pass log fold changes",
+    oneSignReason)
+  error
 }
 
 # A task per pathway, run on the plan's workers: list(result, types), the
@@ -248,7 +262,8 @@ scoreTask <- function(task, args, progress) {
   args$logFC <- task$logFC
   args$expr <- task$expr
   # Checked in the main process: the worker trusts it on the task's word.
-  withTrusted(if (isTRUE(task$checked)) task$pathway, scoreOne(task$pathway, task$name, args))
+  withOneSignTold(withTrusted(if (isTRUE(task$checked)) task$pathway,
+                              scoreOne(task$pathway, task$name, args)))
 }
 
 # One task per pathway, in the pathways' order: the pathway, its name, whether

@@ -300,7 +300,7 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000, null = permutation
     nulls <- labelled$nulls
   } else {
     data <- pathwayData(pathway, logFC, lfcCutoff)
-    warnOneSign(logFC)
+    oneSigned <- warnOneSign(logFC)
     observed <- observedScores(pathway, data, missing)
     pools <- if (null == "background") {
       if (is.null(background)) warnNoGenomePool(logFC)
@@ -312,6 +312,7 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000, null = permutation
   result <- testTable(observed$score, nulls, settings$alternative, columnNames(data), missing)
   if (null == "samples") result <- noneCounted(result, drawn, tCutoff)
   result <- noSignedEdge(result, pathway)
+  if (null != "samples") result <- oneSignedValues(result, oneSigned)
   warnUntestable(result)
   warnFlatNull(result)
   warnSmallestP(sprintf('"%s"', result$sample), result$pMin, result$exact, null,
@@ -429,7 +430,8 @@ warnUntestable <- function(result) {
   shown <- sprintf("%s: %s", parts, unique(reason[which]))
   # A reason that gives its own way out needs no other.
   advice <- if (all(grepl("; lower tCutoff", reason[which], fixed = TRUE) |
-                    startsWith(reason[which], noSignedEdgeReason))) "" else
+                    startsWith(reason[which], noSignedEdgeReason) |
+                    startsWith(reason[which], oneSignReason))) "" else
     "; check that the data measure the nodes that the pathway's signed edges join (mapIdentifiers() reconciles identifiers)"
   inputWarning(sprintf("p is NA for %s%s", paste(shown, collapse = "; "), advice),
                subclass = c("vorel_untestable", "vorel_collection_reports"))
@@ -449,6 +451,21 @@ noSignedEdge <- function(result, pathway) {
 }
 
 noSignedEdgeReason <- "the pathway has no signed edge"
+
+# Values all of one sign (p-values given as logFC, say) move no score when
+# rearranged: the reason says so rather than sending the caller to check the
+# identifiers. `columns` are those warnOneSign() named.
+oneSignedValues <- function(result, columns) {
+  reason <- attr(result, "untestable")
+  flat <- intersect(columns, which(!is.na(reason)))
+  if (!length(flat)) return(result)
+  attr(result, "untestable")[flat] <- sprintf(
+    "%s (see the warning before), so every arrangement scores alike; pass log fold changes",
+    oneSignReason)
+  result
+}
+
+oneSignReason <- "its values are all of one sign"
 
 # Tested columns whose null does not spread beyond rounding have no z.
 warnFlatNull <- function(result) {

@@ -70,3 +70,24 @@ test_that("a mapped table is judged by its whole column, not the few rows that r
   de$log2FoldChange[1:3] <- c(1, 2, 3)
   expect_length(oneSignWarnings(scorePathway(p, mapIdentifiers(de, p, ids = "id"))), 0)
 })
+
+test_that("a test of values of one sign says why it has no p; a collection judges the whole column", {
+  p <- vorelPathway(data.frame(ID = sprintf("G%02d", 1:25)),
+                    data.frame(from = sprintf("G%02d", 1:24), to = sprintf("G%02d", 2:25), value = 1))
+  ids <- p$nodes$ID
+  set.seed(13)
+  pvalues <- stats::setNames(stats::runif(25), ids)
+  reason <- "its values are all of one sign (see the warning before), so every arrangement scores alike; pass log fold changes"
+  w <- expect_input_warning(suppressWarnings(testPathway(p, pvalues, nperm = 20), classes = "vorel_one_sign"),
+                            sprintf('p is NA for "logFC": %s', reason))
+  expect_s3_class(w, "vorel_untestable")
+  run <- function(x) suppressWarnings(scorePathways(list(a = p), x, nperm = 20),
+                                      classes = c("vorel_one_sign", "vorel_coarse_test"))
+  expect_identical(run(pvalues)$error, reason)
+  # The pathway's 25 values all go up, the genome's do not: nothing to say
+  # of the column, and the test's own reason stands.
+  genome <- c(pvalues, stats::setNames(stats::rnorm(100), sprintf("X%03d", 1:100)))
+  expect_length(oneSignWarnings(scorePathways(list(a = p), genome, nperm = 20)), 0)
+  expect_identical(run(genome)$error,
+                   "every arrangement of its measured values scores alike (the null scores are all equal, within rounding)")
+})
