@@ -130,7 +130,9 @@ fuzz: build
 # (bench/column.md), of the figure and the pages (bench/pages.md), and of the
 # R a call costs beyond its compiled work (bench/percall.md), and of a
 # per-sample job with its own unmeasured genes per sample (bench/persample.md),
-# and of nperm = "auto" on a collection under a global null (bench/auto.md). The
+# and of nperm = "auto" on a collection under a global null (bench/auto.md),
+# and of what the check's memo and the removed prefetch requests buy a job
+# (bench/worth.md, against a build of the commit before they went). The
 # collection timings start at most BENCH_WORKERS workers (every core: make
 # bench BENCH_WORKERS=$$(nproc)); the machine is shared.
 BENCH_WORKERS ?= 8
@@ -142,6 +144,7 @@ bench: build
 	$(WITH_LIB) $(RSCRIPT) bench/percall.R
 	$(WITH_LIB) $(RSCRIPT) bench/persample.R
 	$(WITH_LIB) VOREL_BENCH_WORKERS=$(BENCH_WORKERS) $(RSCRIPT) bench/auto.R
+	$(WITH_LIB) $(PARALLEL_MAKE) $(RSCRIPT) bench/worth.R
 
 # The realistic job (300 pathways x 500 samples x nperm 1e4 on REALISTIC_WORKERS
 # workers) side by side with the version at commit BASE (by default the code
