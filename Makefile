@@ -6,7 +6,7 @@ LIB     := $(CURDIR)/local/lib
 # installed copy; dependencies stay in the machine's libraries.
 WITH_LIB = R_LIBS="$(LIB)$${R_LIBS:+:$$R_LIBS}"
 
-.PHONY: deps build install demo test cluster-test docs check sanitize valgrind exact fuzz bench bench-realistic fresh-setup clean-objects clean
+.PHONY: deps build install demo test cluster-test docs check sanitize valgrind exact fuzz bench bench-realistic format fresh-setup clean-objects clean
 
 # R packages the package and its tests use; xml2 builds against libxml2. The
 # page tests open the pages in Debian's headless chromium and read its
@@ -160,6 +160,11 @@ bench-realistic: build
 	$(WITH_LIB) VOREL_BENCH_BASE_LIB=$(BASE_DIR)/lib VOREL_BENCH_BASE="commit $(BASE)" \
 	  VOREL_BENCH_WORKERS=$(REALISTIC_WORKERS) $(RSCRIPT) bench/realistic.R
 	rm -rf $(BASE_DIR)
+
+# Rewrites the C++ sources in place in the style of .clang-format.
+format:
+	tools/install-system.sh clang-format:clang-format
+	clang-format -i --style=file src/*.h src/*.cpp
 
 # Regenerates NAMESPACE and man/ from the roxygen comments (development only).
 docs: build
