@@ -42,7 +42,13 @@ run <- switch(job,
     values <- benchLogFC(p$nodes$ID, 1, seed = 4)[, 1]
     function() testPathway(p, values, nperm = 1000)
   },
-  # Scores of 64 columns on a network of 100 000 nodes and 500 000 links.
+  # One column's score on a network of 100 000 nodes and 500 000 links.
+  largeScore = {
+    p <- network(1e5, 5)
+    values <- benchLogFC(p$nodes$ID, 1, seed = 6)[, 1]
+    function() scorePathway(p, values)
+  },
+  # Scores of 64 columns on the same network.
   largeScores = {
     p <- network(1e5, 5)
     values <- benchLogFC(p$nodes$ID, 64, seed = 6)

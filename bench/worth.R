@@ -1,36 +1,54 @@
-# What each of three pieces of the engine buys a user's job, with and without
-# it; writes bench/worth.md. Run by make bench. A piece stays only where it
-# buys at least a tenth of some job.
+# What two pieces of the engine buy a user's job, with and without each;
+# writes bench/worth.md. Run by make bench. A piece stays only where it buys
+# at least a tenth of some job.
 #
 # - The memo of known_parts.cpp, which lets a check of an unchanged pathway
 #   compare its vectors with the last check's instead of hashing them: the
-#   same build, each pathway with and without its key (the memo's only way
-#   in), so that without it every check hashes every part.
-# - The prefetch requests of the pass over resolved rows above 4 MB of state,
-#   and the one-lane hash that told a stamp of an earlier version from an
-#   edit: both are gone, so their side is the commit before they went
-#   (VOREL_BENCH_BEFORE), built into a temporary library.
+#   package as built, each pathway with and without its key (the memo's only
+#   way in), so that without it every check hashes every part.
+# - The prefetch requests of the pass over resolved rows above 4 MB of state
+#   (prefetch_ahead.cpp): the committed sources (VOREL_BENCH_COMMIT, HEAD
+#   unless set) built twice into temporary libraries, once as they are and
+#   once with the test that switches the requests on made false, so that
+#   nothing else differs.
 #
 # Each job runs in a fresh R (bench/worth-job.R) for each side in turn, round
 # after round, and reports the median of its batches; the table gives the
 # median over rounds.
 here <- if (dir.exists("bench")) "bench" else "."
 source(file.path(here, "pathways.R"))
-before <- Sys.getenv("VOREL_BENCH_BEFORE", "ccf2660")
-rounds <- as.integer(Sys.getenv("VOREL_BENCH_ROUNDS", "5"))
+commit <- Sys.getenv("VOREL_BENCH_COMMIT", "HEAD")
+rounds <- as.integer(Sys.getenv("VOREL_BENCH_ROUNDS", "7"))
 rscript <- file.path(R.home("bin"), "Rscript")
 ourLib <- strsplit(Sys.getenv("R_LIBS"), ":", fixed = TRUE)[[1]][[1]]
 
-beforeDir <- tempfile("vorel-worth-")
-dir.create(file.path(beforeDir, "src"), recursive = TRUE)
-dir.create(file.path(beforeDir, "lib"))
-on.exit(unlink(beforeDir, recursive = TRUE))
-system(sprintf("git archive %s | tar -x -C %s", shQuote(before), shQuote(file.path(beforeDir, "src"))))
-status <- system2(file.path(R.home("bin"), "R"),
-                  c("CMD", "INSTALL", "--no-multiarch", "-l", shQuote(file.path(beforeDir, "lib")),
-                    shQuote(file.path(beforeDir, "src"))), stdout = FALSE, stderr = FALSE)
-stopifnot(status == 0)
-beforeLib <- file.path(beforeDir, "lib")
+# The commit's sources, with `edit` applied, in a library of their own under
+# `dir`.
+commitBuild <- function(dir, edit = function(src) NULL) {
+  src <- file.path(dir, "src")
+  lib <- file.path(dir, "lib")
+  dir.create(src, recursive = TRUE)
+  dir.create(lib)
+  system(sprintf("git archive %s | tar -x -C %s", shQuote(commit), shQuote(src)))
+  edit(src)
+  status <- system2(file.path(R.home("bin"), "R"),
+                    c("CMD", "INSTALL", "--no-multiarch", "-l", shQuote(lib), shQuote(src)),
+                    stdout = FALSE, stderr = FALSE)
+  stopifnot(status == 0)
+  lib
+}
+noRequests <- function(src) {
+  file <- file.path(src, "src", "prefetch_ahead.cpp")
+  code <- readLines(file)
+  test <- "  return n * (bytesPerNode + 16) + links * 8 > (std::size_t{4} << 20);"
+  stopifnot(sum(code == test) == 1)
+  code[code == test] <- "  (void)n; (void)links; (void)bytesPerNode; return false;"
+  writeLines(code, file)
+}
+buildDir <- tempfile("vorel-worth-")
+on.exit(unlink(buildDir, recursive = TRUE))
+requestedLib <- commitBuild(file.path(buildDir, "requested"))
+unrequestedLib <- commitBuild(file.path(buildDir, "unrequested"), noRequests)
 
 timed <- function(job, lib, keyed = TRUE) {
   libs <- paste(c(lib, .libPaths()), collapse = ":")
@@ -39,7 +57,7 @@ timed <- function(job, lib, keyed = TRUE) {
   as.numeric(utils::tail(out, 1))
 }
 
-# Each row: a job and its two sides as (library, keyed).
+# Each row: the piece, a job, and its two sides as (library, keyed).
 rows <- list(
   list("memo", "perSample", "50 calls of scorePathway(), one per sample, on one pathway of 1 000 nodes",
        list(ourLib, TRUE), list(ourLib, FALSE)),
@@ -47,10 +65,12 @@ rows <- list(
        list(ourLib, TRUE), list(ourLib, FALSE)),
   list("memo", "permutation", "testPathway(nperm = 1000), one pathway of 1 000 nodes",
        list(ourLib, TRUE), list(ourLib, FALSE)),
+  list("prefetch", "largeScore", "scorePathway(), one column, 100 000 nodes, 500 000 links",
+       list(requestedLib, TRUE), list(unrequestedLib, TRUE)),
   list("prefetch", "largeScores", "scorePathway(), 64 columns, 100 000 nodes, 500 000 links",
-       list(beforeLib, TRUE), list(ourLib, TRUE)),
+       list(requestedLib, TRUE), list(unrequestedLib, TRUE)),
   list("prefetch", "largeSamples", "testPathway(null = \"samples\", nperm = 100), 10 against 10 samples, 100 000 nodes",
-       list(beforeLib, TRUE), list(ourLib, TRUE))
+       list(requestedLib, TRUE), list(unrequestedLib, TRUE))
 )
 times <- array(NA_real_, c(rounds, length(rows), 2))
 for (round in seq_len(rounds)) {
@@ -65,7 +85,7 @@ median <- apply(times, c(2, 3), stats::median)
 
 ms <- function(seconds) fmt(1e3 * seconds)
 what <- c(memo = "the memo of known_parts.cpp",
-          prefetch = sprintf("the prefetch requests of the pass over resolved rows (commit %s)", before))
+          prefetch = "the prefetch requests of prefetch_ahead.cpp")
 report("## What the memo and the prefetch requests buy")
 report("")
 report("| piece | job | with it | without it | share of the job it saves |")
@@ -79,9 +99,9 @@ for (r in seq_along(rows)) {
 report("")
 report("The memo's side without it is the same build with each pathway's key dropped, as a pathway read from a file is checked the first time: every call hashes every part. The first call of a session gains nothing from it; every later call on the same object does.")
 report("")
-report("The prefetch requests asked, above 4 MB of state, for the links and state of the positions ahead; the jobs above are the ones whose passes reach that size over resolved rows (the permutation null's renumbered copy never asked). Their side is commit %s, which also still had the one-lane hash of earlier stamps: that hash ran only when a stamp did not match, so on a refusal, and no job that completes ran it.",
-       before)
+report("The prefetch requests ask, above 4 MB of state, for the links and state of the positions ahead. The jobs above are ones whose passes reach that size over resolved rows: with five links per node, above about 33 000 nodes; the permutation null's passes, over its copy in processing order, never ask. Both sides are the sources of %s, built twice, the side without them with the test that switches them on made false.",
+       commit)
 report("")
-report("Each side runs in its own R process, the two in turn, %d rounds; each process times batches of at least half a second after one untimed run and gives their median.", rounds)
+report("Each side runs in its own R process, the sides in turn, %d rounds; each process times batches of at least half a second after one untimed run and gives their median.", rounds)
 for (line in machineLines("")[-1]) report("%s", line)
 writeLines(lines, file.path(here, "worth.md"))
