@@ -131,8 +131,8 @@ fuzz: build
 # R a call costs beyond its compiled work (bench/percall.md), and of a
 # per-sample job with its own unmeasured genes per sample (bench/persample.md),
 # and of nperm = "auto" on a collection under a global null (bench/auto.md),
-# and of what the check's memo and the prefetch requests buy a job
-# (bench/worth.md, against builds of this commit with and without them). The
+# and of what the check's memo and the removed prefetch requests buy a job
+# (bench/worth.md; the requests in builds of their last commit). The
 # collection timings start at most BENCH_WORKERS workers (every core: make
 # bench BENCH_WORKERS=$$(nproc)); the machine is shared.
 BENCH_WORKERS ?= 8

@@ -7,9 +7,9 @@
 #   package as built, each pathway with and without its key (the memo's only
 #   way in), so that without it every check hashes every part.
 # - The prefetch requests of the pass over resolved rows above 4 MB of state
-#   (prefetch_ahead.cpp): the committed sources (VOREL_BENCH_COMMIT, HEAD
-#   unless set) built twice into temporary libraries, once as they are and
-#   once with the test that switches the requests on made false, so that
+#   (prefetch_ahead.cpp), which are gone: the last commit that had them
+#   (VOREL_BENCH_COMMIT) built twice into temporary libraries, once as it is
+#   and once with the test that switches the requests on made false, so that
 #   nothing else differs.
 #
 # Each job runs in a fresh R (bench/worth-job.R) for each side in turn, round
@@ -17,7 +17,7 @@
 # median over rounds.
 here <- if (dir.exists("bench")) "bench" else "."
 source(file.path(here, "pathways.R"))
-commit <- Sys.getenv("VOREL_BENCH_COMMIT", "HEAD")
+commit <- Sys.getenv("VOREL_BENCH_COMMIT", "050431f")
 rounds <- as.integer(Sys.getenv("VOREL_BENCH_ROUNDS", "7"))
 rscript <- file.path(R.home("bin"), "Rscript")
 ourLib <- strsplit(Sys.getenv("R_LIBS"), ":", fixed = TRUE)[[1]][[1]]
@@ -99,7 +99,7 @@ for (r in seq_along(rows)) {
 report("")
 report("The memo's side without it is the same build with each pathway's key dropped, as a pathway read from a file is checked the first time: every call hashes every part. The first call of a session gains nothing from it; every later call on the same object does.")
 report("")
-report("The prefetch requests ask, above 4 MB of state, for the links and state of the positions ahead. The jobs above are ones whose passes reach that size over resolved rows: with five links per node, above about 33 000 nodes; the permutation null's passes, over its copy in processing order, never ask. Both sides are the sources of %s, built twice, the side without them with the test that switches them on made false.",
+report("The prefetch requests ask, above 4 MB of state, for the links and state of the positions ahead. The jobs above are ones whose passes reach that size over resolved rows: with five links per node, above about 33 000 nodes; the permutation null's passes, over its copy in processing order, never ask. Both sides are commit %s, the last that had them, built twice, the side without them with the test that switches them on made false.",
        commit)
 report("")
 report("Each side runs in its own R process, the sides in turn, %d rounds; each process times batches of at least half a second after one untimed run and gives their median.", rounds)

@@ -15,8 +15,7 @@
 #define VOREL_SCORE_PASS_H
 
 #if !defined(VOREL_EDGE_ARITHMETIC_H) || !defined(VOREL_NAN_PAYLOAD_H) || \
-    !defined(VOREL_PREFETCH_AHEAD_H) || !defined(VOREL_RESOLVED_H) ||     \
-    !defined(VOREL_SCORER_H) || !defined(VOREL_SIGN_CODE_H)
+    !defined(VOREL_RESOLVED_H) || !defined(VOREL_SCORER_H) || !defined(VOREL_SIGN_CODE_H)
 #error "include score_pass.h after every other header of the unit, the ones tested here first"
 #endif
 
@@ -167,14 +166,10 @@ struct InterleavedCodes {
   const signed char* sign;
   int width;
   const signed char* at(int v) const { return sign + static_cast<std::size_t>(v) * width; }
-  // What prefetchAhead() asks for of node v: its codes.
-  const void* ahead() const { return sign; }
-  std::size_t aheadSize() const { return static_cast<std::size_t>(width); }
 };
 
 // The pathway as a pass walks it, by node rows as resolved: position at is
 // node row position[at], which keeps its state and its codes at that row.
-// The requests of prefetch_ahead.h are made where they pay.
 struct RowView {
   const ResolvedPathway* p;
   int n() const { return p->links.n; }
@@ -187,16 +182,10 @@ struct RowView {
   int targetRow(int, int target) const { return target; }
   int multiplier(int j) const { return p->multiplier[j]; }
   double weight(int state) const { return p->weight[state]; }
-  bool prefetching(std::size_t bytesPerNode) const { return worthPrefetching(*p, bytesPerNode); }
-  void ahead(int at, const void* state, std::size_t stateSize, const void* code,
-             std::size_t codeSize) const {
-    prefetchAhead(*p, at, state, stateSize, code, codeSize);
-  }
 };
 
 // The same pathway in the scorer's copy in processing order (resolved.h):
-// position at keeps its state at at, and the links are read in turn. The
-// hardware prefetcher follows that; requests would only cost.
+// position at keeps its state at at, and the links are read in turn.
 struct OrderView {
   const int *start, *to, *toRow, *row;
   const LinkFactor* factor;
@@ -217,8 +206,6 @@ struct OrderView {
   int targetRow(int j, int) const { return toRow[j]; }
   const LinkFactor& multiplier(int j) const { return factor[j]; }
   double weight(int state) const { return weights[state]; }
-  bool prefetching(std::size_t) const { return false; }
-  void ahead(int, const void*, std::size_t, const void*, std::size_t) const {}
 };
 
 // Scores L::width lanes whose codes `codes` gives node by node (codes.at(v)
@@ -240,11 +227,7 @@ void scorePass(const Graph& g, const Source& codes, NodeLanes<L::width>* values,
   // A node not yet scored counts with its weight.
   for (int v = 0; v < n; ++v) L::store(values[v].lane, L::splat(g.weight(v)));
   V total = L::splat(0.0);
-  const bool prefetching = g.prefetching(sizeof(NodeLanes<width>) + codes.aheadSize());
   for (int at = 0; at < n; ++at) {
-    if (prefetching) {
-      g.ahead(at, values, sizeof(NodeLanes<width>), codes.ahead(), codes.aheadSize());
-    }
     const int v = g.state(at);
     const typename L::Codes own = L::codes(codes.at(g.ownRow(at, v)));
     const V w = L::splat(g.weight(v));

@@ -14,7 +14,6 @@
 
 #include "edge_arithmetic.h"
 #include "nan_payload.h"
-#include "prefetch_ahead.h"
 #include "resolved.h"
 #include "scorer.h"
 #include "sign_code.h"
