@@ -22,12 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "api_refusal.h"
+#include "routine_api_refusal.h"
 #include "arguments.h"
 #include "boundary.h"
 #include "column_scale.h"
 #include "column_scores.h"
-#include "convert.h"
+#include "routine_convert.h"
 #include "entries.h"
 #include "exact.h"
 #include "flip_scores.h"

@@ -5,8 +5,8 @@
 #include <new>
 #include <numeric>
 
-#include "api_refusal.h"
-#include "convert.h"
+#include "routine_api_refusal.h"
+#include "routine_convert.h"
 #include "edge_arithmetic.h"
 #include "routine.h"
 #include "sign_code.h"

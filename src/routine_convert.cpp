@@ -1,8 +1,8 @@
-#include "convert.h"
+#include "routine_convert.h"
 
 #include <string>
 
-#include "api_refusal.h"
+#include "routine_api_refusal.h"
 
 namespace vorel {
 
