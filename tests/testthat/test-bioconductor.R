@@ -25,12 +25,12 @@ test_that("each container gives the null and the test of its matrix and labels",
   if (requireNamespace("SummarizedExperiment", quietly = TRUE)) {
     se <- SummarizedExperiment::SummarizedExperiment(
       assays = list(logcounts = f$logs, counts = f$counts),
-      colData = S4Vectors::DataFrame(f$samples))
+      colData = f$samples)
     containers$`SummarizedExperiment, first assay by default` <- list(se, "condition", NULL)
     containers$`SummarizedExperiment, assay by name` <-
       list(SummarizedExperiment::SummarizedExperiment(
         assays = list(counts = f$counts, logcounts = f$logs),
-        colData = S4Vectors::DataFrame(f$samples)), "condition", "logcounts")
+        colData = f$samples), "condition", "logcounts")
     containers$`SummarizedExperiment, assay by position, labels given` <-
       list(SummarizedExperiment::SummarizedExperiment(assays = list(f$counts, f$logs)), f$group, 2)
   }
@@ -64,7 +64,7 @@ test_that("a sparse or delayed assay is read as its plain matrix", {
   f <- bioFixture()
   se <- SummarizedExperiment::SummarizedExperiment(
     assays = list(logcounts = Matrix::Matrix(f$logs, sparse = TRUE)),
-    colData = S4Vectors::DataFrame(f$samples))
+    colData = f$samples)
   expect_identical(sampleLabelNull(se, "condition"), sampleLabelNull(f$logs, f$group))
 })
 
@@ -73,7 +73,7 @@ test_that("raw counts draw a warning that names the assay and the transforms", {
   f <- bioFixture()
   se <- SummarizedExperiment::SummarizedExperiment(
     assays = list(counts = f$counts, logcounts = f$logs),
-    colData = S4Vectors::DataFrame(f$samples))
+    colData = f$samples)
   w <- expect_warning(null <- sampleLabelNull(se, "condition"), class = "vorel_raw_counts")
   expect_s3_class(w, "vorel_input_warning")
   expect_match(conditionMessage(w), 'expr\'s assay "counts" looks like raw counts (whole numbers from',
@@ -88,7 +88,7 @@ test_that("raw counts draw a warning that names the assay and the transforms", {
   negative <- f$counts - 5000
   for (m in list(f$logs, rounded, negative, round(f$counts / 100))) {
     quiet <- SummarizedExperiment::SummarizedExperiment(assays = list(m),
-                                                        colData = S4Vectors::DataFrame(f$samples))
+                                                        colData = f$samples)
     expect_no_warning(sampleLabelNull(quiet, "condition", tCutoff = 0))
   }
   # A plain matrix is taken as given.
@@ -107,7 +107,7 @@ test_that("a wrong assay, group column or assay argument is refused by name", {
   skip_if_not_installed("SummarizedExperiment")
   se <- SummarizedExperiment::SummarizedExperiment(
     assays = list(logcounts = f$logs, counts = f$counts),
-    colData = S4Vectors::DataFrame(f$samples))
+    colData = f$samples)
   cases <- list(
     list(assay = "vst", group = "condition",
          message = 'assay must name one of expr\'s assays ("logcounts", "counts") or give its position, 1 to 2'),
@@ -127,7 +127,7 @@ test_that("a wrong assay, group column or assay argument is refused by name", {
                  class = "vorel_input_error", fixed = TRUE)
   }
   empty <- SummarizedExperiment::SummarizedExperiment(assays = list(),
-                                                      colData = S4Vectors::DataFrame(f$samples))
+                                                      colData = f$samples)
   expect_error(sampleLabelNull(empty, "condition"),
                "expr is a SummarizedExperiment without assays; give it an assay of log-scale expression",
                class = "vorel_input_error", fixed = TRUE)

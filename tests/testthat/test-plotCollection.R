@@ -120,3 +120,21 @@ test_that("a result without tests and bad settings are refused by name", {
                  class = "vorel_input_error", fixed = TRUE)
   }
 })
+
+test_that("plot() of a scorePathways() result draws its tests, the best pathway at the top", {
+  skip_if_not_installed("withr")
+  set.seed(1)
+  result <- suppressWarnings(scorePathways(vorelCollection, vorelContrasts, nperm = 200))
+  before <- result
+  dots <- drawPng(result, top = 4)
+  expect_identical(result, before)
+  shown <- unique(dots$pathway)
+  expect_length(shown, 4)
+  best <- tapply(result$fdr, result$pathway, min, na.rm = TRUE)
+  expect_identical(unname(best[shown]), sort(unname(best))[1:4])
+  key <- paste(result$pathway, result$sample)
+  at <- match(paste(dots$pathway, dots$sample), key)
+  expect_identical(dots[c("measured", "z", "p", "fdr")],
+                   as.data.frame(unclass(result)[c("measured", "z", "p", "fdr")])[at, , drop = FALSE],
+                   ignore_attr = TRUE)
+})
