@@ -130,6 +130,7 @@ readPathway <- function(file, format = NULL, ..., groups = "expand", OrgDb = NUL
   # Only KGML has groups; the other formats read the same either way.
   p <- readerErrors(file, switch(format,
                                  kgml = readKGML(file, ..., groups = groups),
+                                 gpml = readGPML(file, ..., groups = groups),
                                  sif = readSIF(file, ...),
                                  graphml = readGraphML(file, ...)))
   if (!is.null(OrgDb)) p <- labelNodes(p, OrgDb)
@@ -190,20 +191,23 @@ fileStemNames <- function(files) {
 
 # --- files -------------------------------------------------------------------
 
-pathwayFormats <- c(xml = "kgml", kgml = "kgml", sif = "sif", graphml = "graphml")
-pathwayFilePattern <- "\\.(xml|kgml|sif|graphml)(\\.gz)?$"
+pathwayFormats <- c(xml = "kgml", kgml = "kgml", gpml = "gpml", sif = "sif", graphml = "graphml")
+pathwayFilePattern <- "\\.(xml|kgml|gpml|sif|graphml)(\\.gz)?$"
 
 pathwayFormat <- function(file, format) {
   if (!is.null(format)) {
     if (!(is.character(format) && length(format) == 1 && tolower(format) %in% pathwayFormats)) {
-      inputError('format must be "kgml", "sif", "graphml" or NULL')
+      inputError('format must be "kgml", "gpml", "sif", "graphml" or NULL')
     }
     return(tolower(format))
   }
   checkFile(file)
+  # A WikiPathways map is GPML whatever its extension (they come as .xml too):
+  # its root tells.
+  if (identical(xmlRootName(file), "Pathway")) return("gpml")
   ext <- tolower(tools::file_ext(sub("\\.gz$", "", file, ignore.case = TRUE)))
   if (!ext %in% names(pathwayFormats)) {
-    inputError(sprintf('cannot tell the format of "%s" from its extension; give format = "kgml", "sif" or "graphml"',
+    inputError(sprintf('cannot tell the format of "%s" from its extension; give format = "kgml", "gpml", "sif" or "graphml"',
                        file))
   }
   pathwayFormats[[ext]]
@@ -217,7 +221,7 @@ pathwayFiles <- function(x) {
   files <- list.files(x, pattern = pathwayFilePattern, ignore.case = TRUE, full.names = TRUE)
   files <- files[!dir.exists(files)]
   if (!length(files)) {
-    inputError(sprintf('the directory "%s" holds no .xml, .kgml, .sif or .graphml files', x))
+    inputError(sprintf('the directory "%s" holds no .xml, .kgml, .gpml, .sif or .graphml files', x))
   }
   files[order(basename(files), method = "radix")]
 }

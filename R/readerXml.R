@@ -163,3 +163,22 @@ childAttr <- function(children, child, attr, source, among = TRUE) {
   unname(split(flat, factor(parent, seq_along(parents))))[among]
 }
 
+
+# The name of the first element of a file, from its first 4096 bytes
+# (inflated, for gzip); NA where they hold none. Only a peek, for telling
+# formats apart: the reader then checks the file whole.
+xmlRootName <- function(file) {
+  # FIFOs, sockets and devices have size 0: never opened here.
+  size <- file.info(file, extra_cols = FALSE)$size
+  if (is.na(size) || size == 0) return(NA_character_)
+  con <- tryCatch(gzfile(file, "rb"), error = function(e) NULL, warning = function(w) NULL)
+  if (is.null(con)) return(NA_character_)
+  on.exit(close(con))
+  bytes <- tryCatch(readBin(con, "raw", 4096L), error = function(e) raw(0), warning = function(w) raw(0))
+  bytes <- bytes[bytes != as.raw(0L)]
+  text <- rawToChar(bytes)
+  # Past the declaration, comments and DOCTYPE to the first element's name.
+  text <- gsub("<[?][^>]*>|<!--.*?-->|<![^>]*>", "", text, useBytes = TRUE, perl = TRUE)
+  name <- regmatches(text, regexec("^[[:space:]]*<([[:alpha:]_][^[:space:]/>]*)", text, useBytes = TRUE))[[1]]
+  if (length(name) < 2) NA_character_ else sub("^[^:]*:", "", name[[2]])
+}
