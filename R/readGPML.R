@@ -1,40 +1,62 @@
-#' @rdname readPathway
-#' @section GPML:
-#' `readGPML()` reads a WikiPathways map (GPML 2013a). Nodes come from the
-#' `<DataNode>` elements of type `GeneProduct`, `Protein`, `Rna` (type
-#' `"gene"`, or `"miRNA"` where the name looks like a microRNA's) and
-#' `Metabolite` (type `"compound"`) with an `<Xref>` that names a database
-#' and an identifier. Node IDs take one form, `"<prefix>:<id>"`, from a fixed
-#' table of databases: Entrez Gene `"ncbigene:"`, Ensembl `"ensembl:"`,
-#' UniProt `"uniprot:"`, HGNC `"hgnc.symbol:"`, RefSeq `"refseq:"`, ChEBI
-#' `"chebi:"`, HMDB `"hmdb:"`, KEGG Compound `"kegg.compound:"`, PubChem
-#' `"pubchem.compound:"`, Wikidata `"wikidata:"` and a few more; other
-#' databases keep their name (`"Affy:1000_at"`). An xref drawn in several
-#' data nodes is one node, which keeps every box in `boxes`. The label is the
-#' node's `TextLabel`.
+#' Read a WikiPathways map (GPML)
+#'
+#' `readGPML()` reads a WikiPathways map (GPML 2013a) into a
+#' [vorelPathway()] object; [readPathway()] and [readPathways()] call it for
+#' `.gpml` files and for any file whose root element is `<Pathway>`.
+#'
+#' Nodes come from the `<DataNode>` elements of type `GeneProduct`,
+#' `Protein`, `Rna` (type `"gene"`, or `"miRNA"` where the name looks like a
+#' microRNA's) and `Metabolite` (type `"compound"`) with an `<Xref>` that
+#' names a database and an identifier. Node IDs take one form,
+#' `"<prefix>:<id>"`, from a fixed table of databases: Entrez Gene
+#' `"ncbigene:"`, Ensembl `"ensembl:"`, UniProt `"uniprot:"`, HGNC
+#' `"hgnc.symbol:"`, RefSeq `"refseq:"`, ChEBI `"chebi:"`, HMDB `"hmdb:"`,
+#' KEGG Compound `"kegg.compound:"`, PubChem `"pubchem.compound:"`, Wikidata
+#' `"wikidata:"` and a few more; other databases keep their name
+#' (`"Affy:1000_at"`). None of these prefixes is taken for a KEGG organism
+#' code. An xref drawn in several data nodes is one node, which keeps every
+#' box in the pathway's `boxes`. The label is the node's `TextLabel`.
 #'
 #' Edges come from `<Interaction>`s whose first and last `<Point>` name two
 #' nodes (`GraphRef`), with the sign of the last point's `ArrowHead`:
 #' `Arrow`, `mim-stimulation`, `mim-necessary-stimulation` and
 #' `mim-transcription-translation` give 1, `TBar` and `mim-inhibition` -1;
 #' `mim-binding`, `mim-conversion`, `mim-catalysis`, `mim-cleavage`,
-#' `mim-covalent-bond` and a plain line give no sign. A `<Group>` is a KEGG
-#' group's like (see Groups): under `groups = "expand"` an interaction with
-#' it reaches each of its members, under `groups = "node"` it is one node,
-#' whose members the pathway's `members` lists. Not used, and counted in the
+#' `mim-covalent-bond` and a plain line give no sign. A `<Group>` (a
+#' complex) is read as a KEGG group is (see the Groups section of
+#' [readPathway()]): under `groups = "expand"` an interaction with it
+#' reaches each of its members; under `groups = "node"` it is one node
+#' (`"group:WP254:d254c"`, from the map's ID and the group's GraphId), whose
+#' members the pathway's `members` lists. Not used, and counted in the
 #' notes: data nodes of other types or without a database or identifier,
-#' interactions without a sign, and ends on an `<Anchor>` of another
-#' interaction, a `<Label>`, a `<Shape>` or nothing.
+#' interactions without a sign, ends on an `<Anchor>` of another
+#' interaction, a `<Label>`, a `<Shape>` or nothing, self-links and repeats.
 #'
-#' The layout columns (`x`, `y`, `width`, `height`, `shape`) come from each
+#' The layout columns `x`, `y`, `width`, `height` and `shape` come from each
 #' data node's `<Graphics>` (`CenterX`, `CenterY`, `Width`, `Height`,
-#' `ShapeType`), so that [plot()] and the pages draw the map as WikiPathways
-#' does. The pathway's `title` is the map's `Name`, its `name` the
-#' WikiPathways ID of its `Version` (`"WP254"`), and its `organism` the
-#' map's `Organism` (`"Homo sapiens"`), which [mapIdentifiers()] checks
-#' against an OrgDb's species. A file whose root is not `<Pathway>` is
-#' refused.
-#' @order 4
+#' `ShapeType`), so that [plot()][plot.vorel_pathway()] and the pages draw
+#' the map as WikiPathways does. [mapIdentifiers()] reaches the nodes of any
+#' mix of databases from Ensembl, Entrez or symbol tables through an OrgDb,
+#' and refuses an OrgDb of another species than the map's `Organism`. The
+#' readers' limits (see [readPathway()]) apply: `maxBytes`, `maxEdges`, and
+#' files that declare entities or an encoding other than UTF-8, US-ASCII and
+#' ISO-8859-1 are refused unread. A file whose root is not `<Pathway>` is
+#' refused. Reading GPML needs the package `xml2`.
+#'
+#' @inheritParams readPathway
+#' @param groups `"expand"` (the default) to carry an interaction of a group
+#'   to each of its members, or `"node"` to keep each group that an
+#'   interaction names as one node.
+#' @return A `vorel_pathway` object that also holds the map's `title` (its
+#'   `Name`), `name` (its WikiPathways ID, `"WP254"`, from its `Version`;
+#'   `NULL` without one) and `organism` (`"Homo sapiens"`).
+#' @seealso [readPathway()] for the other formats, [mapIdentifiers()].
+#' @examples
+#' if (requireNamespace("xml2", quietly = TRUE)) {
+#'   p <- readGPML(system.file("extdata", "wikipathways", "small-signalling.gpml", package = "Vorel"))
+#'   p
+#'   summary(p)
+#' }
 #' @export
 readGPML <- function(file, weights = NULL, order = "downstream", maxBytes = defaultMaxBytes,
                      maxEdges = defaultMaxEdges, groups = "expand") {

@@ -3,8 +3,10 @@
 #' `readPathway()` reads one pathway file into a [vorelPathway()] object, so
 #' that what it reads passes the same checks as a pathway built from tables.
 #' The format comes from the file's extension unless `format` gives it:
-#' `.xml` and `.kgml` are KGML, `.sif` is SIF and `.graphml` is GraphML, each
-#' also compressed with gzip (`.kgml.gz`). `readPathways()` reads several
+#' `.xml` and `.kgml` are KGML, `.gpml` is WikiPathways' GPML (see
+#' [readGPML()]), `.sif` is SIF and `.graphml` is GraphML, each also
+#' compressed with gzip (`.kgml.gz`); a file whose root element is
+#' `<Pathway>` is GPML whatever its extension. `readPathways()` reads several
 #' files, or every such file in a directory, into a named list.
 #'
 #' Every reader keeps what the pathway can use and reports the rest in the
@@ -82,7 +84,7 @@
 #' `"MIR155HG"`).
 #'
 #' @param file The path of a pathway file.
-#' @param format `"kgml"`, `"sif"`, `"graphml"`, or `NULL` to go by the
+#' @param format `"kgml"`, `"gpml"`, `"sif"`, `"graphml"`, or `NULL` to go by the
 #'   extension of `file` (of each file, for `readPathways()`).
 #' @param ... Passed to the reader: `weights`, `order`, `maxBytes` and
 #'   `maxEdges` for every format, `value` for GraphML.
@@ -138,8 +140,8 @@ readPathway <- function(file, format = NULL, ..., groups = "expand", OrgDb = NUL
 }
 
 #' @rdname readPathway
-#' @param x Pathway files, or one directory whose `.xml`, `.kgml`, `.sif` and
-#'   `.graphml` files (gzipped or not) are read in name order.
+#' @param x Pathway files, or one directory whose `.xml`, `.kgml`, `.gpml`,
+#'   `.sif` and `.graphml` files (gzipped or not) are read in name order.
 #' @param onError `"stop"` to fail on the first file that cannot be read,
 #'   `"skip"` to read the others and warn once (a `"vorel_input_warning"`)
 #'   naming the files skipped.

@@ -42,7 +42,7 @@ readGraphML(
 \arguments{
 \item{file}{The path of a pathway file.}
 
-\item{format}{\code{"kgml"}, \code{"sif"}, \code{"graphml"}, or \code{NULL} to go by the
+\item{format}{\code{"kgml"}, \code{"gpml"}, \code{"sif"}, \code{"graphml"}, or \code{NULL} to go by the
 extension of \code{file} (of each file, for \code{readPathways()}).}
 
 \item{...}{Passed to the reader: \code{weights}, \code{order}, \code{maxBytes} and
@@ -55,8 +55,8 @@ relation names as one node (see Groups). Only KGML has groups.}
 \item{OrgDb}{\code{NULL}, or an AnnotationDbi OrgDb (such as \code{org.Hs.eg.db})
 from which \code{labelNodes()} gives every gene node its symbol as \code{label}.}
 
-\item{x}{Pathway files, or one directory whose \code{.xml}, \code{.kgml}, \code{.sif} and
-\code{.graphml} files (gzipped or not) are read in name order.}
+\item{x}{Pathway files, or one directory whose \code{.xml}, \code{.kgml}, \code{.gpml},
+\code{.sif} and \code{.graphml} files (gzipped or not) are read in name order.}
 
 \item{onError}{\code{"stop"} to fail on the first file that cannot be read,
 \code{"skip"} to read the others and warn once (a \code{"vorel_input_warning"})
@@ -88,8 +88,10 @@ files not read (\code{file}) and why (\code{message}).
 \code{readPathway()} reads one pathway file into a \code{\link[=vorelPathway]{vorelPathway()}} object, so
 that what it reads passes the same checks as a pathway built from tables.
 The format comes from the file's extension unless \code{format} gives it:
-\code{.xml} and \code{.kgml} are KGML, \code{.sif} is SIF and \code{.graphml} is GraphML, each
-also compressed with gzip (\code{.kgml.gz}). \code{readPathways()} reads several
+\code{.xml} and \code{.kgml} are KGML, \code{.gpml} is WikiPathways' GPML (see
+\code{\link[=readGPML]{readGPML()}}), \code{.sif} is SIF and \code{.graphml} is GraphML, each also
+compressed with gzip (\code{.kgml.gz}); a file whose root element is
+\verb{<Pathway>} is GPML whatever its extension. \code{readPathways()} reads several
 files, or every such file in a directory, into a named list.
 }
 \details{
