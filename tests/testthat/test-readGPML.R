@@ -140,3 +140,22 @@ test_that("hostile GPML is refused as hostile KGML is", {
                      '<Group GroupId="g1" GraphId="g1" GroupRef="g1" />')
   expect_identical(nrow(readGPML(loop)$edges), 5L)
 })
+
+test_that("a WikiPathways map's page draws every box of the map in the browser", {
+  skipWithoutBrowser()
+  p <- readPathway(sharedMap("WP3844"))
+  logFC <- stats::setNames(seq(-2, 2, length.out = nrow(p$nodes)), p$nodes$ID)
+  file <- tempfile(fileext = ".html")
+  writePathwayPage(p, logFC, file)
+  run <- selftest(file)
+  expect_identical(consoleProblems(run$log), character(0))
+  expect_identical(as.integer(run$result$nodes), nrow(p$boxes))
+  boxes <- xml2::xml_find_all(run$dom, "//svg[@id='map-1']//*[contains(concat(' ', @class, ' '), ' node ')]")
+  expect_identical(sort(xml2::xml_attr(boxes, "data-id")), sort(p$boxes$ID))
+  # Where WikiPathways places the boxes: the page's x follows the map's CenterX.
+  x <- as.numeric(xml2::xml_attr(boxes, "x")) + as.numeric(xml2::xml_attr(boxes, "width")) / 2
+  ids <- xml2::xml_attr(boxes, "data-id")
+  drawn <- x[order(ids, x, method = "radix")]
+  mapped <- p$boxes$x[order(p$boxes$ID, p$boxes$x, method = "radix")]
+  expect_gt(stats::cor(drawn, mapped), 0.999)
+})
