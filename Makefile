@@ -135,7 +135,8 @@ fuzz: build
 # per-sample job with its own unmeasured genes per sample (bench/persample.md),
 # and of nperm = "auto" on a collection under a global null (bench/auto.md), and
 # of reading a KEGG map with one large group kept as one node (bench/groups.md),
-# and of the waits hostile or large input must not make long (bench/limits.md). The
+# and of the waits hostile or large input must not make long (bench/limits.md),
+# and of reading WikiPathways maps against KEGG maps of one size (bench/gpml.md). The
 # collection timings start at most BENCH_WORKERS workers (every core: make
 # bench BENCH_WORKERS=$$(nproc)); the machine is shared.
 BENCH_WORKERS ?= 8
@@ -149,6 +150,7 @@ bench: build
 	$(WITH_LIB) VOREL_BENCH_WORKERS=$(BENCH_WORKERS) $(RSCRIPT) bench/auto.R
 	$(WITH_LIB) $(RSCRIPT) bench/groups.R
 	$(WITH_LIB) $(RSCRIPT) bench/limits.R
+	$(WITH_LIB) $(RSCRIPT) bench/gpml.R
 
 # The realistic job (300 pathways x 500 samples x nperm 1e4 on REALISTIC_WORKERS
 # workers) side by side with the version at commit BASE (by default the code

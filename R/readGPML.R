@@ -103,7 +103,8 @@ gpmlNodeTypes <- c(GeneProduct = "gene", Protein = "gene", Rna = "gene", Metabol
 # or group without one cannot be an interaction's end, and gets a name no
 # GraphRef can give).
 gpmlEntries <- function(root, source) {
-  els <- xml2::xml_find_all(root, "./DataNode")
+  children <- childElements(root, "./DataNode")
+  els <- children$parents
   groupEls <- xml2::xml_find_all(root, "./Group")
   n <- length(els)
   graphId <- xml2::xml_attr(els, "GraphId")
@@ -111,14 +112,13 @@ gpmlEntries <- function(root, source) {
   type <- xml2::xml_attr(els, "Type")
   type[is.na(type)] <- ""
   label <- trimws(gsub("[[:space:]]+", " ", xml2::xml_attr(els, "TextLabel")))
-  xref <- xml2::xml_find_first(els, "./Xref")
-  database <- trimws(xml2::xml_attr(xref, "Database"))
-  id <- trimws(xml2::xml_attr(xref, "ID"))
+  database <- trimws(firstChildAttr(children, "Xref", "Database"))
+  id <- trimws(firstChildAttr(children, "Xref", "ID"))
   hasXref <- !is.na(database) & nzchar(database) & !is.na(id) & nzchar(id)
   isNode <- type %in% names(gpmlNodeTypes)
   ids <- rep(list(character(0)), n)
   ids[isNode & hasXref] <- as.list(xrefIds(database[isNode & hasXref], id[isNode & hasXref]))
-  boxes <- gpmlBoxes(xml2::xml_find_first(els, "./Graphics"))
+  boxes <- gpmlBoxes(children, n)
 
   groupId <- xml2::xml_attr(groupEls, "GroupId")
   groupGraphId <- xml2::xml_attr(groupEls, "GraphId")
@@ -153,6 +153,16 @@ gpmlEntries <- function(root, source) {
   list(nodes = table$nodes, boxes = table$boxes, graph = graph, notes = notes)
 }
 
+# The attribute `attr` of each parent's first `child` element, NA where it
+# has none; `children` comes from childElements().
+firstChildAttr <- function(children, child, attr) {
+  mine <- which(children$name == child)
+  mine <- mine[!duplicated(children$parent[mine])]
+  out <- rep(NA_character_, length(children$parents))
+  out[children$parent[mine]] <- xml2::xml_attr(children$kids[mine], attr)
+  out
+}
+
 # GPML's shapes in the KGML names that the figure draws.
 gpmlShapes <- c(rectangle = "rectangle", roundedrectangle = "roundrectangle",
                 roundrectangle = "roundrectangle", oval = "circle", ellipse = "circle",
@@ -160,12 +170,12 @@ gpmlShapes <- c(rectangle = "rectangle", roundedrectangle = "roundrectangle",
 
 # Each data node's box from its <Graphics>: centre, size and shape; NA where
 # it has none or an attribute is no number.
-gpmlBoxes <- function(graphics) {
+gpmlBoxes <- function(children, n) {
   number <- function(attr) {
-    value <- suppressWarnings(as.numeric(xml2::xml_attr(graphics, attr)))
+    value <- suppressWarnings(as.numeric(firstChildAttr(children, "Graphics", attr)))
     ifelse(is.finite(value), value, NA_real_)
   }
-  shape <- gpmlShapes[tolower(xml2::xml_attr(graphics, "ShapeType"))]
+  shape <- gpmlShapes[tolower(firstChildAttr(children, "Graphics", "ShapeType"))]
   shape[is.na(shape)] <- "rectangle"
   data.frame(x = number("CenterX"), y = number("CenterY"), width = number("Width"),
              height = number("Height"), shape = unname(shape), stringsAsFactors = FALSE)
