@@ -123,7 +123,24 @@ test_that("hostile GPML is refused as hostile KGML is", {
   entity <- fixtureFile(c('<?xml version="1.0"?>', '<!DOCTYPE Pathway [<!ENTITY a "aaaa">]>',
                           '<Pathway Name="&a;"/>'), ".gpml")
   encoded <- editedGpml('encoding="UTF-8"', 'encoding="UTF-7"')
+  deep <- fixtureFile(c('<Pathway Name="deep">', strrep("<Comment>", 5000), strrep("</Comment>", 5000),
+                        "</Pathway>"), ".gpml")
+  # 3000 groups, each within the next, each named by an interaction: the
+  # expansion's steps grow as the square of the chain, and are bounded.
+  n <- 3000
+  chain <- fixtureFile(c('<Pathway Name="chain">',
+    '<DataNode GraphId="a" Type="GeneProduct" GroupRef="G1"><Xref Database="Entrez Gene" ID="1"/></DataNode>',
+    '<DataNode GraphId="b" Type="GeneProduct"><Xref Database="Entrez Gene" ID="2"/></DataNode>',
+    sprintf('<Group GroupId="G%d" GraphId="g%d"%s/>', 1:n, 1:n, c(sprintf(' GroupRef="G%d"', 2:n), "")),
+    sprintf('<Interaction><Graphics><Point GraphRef="g%d"/><Point GraphRef="b" ArrowHead="Arrow"/></Graphics></Interaction>', 1:n),
+    "</Pathway>"), ".gpml")
+  cut <- tempfile(fileext = ".gpml.gz")
+  whole <- gzipBytes(readBin(gpmlFixture(), "raw", 1e5))
+  writeBin(whole[seq_len(length(whole) %/% 2)], cut)
   cases <- list(
+    list(deep, list(), sprintf('"%s" is not well-formed XML: Excessive depth in document: 256 use XML_PARSE_HUGE option', deep)),
+    list(chain, list(), sprintf('"%s": expanding the groups that its relations name passes through more than 1 003 000 group components and genes (maxEdges, plus each component once); give a larger maxEdges to read it', chain)),
+    list(cut, list(), sub("{file}", cut, truncatedMessage, fixed = TRUE)),
     list(entity, list(), sub("{file}", entity, entityMessage, fixed = TRUE)),
     list(encoded, list(), sub("{file}", encoded, encodingMessage("UTF-7"), fixed = TRUE)),
     list(gpmlFixture(), list(maxBytes = 100),
