@@ -22,13 +22,13 @@
 #include <string>
 #include <vector>
 
-#include "api_refusal.h"
+#include "routine_api_refusal.h"
 #include "arguments.h"
 #include "boundary.h"
 #include "column_scale.h"
 #include "column_scores.h"
-#include "convert.h"
 #include "dim_rule.h"
+#include "routine_convert.h"
 #include "entries.h"
 #include "exact.h"
 #include "flip_scores.h"
@@ -53,6 +53,8 @@
 #include "type_codes.h"
 #include "value_matrix.h"
 
+using vorel::vorel_input_error;
+
 RcppExport SEXP _Vorel_computePathwayScore(SEXP nodeDataSEXP, SEXP nodeOrderSEXP,
                                            SEXP neighborIdsSEXP, SEXP edgeValuesSEXP) {
   vorel::PendingRefusal refusal;
@@ -76,68 +78,6 @@ RcppExport SEXP _Vorel_computePathwayScore(SEXP nodeDataSEXP, SEXP nodeOrderSEXP
   if (refusal.raised()) vorel::raiseRefusal(refusal);
   return R_NilValue;
 }
-
-namespace {
-
-// The sample-label null's checked arguments.
-struct LabelRequest {
-  vorel::ResolvedPathway pathway;
-  vorel::ValueMatrix expr;
-  const int* rows;
-  const int* group;
-  const int* types;  // under missing = "drop" with a cut-off, else null
-  int samples, count;
-  double cutoff;
-  bool exact, keep, fillZero;
-};
-
-// tCutoff: one number, 0 or more (0 counts every measured gene).
-double cutoffArgument(SEXP x) {
-  if (TYPEOF(x) != REALSXP || vorel::lengthOf(x) != 1) {
-    throw vorel_input_error("tCutoff must be one number");
-  }
-  const double c = vorel::readableDoubles(x, "tCutoff")[0];
-  if (!(c >= 0) || !std::isfinite(c)) {
-    throw vorel_input_error("tCutoff must be a finite number, 0 or more");
-  }
-  return c;
-}
-
-LabelRequest labelRequest(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP nperm,
-                          SEXP enumerateUpTo, SEXP fillZero, SEXP keep, SEXP tCutoff,
-                          SEXP types) {
-  LabelRequest r{};
-  r.cutoff = cutoffArgument(tCutoff);
-  const int draws = vorel::countArgument(nperm, "nperm");
-  if (draws < 1) throw vorel_input_error("nperm must be at least 1");
-  // Every assignment is scored once where there are no more than
-  // enumerateUpTo (nperm for the test; 0 draws always, which the tests of the
-  // draws' distribution need).
-  const int limit = vorel::countArgument(enumerateUpTo, "enumerateUpTo");
-  r.keep = vorel::flagArgument(keep, "keep");
-  r.fillZero = vorel::flagArgument(fillZero, "fillZero");
-  r.pathway = vorel::resolvedFrom(resolved);
-  r.expr = vorel::valueMatrixFrom(expr, "expr");
-  if (r.expr.ncol < 2 || r.expr.ncol > INT_MAX || r.expr.nrow > INT_MAX) {
-    throw vorel_input_error("expr must have at least 2 samples, and fewer than 2^31 rows and samples");
-  }
-  r.rows = vorel::checkedRows(rows, r.pathway.links.n, r.expr.nrow, "expr");
-  r.group = vorel::groupArgument(group, r.expr.ncol);
-  r.samples = static_cast<int>(r.expr.ncol);
-  int second = 0;
-  for (int j = 0; j < r.samples; ++j) second += r.group[j] == 2;
-  if (r.cutoff > 0 && (second < 2 || r.samples - second < 2)) {
-    throw vorel_input_error("group needs at least two samples in each group for a t; give tCutoff = 0 to count every gene");
-  }
-  r.types = r.cutoff > 0 && !Rf_isNull(types) ? vorel::checkedTypeCodes(types, r.pathway.links.n)
-                                              : nullptr;
-  const std::int64_t assignments = vorel::assignmentsUpTo(r.samples, second, limit);
-  r.exact = assignments <= limit;
-  r.count = r.exact ? static_cast<int>(assignments) : draws;
-  return r;
-}
-
-}  // namespace
 
 extern "C" SEXP _Vorel_orderNodes(SEXP linkStart, SEXP linkTo, SEXP byRank) {
   return vorel::guardedEntry([&] {
@@ -493,8 +433,9 @@ extern "C" SEXP _Vorel_sampleLabelNull(SEXP resolved, SEXP expr, SEXP rows, SEXP
                                        SEXP nperm, SEXP enumerateUpTo, SEXP fillZero,
                                        SEXP keep, SEXP tCutoff, SEXP types) {
   return vorel::guardedEntry([&] {
-    const LabelRequest r = labelRequest(resolved, expr, rows, group, nperm, enumerateUpTo,
-                                        fillZero, keep, tCutoff, types);
+    const vorel::LabelRequest r = vorel::labelRequest(resolved, expr, rows, group, nperm,
+                                                      enumerateUpTo, fillZero, keep, tCutoff,
+                                                      types);
     const vorel::Kept result([&] {
       return vorel::labelNullList(r.pathway.links.n, r.count, r.samples, r.exact, r.keep);
     });
