@@ -463,8 +463,9 @@ extern "C" SEXP _Vorel_sequentialLabelRound(SEXP resolved, SEXP expr, SEXP rows,
                                             SEXP keep, SEXP tCutoff, SEXP types,
                                             SEXP counting) {
   return vorel::guardedEntry([&] {
-    const LabelRequest r = labelRequest(resolved, expr, rows, group, size, enumerateUpTo,
-                                        fillZero, keep, tCutoff, types);
+    const vorel::LabelRequest r = vorel::labelRequest(resolved, expr, rows, group, size,
+                                                      enumerateUpTo, fillZero, keep, tCutoff,
+                                                      types);
     if (r.exact || r.keep) throw vorel_input_error("a sequential round draws and keeps nothing");
     vorel::Counting c = vorel::countingFrom(counting, 1, r.count);
     if (c.keep) throw vorel_input_error("a sequential round of assignments returns no draws");
