@@ -16,7 +16,7 @@
 #' relation to every gene of a multi-gene entry or group. A file that the reader cannot parse is refused
 #' with an error of class `"vorel_input_error"` that names the file and the
 #' line (SIF) or element (KGML, GraphML) at fault; nothing is returned.
-#' Reading KGML and GraphML needs the package `xml2`.
+#' Reading KGML, GPML and GraphML needs the package `xml2`.
 #'
 #' @section Weights:
 #' Every node weighs 1 unless the file gives weights (GraphML) or `weights`
@@ -39,9 +39,9 @@
 #' bytes a value. A gzipped file is read to its end, every member of it
 #' (block-gzipped files have many) checked against its CRC, and refused
 #' when it is cut short or corrupt; zero bytes after its last member are
-#' ignored. KGML and GraphML files that declare entities in their DOCTYPE,
+#' ignored. KGML, GPML and GraphML files that declare entities in their DOCTYPE,
 #' or an encoding other than UTF-8, US-ASCII and ISO-8859-1, are refused
-#' unread: neither format uses them.
+#' unread: none of these formats uses them.
 #'
 #' @section Groups:
 #' A KEGG group is a complex: under `groups = "expand"` a relation to or

@@ -45,7 +45,7 @@ refuseEntities <- function(bytes, file) {
   refuseEncoding(xmlDeclaration(bytes, first), file)
   doctype <- grepRaw("<!DOCTYPE", bytes, fixed = TRUE)
   if (length(doctype) && length(grepRaw("<!ENTITY", bytes, offset = doctype, fixed = TRUE))) {
-    inputError(sprintf('"%s" declares entities in its DOCTYPE; KGML and GraphML need none, and expanding them can exhaust the memory: remove the <!ENTITY> declarations', file))
+    inputError(sprintf('"%s" declares entities in its DOCTYPE; KGML, GPML and GraphML need none, and expanding them can exhaust the memory: remove the <!ENTITY> declarations', file))
   }
 }
 
@@ -68,7 +68,7 @@ refuseEncoding <- function(declaration, file) {
   pattern <- "encoding[[:space:]]*=[[:space:]]*[\"']([^\"']*)[\"']"
   encoding <- regmatches(declaration, regexec(pattern, declaration, useBytes = TRUE))[[1]]
   if (length(encoding) && !grepl(asciiEncodings, encoding[[2]], ignore.case = TRUE, useBytes = TRUE)) {
-    inputError(sprintf('"%s" declares the encoding "%s"; KGML and GraphML files are UTF-8, US-ASCII or ISO-8859-1: save it as UTF-8',
+    inputError(sprintf('"%s" declares the encoding "%s"; KGML, GPML and GraphML files are UTF-8, US-ASCII or ISO-8859-1: save it as UTF-8',
                        file, asciiText(encoding[[2]])))
   }
 }

@@ -102,7 +102,7 @@ the file does not give, and how many edges came from carrying a KGML
 relation to every gene of a multi-gene entry or group. A file that the reader cannot parse is refused
 with an error of class \code{"vorel_input_error"} that names the file and the
 line (SIF) or element (KGML, GraphML) at fault; nothing is returned.
-Reading KGML and GraphML needs the package \code{xml2}.
+Reading KGML, GPML and GraphML needs the package \code{xml2}.
 }
 \section{Weights}{
 
@@ -128,9 +128,9 @@ kept, refused when their table would take more than \code{maxBytes} at 8
 bytes a value. A gzipped file is read to its end, every member of it
 (block-gzipped files have many) checked against its CRC, and refused
 when it is cut short or corrupt; zero bytes after its last member are
-ignored. KGML and GraphML files that declare entities in their DOCTYPE,
+ignored. KGML, GPML and GraphML files that declare entities in their DOCTYPE,
 or an encoding other than UTF-8, US-ASCII and ISO-8859-1, are refused
-unread: neither format uses them.
+unread: none of these formats uses them.
 }
 
 \section{Groups}{

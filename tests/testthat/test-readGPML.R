@@ -64,20 +64,42 @@ test_that("readPathway() tells GPML by its extension or its <Pathway> root, and 
   expect_identical(readPathway(kgml)$organism, "mmu")
 })
 
-test_that("a folder of GPML, KGML and SIF reads and scores as one collection", {
+# A folder of one map of each format.
+mixedFolder <- function() {
   dir <- tempfile("mixed-")
   dir.create(dir)
   file.copy(gpmlFixture(), file.path(dir, "small.gpml"))
   file.copy(bundledFile("growth-factor.kgml"), file.path(dir, "growth-factor.kgml"))
   file.copy(bundledFile("signalling.sif"), file.path(dir, "signalling.sif"))
-  ps <- readPathways(dir)
-  expect_identical(names(ps), c("growth-factor", "signalling", "small"))
+  dir
+}
+mixedValues <- function(ps) {
   ids <- unique(unlist(lapply(ps, function(p) p$nodes$ID)))
   set.seed(3)
-  x <- setNames(rnorm(length(ids)), ids)
+  setNames(rnorm(length(ids)), ids)
+}
+
+test_that("a folder of GPML, KGML and SIF reads and scores as one collection", {
+  ps <- readPathways(mixedFolder())
+  expect_identical(names(ps), c("growth-factor", "signalling", "small"))
+  x <- mixedValues(ps)
   res <- scorePathways(ps, x)
   expect_identical(res$pathway, names(ps))
-  expect_true(all(is.finite(res$score)))
+  expect_identical(res$score, vapply(ps, function(p) scorePathway(p, x), 0, USE.NAMES = FALSE))
+})
+
+test_that("the collection page of a mixed folder opens the GPML map in the browser", {
+  skipWithoutBrowser()
+  ps <- readPathways(mixedFolder())
+  x <- mixedValues(ps)
+  res <- scorePathways(ps, x)
+  file <- tempfile(fileext = ".html")
+  writeCollectionPage(res, ps, x, file)
+  run <- selftest(file)
+  expect_identical(consoleProblems(run$log), character(0))
+  # Every box of each map, EGFR's two in the GPML map among them.
+  boxes <- vapply(ps, function(p) if (is.null(p$boxes)) nrow(p$nodes) else nrow(p$boxes), 1L)
+  expect_identical(as.integer(run$result$allNodes), sum(boxes))
 })
 
 test_that("mapIdentifiers() reaches a map's mix of databases from Ensembl IDs through an OrgDb", {
