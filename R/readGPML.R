@@ -137,11 +137,11 @@ gpmlEntries <- function(root, source) {
   boxes <- rbind(boxes, gpmlGroupBoxes(boxes, components[n + seq_along(groupEls)]))
   graph <- list(id = all, isGroup = isGroup, ids = c(ids, rep(list(character(0)), length(groupEls))),
                 components = components, boxes = boxes)
-  table <- gpmlNodeTable(ids[isNode], gpmlNodeTypes[type[isNode]], label[isNode],
-                         graphId[isNode], boxes[which(isNode), , drop = FALSE])
-  if (!nrow(table$nodes)) {
+  if (!any(isNode & hasXref)) {
     inputError(sprintf("%s holds no <DataNode> of type GeneProduct, Protein, Rna or Metabolite with an Xref", source))
   }
+  table <- gpmlNodeTable(ids[isNode], gpmlNodeTypes[type[isNode]], label[isNode],
+                         graphId[isNode], boxes[which(isNode), , drop = FALSE])
   other <- type[!isNode]
   other[other == ""] <- "no type"
   noXref <- which(isNode & !hasXref)
@@ -204,7 +204,7 @@ gpmlNodeTable <- function(ids, type, labels, entry, boxes) {
   has <- lengths(ids) > 0
   rows <- data.frame(ID = unlist(ids[has], use.names = FALSE), type = unname(type[has]),
                      label = labels[has], entry = entry[has], boxes[has, , drop = FALSE],
-                     slice = 1L, slices = 1L, stringsAsFactors = FALSE)
+                     slice = rep(1L, sum(has)), slices = rep(1L, sum(has)), stringsAsFactors = FALSE)
   gene <- rows$type == "gene"
   rows$type[gene] <- typeByName(rows$ID[gene], rows$label[gene])
   rows$label[is.na(rows$label) | !nzchar(rows$label)] <- sub("^[^:]*:", "", rows$ID[is.na(rows$label) | !nzchar(rows$label)])

@@ -60,6 +60,13 @@ test_that("readPathway() tells GPML by its extension or its <Pathway> root, and 
   expect_error(readKGML(gpmlFixture()), class = "vorel_input_error",
                sprintf('"%s" is not KGML: its root element is <Pathway>, not <pathway>', gpmlFixture()),
                fixed = TRUE)
+  empty <- fixtureFile('<Pathway Name="x"><Label GraphId="l1"/></Pathway>', ".gpml")
+  expect_error(readPathway(empty), class = "vorel_input_error", sprintf(
+    '"%s" holds no <DataNode> of type GeneProduct, Protein, Rna or Metabolite with an Xref', empty), fixed = TRUE)
+  repeated <- editedGpml('GraphId="n2"', 'GraphId="n1"')
+  expect_error(readPathway(repeated), class = "vorel_input_error", sprintf(
+    '"%s": <DataNode TextLabel="GRB2" GraphId="n1" Type="Protein" GroupRef="g1"> (<DataNode> #2) repeats the id of an earlier DataNode',
+    repeated), fixed = TRUE)
   kgml <- fixtureFile('<pathway name="path:mmu1" org="mmu"><entry id="1" name="mmu:1" type="gene"/><entry id="2" name="mmu:2" type="gene"/><relation entry1="1" entry2="2" type="PPrel"><subtype name="activation"/></relation></pathway>', ".kgml")
   expect_identical(readPathway(kgml)$organism, "mmu")
 })
