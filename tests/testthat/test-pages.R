@@ -278,6 +278,26 @@ test_that("the collection page lists every pathway and sample, sorts, and opens 
   expect_silent(writeCollectionPage(uncovered, apart, vorelContrasts, file))
 })
 
+test_that("a collection page gives each row's reason, tells one title's pathways apart and counts in words", {
+  skipWithoutBrowser()
+  gf <- readKGML(bundledFile("growth-factor.kgml"))
+  elsewhere <- vorelPathway(data.frame(ID = c("Q1", "Q2")), data.frame(from = "Q1", to = "Q2", value = 1))
+  pathways <- list(v2020 = gf, v2023 = gf, elsewhere = elsewhere)
+  logFC <- matrix(seq(-2, 2, length.out = nrow(gf$nodes)), dimnames = list(gf$nodes$ID, "treated"))
+  result <- scorePathways(pathways, logFC)
+  file <- tempfile(fileext = ".html")
+  writeCollectionPage(result, pathways, logFC, file)
+  run <- selftest(file)
+  expect_identical(consoleProblems(run$log), character(0))
+  texts <- function(path) xml2::xml_text(xml2::xml_find_all(run$dom, path))
+  expect_identical(texts("//header/h1"), "3 pathways, 1 sample")
+  expect_identical(texts("//table[@class='results']/thead/tr/th")[c(1, 5)], c("title", "error"))
+  expect_identical(texts("//table[@class='results']/tbody/tr/td[1]"),
+                   c(sprintf("%s (%s)", gf$title, c("v2020", "v2023")), "elsewhere"))
+  expect_identical(texts("//table[@class='results']/tbody/tr/td[5]"),
+                   c("", "", "logFC covers none of the pathway's nodes"))
+})
+
 test_that("hostile pathway and sample names stay text in a collection page, in the browser", {
   skipWithoutBrowser()
   samples <- c('"><img src=x onerror="document.title=1">', "</script><b>s</b>", "q & 'r' | \\u003c")
