@@ -49,6 +49,7 @@
 #include "sample_label_null.h"
 #include "scorer.h"
 #include "sign_code.h"
+#include "stamp.h"
 #include "strata.h"
 #include "type_codes.h"
 #include "value_matrix.h"
@@ -134,6 +135,52 @@ extern "C" SEXP _Vorel_stampPathway(SEXP pathway) {
       Rf_setAttrib(out, R_NamesSymbol, names);
       UNPROTECT(2);
       return out;
+    });
+  });
+}
+
+// Per column of values (a numeric vector or matrix), the hash of the values
+// at rows (0-based, -1 for none: NA), one per name, folded with the hash of
+// the names, as 16 hex digits: what a result records of the values it
+// scored, so that a page can tell the values it is given from others. With
+// `signs`, of the values' signs (NA for a missing one).
+extern "C" SEXP _Vorel_valuesHash(SEXP values, SEXP rows, SEXP names, SEXP signs) {
+  return vorel::guardedEntry([&] {
+    const vorel::ValueMatrix m = vorel::valueMatrixFrom(values, "values");
+    if (TYPEOF(rows) != INTSXP || TYPEOF(names) != STRSXP || XLENGTH(names) != XLENGTH(rows) ||
+        TYPEOF(signs) != LGLSXP || XLENGTH(signs) != 1) {
+      throw vorel_input_error("values hashes need integer rows, one name per row and one flag");
+    }
+    const R_xlen_t n = XLENGTH(rows);
+    const int* row = INTEGER(rows);
+    for (R_xlen_t v = 0; v < n; ++v) {
+      if (row[v] < -1 || row[v] >= m.nrow) throw vorel_input_error("values hashes need rows within the values");
+    }
+    const bool bySign = LOGICAL(signs)[0] == TRUE;
+    vorel::StringHashes strings(n);
+    bool anyNA = false;
+    const std::uint64_t namesHash = vorel::vectorHash(names, "names", strings, anyNA);
+    const R_xlen_t columns = m.ncol;
+    std::vector<std::string> hex(static_cast<std::size_t>(columns));
+    const vorel::Kept column([&] { return Rf_allocVector(REALSXP, n); });
+    double* out = REAL(column.get());
+    for (R_xlen_t j = 0; j < columns; ++j) {
+      for (R_xlen_t v = 0; v < n; ++v) {
+        const double x = row[v] < 0 ? NA_REAL : vorel::valueAt(m, j * m.nrow + row[v]);
+        out[v] = !bySign ? x : x != x ? NA_REAL : x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0;
+      }
+      vorel::ContentHash hash;
+      hash.add(vorel::vectorHash(column.get(), "values", strings, anyNA));
+      hash.add(namesHash);
+      hex[static_cast<std::size_t>(j)] = vorel::hexOf(hash.value());
+    }
+    return vorel::rCall([&] {
+      SEXP result = PROTECT(Rf_allocVector(STRSXP, columns));
+      for (R_xlen_t j = 0; j < columns; ++j) {
+        SET_STRING_ELT(result, j, Rf_mkChar(hex[static_cast<std::size_t>(j)].c_str()));
+      }
+      UNPROTECT(1);
+      return result;
     });
   });
 }
@@ -539,6 +586,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_restrictResolved", (DL_FUNC)&_Vorel_restrictResolved, 3},
     {"_Vorel_miRNACount", (DL_FUNC)&_Vorel_miRNACount, 1},
     {"_Vorel_stampPathway", (DL_FUNC)&_Vorel_stampPathway, 1},
+    {"_Vorel_valuesHash", (DL_FUNC)&_Vorel_valuesHash, 4},
     {"_Vorel_checkPathway", (DL_FUNC)&_Vorel_checkPathway, 1},
     {"_Vorel_partsKey", (DL_FUNC)&_Vorel_partsKey, 0},
     {"_Vorel_nodeRows", (DL_FUNC)&_Vorel_nodeRows, 3},

@@ -461,7 +461,7 @@ test_that("a pathway checked once is refused when edited in place afterwards", {
 test_that("checking a pathway keeps nothing of it alive once it is freed", {
   n <- 2e5
   ids <- sprintf("G%06d", seq_len(n))
-  logFC <- setNames(rep(1, n), ids)
+  logFC <- setNames(rep(c(1, -1), length.out = n), ids)
   before <- usedMb()
   cycle <- function() {
     p <- vorelPathway(data.frame(ID = ids), data.frame(from = ids[-n], to = ids[-1], value = 1))
