@@ -1,7 +1,9 @@
 // Each node's row among logFC's names, found by comparing CHARSXP pointers,
 // which for a pathway whose node IDs are all ASCII decides as match() of the
 // UTF-8 texts would (string_cache.h). Names in the nodes' own order take one
-// comparison each; others one lookup in a table of the IDs.
+// comparison each; no more names than nodes one lookup each in a table of the
+// IDs; more names than nodes (genome-wide values) one lookup per node in an
+// index of the names, made once and kept for the next calls with them.
 #ifndef VOREL_NODE_ROWS_H
 #define VOREL_NODE_ROWS_H
 
