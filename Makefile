@@ -149,6 +149,7 @@ bench: build
 	$(WITH_LIB) VOREL_BENCH_WORKERS=$(BENCH_WORKERS) $(RSCRIPT) bench/auto.R
 	$(WITH_LIB) $(RSCRIPT) bench/groups.R
 	$(WITH_LIB) $(RSCRIPT) bench/limits.R
+	$(WITH_LIB) $(RSCRIPT) bench/builds.R
 
 # The realistic job (300 pathways x 500 samples x nperm 1e4 on REALISTIC_WORKERS
 # workers) side by side with the version at commit BASE (by default the code

@@ -106,6 +106,10 @@ nativePartsKey <- function() .Call(`_Vorel_partsKey`)
 # UTF-8 texts must decide (see matchedRows()).
 nativeNodeRows <- function(ids, keys, columns) .Call(`_Vorel_nodeRows`, ids, keys, columns)
 
+# Whether the character vector x is ASCII throughout (NA aside), read in
+# compiled code; FALSE where R must look at its encodings.
+nativeAsciiText <- function(x) .Call(`_Vorel_asciiText`, x)
+
 # The nodes' types as codes, 1 for "miRNA", the others numbered as they first
 # appear; NULL where match() must find them (see scoreMeasured()).
 nativeTypeCodes <- function(types) .Call(`_Vorel_typeCodes`, types)

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "api_refusal.h"
+#include "ascii_text.h"
 #include "arguments.h"
 #include "boundary.h"
 #include "column_scale.h"
@@ -246,6 +247,16 @@ extern "C" SEXP _Vorel_nodeRows(SEXP ids, SEXP keys, SEXP columns) {
       UNPROTECT(2);
       return out;
     });
+  });
+}
+
+// Whether identifiers are ASCII throughout (TRUE), else FALSE: R then checks
+// their encodings.
+extern "C" SEXP _Vorel_asciiText(SEXP x) {
+  return vorel::guardedEntry([&] {
+    if (TYPEOF(x) != STRSXP) throw vorel_input_error("identifiers must be text");
+    const bool ascii = vorel::asciiText(x);
+    return vorel::rCall([&] { return Rf_ScalarLogical(ascii ? TRUE : FALSE); });
   });
 }
 
@@ -601,6 +612,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_partsKey", (DL_FUNC)&_Vorel_partsKey, 0},
     {"_Vorel_nodeRows", (DL_FUNC)&_Vorel_nodeRows, 3},
     {"_Vorel_typeCodes", (DL_FUNC)&_Vorel_typeCodes, 1},
+    {"_Vorel_asciiText", (DL_FUNC)&_Vorel_asciiText, 1},
     {"_Vorel_measuredCells", (DL_FUNC)&_Vorel_measuredCells, 4},
     {"_Vorel_dimFault", (DL_FUNC)&_Vorel_dimFault, 2},
     {"_Vorel_scoreResolved", (DL_FUNC)&_Vorel_scoreResolved, 5},

@@ -53,7 +53,11 @@ test_that("identifiers whose text names no characters are refused by the rows", 
     list(quote(vorelPathway(data.frame(ID = c("A", "B")), data.frame(from = "A", to = raw, value = 1))),
          paste0("edges$to has identifiers that are not UTF-8 text in row 1", advice)),
     list(quote(vorelPathway(data.frame(ID = c("A", "B")), order = c("A", raw))),
-         paste0("order has identifiers that are not UTF-8 text in row 2", advice))
+         paste0("order has identifiers that are not UTF-8 text in row 2", advice)),
+    # Past a run of one ASCII name and an NA, as edges listed by source give.
+    list(quote(vorelPathway(data.frame(ID = c("A", "B")),
+                            data.frame(from = c(rep("A", 20), NA, broken), to = "B", value = 1))),
+         paste0("edges$from has identifiers that are not UTF-8 text in row 22", advice))
   )
   for (case in cases) expect_input_error(eval(case[[1]]), case[[2]])
   # Unmarked bytes that are no UTF-8 were rewritten as "bad<ff><fe>", a name
