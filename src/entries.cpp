@@ -250,6 +250,23 @@ extern "C" SEXP _Vorel_nodeRows(SEXP ids, SEXP keys, SEXP columns) {
   });
 }
 
+// Each edge end's node row (1-based), or NULL where R's checks and match()
+// must find them.
+extern "C" SEXP _Vorel_endRows(SEXP ids, SEXP ends) {
+  return vorel::guardedEntry([&] {
+    if (TYPEOF(ids) != STRSXP || TYPEOF(ends) != STRSXP) {
+      throw vorel_input_error("edge ends need the node IDs and the ends as text");
+    }
+    const std::optional<std::vector<int>> rows = vorel::endRows(ids, ends);
+    if (!rows) return R_NilValue;
+    return vorel::rCall([&] {
+      SEXP out = Rf_allocVector(INTSXP, static_cast<R_xlen_t>(rows->size()));
+      std::copy(rows->begin(), rows->end(), INTEGER(out));
+      return out;
+    });
+  });
+}
+
 // Whether identifiers are ASCII throughout (TRUE), else FALSE: R then checks
 // their encodings.
 extern "C" SEXP _Vorel_asciiText(SEXP x) {
@@ -613,6 +630,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_nodeRows", (DL_FUNC)&_Vorel_nodeRows, 3},
     {"_Vorel_typeCodes", (DL_FUNC)&_Vorel_typeCodes, 1},
     {"_Vorel_asciiText", (DL_FUNC)&_Vorel_asciiText, 1},
+    {"_Vorel_endRows", (DL_FUNC)&_Vorel_endRows, 2},
     {"_Vorel_measuredCells", (DL_FUNC)&_Vorel_measuredCells, 4},
     {"_Vorel_dimFault", (DL_FUNC)&_Vorel_dimFault, 2},
     {"_Vorel_scoreResolved", (DL_FUNC)&_Vorel_scoreResolved, 5},

@@ -18,6 +18,7 @@ SEXP _Vorel_partsKey();
 SEXP _Vorel_nodeRows(SEXP ids, SEXP keys, SEXP columns);
 SEXP _Vorel_typeCodes(SEXP types);
 SEXP _Vorel_asciiText(SEXP x);
+SEXP _Vorel_endRows(SEXP ids, SEXP ends);
 SEXP _Vorel_measuredCells(SEXP values, SEXP rows, SEXP bin, SEXP bins);
 SEXP _Vorel_dimFault(SEXP dim, SEXP held);
 SEXP _Vorel_scoreResolved(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero, SEXP perNode);

@@ -197,4 +197,25 @@ NodeRows nodeRows(SEXP ids, SEXP keys, SEXP columns) {
   return out;
 }
 
+std::optional<std::vector<int>> endRows(SEXP ids, SEXP ends) {
+  const R_xlen_t n = lengthOf(ids), m = lengthOf(ends);
+  if (n > INT_MAX || m > INT_MAX) return std::nullopt;
+  const SEXP* id = stringsOf(ids);
+  const SEXP* end = stringsOf(ends);
+  if (id == nullptr || end == nullptr) return std::nullopt;
+  for (R_xlen_t j = 0; j < n; ++j) {
+    if (j + slotsAhead < n) prefetch(id[j + slotsAhead]);
+    if (!isAscii(id[j])) return std::nullopt;
+  }
+  const IdTable table(id, static_cast<int>(n));
+  std::vector<int> rows(static_cast<std::size_t>(m));
+  for (R_xlen_t i = 0; i < m; ++i) {
+    if (i + slotsAhead < m) table.prefetchSlot(end[i + slotsAhead]);
+    const int node = table.find(end[i]);
+    if (node < 0) return std::nullopt;
+    rows[static_cast<std::size_t>(i)] = node + 1;
+  }
+  return rows;
+}
+
 }  // namespace vorel

@@ -9,6 +9,7 @@
 
 #include "r_api.h"
 
+#include <optional>
 #include <vector>
 
 namespace vorel {
@@ -25,6 +26,13 @@ struct NodeRows {
 // ids: the checked node IDs; keys: the names (a character vector); columns:
 // a character vector or R_NilValue.
 NodeRows nodeRows(SEXP ids, SEXP keys, SEXP columns);
+
+// Each edge end's node row (1-based), found by pointer among the node IDs
+// `ids`: an end that is a node ID's own string is that node, and its text is
+// the ID's, checked with it. nullopt where R must decide: an ID that is not
+// ASCII, or an end that is no node ID's string (NA, text in another form, an
+// unknown ID, which R names).
+std::optional<std::vector<int>> endRows(SEXP ids, SEXP ends);
 
 }  // namespace vorel
 
