@@ -6,7 +6,7 @@ LIB     := $(CURDIR)/local/lib
 # installed copy; dependencies stay in the machine's libraries.
 WITH_LIB = R_LIBS="$(LIB)$${R_LIBS:+:$$R_LIBS}"
 
-.PHONY: deps build install demo test cluster-test docs check sanitize valgrind exact fuzz bench bench-realistic fresh-setup clean-objects clean
+.PHONY: deps build install demo test cluster-test docs check sanitize valgrind exact fuzz bench bench-realistic format fresh-setup clean-objects clean
 
 # R packages the package and its tests use; xml2 builds against libxml2; fs
 # tells a page writer a folder or a FIFO from a file. The page tests open the
@@ -135,7 +135,10 @@ fuzz: build
 # per-sample job with its own unmeasured genes per sample (bench/persample.md),
 # and of nperm = "auto" on a collection under a global null (bench/auto.md), and
 # of reading a KEGG map with one large group kept as one node (bench/groups.md),
-# and of the waits hostile or large input must not make long (bench/limits.md). The
+# and of the waits hostile or large input must not make long (bench/limits.md),
+# and of what the check's memo and the removed prefetch requests buy a job
+# (bench/worth.md; the requests in builds of their last commit), and of
+# vorelPathway() from 1e5 to 3e6 nodes (bench/builds.md). The
 # collection timings start at most BENCH_WORKERS workers (every core: make
 # bench BENCH_WORKERS=$$(nproc)); the machine is shared.
 BENCH_WORKERS ?= 8
@@ -149,6 +152,7 @@ bench: build
 	$(WITH_LIB) VOREL_BENCH_WORKERS=$(BENCH_WORKERS) $(RSCRIPT) bench/auto.R
 	$(WITH_LIB) $(RSCRIPT) bench/groups.R
 	$(WITH_LIB) $(RSCRIPT) bench/limits.R
+	$(WITH_LIB) $(PARALLEL_MAKE) $(RSCRIPT) bench/worth.R
 	$(WITH_LIB) $(RSCRIPT) bench/builds.R
 
 # The realistic job (300 pathways x 500 samples x nperm 1e4 on REALISTIC_WORKERS
@@ -165,6 +169,11 @@ bench-realistic: build
 	$(WITH_LIB) VOREL_BENCH_BASE_LIB=$(BASE_DIR)/lib VOREL_BENCH_BASE="commit $(BASE)" \
 	  VOREL_BENCH_WORKERS=$(REALISTIC_WORKERS) $(RSCRIPT) bench/realistic.R
 	rm -rf $(BASE_DIR)
+
+# Rewrites the C++ sources in place in the style of .clang-format.
+format:
+	tools/install-system.sh clang-format:clang-format
+	clang-format -i --style=file src/*.h src/*.cpp
 
 # Regenerates NAMESPACE and man/ from the roxygen comments (development only).
 docs: build

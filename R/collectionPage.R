@@ -19,8 +19,9 @@
 #' written into a new file beside `file`, which replaces `file` only once it
 #' is whole: a page that fails leaves the old one as it was.
 #'
-#' @param result A [scorePathways()] result (a data frame with the columns
-#'   `pathway` and `sample`).
+#' @param result A [scorePathways()] result, or rows of one: a result whose
+#'   record shows other pathways than `pathways`, or other values than
+#'   `logFC`, is refused.
 #' @param pathways The named list of pathways that `result` was scored on.
 #' @param logFC The logFC values that `result` was scored on: a matrix of
 #'   genes x samples with the identifiers as row names (its columns named by
@@ -52,6 +53,7 @@ writeCollectionPage <- function(result, pathways, logFC, file,
   checkPageSize(vapply(pathways[names], function(p) nrow(p$nodes), 0L), lengths(mapSamples),
                 length(unique(result$sample)))
   columns <- sampleColumns(logFC, unique(result$sample))
+  checkCollectionRecord(result, pathways, columns)
   # The values as shown go to a file of their own as they are computed; what
   # stays in memory is the value each colour is read from, until the one
   # scale for every map and sample is known.

@@ -106,6 +106,7 @@ as.igraph.vorel_pathway <- function(x, logFC = NULL, unmeasured = c("drop", "na"
   refuseOldArguments(match.call(), "as.igraph", names(formals(as.igraph.vorel_pathway)))
   needPackage("igraph", "as.igraph()")
   checkPathway(x, "x")
+  checkOneColumn(logFC, "as.igraph()")
   vertices <- x$nodes
   names(vertices)[names(vertices) == "ID"] <- "name"
   score <- NULL

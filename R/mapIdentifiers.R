@@ -163,6 +163,7 @@
 mapIdentifiers <- function(x, to, from = NULL, map = NULL, OrgDb = NULL, collapse = "maxabs",
                            ids = NULL, values = NULL, verbose = FALSE, organism = NULL,
                            padjCutoff = NULL, lfcCutoff = 0, padj = NULL) {
+  checkNotSwapped(x)
   collapse <- checkChoice(collapse, collapseRules, "collapse")
   checkFlag(verbose, "verbose")
   checkMappingRoute(map, OrgDb, from)
@@ -225,6 +226,17 @@ reachedNames <- function(keys, pairs, targets) {
   reach$name[hit$node]
 }
 
+# mapIdentifiers(pathway, table): the arguments the wrong way round, which
+# would otherwise be told as a list to unlist().
+checkNotSwapped <- function(x) {
+  pathways <- inherits(x, "vorel_pathway") ||
+    (is.list(x) && !is.data.frame(x) && length(x) > 0 &&
+       all(vapply(x, inherits, NA, "vorel_pathway")))
+  if (pathways) {
+    inputError("x is a pathway, not the values to map: mapIdentifiers() takes the table (or named values) first and the pathway or pathways second; call mapIdentifiers(table, pathway)")
+  }
+}
+
 # A matrix given with its genes as columns: the node IDs, or IDs that look
 # like genes, as column names, or a DE table's statistics as row names.
 deStatistics <- c("log2FoldChange", "logFC", "baseMean", "lfcSE", "stat", "pvalue", "padj", "AveExpr",
@@ -248,8 +260,9 @@ checkOrientation <- function(x, targets) {
   invisible(x)
 }
 
-# Symbols reach only the nodes that carry one as label: say so when many
-# gene nodes carry a bare number or no label and some IDs of x reached none.
+# Symbols reach only the nodes that carry one as label or as ID: say so when
+# many gene nodes that no ID of x reached carry a bare number or no label,
+# and are not keyed by symbols themselves (a SIF's nodes are).
 labelNote <- function(keys, pairs, targets) {
   usable <- !is.na(keys) & keys != ""
   if (all(which(usable) %in% pairs$key)) return(NULL)
@@ -259,8 +272,10 @@ labelNote <- function(keys, pairs, targets) {
   if (!length(keys) || mean(!shaped) <= 0.5 || !length(genes)) return(NULL)
   labelled <- unique(targets$labels$node[!grepl(keytypeShapes[["ENTREZID"]], targets$labels$label) &
                                          targets$labels$label != targets$ids[targets$labels$node]])
-  bare <- setdiff(genes, labelled)
-  if (length(bare) * 10 < length(genes)) return(NULL)
+  ids <- targets$ids
+  keyed <- which(!Reduce(`|`, lapply(keytypeShapes, grepl, ids), logical(length(ids))))
+  bare <- setdiff(genes, c(labelled, keyed, pairs$node))
+  if (!length(bare) || length(bare) * 10 < length(genes)) return(NULL)
   sprintf("%d of %s carry no symbol as label (a bare number or none), so gene symbols cannot reach them; label them with labelNodes(), or give OrgDb = an OrgDb such as org.Hs.eg.db::org.Hs.eg.db",
           length(bare), count(length(genes), "gene node"))
 }

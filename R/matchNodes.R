@@ -138,6 +138,7 @@ duplicatedPairs <- function(a, b) {
 # keys come back as given then: they are read only where a warning shows
 # them, which converts them first.
 logFCRows <- function(logFC, ids) {
+  checkLogFCText(logFC)
   checkLogFCType(logFC)
   byRow <- is.matrix(logFC)
   keys <- if (byRow) rownames(logFC) else names(logFC)

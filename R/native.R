@@ -94,6 +94,12 @@ nativeFlipScores <- function(resolved, values, rows, fillZero, flip) {
 # decides its score or shows its structure, named by the part.
 nativeStampPathway <- function(pathway) .Call(`_Vorel_stampPathway`, pathway)
 
+# Per column of values, the hash of the values at rows (0-based, -1 for NA)
+# with one name per row, or with `signs` of their signs, as 16 hex digits.
+nativeValuesHash <- function(values, rows, names, signs) {
+  .Call(`_Vorel_valuesHash`, values, rows, names, signs)
+}
+
 # NULL for a pathway as vorelPathway() built it; otherwise what is wrong, as
 # one text named "damaged" (the damage), "edited" (the part) or "unstamped".
 nativeCheckPathway <- function(pathway) .Call(`_Vorel_checkPathway`, pathway)

@@ -18,11 +18,15 @@
 #' @param logFC As for [scorePathway()], but one column only: a named vector,
 #'   a one-column matrix, or `NULL` for the pathway's `logFC` column.
 #' @return A data frame with one row per processing position and the columns
-#'   `ID`, `type`, `weight`, `measured` (whether the column gives the node a
+#'   `ID`, `label` (the node table's `label`, the ID where there is none),
+#'   `type`, `weight`, `measured` (whether the column gives the node a
 #'   value), `logFC` (as scored, after `unmeasured` is applied: `NA` for a
 #'   dropped node), `sign` (of logFC: 1, 0, -1 or `NA`), `score` (the node's
 #'   score: its weight plus what its links take in; `NA` for a dropped node)
-#'   , `share` (the node's score divided by the sum of the node scores) and
+#'   , `share` (the node's part of the total: its score divided by the sum
+#'   of the scored nodes' scores, so that the shares sum to 1; a negative
+#'   share opposes the total, and a share above 1 means that other nodes
+#'   cancel part of it) and
 #'   `flipScore` (the pathway score with this node's sign flipped and every
 #'   other value kept, bit for bit what [scorePathway()] gives for that
 #'   logFC; `NA` for an unmeasured node), and `lfcSE` when `logFC` carries
@@ -51,7 +55,9 @@
 nodeScores <- function(pathway, logFC = NULL, unmeasured = c("drop", "na", "zero"),
                        lfcCutoff = 0, ...) {
   refuseOldArguments(match.call(), "nodeScores", names(formals(nodeScores)))
-  nodeTable(pathway, logFC, unmeasured, lfcCutoff)
+  out <- nodeTable(pathway, logFC, unmeasured, lfcCutoff)
+  warnOneSign(logFC)
+  out
 }
 
 # nodeScores()'s table; without `flips`, that is without the flip scores (a
@@ -73,7 +79,8 @@ nodeTable <- function(pathway, logFC = NULL, unmeasured = c("drop", "na", "zero"
   counted <- scoredNodes(measured, missing)
   total <- Reduce(`+`, scored$nodeScore[counted], 0)
   out <- data.frame(
-    ID = pathway$nodes$ID[node], type = pathway$nodes$type[node],
+    ID = pathway$nodes$ID[node], label = nodeLabels(pathway$nodes, NULL)[node],
+    type = pathway$nodes$type[node],
     weight = pathway$nodes$weights[node], measured = measured, logFC = value,
     sign = sign(value), score = scored$nodeScore, share = scored$nodeScore / total,
     stringsAsFactors = FALSE
@@ -131,7 +138,8 @@ summary.vorel_node_scores <- function(object, ...) {
   score <- attr(object, "pathwayScore", exact = TRUE)
   hinge <- !is.na(object$flipScore) & !is.na(score) & score != 0 &
     sign(object$flipScore) != sign(score)
-  out <- object[hinge, intersect(c("ID", "logFC", "lfcSE", "score", "flipScore"), names(object)),
+  out <- object[hinge, intersect(c("ID", "label", "logFC", "lfcSE", "score", "flipScore"),
+                                 names(object)),
                 drop = FALSE]
   out <- as.data.frame(unclass(out)[names(out)], stringsAsFactors = FALSE)
   out$belowSE <- if (is.null(out$lfcSE)) rep(NA, nrow(out)) else abs(out$logFC) < out$lfcSE
@@ -160,7 +168,7 @@ hingeNote <- function(hinge) {
   }
   shown <- utils::head(hinge, 3)
   brief <- function(x, digits) vapply(x, format, "", digits = digits)
-  what <- sprintf("%s, logFC %s%s, gives %s", shown$ID, brief(shown$logFC, 2),
+  what <- sprintf("%s, logFC %s%s, gives %s", nodeNames(shown), brief(shown$logFC, 2),
                   ifelse(shown$belowSE %in% TRUE,
                          sprintf(", below its standard error %s",
                                  brief(shown$lfcSE, 2)), ""),
@@ -172,6 +180,13 @@ hingeNote <- function(hinge) {
           format(score, digits = 4), count(nrow(hinge), "node"),
           if (nrow(hinge) == 1) "that one" else "any one",
           paste(what, collapse = "; "), if (nrow(hinge) > 3) "; ..." else "", trust)
+}
+
+# Nodes as a reader knows them: "TP53 (hsa:7157)" by label and ID, the ID
+# alone where the label is the ID or missing.
+nodeNames <- function(nodes) {
+  label <- if (is.null(nodes$label)) nodes$ID else nodes$label
+  ifelse(is.na(label) | label == nodes$ID, nodes$ID, sprintf("%s (%s)", label, nodes$ID))
 }
 
 # By node row, the pathway score with that node's value negated, in one

@@ -22,7 +22,8 @@
 #'   pathway's own `logFC` column if it has one.
 #' @param file The HTML file to write.
 #' @param test `NULL`, or a [testPathway()] result of this pathway, whose
-#'   first row's `p` and `z` the header shows.
+#'   first row's `p` and `z` the header shows. A test of another pathway,
+#'   or whose first row scored other values than `logFC`, is refused.
 #' @param unmeasured As for [nodeScores()].
 #' @param ... Not used: an argument of another name is refused (`missing`
 #'   is now `unmeasured`).
@@ -45,7 +46,8 @@ writePathwayPage <- function(pathway, logFC = NULL, file, test = NULL,
   colour <- checkColourBy(colour)
   checkTitle(main)
   file <- checkPageFile(file)
-  checkPageTest(test)
+  checkOneColumn(logFC, "writePathwayPage()")
+  checkPageTest(test, pathway, logFC)
   labels <- nodeLabels(pathway$nodes, labels)
   values <- mapValues(pathway, logFC, missing, colour)
   drawing <- mapDrawing(pathway, labels)
@@ -69,12 +71,12 @@ pageTitle <- function(pathway, main) {
   "Pathway"
 }
 
-checkPageTest <- function(test) {
+checkPageTest <- function(test, pathway, logFC) {
   if (is.null(test)) return(invisible())
   if (!(inherits(test, "vorel_test") && is.data.frame(test) && nrow(test) >= 1)) {
     inputError("test must be a testPathway() result of the pathway, or NULL")
   }
-  invisible()
+  checkTestRecord(test, pathway, logFC)
 }
 
 testSummary <- function(test) {

@@ -89,6 +89,7 @@ plot.vorel_pathway <- function(x, logFC = NULL, unmeasured = c("drop", "na", "ze
   main <- plotTitle(x, main)
   layout <- checkLayout(layout, x$nodes)
   colour <- checkColourBy(colour)
+  checkOneColumn(logFC, "plot()")
   if (layout == "kegg") {
     labels <- nodeLabels(x$nodes, labels)
     values <- markFiltered(mapValues(x, logFC, missing, colour), x$nodes$ID, logFC)

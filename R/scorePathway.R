@@ -13,9 +13,12 @@
 #' directions. A link adds to the score when the data agree with it, an
 #' activation between two nodes that moved the same way or an inhibition
 #' between two that moved apart, and takes away when they contradict it
-#' (for the usual positive scores of the nodes it reaches). The pathway
-#' score is the total over the nodes, scaled by their number and the share
-#' of microRNAs.
+#' (for the usual positive scores of the nodes it reaches). The nodes are
+#' scored one at a time in the processing order, and a linked node that
+#' still scores zero contributes its weight instead: one not scored yet (in
+#' a cycle), and one whose score came out exactly 0. The pathway score is
+#' the total over the nodes, scaled by their number and the share of
+#' microRNAs.
 #'
 #' So a large positive score says that the measured changes follow the
 #' pathway's signed wiring along its chains of links: the pathway behaves as
@@ -67,10 +70,13 @@
 #' default. `"na"` and `"zero"` give what [computePathwayScore()] gives for
 #' the full pathway with the missing values left as `NA` or set to 0.
 #'
-#' The result's `"coverage"` attribute gives the share of the pathway's
-#' nodes that each column measures: a low coverage usually means that the
-#' identifiers of the data and of the pathway differ (gene symbols against
-#' Entrez IDs, say), which `mapIdentifiers()` reconciles.
+#' The result's `"coverage"` attribute gives, for each column, the share of
+#' the pathway's nodes of the types that column measures at all (as for
+#' [testPathway()] and [scorePathways()]): a gene table that reaches 33 of a
+#' pathway's 34 genes and none of its 48 compounds covers 33 / 34. A low
+#' coverage usually means that the identifiers of the data and of the
+#' pathway differ (gene symbols against Entrez IDs, say), which
+#' `mapIdentifiers()` reconciles.
 #'
 #' @section No coverage:
 #' A column that measures none of the pathway's nodes scores `NA`, under
@@ -132,10 +138,13 @@ scorePathway <- function(pathway, logFC = NULL, unmeasured = c("drop", "na", "ze
   missing <- checkUnmeasured(unmeasured)
   lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")
   data <- pathwayData(pathway, logFC, lfcCutoff)
+  warnOneSign(logFC)
   scored <- scoreData(pathway, data, missing, FALSE)
   # The attributes set directly: structure() costs microseconds a call.
   score <- scored$score
-  coverage <- scored$coverage
+  # The share of the nodes of the types a column measures, as tests and
+  # collections give it (typedCoverage()), not scored$coverage's share of all.
+  coverage <- columnCoverage(pathway$nodes$type, data, scored)
   names(score) <- data$columns
   names(coverage) <- data$columns
   attr(score, "coverage") <- coverage

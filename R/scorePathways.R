@@ -76,7 +76,8 @@
 #'   [future.apply::future_lapply()].
 #' @param ... Not used: the arguments of earlier versions are refused with
 #'   the call that now does the same, as for [testPathway()].
-#' @return A data frame with one row per pathway and column and the columns
+#' @return A data frame of class `c("vorel_collection", "data.frame")` (see
+#'   [print.vorel_collection()]) with one row per pathway and column and the columns
 #'   `pathway`, `title` (when the pathways have a `title`), `sample`,
 #'   `score`, `nodes` (the pathway's node count), `miRNAs`, `measured` (the
 #'   number of nodes the column measures), `coverage` (their share of the
@@ -87,7 +88,10 @@
 #'   the pathways tested, within each sample), and `error` (`NA`, or why the
 #'   row has no result). The attribute `"typeCoverage"` is a data frame of
 #'   `pathway`, `sample`, `type`, `nodes` and `measured`: per pathway, column
-#'   and node type, the nodes and how many the column measures.
+#'   and node type, the nodes and how many the column measures; the
+#'   attribute `"scored"` records what was scored (each pathway's stamp, a
+#'   hash of its values as scored per column, `unmeasured`, `lfcCutoff` and the
+#'   null), which [writeCollectionPage()] checks.
 #' @examples
 #' set.seed(1)
 #' result <- scorePathways(vorelCollection, vorelContrasts, nperm = 500)
@@ -107,6 +111,7 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0, null = permutationN
                           lfcCutoff = 0, exactLimit = 1e4, future.chunk.size = NULL,
                           future.scheduling = 1, ...) {
   refuseOldArguments(match.call(), "scorePathways", names(formals(scorePathways)))
+  checkLogFCText(logFC)
   args <- checkCollectionArguments(pathways, logFC, nperm, null, alternative, unmeasured, minSize,
                                    maxSize, future.chunk.size, future.scheduling, lfcCutoff,
                                    exactLimit)
@@ -114,6 +119,8 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0, null = permutationN
     # A background that no pathway could draw from is refused once, here.
     backgroundPools(args$background, list(values = logFC), length(args$samples), args$strata)
   }
+  # Told once here, of the whole of logFC, not by each pathway's test.
+  oneSigned <- warnOneSign(args$logFC)
   progress <- progressr::progressor(along = pathways)
   scored <- scoresByTask(pathways, args, progress, future.chunk.size, future.scheduling)
   result <- scored$result
@@ -126,12 +133,30 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0, null = permutationN
     # Rows without a p (filtered, uncovered, failed) stay out of the correction.
     result$fdr <- stats::ave(result$p, result$sample, FUN = function(p) stats::p.adjust(p, "BH"))
     result <- result[c(setdiff(names(result), "error"), "error")]
+    result$error <- oneSignedErrors(result, args$samples[oneSigned])
     warnSmallestP(sprintf('"%s" for "%s"', result$pathway, result$sample), result$pMin,
                   result$exact, args$null, args$alternative)
   }
   rownames(result) <- NULL
+  record <- collectionRecord(pathways, result$.values, args)
+  result$.values <- NULL
+  class(result) <- c("vorel_collection", "data.frame")
   attr(result, "typeCoverage") <- types
+  attr(result, "scored") <- record
   result
+}
+
+# The rows of samples whose values are all of one sign and that the null
+# could not test say why, as testPathway() says it; a pathway without a
+# signed edge keeps its own reason.
+oneSignedErrors <- function(result, samples) {
+  error <- result$error
+  flat <- result$sample %in% samples & !is.na(error) & !is.na(result$score) & is.na(result$p) &
+    !startsWith(error, noSignedEdgeReason)
+  error[flat] <- sprintf(
+    "%s (see the warning before), so every arrangement scores alike; pass log fold changes",
+    oneSignReason)
+  error
 }
 
 # A task per pathway, run on the plan's workers: list(result, types), the
@@ -166,6 +191,9 @@ blankRows <- function(samples, tests) {
                coverage = each(NA_real_))
   if (tests) rows[testColumns] <- lapply(testBlank, each)
   rows$error <- each(NA_character_)
+  # Each column's values as scored, for the result's record (taken out of
+  # the table by scorePathways()).
+  rows$.values <- each(NA_character_)
   rows
 }
 
@@ -234,7 +262,8 @@ scoreTask <- function(task, args, progress) {
   args$logFC <- task$logFC
   args$expr <- task$expr
   # Checked in the main process: the worker trusts it on the task's word.
-  withTrusted(if (isTRUE(task$checked)) task$pathway, scoreOne(task$pathway, task$name, args))
+  withOneSignTold(withTrusted(if (isTRUE(task$checked)) task$pathway,
+                              scoreOne(task$pathway, task$name, args)))
 }
 
 # One task per pathway, in the pathways' order: the pathway, its name, whether
@@ -403,6 +432,8 @@ scoreOne <- function(pathway, name, args) {
       measured <- as.integer(colSums(counts$measured))
       coverage <- typedCoverage(counts)
       types <- typeColumns(counts, columnNames(data))
+      # Under the sample-label null only a test knows the values it scores.
+      if (args$null != "samples") rows$.values <- scoredValuesHash(pathway, data)
       inside <- measured > 0L & measured >= args$minSize & measured <= args$maxSize
       if (any(inside)) {
         test <- testPathway(pathway, someColumns(args$logFC, inside, samples),
@@ -412,6 +443,7 @@ scoreOne <- function(pathway, name, args) {
         rows$score[inside] <- test$score
         for (column in testColumns) rows[[column]][inside] <- test[[column]]
         rows$error[inside] <- attr(test, "untestable")
+        rows$.values[inside] <- attr(test, "scored")$values
       } else if (args$null != "samples") {
         # The test would have told it.
         warnUnreachedGroups(pathway, enc2utf8(data$keys))
@@ -423,6 +455,7 @@ scoreOne <- function(pathway, name, args) {
       scored <- scoreData(pathway, data, args$missing, FALSE)
       counts <- typeCounts(pathway$nodes$type, data)
       rows$score <- each(scored$score)
+      rows$.values <- scoredValuesHash(pathway, data)
       measured <- scored$measured
       coverage <- typedCoverage(counts)
       types <- typeColumns(counts, columnNames(data))

@@ -238,7 +238,11 @@
 #'   genes and none of its 48 compounds covers 33 / 34), `"typeCoverage"`
 #'   (a data frame of `sample`, `type`, `nodes` and `measured`, which
 #'   [summary()][summary.vorel_test] prints) and `"untestable"` (`NA`, or
-#'   why a column has no p); under `sampleLabelNull()` also `"logFC"` (each
+#'   why a column has no p), and `"scored"`, the record of what was scored
+#'   (the pathway's stamp, a hash of each column's values as scored,
+#'   `unmeasured`, `lfcCutoff` and the null), which [writePathwayPage()]
+#'   checks against the pathway and values it is given; under
+#'   `sampleLabelNull()` also `"logFC"` (each
 #'   node's difference of the group means), `"t"` (its Welch t, `NULL` with
 #'   `tCutoff = 0`) and `"counted"` (whether the observed score counts it).
 #'   A result cut by rows with `[` or [subset()]
@@ -296,6 +300,7 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000, null = permutation
     nulls <- labelled$nulls
   } else {
     data <- pathwayData(pathway, logFC, lfcCutoff)
+    oneSigned <- warnOneSign(logFC)
     observed <- observedScores(pathway, data, missing)
     pools <- if (null == "background") {
       if (is.null(background)) warnNoGenomePool(logFC)
@@ -306,6 +311,8 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000, null = permutation
   }
   result <- testTable(observed$score, nulls, settings$alternative, columnNames(data), missing)
   if (null == "samples") result <- noneCounted(result, drawn, tCutoff)
+  result <- noSignedEdge(result, pathway)
+  if (null != "samples") result <- oneSignedValues(result, oneSigned)
   warnUntestable(result)
   warnFlatNull(result)
   warnSmallestP(sprintf('"%s"', result$sample), result$pMin, result$exact, null,
@@ -322,6 +329,7 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000, null = permutation
   attr(result, "coverage") <- observed$coverage
   attr(result, "measured") <- observed$measured
   attr(result, "typeCoverage") <- observed$types
+  attr(result, "scored") <- scoredRecord(pathway, data, missing, lfcCutoff, null)
   if (null == "samples") {
     attr(result, "logFC") <- drawn$logFC
     attr(result, "t") <- drawn$t
@@ -421,11 +429,43 @@ warnUntestable <- function(result) {
                   listSome, "")
   shown <- sprintf("%s: %s", parts, unique(reason[which]))
   # A reason that gives its own way out needs no other.
-  advice <- if (all(grepl("; lower tCutoff", reason[which], fixed = TRUE))) "" else
+  advice <- if (all(grepl("; lower tCutoff", reason[which], fixed = TRUE) |
+                    startsWith(reason[which], noSignedEdgeReason) |
+                    startsWith(reason[which], oneSignReason))) "" else
     "; check that the data measure the nodes that the pathway's signed edges join (mapIdentifiers() reconciles identifiers)"
   inputWarning(sprintf("p is NA for %s%s", paste(shown, collapse = "; "), advice),
                subclass = c("vorel_untestable", "vorel_collection_reports"))
 }
+
+# A pathway without a signed edge (a map whose relations are all bindings,
+# say, or that has no edges) can be tested by no data: the reason says so
+# rather than sending the caller to check the identifiers.
+noSignedEdge <- function(result, pathway) {
+  reason <- attr(result, "untestable")
+  if (any(trunc(pathway$edges$value) != 0) || !any(!is.na(reason))) return(result)
+  attr(result, "untestable")[!is.na(reason)] <- sprintf(
+    "%s (%s), so no arrangement of the values changes the score; a map whose relations give no activation or inhibition has nothing to test",
+    noSignedEdgeReason,
+    if (nrow(pathway$edges)) sprintf("its %s all score as 0", count(nrow(pathway$edges), "edge")) else "it has no edges")
+  result
+}
+
+noSignedEdgeReason <- "the pathway has no signed edge"
+
+# Values all of one sign (p-values given as logFC, say) move no score when
+# rearranged: the reason says so rather than sending the caller to check the
+# identifiers. `columns` are those warnOneSign() named.
+oneSignedValues <- function(result, columns) {
+  reason <- attr(result, "untestable")
+  flat <- intersect(columns, which(!is.na(reason)))
+  if (!length(flat)) return(result)
+  attr(result, "untestable")[flat] <- sprintf(
+    "%s (see the warning before), so every arrangement scores alike; pass log fold changes",
+    oneSignReason)
+  result
+}
+
+oneSignReason <- "its values are all of one sign"
 
 # Tested columns whose null does not spread beyond rounding have no z.
 warnFlatNull <- function(result) {

@@ -47,5 +47,7 @@ keepTestAttributes <- function(to, from, rows) {
   draws <- get("permutations")
   if (!is.null(draws)) attr(to, "permutations") <- if (is.list(draws)) draws[rows] else draws
   for (name in c("settings", "logFC")) attr(to, name) <- get(name)
+  record <- get("scored")
+  if (!is.null(record)) attr(to, "scored") <- within(record, values <- values[rows])
   to
 }

@@ -48,6 +48,24 @@ typeTable <- function(columns) {
   structure(columns, class = "data.frame", row.names = .set_row_names(length(columns$type)))
 }
 
+# typedCoverage() of a column's scores, without the counts by type where
+# they are not needed: with one node type the share of all nodes, and with
+# values that hold no NA (every column measures every node it reaches) the
+# measured nodes over the nodes of the types reached. Each is the same
+# division of the same counts as typedCoverage()'s. Only the nodes' rows are
+# read, not the whole genome-wide table.
+columnCoverage <- function(types, data, scored) {
+  if (!length(types) || all(types == types[[1L]])) return(scored$coverage)
+  covered <- data$rows >= 0L
+  at <- data$rows[covered] + 1L
+  values <- data$values
+  if (anyNA(if (is.matrix(values)) values[at, , drop = FALSE] else values[at])) {
+    return(typedCoverage(typeCounts(types, data)))
+  }
+  nodes <- sum(types %in% types[covered])
+  if (nodes > 0) scored$measured / nodes else numeric(length(scored$measured))
+}
+
 # Each column's measured share of the nodes of the types it measures at all:
 # a gene table reaches genes and miRNAs, not the compounds beside them, so
 # the compounds do not lower its coverage. 0 where it measures nothing. For

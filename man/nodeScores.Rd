@@ -45,11 +45,15 @@ method; ignored by summary().}
 }
 \value{
 A data frame with one row per processing position and the columns
-\code{ID}, \code{type}, \code{weight}, \code{measured} (whether the column gives the node a
+\code{ID}, \code{label} (the node table's \code{label}, the ID where there is none),
+\code{type}, \code{weight}, \code{measured} (whether the column gives the node a
 value), \code{logFC} (as scored, after \code{unmeasured} is applied: \code{NA} for a
 dropped node), \code{sign} (of logFC: 1, 0, -1 or \code{NA}), \code{score} (the node's
 score: its weight plus what its links take in; \code{NA} for a dropped node)
-, \code{share} (the node's score divided by the sum of the node scores) and
+, \code{share} (the node's part of the total: its score divided by the sum
+of the scored nodes' scores, so that the shares sum to 1; a negative
+share opposes the total, and a share above 1 means that other nodes
+cancel part of it) and
 \code{flipScore} (the pathway score with this node's sign flipped and every
 other value kept, bit for bit what \code{\link[=scorePathway]{scorePathway()}} gives for that
 logFC; \code{NA} for an unmeasured node), and \code{lfcSE} when \code{logFC} carries

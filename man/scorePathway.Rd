@@ -54,9 +54,12 @@ times that node's score, negated when the two nodes changed in opposite
 directions. A link adds to the score when the data agree with it, an
 activation between two nodes that moved the same way or an inhibition
 between two that moved apart, and takes away when they contradict it
-(for the usual positive scores of the nodes it reaches). The pathway
-score is the total over the nodes, scaled by their number and the share
-of microRNAs.
+(for the usual positive scores of the nodes it reaches). The nodes are
+scored one at a time in the processing order, and a linked node that
+still scores zero contributes its weight instead: one not scored yet (in
+a cycle), and one whose score came out exactly 0. The pathway score is
+the total over the nodes, scaled by their number and the share of
+microRNAs.
 
 So a large positive score says that the measured changes follow the
 pathway's signed wiring along its chains of links: the pathway behaves as
@@ -110,10 +113,13 @@ amount that says nothing about the data; that is why \code{"drop"} is the
 default. \code{"na"} and \code{"zero"} give what \code{\link[=computePathwayScore]{computePathwayScore()}} gives for
 the full pathway with the missing values left as \code{NA} or set to 0.
 
-The result's \code{"coverage"} attribute gives the share of the pathway's
-nodes that each column measures: a low coverage usually means that the
-identifiers of the data and of the pathway differ (gene symbols against
-Entrez IDs, say), which \code{mapIdentifiers()} reconciles.
+The result's \code{"coverage"} attribute gives, for each column, the share of
+the pathway's nodes of the types that column measures at all (as for
+\code{\link[=testPathway]{testPathway()}} and \code{\link[=scorePathways]{scorePathways()}}): a gene table that reaches 33 of a
+pathway's 34 genes and none of its 48 compounds covers 33 / 34. A low
+coverage usually means that the identifiers of the data and of the
+pathway differ (gene symbols against Entrez IDs, say), which
+\code{mapIdentifiers()} reconciles.
 }
 
 \section{No coverage}{

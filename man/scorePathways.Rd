@@ -53,7 +53,8 @@ must have in a column to be scored and tested there.}
 the call that now does the same, as for \code{\link[=testPathway]{testPathway()}}.}
 }
 \value{
-A data frame with one row per pathway and column and the columns
+A data frame of class \code{c("vorel_collection", "data.frame")} (see
+\code{\link[=print.vorel_collection]{print.vorel_collection()}}) with one row per pathway and column and the columns
 \code{pathway}, \code{title} (when the pathways have a \code{title}), \code{sample},
 \code{score}, \code{nodes} (the pathway's node count), \code{miRNAs}, \code{measured} (the
 number of nodes the column measures), \code{coverage} (their share of the
@@ -64,7 +65,10 @@ smallest p the row's test can give), and \code{fdr} (Benjamini-Hochberg over
 the pathways tested, within each sample), and \code{error} (\code{NA}, or why the
 row has no result). The attribute \code{"typeCoverage"} is a data frame of
 \code{pathway}, \code{sample}, \code{type}, \code{nodes} and \code{measured}: per pathway, column
-and node type, the nodes and how many the column measures.
+and node type, the nodes and how many the column measures; the
+attribute \code{"scored"} records what was scored (each pathway's stamp, a
+hash of its values as scored per column, \code{unmeasured}, \code{lfcCutoff} and the
+null), which \code{\link[=writeCollectionPage]{writeCollectionPage()}} checks.
 }
 \description{
 Scores every pathway of a collection against every logFC column and, with

@@ -63,7 +63,11 @@ column measures at all: a gene table that reaches 33 of a pathway's 34
 genes and none of its 48 compounds covers 33 / 34), \code{"typeCoverage"}
 (a data frame of \code{sample}, \code{type}, \code{nodes} and \code{measured}, which
 \link[=summary.vorel_test]{summary()} prints) and \code{"untestable"} (\code{NA}, or
-why a column has no p); under \code{sampleLabelNull()} also \code{"logFC"} (each
+why a column has no p), and \code{"scored"}, the record of what was scored
+(the pathway's stamp, a hash of each column's values as scored,
+\code{unmeasured}, \code{lfcCutoff} and the null), which \code{\link[=writePathwayPage]{writePathwayPage()}}
+checks against the pathway and values it is given; under
+\code{sampleLabelNull()} also \code{"logFC"} (each
 node's difference of the group means), \code{"t"} (its Welch t, \code{NULL} with
 \code{tCutoff = 0}) and \code{"counted"} (whether the observed score counts it).
 A result cut by rows with \code{[} or \code{\link[=subset]{subset()}}

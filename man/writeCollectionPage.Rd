@@ -16,8 +16,9 @@ writeCollectionPage(
 )
 }
 \arguments{
-\item{result}{A \code{\link[=scorePathways]{scorePathways()}} result (a data frame with the columns
-\code{pathway} and \code{sample}).}
+\item{result}{A \code{\link[=scorePathways]{scorePathways()}} result, or rows of one: a result whose
+record shows other pathways than \code{pathways}, or other values than
+\code{logFC}, is refused.}
 
 \item{pathways}{The named list of pathways that \code{result} was scored on.}
 

@@ -25,7 +25,8 @@ pathway's own \code{logFC} column if it has one.}
 \item{file}{The HTML file to write.}
 
 \item{test}{\code{NULL}, or a \code{\link[=testPathway]{testPathway()}} result of this pathway, whose
-first row's \code{p} and \code{z} the header shows.}
+first row's \code{p} and \code{z} the header shows. A test of another pathway,
+or whose first row scored other values than \code{logFC}, is refused.}
 
 \item{unmeasured}{As for \code{\link[=nodeScores]{nodeScores()}}.}
 

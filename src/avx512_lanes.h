@@ -9,6 +9,10 @@
 #ifndef VOREL_AVX512_LANES_H
 #define VOREL_AVX512_LANES_H
 
+#ifndef VOREL_SCORE_PASS_H
+#error "include avx512_lanes.h after score_pass.h, whose pass it plugs into"
+#endif
+
 #include <immintrin.h>
 
 namespace vorel {

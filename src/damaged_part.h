@@ -10,6 +10,8 @@
 
 #include "input_error.h"
 
+namespace vorel {
+
 class damaged_part : public vorel_input_error {
  public:
   damaged_part(std::string part, std::string message)
@@ -19,5 +21,7 @@ class damaged_part : public vorel_input_error {
  private:
   std::string part_;
 };
+
+}  // namespace vorel
 
 #endif

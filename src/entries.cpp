@@ -22,14 +22,14 @@
 #include <string>
 #include <vector>
 
-#include "api_refusal.h"
 #include "ascii_text.h"
+#include "routine_api_refusal.h"
 #include "arguments.h"
 #include "boundary.h"
 #include "column_scale.h"
 #include "column_scores.h"
-#include "convert.h"
 #include "dim_rule.h"
+#include "routine_convert.h"
 #include "entries.h"
 #include "exact.h"
 #include "flip_scores.h"
@@ -50,9 +50,12 @@
 #include "sample_label_null.h"
 #include "scorer.h"
 #include "sign_code.h"
+#include "stamp.h"
 #include "strata.h"
 #include "type_codes.h"
 #include "value_matrix.h"
+
+using vorel::vorel_input_error;
 
 RcppExport SEXP _Vorel_computePathwayScore(SEXP nodeDataSEXP, SEXP nodeOrderSEXP,
                                            SEXP neighborIdsSEXP, SEXP edgeValuesSEXP) {
@@ -77,68 +80,6 @@ RcppExport SEXP _Vorel_computePathwayScore(SEXP nodeDataSEXP, SEXP nodeOrderSEXP
   if (refusal.raised()) vorel::raiseRefusal(refusal);
   return R_NilValue;
 }
-
-namespace {
-
-// The sample-label null's checked arguments.
-struct LabelRequest {
-  vorel::ResolvedPathway pathway;
-  vorel::ValueMatrix expr;
-  const int* rows;
-  const int* group;
-  const int* types;  // under missing = "drop" with a cut-off, else null
-  int samples, count;
-  double cutoff;
-  bool exact, keep, fillZero;
-};
-
-// tCutoff: one number, 0 or more (0 counts every measured gene).
-double cutoffArgument(SEXP x) {
-  if (TYPEOF(x) != REALSXP || vorel::lengthOf(x) != 1) {
-    throw vorel_input_error("tCutoff must be one number");
-  }
-  const double c = vorel::readableDoubles(x, "tCutoff")[0];
-  if (!(c >= 0) || !std::isfinite(c)) {
-    throw vorel_input_error("tCutoff must be a finite number, 0 or more");
-  }
-  return c;
-}
-
-LabelRequest labelRequest(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP nperm,
-                          SEXP enumerateUpTo, SEXP fillZero, SEXP keep, SEXP tCutoff,
-                          SEXP types) {
-  LabelRequest r{};
-  r.cutoff = cutoffArgument(tCutoff);
-  const int draws = vorel::countArgument(nperm, "nperm");
-  if (draws < 1) throw vorel_input_error("nperm must be at least 1");
-  // Every assignment is scored once where there are no more than
-  // enumerateUpTo (nperm for the test; 0 draws always, which the tests of the
-  // draws' distribution need).
-  const int limit = vorel::countArgument(enumerateUpTo, "enumerateUpTo");
-  r.keep = vorel::flagArgument(keep, "keep");
-  r.fillZero = vorel::flagArgument(fillZero, "fillZero");
-  r.pathway = vorel::resolvedFrom(resolved);
-  r.expr = vorel::valueMatrixFrom(expr, "expr");
-  if (r.expr.ncol < 2 || r.expr.ncol > INT_MAX || r.expr.nrow > INT_MAX) {
-    throw vorel_input_error("expr must have at least 2 samples, and fewer than 2^31 rows and samples");
-  }
-  r.rows = vorel::checkedRows(rows, r.pathway.links.n, r.expr.nrow, "expr");
-  r.group = vorel::groupArgument(group, r.expr.ncol);
-  r.samples = static_cast<int>(r.expr.ncol);
-  int second = 0;
-  for (int j = 0; j < r.samples; ++j) second += r.group[j] == 2;
-  if (r.cutoff > 0 && (second < 2 || r.samples - second < 2)) {
-    throw vorel_input_error("group needs at least two samples in each group for a t; give tCutoff = 0 to count every gene");
-  }
-  r.types = r.cutoff > 0 && !Rf_isNull(types) ? vorel::checkedTypeCodes(types, r.pathway.links.n)
-                                              : nullptr;
-  const std::int64_t assignments = vorel::assignmentsUpTo(r.samples, second, limit);
-  r.exact = assignments <= limit;
-  r.count = r.exact ? static_cast<int>(assignments) : draws;
-  return r;
-}
-
-}  // namespace
 
 extern "C" SEXP _Vorel_orderNodes(SEXP linkStart, SEXP linkTo, SEXP byRank) {
   return vorel::guardedEntry([&] {
@@ -195,6 +136,52 @@ extern "C" SEXP _Vorel_stampPathway(SEXP pathway) {
       Rf_setAttrib(out, R_NamesSymbol, names);
       UNPROTECT(2);
       return out;
+    });
+  });
+}
+
+// Per column of values (a numeric vector or matrix), the hash of the values
+// at rows (0-based, -1 for none: NA), one per name, folded with the hash of
+// the names, as 16 hex digits: what a result records of the values it
+// scored, so that a page can tell the values it is given from others. With
+// `signs`, of the values' signs (NA for a missing one).
+extern "C" SEXP _Vorel_valuesHash(SEXP values, SEXP rows, SEXP names, SEXP signs) {
+  return vorel::guardedEntry([&] {
+    const vorel::ValueMatrix m = vorel::valueMatrixFrom(values, "values");
+    if (TYPEOF(rows) != INTSXP || TYPEOF(names) != STRSXP || XLENGTH(names) != XLENGTH(rows) ||
+        TYPEOF(signs) != LGLSXP || XLENGTH(signs) != 1) {
+      throw vorel_input_error("values hashes need integer rows, one name per row and one flag");
+    }
+    const R_xlen_t n = XLENGTH(rows);
+    const int* row = INTEGER(rows);
+    for (R_xlen_t v = 0; v < n; ++v) {
+      if (row[v] < -1 || row[v] >= m.nrow) throw vorel_input_error("values hashes need rows within the values");
+    }
+    const bool bySign = LOGICAL(signs)[0] == TRUE;
+    vorel::StringHashes strings(n);
+    bool anyNA = false;
+    const std::uint64_t namesHash = vorel::vectorHash(names, "names", strings, anyNA);
+    const R_xlen_t columns = m.ncol;
+    std::vector<std::string> hex(static_cast<std::size_t>(columns));
+    const vorel::Kept column([&] { return Rf_allocVector(REALSXP, n); });
+    double* out = REAL(column.get());
+    for (R_xlen_t j = 0; j < columns; ++j) {
+      for (R_xlen_t v = 0; v < n; ++v) {
+        const double x = row[v] < 0 ? NA_REAL : vorel::valueAt(m, j * m.nrow + row[v]);
+        out[v] = !bySign ? x : x != x ? NA_REAL : x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0;
+      }
+      vorel::ContentHash hash;
+      hash.add(vorel::vectorHash(column.get(), "values", strings, anyNA));
+      hash.add(namesHash);
+      hex[static_cast<std::size_t>(j)] = vorel::hexOf(hash.value());
+    }
+    return vorel::rCall([&] {
+      SEXP result = PROTECT(Rf_allocVector(STRSXP, columns));
+      for (R_xlen_t j = 0; j < columns; ++j) {
+        SET_STRING_ELT(result, j, Rf_mkChar(hex[static_cast<std::size_t>(j)].c_str()));
+      }
+      UNPROTECT(1);
+      return result;
     });
   });
 }
@@ -521,8 +508,9 @@ extern "C" SEXP _Vorel_sampleLabelNull(SEXP resolved, SEXP expr, SEXP rows, SEXP
                                        SEXP nperm, SEXP enumerateUpTo, SEXP fillZero,
                                        SEXP keep, SEXP tCutoff, SEXP types) {
   return vorel::guardedEntry([&] {
-    const LabelRequest r = labelRequest(resolved, expr, rows, group, nperm, enumerateUpTo,
-                                        fillZero, keep, tCutoff, types);
+    const vorel::LabelRequest r = vorel::labelRequest(resolved, expr, rows, group, nperm,
+                                                      enumerateUpTo, fillZero, keep, tCutoff,
+                                                      types);
     const vorel::Kept result([&] {
       return vorel::labelNullList(r.pathway.links.n, r.count, r.samples, r.exact, r.keep);
     });
@@ -550,8 +538,9 @@ extern "C" SEXP _Vorel_sequentialLabelRound(SEXP resolved, SEXP expr, SEXP rows,
                                             SEXP keep, SEXP tCutoff, SEXP types,
                                             SEXP counting) {
   return vorel::guardedEntry([&] {
-    const LabelRequest r = labelRequest(resolved, expr, rows, group, size, enumerateUpTo,
-                                        fillZero, keep, tCutoff, types);
+    const vorel::LabelRequest r = vorel::labelRequest(resolved, expr, rows, group, size,
+                                                      enumerateUpTo, fillZero, keep, tCutoff,
+                                                      types);
     if (r.exact || r.keep) throw vorel_input_error("a sequential round draws and keeps nothing");
     vorel::Counting c = vorel::countingFrom(counting, 1, r.count);
     if (c.keep) throw vorel_input_error("a sequential round of assignments returns no draws");
@@ -625,6 +614,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_restrictResolved", (DL_FUNC)&_Vorel_restrictResolved, 3},
     {"_Vorel_miRNACount", (DL_FUNC)&_Vorel_miRNACount, 1},
     {"_Vorel_stampPathway", (DL_FUNC)&_Vorel_stampPathway, 1},
+    {"_Vorel_valuesHash", (DL_FUNC)&_Vorel_valuesHash, 4},
     {"_Vorel_checkPathway", (DL_FUNC)&_Vorel_checkPathway, 1},
     {"_Vorel_partsKey", (DL_FUNC)&_Vorel_partsKey, 0},
     {"_Vorel_nodeRows", (DL_FUNC)&_Vorel_nodeRows, 3},

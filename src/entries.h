@@ -13,6 +13,7 @@ SEXP _Vorel_orderNodes(SEXP linkStart, SEXP linkTo, SEXP byRank);
 SEXP _Vorel_restrictResolved(SEXP resolved, SEXP keep, SEXP types);
 SEXP _Vorel_miRNACount(SEXP types);
 SEXP _Vorel_stampPathway(SEXP pathway);
+SEXP _Vorel_valuesHash(SEXP values, SEXP rows, SEXP names, SEXP signs);
 SEXP _Vorel_checkPathway(SEXP pathway);
 SEXP _Vorel_partsKey();
 SEXP _Vorel_nodeRows(SEXP ids, SEXP keys, SEXP columns);

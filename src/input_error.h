@@ -10,7 +10,9 @@
 #include <string>
 #include <utility>
 
-// In the global namespace, named as its R class.
+namespace vorel {
+
+// Named as its R class.
 class vorel_input_error : public std::exception {
  public:
   explicit vorel_input_error(std::string message) : message_(std::move(message)) {}
@@ -19,5 +21,7 @@ class vorel_input_error : public std::exception {
  private:
   std::string message_;
 };
+
+}  // namespace vorel
 
 #endif

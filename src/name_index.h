@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "api_refusal.h"
+#include "routine_api_refusal.h"
 #include "string_cache.h"
 #include "string_table.h"
 

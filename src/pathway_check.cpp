@@ -408,16 +408,6 @@ Stamp unboundStampOf(const std::vector<std::uint64_t>& own) {
   return stamp;
 }
 
-Stamp legacyStampOfParts(const Parts& parts) {
-  Stamp stamp;
-  for (int k = 0; k < partCount(parts); ++k) {
-    LegacyHash hash;
-    for (SEXP v : parts.byPart[k]) hash.addVector(v, std::string("$") + stampedParts[k]);
-    stamp.push_back(hexOf(hash.value()));
-  }
-  return stamp;
-}
-
 // Which of the held hashes (as many as `now`) differ from `now`.
 std::vector<bool> differing(SEXP held, const Stamp& now) {
   std::vector<bool> out(now.size());
@@ -436,21 +426,17 @@ std::size_t countOf(const std::vector<bool>& x) {
 
 // What the held stamp says of the parts: -1 when it matches them, the first
 // part whose hash differs when an edit explains it, or outdatedStamp when it
-// was made by an earlier stamp of these parts (unbound, or the one-lane
-// hash before it): a stamp that differs in fewer parts under one of those is
-// taken as made by it, edited or not, since neither binds the parts to each
-// other. Those are computed only when the current stamp does not match.
+// was made by the earlier, unbound stamp of these parts: a stamp that differs
+// in fewer parts under that one is taken as made by it, edited or not, since
+// it does not bind the parts to each other. That one is computed only when
+// the current stamp does not match.
 constexpr int outdatedStamp = -2;
 
-int editedPart(SEXP held, const Parts& parts, const std::vector<std::uint64_t>& own,
-               const Stamp& now) {
+int editedPart(SEXP held, const std::vector<std::uint64_t>& own, const Stamp& now) {
   const std::vector<bool> changed = differing(held, now);
   const std::size_t edits = countOf(changed);
   if (edits == 0) return -1;
-  if (countOf(differing(held, unboundStampOf(own))) < edits ||
-      countOf(differing(held, legacyStampOfParts(parts))) < edits) {
-    return outdatedStamp;
-  }
+  if (countOf(differing(held, unboundStampOf(own))) < edits) return outdatedStamp;
   for (std::size_t k = 0; k < changed.size(); ++k) {
     if (changed[k]) return static_cast<int>(k);
   }
@@ -504,7 +490,7 @@ PathwayCheck checkPathway(SEXP pathway) {
     out.detail = stampedParts[stampedPartCount - 1];
     return out;
   }
-  const int edited = editedPart(stamp, parts, own, now);
+  const int edited = editedPart(stamp, own, now);
   if (edited == outdatedStamp) {
     out.outcome = PathwayCheck::outdated;
     return out;

@@ -5,9 +5,9 @@
 #include <new>
 #include <numeric>
 
-#include "api_refusal.h"
 #include "column_scale.h"
-#include "convert.h"
+#include "routine_api_refusal.h"
+#include "routine_convert.h"
 #include "edge_arithmetic.h"
 #include "routine.h"
 #include "sign_code.h"

@@ -1,12 +1,17 @@
 #include "sample_label_null.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <utility>
 
+#include "arguments.h"
 #include "column_scale.h"
+#include "input_error.h"
 #include "lanes.h"
+#include "readable.h"
+#include "resolved.h"
 #include "sign_code.h"
 
 namespace vorel {
@@ -23,6 +28,18 @@ Lanes loadLanes(const double* x) {
 }
 
 void storeLanes(double* x, Lanes l) { std::memcpy(x, &l, sizeof l); }
+
+// tCutoff: one number, 0 or more (0 counts every measured gene).
+double cutoffArgument(SEXP x) {
+  if (TYPEOF(x) != REALSXP || lengthOf(x) != 1) {
+    throw vorel_input_error("tCutoff must be one number");
+  }
+  const double c = readableDoubles(x, "tCutoff")[0];
+  if (!(c >= 0) || !std::isfinite(c)) {
+    throw vorel_input_error("tCutoff must be a finite number, 0 or more");
+  }
+  return c;
+}
 
 }  // namespace
 
@@ -285,6 +302,40 @@ int LabelNull::run(int first, double* null, int* kept) {
   }
   for (int k = 0; k < blocks * block && first + k < count_; ++k) null[first + k - origin_] = totals[k];
   return blocks * block;
+}
+
+LabelRequest labelRequest(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP nperm,
+                          SEXP enumerateUpTo, SEXP fillZero, SEXP keep, SEXP tCutoff,
+                          SEXP types) {
+  LabelRequest r{};
+  r.cutoff = cutoffArgument(tCutoff);
+  const int draws = countArgument(nperm, "nperm");
+  if (draws < 1) throw vorel_input_error("nperm must be at least 1");
+  // Every assignment is scored once where there are no more than
+  // enumerateUpTo (nperm for the test; 0 draws always, which the tests of the
+  // draws' distribution need).
+  const int limit = countArgument(enumerateUpTo, "enumerateUpTo");
+  r.keep = flagArgument(keep, "keep");
+  r.fillZero = flagArgument(fillZero, "fillZero");
+  r.pathway = resolvedFrom(resolved);
+  r.expr = valueMatrixFrom(expr, "expr");
+  if (r.expr.ncol < 2 || r.expr.ncol > INT_MAX || r.expr.nrow > INT_MAX) {
+    throw vorel_input_error("expr must have at least 2 samples, and fewer than 2^31 rows and samples");
+  }
+  r.rows = checkedRows(rows, r.pathway.links.n, r.expr.nrow, "expr");
+  r.group = groupArgument(group, r.expr.ncol);
+  r.samples = static_cast<int>(r.expr.ncol);
+  int second = 0;
+  for (int j = 0; j < r.samples; ++j) second += r.group[j] == 2;
+  if (r.cutoff > 0 && (second < 2 || r.samples - second < 2)) {
+    throw vorel_input_error("group needs at least two samples in each group for a t; give tCutoff = 0 to count every gene");
+  }
+  r.types = r.cutoff > 0 && !Rf_isNull(types) ? checkedTypeCodes(types, r.pathway.links.n)
+                                              : nullptr;
+  const std::int64_t assignments = assignmentsUpTo(r.samples, second, limit);
+  r.exact = assignments <= limit;
+  r.count = r.exact ? static_cast<int>(assignments) : draws;
+  return r;
 }
 
 }  // namespace vorel

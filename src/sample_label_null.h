@@ -11,6 +11,7 @@
 
 #include "value_matrix.h"
 #include "random.h"
+#include "resolved.h"
 #include "scorer.h"
 #include "welch.h"
 
@@ -85,6 +86,24 @@ class Assignments {
 // The number of distinct assignments of k of n samples to one group, or
 // limit + 1 when there are more than limit.
 std::int64_t assignmentsUpTo(int n, int k, std::int64_t limit);
+
+// The sample-label null's arguments as its entry receives them, checked.
+struct LabelRequest {
+  ResolvedPathway pathway;
+  ValueMatrix expr;
+  const int* rows;
+  const int* group;
+  const int* types;  // under missing = "drop" with a cut-off, else null
+  int samples, count;
+  double cutoff;
+  bool exact, keep, fillZero;
+};
+
+// Checks the entry's arguments in the order the refusals have always come;
+// throws vorel_input_error naming the first that is wrong.
+LabelRequest labelRequest(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP nperm,
+                          SEXP enumerateUpTo, SEXP fillZero, SEXP keep, SEXP tCutoff,
+                          SEXP types);
 
 // The observed logFC and the null scores of `count` assignments, written
 // into null, and each assignment's labels into kept (samples x count) when

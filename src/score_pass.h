@@ -7,20 +7,22 @@
 // this header gets its own copies, compiled for its own instruction set
 // (scorer_avx2.cpp and scorer_avx512.cpp include it under a target pragma),
 // so the linker can never merge an AVX-512 copy into the portable path.
-// Include it after every other header of the unit.
+// The headers it needs, whose inline functions have external linkage, come
+// before it (and before a unit's target pragma), so that no copy of theirs is
+// built for an instruction set; only rounded_product.h, internal too, comes
+// with it.
 #ifndef VOREL_SCORE_PASS_H
 #define VOREL_SCORE_PASS_H
+
+#if !defined(VOREL_EDGE_ARITHMETIC_H) || !defined(VOREL_NAN_PAYLOAD_H) || \
+    !defined(VOREL_RESOLVED_H) || !defined(VOREL_SCORER_H) || !defined(VOREL_SIGN_CODE_H)
+#error "include score_pass.h after every other header of the unit, the ones tested here first"
+#endif
 
 #include <cstdint>
 #include <cstring>
 
-#include "edge_arithmetic.h"
-#include "nan_payload.h"
-#include "prefetch_ahead.h"
-#include "resolved.h"
 #include "rounded_product.h"
-#include "scorer.h"
-#include "sign_code.h"
 
 namespace vorel {
 
@@ -164,36 +166,26 @@ struct InterleavedCodes {
   const signed char* sign;
   int width;
   const signed char* at(int v) const { return sign + static_cast<std::size_t>(v) * width; }
-  // What prefetchAhead() asks for of node v: its codes.
-  const void* ahead() const { return sign; }
-  std::size_t aheadSize() const { return static_cast<std::size_t>(width); }
 };
 
 // The pathway as a pass walks it, by node rows as resolved: position at is
 // node row position[at], which keeps its state and its codes at that row.
-// The requests of prefetch_ahead.h are made where they pay.
 struct RowView {
-  const ResolvedPathway& p;
-  int n() const { return p.links.n; }
-  double miRNACount() const { return p.miRNACount; }
-  int state(int at) const { return p.position[at]; }
+  const ResolvedPathway* p;
+  int n() const { return p->links.n; }
+  double miRNACount() const { return p->miRNACount; }
+  int state(int at) const { return p->position[at]; }
   int ownRow(int, int state) const { return state; }
-  int begin(int state) const { return p.links.start[state]; }
-  int end(int state) const { return p.links.start[state + 1]; }
-  int target(int j) const { return p.links.to[j]; }
+  int begin(int state) const { return p->links.start[state]; }
+  int end(int state) const { return p->links.start[state + 1]; }
+  int target(int j) const { return p->links.to[j]; }
   int targetRow(int, int target) const { return target; }
-  int multiplier(int j) const { return p.multiplier[j]; }
-  double weight(int state) const { return p.weight[state]; }
-  bool prefetching(std::size_t bytesPerNode) const { return worthPrefetching(p, bytesPerNode); }
-  void ahead(int at, const void* state, std::size_t stateSize, const void* code,
-             std::size_t codeSize) const {
-    prefetchAhead(p, at, state, stateSize, code, codeSize);
-  }
+  int multiplier(int j) const { return p->multiplier[j]; }
+  double weight(int state) const { return p->weight[state]; }
 };
 
 // The same pathway in the scorer's copy in processing order (resolved.h):
-// position at keeps its state at at, and the links are read in turn. The
-// hardware prefetcher follows that; requests would only cost.
+// position at keeps its state at at, and the links are read in turn.
 struct OrderView {
   const int *start, *to, *toRow, *row;
   const LinkFactor* factor;
@@ -214,8 +206,6 @@ struct OrderView {
   int targetRow(int j, int) const { return toRow[j]; }
   const LinkFactor& multiplier(int j) const { return factor[j]; }
   double weight(int state) const { return weights[state]; }
-  bool prefetching(std::size_t) const { return false; }
-  void ahead(int, const void*, std::size_t, const void*, std::size_t) const {}
 };
 
 // Scores L::width lanes whose codes `codes` gives node by node (codes.at(v)
@@ -237,11 +227,7 @@ void scorePass(const Graph& g, const Source& codes, NodeLanes<L::width>* values,
   // A node not yet scored counts with its weight.
   for (int v = 0; v < n; ++v) L::store(values[v].lane, L::splat(g.weight(v)));
   V total = L::splat(0.0);
-  const bool prefetching = g.prefetching(sizeof(NodeLanes<width>) + codes.aheadSize());
   for (int at = 0; at < n; ++at) {
-    if (prefetching) {
-      g.ahead(at, values, sizeof(NodeLanes<width>), codes.ahead(), codes.aheadSize());
-    }
     const int v = g.state(at);
     const typename L::Codes own = L::codes(codes.at(g.ownRow(at, v)));
     const V w = L::splat(g.weight(v));
@@ -292,7 +278,7 @@ void scoreOver(const ResolvedPathway& p, const ProcessingOrder* order, const Sou
   if (order != nullptr) {
     return scorePass<L, Masked>(OrderView(*order, p), codes, values, totals, nodeScore, scale);
   }
-  scorePass<L, Masked>(RowView{p}, codes, values, totals, nodeScore, scale);
+  scorePass<L, Masked>(RowView{&p}, codes, values, totals, nodeScore, scale);
 }
 
 // The pass masked by scale's lanes where it is given, else the plain one.

@@ -5,34 +5,34 @@
 
 #include "edge_arithmetic.h"
 #include "nan_payload.h"
-#include "prefetch_ahead.h"
 #include "resolved.h"
 #include "scorer.h"
+#include "sign_code.h"
 
 #include "score_pass.h"
 
 namespace vorel {
 
-PathwayScorer::PathwayScorer(const ResolvedPathway& p) : p_(p), kernel_(chosenKernel()) {}
+PathwayScorer::PathwayScorer(const ResolvedPathway& p) : p_(&p), kernel_(chosenKernel()) {}
 
-PathwayScorer::PathwayScorer(const ResolvedPathway& p, Kernel kernel) : p_(p), kernel_(kernel) {}
+PathwayScorer::PathwayScorer(const ResolvedPathway& p, Kernel kernel) : p_(&p), kernel_(kernel) {}
 
 void PathwayScorer::renumber() {
-  order_ = processingOrderOf(p_);
+  order_ = processingOrderOf(*p_);
   ordered_ = true;
 }
 
 double PathwayScorer::score(const signed char* sign, double* nodeScore,
                             const ColumnScale* scale) {
-  value_.resize(static_cast<std::size_t>(p_.links.n));
+  value_.resize(static_cast<std::size_t>(p_->links.n));
   double total;
-  scoreLanes<ScalarLane>(p_, order(), sign, value_.data(), &total, nodeScore, scale);
-  if (std::isnan(total)) scoreLanes<PayloadLane>(p_, order(), sign, value_.data(), &total, nodeScore, scale);
+  scoreLanes<ScalarLane>(*p_, order(), sign, value_.data(), &total, nodeScore, scale);
+  if (std::isnan(total)) scoreLanes<PayloadLane>(*p_, order(), sign, value_.data(), &total, nodeScore, scale);
   return total;
 }
 
 void PathwayScorer::takeColumn(const signed char* sign, int width, int c) {
-  const std::size_t n = static_cast<std::size_t>(p_.links.n);
+  const std::size_t n = static_cast<std::size_t>(p_->links.n);
   column_.resize(n);
   for (std::size_t v = 0; v < n; ++v) column_[v] = sign[v * width + c];
 }
@@ -42,8 +42,8 @@ void PathwayScorer::mendNaN(const signed char* sign, int width, double* totals,
   for (int c = 0; c < width; ++c) {
     if (!std::isnan(totals[c])) continue;
     takeColumn(sign, width, c);
-    value_.resize(static_cast<std::size_t>(p_.links.n));
-    scoreLanes<PayloadLane>(p_, order(), column_.data(), value_.data(), &totals[c], nullptr,
+    value_.resize(static_cast<std::size_t>(p_->links.n));
+    scoreLanes<PayloadLane>(*p_, order(), column_.data(), value_.data(), &totals[c], nullptr,
                             scale != nullptr ? scale + c : nullptr);
   }
 }
@@ -61,8 +61,8 @@ void PathwayScorer::blockScalar(const signed char* sign, double* totals,
 // plain scalars elsewhere).
 void PathwayScorer::blockPortable(const signed char* sign, double* totals,
                                   const ColumnScale* scale) {
-  blockValues_.resize(static_cast<std::size_t>(p_.links.n));
-  scoreLanes<VectorLanes<block, 2>>(p_, order(), sign, blockValues_.data(), totals, nullptr, scale);
+  blockValues_.resize(static_cast<std::size_t>(p_->links.n));
+  scoreLanes<VectorLanes<block, 2>>(*p_, order(), sign, blockValues_.data(), totals, nullptr, scale);
   mendNaN(sign, block, totals, scale);
 }
 
@@ -77,30 +77,30 @@ void PathwayScorer::scoreTwoBlocks(const signed char* first, const signed char* 
 
 // One pass per wanted lane.
 void PathwayScorer::drawnScalar(const DrawnCodes& codes, int used, double* totals) {
-  value_.resize(static_cast<std::size_t>(p_.links.n));
+  value_.resize(static_cast<std::size_t>(p_->links.n));
   for (int c = 0; c < used; ++c) {
-    scoreDrawnLanes<ScalarLane>(p_, order(), codes.from(c), value_.data(), &totals[c]);
+    scoreDrawnLanes<ScalarLane>(*p_, order(), codes.from(c), value_.data(), &totals[c]);
   }
 }
 
 // A block at a time, in two vectors of two lanes.
 void PathwayScorer::drawnPortable(const DrawnCodes& codes, int lanes, double* totals) {
-  blockValues_.resize(static_cast<std::size_t>(p_.links.n));
+  blockValues_.resize(static_cast<std::size_t>(p_->links.n));
   for (int first = 0; first < lanes; first += block) {
-    scoreDrawnLanes<VectorLanes<block, 2>>(p_, order(), codes.from(first),
+    scoreDrawnLanes<VectorLanes<block, 2>>(*p_, order(), codes.from(first),
                                            blockValues_.data(), totals + first);
   }
 }
 
 void PathwayScorer::mendDrawnNaN(const DrawnCodes& codes, int used, double* totals) {
-  const std::size_t n = static_cast<std::size_t>(p_.links.n);
+  const std::size_t n = static_cast<std::size_t>(p_->links.n);
   for (int c = 0; c < used; ++c) {
     if (!std::isnan(totals[c])) continue;
     const DrawnCodes lane = codes.from(c);
     column_.resize(n);
     for (std::size_t v = 0; v < n; ++v) column_[v] = *lane.at(static_cast<int>(v));
     value_.resize(n);
-    scoreLanes<PayloadLane>(p_, order(), column_.data(), value_.data(), &totals[c], nullptr, nullptr);
+    scoreLanes<PayloadLane>(*p_, order(), column_.data(), value_.data(), &totals[c], nullptr, nullptr);
   }
 }
 

@@ -30,9 +30,6 @@ struct DrawnCodes {
   const int* offset;
 
   const signed char* at(int v) const { return table + offset[v]; }
-  // What prefetchAhead() asks for of node v: its row's offset.
-  const void* ahead() const { return offset; }
-  std::size_t aheadSize() const { return sizeof(int); }
   // The same draw for the columns from lane `first` of each row on.
   DrawnCodes from(int first) const { return {table + first, offset}; }
 };
@@ -108,7 +105,7 @@ class PathwayScorer {
   void mendNaN(const signed char* sign, int width, double* totals, const ColumnScale* scale);
   void mendDrawnNaN(const DrawnCodes& codes, int used, double* totals);
 
-  const ResolvedPathway& p_;
+  const ResolvedPathway* p_;  // viewed, not owned: it outlives the scorer
   Kernel kernel_;
   bool ordered_ = false;
   ProcessingOrder order_;

@@ -16,9 +16,9 @@
 
 #include "edge_arithmetic.h"
 #include "nan_payload.h"
-#include "prefetch_ahead.h"
 #include "resolved.h"
 #include "scorer.h"
+#include "sign_code.h"
 
 #include "target_avx512_begin.h"
 
@@ -29,7 +29,7 @@ namespace vorel {
 
 void PathwayScorer::twoBlocksAvx512(const signed char* first, const signed char* second,
                                     double* totals, const ColumnScale* scale) {
-  const std::size_t n = static_cast<std::size_t>(p_.links.n);
+  const std::size_t n = static_cast<std::size_t>(p_->links.n);
   // Every node's eight codes side by side.
   twoBlockCodes_.resize(n * 2 * block);
   signed char* codes = twoBlockCodes_.data();
@@ -38,18 +38,18 @@ void PathwayScorer::twoBlocksAvx512(const signed char* first, const signed char*
     std::memcpy(codes + v * 2 * block + block, second + v * block, block);
   }
   twoBlockValues_.resize(n);
-  scoreLanes<VectorLanes<2 * block, 8>>(p_, order(), codes, twoBlockValues_.data(), totals, nullptr, scale);
+  scoreLanes<VectorLanes<2 * block, 8>>(*p_, order(), codes, twoBlockValues_.data(), totals, nullptr, scale);
   mendNaN(codes, 2 * block, totals, scale);
 }
 
 void PathwayScorer::drawnAvx512(const DrawnCodes& codes, int lanes, double* totals) {
-  const std::size_t n = static_cast<std::size_t>(p_.links.n);
+  const std::size_t n = static_cast<std::size_t>(p_->links.n);
   if (lanes == widest) {
     widestValues_.resize(n);
-    return scoreDrawnLanes<Avx512Lanes>(p_, order(), codes, widestValues_.data(), totals);
+    return scoreDrawnLanes<Avx512Lanes>(*p_, order(), codes, widestValues_.data(), totals);
   }
   twoBlockValues_.resize(n);
-  scoreDrawnLanes<VectorLanes<2 * block, 8>>(p_, order(), codes, twoBlockValues_.data(), totals);
+  scoreDrawnLanes<VectorLanes<2 * block, 8>>(*p_, order(), codes, twoBlockValues_.data(), totals);
 }
 
 }  // namespace vorel

@@ -30,11 +30,7 @@ std::uint64_t word(const unsigned char* s, std::size_t n) {
   return w;
 }
 
-constexpr std::uint64_t naString = StringHashes::naHash;
-
-// How many strings ahead their bytes (LegacyHash) or slots (ContentHash) are
-// asked for.
-constexpr R_xlen_t stringsAhead = 24;
+// How many strings ahead their slots are asked for.
 constexpr R_xlen_t slotsAhead = 16;
 
 // A string's bytes, with its length first.
@@ -208,66 +204,6 @@ void ContentHash::add(std::uint64_t h) {
 }
 
 std::uint64_t ContentHash::value() const { return mix(h_ ^ vectors_); }
-
-// --- LegacyHash ---------------------------------------------------------------
-
-void LegacyHash::add(std::uint64_t w) {
-  h_ = rotl((h_ ^ mix(w + golden)) * golden, 29);
-  ++words_;
-}
-
-std::uint64_t LegacyHash::value() const { return mix(h_ ^ words_); }
-
-void LegacyHash::addString(SEXP c) {
-  if (c == NA_STRING) {
-    add(naString);
-    return;
-  }
-  const auto* s = reinterpret_cast<const unsigned char*>(CHAR(c));
-  const std::size_t n = static_cast<std::size_t>(LENGTH(c));
-  add(n);
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) add(word(s + i, 8));
-  if (i < n) add(word(s + i, n - i));
-}
-
-void LegacyHash::addVector(SEXP x, const std::string& field) {
-  const R_xlen_t n = lengthOf(x);
-  add(static_cast<std::uint64_t>(TYPEOF(x)));
-  add(static_cast<std::uint64_t>(n));
-  switch (TYPEOF(x)) {
-    case STRSXP:
-      // An ALTREP vector makes its elements on demand, which may allocate.
-      if (ALTREP(x)) {
-        rCall([&] {
-          for (R_xlen_t i = 0; i < n; ++i) addString(STRING_ELT(x, i));
-        });
-      } else {
-        // Each element's bytes are wherever R's string cache keeps them: a
-        // cache miss apiece unless asked for well ahead.
-        const SEXP* strings = STRING_PTR_RO(x);
-        for (R_xlen_t i = 0; i < n; ++i) {
-          if (i + stringsAhead < n) prefetch(strings[i + stringsAhead]);
-          addString(strings[i]);
-        }
-      }
-      return;
-    case REALSXP: {
-      const double* v = readableDoubles(x, field);
-      for (R_xlen_t i = 0; i < n; ++i) {
-        std::uint64_t bits;
-        std::memcpy(&bits, v + i, sizeof bits);
-        add(bits);
-      }
-      return;
-    }
-    default: {  // INTSXP, LGLSXP
-      const int* v = readableIntegers(x, field);
-      for (R_xlen_t i = 0; i < n; ++i) add(static_cast<std::uint32_t>(v[i]));
-      return;
-    }
-  }
-}
 
 std::string hexOf(std::uint64_t x) {
   static const char digits[] = "0123456789abcdef";

@@ -9,8 +9,6 @@
 // waits for the one before it), integers go two to a word, and each distinct
 // string's bytes are hashed once per check, however many rows name it (an
 // edge table names its nodes by the same cached strings as $nodes$ID).
-// LegacyHash is the hash of the stamps made before the lanes: the check
-// computes it only to tell a stamp of an earlier version from an edit.
 #ifndef VOREL_STAMP_H
 #define VOREL_STAMP_H
 
@@ -69,19 +67,6 @@ class ContentHash {
  private:
   std::uint64_t h_ = 0x243F6A8885A308D3ULL;
   std::uint64_t vectors_ = 0;
-};
-
-// The hash of the stamps made before ContentHash: one word at a time.
-class LegacyHash {
- public:
-  void add(std::uint64_t word);
-  void addVector(SEXP x, const std::string& field);
-  std::uint64_t value() const;
-
- private:
-  void addString(SEXP c);
-  std::uint64_t h_ = 0x243F6A8885A308D3ULL;
-  std::uint64_t words_ = 0;
 };
 
 // 16 lower-case hex digits.

@@ -52,7 +52,7 @@ class ColumnSigns {
  private:
   ColumnSigns(const ValueMatrix& m, const int* rows, int n, signed char fill);
 
-  const ValueMatrix& m_;
+  ValueMatrix m_;  // a few words viewing R's memory, held by value
   // The rows in node order: a column is gathered in the order its codes are
   // written, and no sort by row is paid per call (at 100 000 nodes one took
   // longer than the gather it ordered).

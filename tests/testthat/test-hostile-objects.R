@@ -383,23 +383,26 @@ test_that("parts of two pathways put together are refused by the part that no lo
 test_that("a pathway stamped by an earlier version is refused, edited or not", {
   p <- vorelPathway(data.frame(ID = c("A", "B", "C"), logFC = c(1, -1, 1)),
                     data.frame(from = c("A", "B"), to = c("B", "C"), value = 1))
-  # The stamps the earlier versions gave p: each part hashed alone, by the
-  # hash of four lanes and by the one-lane hash before it.
+  # The stamps that earlier versions gave p: each part hashed alone by the
+  # hash of four lanes, which the check still tells apart from an edit; and
+  # the one-lane hash before it, which no released version wrote, so that its
+  # stamp is one that matches no part and is refused by the first.
   earlier <- list(
-    lanes = c(nodes = "0ee0eaeb47602efb", edges = "90073c357cf747ec", order = "bf1be11e8c615109",
-              resolved = "a5f22d0387be3ad5", graph = "24b512d7964fb102"),
-    oneLane = c(nodes = "d56b265fa0573654", edges = "b462de0691981cef", order = "94b0d5d0fcfee0f9",
-                resolved = "7916e8db62ca26f5", graph = "818264e9431e0c68")
+    list(c(nodes = "0ee0eaeb47602efb", edges = "90073c357cf747ec", order = "bf1be11e8c615109",
+           resolved = "a5f22d0387be3ad5", graph = "24b512d7964fb102"),
+         "pathway was stamped by an earlier version of Vorel, whose stamp did not bind its parts to each other; rebuild it with vorelPathway()"),
+    list(c(nodes = "d56b265fa0573654", edges = "b462de0691981cef", order = "94b0d5d0fcfee0f9",
+           resolved = "7916e8db62ca26f5", graph = "818264e9431e0c68"),
+         wasEdited("$nodes were"))
   )
-  refused <- "pathway was stamped by an earlier version of Vorel, whose stamp did not bind its parts to each other; rebuild it with vorelPathway()"
-  for (stamp in earlier) {
+  for (case in earlier) {
     x <- p
-    x$stamp <- stamp
-    expect_input_error(scorePathway(x), refused)
+    x$stamp <- case[[1]]
+    expect_input_error(scorePathway(x), case[[2]])
     x$edges$value[1] <- -1L
-    expect_input_error(scorePathway(x), refused)
+    expect_input_error(scorePathway(x), case[[2]])
     x$resolved <- vorelPathway(p$nodes, x$edges)$resolved
-    expect_input_error(scorePathway(x), refused)
+    expect_input_error(scorePathway(x), case[[2]])
   }
 })
 
@@ -458,7 +461,7 @@ test_that("a pathway checked once is refused when edited in place afterwards", {
 test_that("checking a pathway keeps nothing of it alive once it is freed", {
   n <- 2e5
   ids <- sprintf("G%06d", seq_len(n))
-  logFC <- setNames(rep(1, n), ids)
+  logFC <- setNames(rep(c(1, -1), length.out = n), ids)
   before <- usedMb()
   cycle <- function() {
     p <- vorelPathway(data.frame(ID = ids), data.frame(from = ids[-n], to = ids[-1], value = 1))

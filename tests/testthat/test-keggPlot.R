@@ -22,8 +22,8 @@ test_that("readKGML() keeps each node's box, its slice of a shared box, and each
                    sort(paste(rep(c("hsa:1956", "hsa:2064"), each = 2), c("hsa:2885", "hsa:6654"))))
   # The scores do not see the new columns.
   plain <- vorelPathway(n[c("ID", "weights", "type")], e[c("from", "to", "value")])
-  expect_identical(scorePathway(plain, stats::setNames(seq_len(nrow(n)) / 7, n$ID)),
-                   scorePathway(p, stats::setNames(seq_len(nrow(n)) / 7, n$ID)))
+  logFC <- stats::setNames((seq_len(nrow(n)) - 10) / 7, n$ID)
+  expect_identical(scorePathway(plain, logFC), scorePathway(p, logFC))
 })
 
 test_that("entries without graphics have no box, and a repeated edge keeps its first relation", {

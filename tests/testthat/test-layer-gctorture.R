@@ -26,7 +26,8 @@ test_that("the layer's routines survive a garbage collection at each allocation"
       kept = .Call(Vorel:::`_Vorel_permutationNull`, r, list(list(pool[1:30, ], pool), c(30L, 10L)),
                    13L, TRUE, TRUE),
       exact = .Call(Vorel:::`_Vorel_exactNull`, r, list(c(1, -1, 1), c(0, 2)), 6, FALSE, TRUE),
-      restricted = .Call(Vorel:::`_Vorel_restrictResolved`, r, keep, types)
+      restricted = .Call(Vorel:::`_Vorel_restrictResolved`, r, keep, types),
+      hashes = .Call(Vorel:::`_Vorel_valuesHash`, x, rows, p$nodes$ID, FALSE)
     )
   }
   expected <- call()

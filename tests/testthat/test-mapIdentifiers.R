@@ -119,7 +119,10 @@ test_that("input it cannot read is refused with the way out", {
     list(matrix(1:4, 2), p, "x must have the IDs as row names"),
     list(limma, p, 'x has no row names to take the IDs from; give ids = the column that holds them ("ID", "note")'),
     list(c(a = 1), list(), "to must be a pathway (see vorelPathway()) or a list of pathways"),
-    list(c(a = 1), list(p, "x"), "to[[2]] must be a vorel_pathway (see vorelPathway()), not character")
+    list(c(a = 1), list(p, "x"), "to[[2]] must be a vorel_pathway (see vorelPathway()), not character"),
+    # The arguments the wrong way round: a pathway, or a list of them, first.
+    list(p, limma, "x is a pathway, not the values to map: mapIdentifiers() takes the table (or named values) first and the pathway or pathways second; call mapIdentifiers(table, pathway)"),
+    list(list(a = p, b = p), limma, "x is a pathway, not the values to map: mapIdentifiers() takes the table (or named values) first and the pathway or pathways second; call mapIdentifiers(table, pathway)")
   )
   for (case in cases) expect_input_error(mapIdentifiers(case[[1]], case[[2]]), case[[3]])
   expect_input_error(mapIdentifiers(limma, p, ids = "gene"),

@@ -170,6 +170,12 @@ test_that("a transposed matrix is refused with t(); symbols that miss unlabelled
   expect_identical(utils::tail(format(summary(mapped)), 1), paste("  Note:", note))
   # Every symbol found its node: nothing to say.
   expect_silent(mapIdentifiers(c(EGFR = 1, MAPK1 = 3), p))
+  # Nodes keyed by symbols (a SIF's) are reached by symbols: nothing to say,
+  # though many of x's symbols are of genes the pathway lacks.
+  sif <- readSIF(bundledFile("signalling.sif"))
+  symbols <- c(sif$nodes$ID, sprintf("GENE%d", 1:40))
+  expect_silent(mapped <- mapIdentifiers(stats::setNames(seq_along(symbols) - 20, symbols), sif))
+  expect_identical(sort(names(mapped)), sort(sif$nodes$ID))
 })
 
 # What collapse = "mean" gave before it was made linear: each node's values

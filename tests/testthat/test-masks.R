@@ -147,7 +147,9 @@ test_that("types the compiled pass cannot code (non-ASCII, many) are coded in R 
   # Each other type is a type of its own, or the same text outside ASCII.
   many <- ifelse(types == "miRNA", "miRNA", sprintf("type%02d", seq_along(types)))
   accented <- ifelse(types == "miRNA", "miRNA", "g\u00e8ne")
-  expect_identical(scoreWith(many), expected)
+  # The coverage counts only the types a column measures, which the many
+  # one-node types change; the scores do not move.
+  expect_identical(scoreWith(many), expected, ignore_attr = "coverage")
   expect_identical(scoreWith(accented), expected)
   expect_identical(scoreWith(enc2native(accented)), expected)
 })

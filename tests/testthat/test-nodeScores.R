@@ -25,7 +25,9 @@ test_that("each row tells a node's part of the score", {
                     data.frame(from = c("A", "B", "D"), to = c("B", "C", "C"), value = 1))
   logFC <- c(A = 1, B = 0.5, C = NA, D = -1)
   frame <- function(measured, logFC, score, total, flipScore) {
-    out <- data.frame(ID = c("C", "B", "A", "D"), type = c("gene", "gene", "miRNA", "gene"),
+    # Without a label column each node is labelled by its ID.
+    out <- data.frame(ID = c("C", "B", "A", "D"), label = c("C", "B", "A", "D"),
+                      type = c("gene", "gene", "miRNA", "gene"),
                       weight = c(4, 2, 1, 8), measured = measured, logFC = logFC,
                       sign = sign(logFC), score = score, share = score / total,
                       flipScore = flipScore)
@@ -136,3 +138,16 @@ test_that("the flip entry refuses rows outside the pathway and more than one col
   expect_input_error(flip(matrix(1, 2, 2), 0L), "flip scores take one logFC column")
 })
 
+test_that("nodes are shown by label beside ID, in the table, its summary and the note", {
+  # B's sign alone decides the score's; C has no label and shows its ID.
+  p <- vorelPathway(data.frame(ID = c("A", "B", "C"), label = c("EGFR", "GRB2", NA)),
+                    data.frame(from = c("A", "A", "B"), to = c("B", "C", "C"), value = -1))
+  ns <- nodeScores(p, c(A = 0.5, B = -1, C = 2))
+  expect_identical(ns$label[match(c("A", "B", "C"), ns$ID)], c("EGFR", "GRB2", "C"))
+  hinge <- summary(ns)
+  expect_identical(as.list(hinge[c("ID", "label")]), list(ID = "B", label = "GRB2"))
+  expect_output(print(ns), "hinges on 1 node: flipping the sign of that one alone turns it around (GRB2 (B), logFC -1, gives 0)",
+                fixed = TRUE)
+  unlabelled <- summary(nodeScores(p, c(A = 0.5, B = 1, C = -2)))
+  expect_match(hingeNote(unlabelled), "(C, logFC -2, gives 0)", fixed = TRUE)
+})

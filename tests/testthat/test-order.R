@@ -42,7 +42,8 @@ test_that("the order and the score do not depend on the row order of either tabl
     x <- randomLogFC(p, columns = 3)
     q <- vorelPathway(shuffled(t)$nodes, shuffled(t)$edges)
     expect_identical(processingOrder(q), processingOrder(p))
-    expect_identical(scorePathway(q, x), scorePathway(p, x))
+    score <- function(p) suppressWarnings(scorePathway(p, x), classes = "vorel_one_sign")
+    expect_identical(score(q), score(p))
   }
 })
 

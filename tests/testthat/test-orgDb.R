@@ -68,8 +68,11 @@ test_that("the bundled DE table reaches every gene node of the bundled KGML that
                    c(nodes = 34L, matched = 33L, unmatched = 1L, collapsed = 2L))
   expect_identical(setdiff(p$nodes$ID, rownames(logFC)), "cpd:C90001")
   expect_identical(colnames(logFC), "log2FoldChange")
-  # Two microRNAs have no counts, hence no estimate.
-  expect_identical(unname(attr(scorePathway(p, logFC), "coverage")), 31 / 34)
+  # Two microRNAs have no counts, hence no estimate; the compound is of a
+  # type the table does not measure, so it is not counted against it.
+  types <- p$nodes$type
+  expect_identical(unname(attr(scorePathway(p, logFC), "coverage")),
+                   31 / sum(types != "compound"))
 })
 
 test_that("labelNodes() gives every Entrez-keyed node its symbol and leaves the rest", {

@@ -331,3 +331,81 @@ test_that("a collection page too large is refused before anything is computed; s
                                          case[[2]])
   expect_false(file.exists(file))
 })
+
+test_that("a pathway page refuses a test of another pathway or of other values, and shows the row it is given", {
+  skipWithoutBrowser()
+  gf <- growthFactor()
+  values <- cbind(first = gf$logFC, second = rev(gf$logFC))
+  set.seed(8)
+  test <- testPathway(gf$p, values, nperm = 200)
+  other <- vorelCollection[["PI3K-AKT-survival"]]
+  otherTest <- testPathway(other, vorelContrasts[, "treated"], nperm = 50)
+  file <- tempfile(fileext = ".html")
+  # Negated values score alike, so only the record tells them apart.
+  cases <- list(
+    list(otherTest, gf$logFC,
+         "test was made on another pathway than the page's; pass testPathway() of this pathway with these values, or test = NULL"),
+    list(test, -gf$logFC,
+         'test scored other values (sample "first") than the page is given for this pathway; pass the logFC column the test scored, or test = NULL'),
+    list(test, values[, "second"],
+         'test scored other values (sample "first") than the page is given for this pathway; pass the logFC column the test scored, or test = NULL'),
+    list(structure(test, scored = NULL), gf$logFC,
+         "test carries no record of the pathway and values it scored; pass a testPathway() result as it came (or a row of one), or test = NULL")
+  )
+  for (case in cases) {
+    expect_input_error(writePathwayPage(gf$p, case[[2]], file, test = case[[1]]), case[[3]])
+  }
+  expect_input_error(writePathwayPage(gf$p, values, file),
+                     "writePathwayPage() takes one logFC column, not 2; pick one, e.g. logFC[, 1]")
+  expect_false(file.exists(file))
+  # The sample-label null computes its own logFC: the caller's difference of
+  # the group means, a few bits off here, goes with it; other signs do not.
+  ids <- gf$p$nodes$ID
+  set.seed(1)
+  expr <- matrix(stats::rnorm(length(ids) * 12), ncol = 12, dimnames = list(ids, NULL))
+  group <- rep(1:2, each = 6)
+  labels <- suppressWarnings(testPathway(gf$p, null = sampleLabelNull(expr, group), nperm = 50))
+  own <- rowMeans(expr[, group == 2]) - rowMeans(expr[, group == 1])
+  expect_false(identical(unname(own), unname(attr(labels, "logFC"))))
+  expect_silent(writePathwayPage(gf$p, own, file, test = labels))
+  expect_input_error(writePathwayPage(gf$p, replace(own, 1, -own[[1]]), file, test = labels),
+                     'test scored other values (sample "logFC") than the page is given for this pathway; pass the logFC column the test scored (attr(test, "logFC") under sampleLabelNull()), or test = NULL')
+  # A row cut from the test goes with the column it scored.
+  writePathwayPage(gf$p, values[, "second"], file, test = test[2, ])
+  run <- selftest(file)
+  expect_identical(consoleProblems(run$log), character(0))
+  expect_identical(xml2::xml_text(xml2::xml_find_first(run$dom, "//p[@class='test']")),
+                   sprintf("sample second, score = %s, z = %s, p = %s", displayNumber(test$score[[2]]),
+                           displayNumber(test$z[[2]]), displayNumber(test$p[[2]])))
+})
+
+test_that("a collection result keeps its record through [ and its page refuses other pathways or values", {
+  skipWithoutBrowser()
+  result <- scorePathways(vorelCollection, vorelContrasts)
+  rows <- result[result$sample == "knockdown", ]
+  expect_s3_class(rows, "vorel_collection")
+  expect_identical(attr(rows, "scored"), attr(result, "scored"))
+  expect_identical(class(result[, c("score", "coverage")]), "data.frame")
+  expect_output(print(rows), 'Vorel collection: 6 pathways x 1 sample, scores only, unmeasured = "drop"', fixed = TRUE)
+  file <- tempfile(fileext = ".html")
+  swapped <- stats::setNames(vorelCollection[c(2, 1, 3:6)], names(vorelCollection))
+  changed <- vorelContrasts
+  changed[, "knockdown"] <- -changed[, "knockdown"]
+  cases <- list(
+    list(result, swapped, vorelContrasts,
+         'result was scored on other pathways than pathways gives for 2 pathways: "growth-factor-MAPK", "PI3K-AKT-survival"; give the list that result was scored on'),
+    list(rows, vorelCollection, changed,
+         'result scored other values than logFC gives for 6 rows: "knockdown" in "growth-factor-MAPK", "knockdown" in "PI3K-AKT-survival", "knockdown" in "p53-apoptosis", "knockdown" in "Wnt-beta-catenin", "knockdown" in "NFkB-inflammation" and 1 more; give the logFC that result was scored on'),
+    list(structure(result, scored = NULL), vorelCollection, vorelContrasts,
+         "result carries no record of the pathways and values it scored; pass a scorePathways() result as it came (or rows of one)")
+  )
+  for (case in cases) {
+    expect_input_error(writeCollectionPage(case[[1]], case[[2]], case[[3]], file), case[[4]])
+  }
+  expect_false(file.exists(file))
+  # Rows of other samples than the changed one still match their values.
+  writeCollectionPage(result[result$sample == "treated", ], vorelCollection, changed, file)
+  run <- selftest(file)
+  expect_identical(consoleProblems(run$log), character(0))
+  expect_length(xml2::xml_find_all(run$dom, "//table[@class='results']/tbody/tr"), 6L)
+})

@@ -96,7 +96,10 @@ test_that("plot() leaves the graphics settings as they were and checks its label
     list(quote(plot(p, labels = list("a", "b"))), "labels must be a vector of text, one per node, not list"),
     list(quote(plot(p, unmeasured = "drop_all")), 'unmeasured must be "drop" or "na" or "zero", not "drop_all"'),
     list(quote(plot(p, legend = "yes")), "legend must be TRUE or FALSE"),
-    list(quote(plot(p, main = c("a", "b"))), "main must be one text or NULL")
+    list(quote(plot(p, main = c("a", "b"))), "main must be one text or NULL"),
+    # The argument of plot() itself, not of the nodeScores() it draws from.
+    list(quote(plot(p, cbind(a = c(A = 1, B = 2), b = 3))),
+         "plot() takes one logFC column, not 2; pick one, e.g. logFC[, 1]")
   )
   for (case in cases) expect_input_error(eval(case[[1]]), case[[2]])
 })

@@ -24,7 +24,7 @@ test_that("a score that overflows on finite inputs draws a warning naming the pa
   expect_identical(conditionMessage(warnings[[1]]), message)
   expect_s3_class(warnings[[1]], "vorel_input_warning")
   columns <- matrix(1, 60, 2, dimnames = list(p$nodes$ID, c("x", "y")))
-  expect_warning(scorePathway(p, columns),
+  expect_warning(suppressWarnings(scorePathway(p, columns), classes = "vorel_one_sign"),
                  'the score of pathway "chain" for "x", "y" is Inf although', fixed = TRUE,
                  class = "vorel_input_warning")
 })
@@ -32,6 +32,8 @@ test_that("a score that overflows on finite inputs draws a warning naming the pa
 test_that("no warning where an input is not finite or the score is", {
   p <- chain(2147483647)
   ids <- p$nodes$ID
-  expect_no_warning(scorePathway(p, c(setNames(rep(1, 59), ids[-1]), N01 = Inf)))
+  # (Values of one sign draw their own warning, not the overflow's.)
+  expect_no_warning(suppressWarnings(scorePathway(p, c(setNames(rep(1, 59), ids[-1]), N01 = Inf)),
+                                     classes = "vorel_one_sign"))
   expect_no_warning(scorePathway(chain(1)))
 })

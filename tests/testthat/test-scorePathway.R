@@ -15,7 +15,9 @@ test_that("scores equal computePathwayScore() on random pathways", {
     x <- randomValues(p)
     for (missing in c("drop", "na", "zero")) {
       # An occasional draw covers no node: no number then (tested below).
-      s <- suppressWarnings(scoreOf(p, x, unmeasured = missing), classes = "vorel_no_coverage")
+      # (A small random column may be all of one sign, which draws a warning.)
+      s <- suppressWarnings(scoreOf(p, x, unmeasured = missing),
+                            classes = c("vorel_no_coverage", "vorel_one_sign"))
       if (!is.na(s)) expect_same_score(s, routineScore(p, x, unmeasured = missing))
     }
   }
@@ -185,7 +187,12 @@ test_that("unusable logFC is refused by name, saying what to pass", {
     list(quote(scorePathway(p, c(A = 1, A = 2, Q = 3, Q = 1))),
          'logFC names 1 pathway node more than once: "A"; keep one value per node'),
     list(quote(scorePathway(p, c(A = 1), unmeasured = "omit")),
-         'unmeasured must be "drop" or "na" or "zero", not "omit"')
+         'unmeasured must be "drop" or "na" or "zero", not "omit"'),
+    # as.matrix() of a DE table with a text column: every column is text.
+    list(quote(scorePathway(p, as.matrix(data.frame(id = c("A", "B"), lfc = c(1, -1), row.names = c("A", "B"))))),
+         'logFC is a character matrix (column "id" is not numbers): as.matrix() of a table with a text column makes every column text; pass as.matrix() of the numeric columns with the node IDs as row names, or map the table with mapIdentifiers()'),
+    list(quote(scorePathway(p, matrix(c("1", "x", "2", "y"), 2, dimnames = list(c("A", "B"), NULL)))),
+         "logFC is a character matrix (columns \"1\", \"2\" are not numbers): as.matrix() of a table with a text column makes every column text; pass as.matrix() of the numeric columns with the node IDs as row names, or map the table with mapIdentifiers()")
   )
   expectRefusals(cases, "scorePathway")
   # Row names that match more nodes than the column names are read as usual.
@@ -251,4 +258,25 @@ test_that("logFC's rows are found as match() of the UTF-8 names finds them, howe
   m <- matrix(1, 2, 4, dimnames = list(c("s1", "s2"), c("A", "B", "C", "D")))
   expect_input_error(scorePathway(p, m),
                      "logFC has the pathway's node IDs as column names (4 of 4 nodes) rather than row names (0); pass t(logFC), genes in rows and samples in columns")
+})
+
+test_that("a coverage is one share wherever it is shown: of the nodes of the types a column measures", {
+  # Three genes and two compounds; the table measures two genes and no
+  # compound, so the compounds do not lower its coverage.
+  p <- vorelPathway(
+    data.frame(ID = c("g1", "g2", "g3", "c1", "c2"), type = rep(c("gene", "compound"), c(3, 2))),
+    data.frame(from = c("g1", "g2", "c1"), to = c("g2", "c1", "c2"), value = c(1, -1, 1)))
+  logFC <- c(g1 = 1, g2 = -0.5, other = 2)
+  m <- cbind(a = logFC, b = c(NA, -0.5, 2))
+  set.seed(9)
+  shown <- list(
+    score = attr(scorePathway(p, m), "coverage"),
+    test = attr(suppressWarnings(testPathway(p, m, nperm = 20)), "coverage"),
+    collection = scorePathways(list(p = p), m)$coverage,
+    tested = suppressWarnings(scorePathways(list(p = p), m, nperm = 20))$coverage
+  )
+  for (name in names(shown)) expect_identical(unname(shown[[name]]), c(2 / 3, 1 / 3), label = name)
+  # Values without an NA take the short way to the same share.
+  expect_identical(unname(attr(scorePathway(p, logFC), "coverage")), 2 / 3)
+  expect_identical(unname(attr(scorePathway(p, cbind(a = logFC, b = -logFC)), "coverage")), c(2, 2) / 3)
 })

@@ -296,7 +296,7 @@ test_that("columns outside minSize and maxSize are not tested: the others draw a
   }
   filtered <- run(x, maxSize = 25)
   alone <- run(x[, "some", drop = FALSE])
-  expect_identical(filtered[2, ], `rownames<-`(alone, 2L), ignore_attr = "typeCoverage")
+  expect_identical(filtered[2, ], `rownames<-`(alone, 2L), ignore_attr = c("typeCoverage", "scored"))
   expect_identical(filtered$error[[1]], "30 measured nodes, outside minSize = 1 and maxSize = 25")
   expect_identical(attr(filtered, "typeCoverage")$measured, c(30L, 20L))
   # A pathway filtered in every column is not tested at all: a background

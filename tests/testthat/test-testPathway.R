@@ -667,21 +667,26 @@ test_that("a null that no arrangement can move gives NA, not p = 1, for every mi
   compounds <- vorelPathway(
     data.frame(ID = c("g1", "g2", "g3", "c1", "c2"), type = rep(c("gene", "compound"), c(3, 2))),
     data.frame(from = c("g1", "g2", "c1", "g3"), to = c("c1", "c1", "c2", "c2"), value = c(1, -1, 1, 1)))
-  joins <- "no signed edge joins two of its measured nodes, so no arrangement of the values changes the score"
-  alike <- "every arrangement of its measured values scores alike (the null scores are all equal, within rounding)"
+  check <- "; check that the data measure the nodes that the pathway's signed edges join (mapIdentifiers() reconciles identifiers)"
+  joins <- paste0("no signed edge joins two of its measured nodes, so no arrangement of the values changes the score", check)
+  alike <- paste0("every arrangement of its measured values scores alike (the null scores are all equal, within rounding)", check)
+  # No data can test a pathway without a signed edge: no identifiers to check.
+  unsigned <- "the pathway has no signed edge (its 2 edges all score as 0), so no arrangement of the values changes the score; a map whose relations give no activation or inhibition has nothing to test"
   cases <- list(
-    list(zeroEdges, c(A = 1, B = -1, C = 2), "drop", joins),
-    list(zeroEdges, c(A = 1, B = -1, C = 2), "zero", "no signed edge reaches its measured nodes, so no arrangement of the values changes the score"),
+    list(zeroEdges, c(A = 1, B = -1, C = 2), "drop", unsigned),
+    list(zeroEdges, c(A = 1, B = -1, C = 2), "zero", unsigned),
     list(compounds, c(g1 = 1, g2 = -1, g3 = 0.5), "drop", joins),
     list(compounds, c(g1 = 1, g2 = -1, g3 = 0.5), "na", joins),
     # Under "zero" the compounds' 0 could meet a measured 0; none is here.
     list(compounds, c(g1 = 1, g2 = -1, g3 = 0.5), "zero", alike)
   )
+  # A collection's row gives the same reason.
+  expect_identical(suppressWarnings(scorePathways(list(zero = zeroEdges), c(A = 1, B = -1, C = 2),
+                                                  nperm = 100))$error, unsigned)
   for (case in cases) {
     w <- expect_input_warning(
       testPathway(case[[1]], case[[2]], nperm = 100, unmeasured = case[[3]]),
-      sprintf("p is NA for \"logFC\": %s; check that the data measure the nodes that the pathway's signed edges join (mapIdentifiers() reconciles identifiers)",
-              case[[4]]))
+      sprintf("p is NA for \"logFC\": %s", case[[4]]))
     expect_s3_class(w, "vorel_untestable")
     r <- suppressWarnings(testPathway(case[[1]], case[[2]], nperm = 100, unmeasured = case[[3]]))
     expect_true(all(is.na(unlist(r[c("z", "p", "pSE", "exceed", "pMin")]))))

@@ -1,4 +1,4 @@
-#include "api_refusal.h"
+#include "routine_api_refusal.h"
 #include "data_probe.h"
 
 namespace vorel {

@@ -1,7 +1,7 @@
 // First phase: the node identifiers, the four columns and each node's entries,
 // in processing order.
-#include "api_refusal.h"
-#include "convert.h"
+#include "routine_api_refusal.h"
+#include "routine_convert.h"
 #include "routine.h"
 
 namespace vorel {

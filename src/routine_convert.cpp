@@ -1,9 +1,9 @@
-#include "convert.h"
+#include "routine_convert.h"
 
 #include <string>
 
-#include "api_refusal.h"
 #include "dim_rule.h"
+#include "routine_api_refusal.h"
 
 namespace vorel {
 
