@@ -82,12 +82,13 @@ cpuModel <- function() {
   if (is.na(line)) "unknown CPU" else trimws(sub("^[^:]*:", "", line))
 }
 # The commit the timings were measured on, marked when the worktree differed
-# from it.
+# from it other than in the reports that earlier benchmarks of the run wrote.
 benchCommit <- function() {
   commit <- tryCatch(system2("git", c("rev-parse", "--short", "HEAD"), stdout = TRUE, stderr = FALSE),
                      error = function(e) character(0), warning = function(w) character(0))
   if (!length(commit)) return("an unknown commit")
-  dirty <- length(system2("git", c("status", "--porcelain", "--untracked-files=no"), stdout = TRUE)) > 0
+  dirty <- length(system2("git", c("status", "--porcelain", "--untracked-files=no", "--", ".",
+                                   "':!bench/*.md'", "':!bench/*.png'"), stdout = TRUE)) > 0
   sprintf("commit %s%s", commit, if (dirty) " with uncommitted changes" else "")
 }
 machineLines <- function(how) {
