@@ -3,7 +3,9 @@
 #' Writes one self-contained HTML file (see [writePathwayPage()]) for a
 #' [scorePathways()] result: a table with a row per pathway and sample
 #' (`title`, or `pathway` without titles, `sample`, `score`, `z`, `p`,
-#' `fdr` and `coverage`: whichever columns the result has), sorted by a
+#' `fdr`, `coverage` and `error`, the reason a row has no value: whichever
+#' columns the result has; a title that several pathways share is followed
+#' by the pathway's name), sorted by a
 #' click on a column's header, a sample selector that shows one sample's
 #' rows, and rows that open that pathway's map, coloured by that sample. The
 #' maps are embedded in the same file, each once, with each sample's
@@ -83,8 +85,9 @@ writeCollectionPage <- function(result, pathways, logFC, file,
   maps <- function(emit) emitFile(numbersFile, emit)
   data <- pageData(palette, maps, function(emit) emit(jsonObject(stats::setNames(as.list(colours), seq_along(names)))),
                    list(map = as.character(open), sample = as.character(first$sample)))
-  header <- c(sprintf("<h1>%s</h1>", htmlEscape(sprintf("%d pathways, %d samples", length(names),
-                                                        length(unique(result$sample))))),
+  header <- c(sprintf("<h1>%s</h1>", htmlEscape(paste(counted(length(names), "pathway"),
+                                                      counted(length(unique(result$sample)), "sample"),
+                                                      sep = ", "))),
               scaleLegend(list(limit = limit), colour))
   writePage(function(emit) pageHtml(emit, "Pathway results", header, svgs, data), file)
 }
@@ -198,7 +201,8 @@ sampleColumns <- function(logFC, samples) {
 # sort key; rows name the map and sample they open.
 resultsTable <- function(result, names) {
   label <- if (!is.null(result$title)) "title" else "pathway"
-  shownCols <- intersect(c(label, "sample", "score", "z", "p", "fdr", "coverage"), names(result))
+  result[[label]] <- rowLabels(result, label)
+  shownCols <- intersect(c(label, "sample", "score", "z", "p", "fdr", "coverage", "error"), names(result))
   numeric <- vapply(shownCols, function(col) is.numeric(result[[col]]), NA)
   head <- sprintf('<th data-col="%s" class="%s">%s</th>', shownCols,
                   ifelse(numeric, "num", "text"), htmlEscape(shownCols))
@@ -221,4 +225,20 @@ resultsTable <- function(result, names) {
     "</select></label> Click a row to open its map; click a header to sort.</div>",
     '<div class="results-box"><table class="results">',
     "<thead><tr>", head, "</tr></thead><tbody>", rows, "</tbody></table></div>")
+}
+
+# "1 pathway", "2 pathways".
+counted <- function(n, noun) sprintf("%d %s%s", n, noun, if (n == 1) "" else "s")
+
+# Each row's name for its pathway: its title (its name where it has none),
+# followed by the pathway's name where other pathways of the result share
+# that title, so that two versions of one map (or one title in two files)
+# can be told apart.
+rowLabels <- function(result, label) {
+  names <- as.character(result$pathway)
+  if (label == "pathway") return(names)
+  shown <- as.character(result[[label]])
+  titles <- unique(data.frame(title = shown, pathway = names))
+  shared <- titles$title[duplicated(titles$title) & !is.na(titles$title)]
+  ifelse(is.na(shown), names, ifelse(shown %in% shared, sprintf("%s (%s)", shown, names), shown))
 }

@@ -179,10 +179,12 @@ mapIdentifiers <- function(x, to, from = NULL, map = NULL, OrgDb = NULL, collaps
   } else if (!is.null(OrgDb)) {
     OrgDb <- checkOrgDb(OrgDb, "mapIdentifiers() with OrgDb")
     organism <- orgDbOrganism(OrgDb, organism)
+    checkPathwaySpecies(to, OrgDb, organism)
+    targets <- xrefTargets(targets, OrgDb)
     from <- checkKeytype(from, OrgDb, input$keys)
     orgDbPairs(input$keys, OrgDb, from, targets, organism)
   } else {
-    directPairs(input$keys, targets, organism)
+    directPairs(input$keys, xrefTargets(targets), organism)
   }
   pairs <- route$pairs
   if (!nrow(pairs)) noMatchWarning(input$keys, targets$ids, attr(pairs, "hint"))
@@ -202,7 +204,7 @@ directPairs <- function(keys, targets, organism) {
   pairs$via <- rep(NA_character_, nrow(pairs))
   bare <- pairs$how == "prefix" & grepl("^[0-9]+$", keys[pairs$key])
   reached <- unique(splitPrefix(reachedNames(keys, pairs[bare, , drop = FALSE], targets))$prefix)
-  reached <- sort(reached[reached != ""])
+  reached <- sort(reached[reached != "" & !reached %in% xrefPrefixSet])
   other <- if (is.null(organism)) character(0) else setdiff(reached, organism)
   if (length(reached) > 1 || length(other)) {
     inputWarning(sprintf(
@@ -307,6 +309,42 @@ orgDbPairs <- function(keys, OrgDb, from, targets, organism) {
                                          length(unique(entrez$key)), from, organism),
                           organism = organism),
        genes = entrez)
+}
+
+# A map's xref nodes reachable as the OrgDb's keys are: an Entrez Gene node
+# ("ncbigene:842") by its bare number, and with an OrgDb, Ensembl, UniProt,
+# HGNC symbol and RefSeq nodes by the Entrez IDs the OrgDb gives them, so
+# that one table reaches a map of any mix of databases.
+xrefTargets <- function(targets, OrgDb = NULL) {
+  reach <- targets$reach
+  parts <- xrefParts(reach$name)
+  keytype <- xrefPrefixes$keytype[match(parts$prefix, xrefPrefixes$prefix)]
+  entrez <- which(keytype %in% "ENTREZID")
+  extra <- list(data.frame(name = parts$id[entrez], node = reach$node[entrez], stringsAsFactors = FALSE))
+  others <- if (is.null(OrgDb)) character(0) else setdiff(unique(keytype[!is.na(keytype)]), "ENTREZID")
+  if (length(others)) {
+    others <- intersect(others, askOrgDb(AnnotationDbi::keytypes(OrgDb), "keytypes()"))
+  }
+  for (kt in others) {
+    at <- which(keytype == kt)
+    known <- intersect(unique(parts$id[at]),
+                       askOrgDb(AnnotationDbi::keys(OrgDb, keytype = kt), sprintf('keys(keytype = "%s")', kt)))
+    if (!length(known)) next
+    table <- askOrgDb(suppressMessages(AnnotationDbi::select(OrgDb, keys = known, columns = "ENTREZID",
+                                                             keytype = kt)),
+                      sprintf('select(keytype = "%s", columns = "ENTREZID")', kt))
+    checkSelected(table, kt)
+    table <- table[!is.na(table$ENTREZID), , drop = FALSE]
+    hit <- joinOn(at, parts$id[at], normaliseIds(table$ENTREZID), normaliseIds(table[[kt]]))
+    extra[[length(extra) + 1L]] <- data.frame(name = hit$node, node = reach$node[hit$key],
+                                              stringsAsFactors = FALSE)
+  }
+  extra <- do.call(rbind, extra)
+  if (!nrow(extra)) return(targets)
+  reach <- rbind(reach, extra)
+  targets$reach <- reach[!duplicatedPairs(match(reach$name, unique(reach$name)), reach$node), ,
+                         drop = FALSE]
+  targets
 }
 
 # Pairs of keys and nodes through intermediate IDs (`translated`: key, via),

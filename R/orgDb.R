@@ -38,6 +38,28 @@ orgDbOrganism <- function(OrgDb, organism) {
   organism
 }
 
+# Refuses an OrgDb of another species than a pathway's `organism` (a
+# WikiPathways map's "Homo sapiens", a KEGG map's "hsa"), naming both.
+checkPathwaySpecies <- function(to, OrgDb, organism) {
+  pathways <- if (inherits(to, "vorel_pathway")) list(to) else to
+  species <- tryCatch(AnnotationDbi::species(OrgDb), error = function(e) NA_character_)
+  if (!(is.character(species) && length(species) == 1)) species <- NA_character_
+  given <- names(pathways)
+  for (i in seq_along(pathways)) {
+    own <- pathways[[i]]$organism
+    if (!(is.character(own) && length(own) == 1 && !is.na(own))) next
+    code <- if (own %in% names(keggOrganisms)) keggOrganisms[[own]] else tolower(own)
+    if (code == organism || identical(own, species)) next
+    what <- pathways[[i]]$title
+    if (!is.null(given) && nzchar(given[[i]])) what <- given[[i]]
+    what <- if (is.null(what)) "" else sprintf(' "%s"', what)
+    inputError(sprintf('the OrgDb is for %s ("%s"), but the pathway%s is of "%s"; give the OrgDb of the pathway\'s species',
+                       if (is.na(species)) "an unnamed species" else sprintf('"%s"', species),
+                       organism, what, own))
+  }
+  invisible(organism)
+}
+
 # What identifiers of each keytype look like; anything else is taken for a
 # gene symbol.
 keytypeShapes <- c(

@@ -93,6 +93,7 @@ readKGMLFile <- function(file, weights, order, maxBytes, maxEdges, groups) {
   nodes$weights <- nodeWeights(nodes, weights)
   p <- buildPathway(nodes, relations$edges, order, notes, source, name = name,
                     title = kgmlPathwayText(root, "title"), members = members)
+  p$organism <- kgmlPathwayText(root, "org")
   p$boxes <- boxes
   p$relations <- relations$arrows
   p

@@ -3,8 +3,10 @@
 #' `readPathway()` reads one pathway file into a [vorelPathway()] object, so
 #' that what it reads passes the same checks as a pathway built from tables.
 #' The format comes from the file's extension unless `format` gives it:
-#' `.xml` and `.kgml` are KGML, `.sif` is SIF and `.graphml` is GraphML, each
-#' also compressed with gzip (`.kgml.gz`). `readPathways()` reads several
+#' `.xml` and `.kgml` are KGML, `.gpml` is WikiPathways' GPML (see
+#' [readGPML()]), `.sif` is SIF and `.graphml` is GraphML, each also
+#' compressed with gzip (`.kgml.gz`); a file whose root element is
+#' `<Pathway>` is GPML whatever its extension. `readPathways()` reads several
 #' files, or every such file in a directory, into a named list.
 #'
 #' Every reader keeps what the pathway can use and reports the rest in the
@@ -14,7 +16,7 @@
 #' relation to every gene of a multi-gene entry or group. A file that the reader cannot parse is refused
 #' with an error of class `"vorel_input_error"` that names the file and the
 #' line (SIF) or element (KGML, GraphML) at fault; nothing is returned.
-#' Reading KGML and GraphML needs the package `xml2`.
+#' Reading KGML, GPML and GraphML needs the package `xml2`.
 #'
 #' @section Weights:
 #' Every node weighs 1 unless the file gives weights (GraphML) or `weights`
@@ -37,9 +39,9 @@
 #' bytes a value. A gzipped file is read to its end, every member of it
 #' (block-gzipped files have many) checked against its CRC, and refused
 #' when it is cut short or corrupt; zero bytes after its last member are
-#' ignored. KGML and GraphML files that declare entities in their DOCTYPE,
+#' ignored. KGML, GPML and GraphML files that declare entities in their DOCTYPE,
 #' or an encoding other than UTF-8, US-ASCII and ISO-8859-1, are refused
-#' unread: neither format uses them.
+#' unread: none of these formats uses them.
 #'
 #' @section Groups:
 #' A KEGG group is a complex: under `groups = "expand"` a relation to or
@@ -82,7 +84,7 @@
 #' `"MIR155HG"`).
 #'
 #' @param file The path of a pathway file.
-#' @param format `"kgml"`, `"sif"`, `"graphml"`, or `NULL` to go by the
+#' @param format `"kgml"`, `"gpml"`, `"sif"`, `"graphml"`, or `NULL` to go by the
 #'   extension of `file` (of each file, for `readPathways()`).
 #' @param ... Passed to the reader: `weights`, `order`, `maxBytes` and
 #'   `maxEdges` for every format, `value` for GraphML.
@@ -130,6 +132,7 @@ readPathway <- function(file, format = NULL, ..., groups = "expand", OrgDb = NUL
   # Only KGML has groups; the other formats read the same either way.
   p <- readerErrors(file, switch(format,
                                  kgml = readKGML(file, ..., groups = groups),
+                                 gpml = readGPML(file, ..., groups = groups),
                                  sif = readSIF(file, ...),
                                  graphml = readGraphML(file, ...)))
   if (!is.null(OrgDb)) p <- labelNodes(p, OrgDb)
@@ -137,8 +140,8 @@ readPathway <- function(file, format = NULL, ..., groups = "expand", OrgDb = NUL
 }
 
 #' @rdname readPathway
-#' @param x Pathway files, or one directory whose `.xml`, `.kgml`, `.sif` and
-#'   `.graphml` files (gzipped or not) are read in name order.
+#' @param x Pathway files, or one directory whose `.xml`, `.kgml`, `.gpml`,
+#'   `.sif` and `.graphml` files (gzipped or not) are read in name order.
 #' @param onError `"stop"` to fail on the first file that cannot be read,
 #'   `"skip"` to read the others and warn once (a `"vorel_input_warning"`)
 #'   naming the files skipped.
@@ -190,20 +193,23 @@ fileStemNames <- function(files) {
 
 # --- files -------------------------------------------------------------------
 
-pathwayFormats <- c(xml = "kgml", kgml = "kgml", sif = "sif", graphml = "graphml")
-pathwayFilePattern <- "\\.(xml|kgml|sif|graphml)(\\.gz)?$"
+pathwayFormats <- c(xml = "kgml", kgml = "kgml", gpml = "gpml", sif = "sif", graphml = "graphml")
+pathwayFilePattern <- "\\.(xml|kgml|gpml|sif|graphml)(\\.gz)?$"
 
 pathwayFormat <- function(file, format) {
   if (!is.null(format)) {
     if (!(is.character(format) && length(format) == 1 && tolower(format) %in% pathwayFormats)) {
-      inputError('format must be "kgml", "sif", "graphml" or NULL')
+      inputError('format must be "kgml", "gpml", "sif", "graphml" or NULL')
     }
     return(tolower(format))
   }
   checkFile(file)
+  # A WikiPathways map is GPML whatever its extension (they come as .xml too):
+  # its root tells.
+  if (identical(xmlRootName(file), "Pathway")) return("gpml")
   ext <- tolower(tools::file_ext(sub("\\.gz$", "", file, ignore.case = TRUE)))
   if (!ext %in% names(pathwayFormats)) {
-    inputError(sprintf('cannot tell the format of "%s" from its extension; give format = "kgml", "sif" or "graphml"',
+    inputError(sprintf('cannot tell the format of "%s" from its extension; give format = "kgml", "gpml", "sif" or "graphml"',
                        file))
   }
   pathwayFormats[[ext]]
@@ -217,7 +223,7 @@ pathwayFiles <- function(x) {
   files <- list.files(x, pattern = pathwayFilePattern, ignore.case = TRUE, full.names = TRUE)
   files <- files[!dir.exists(files)]
   if (!length(files)) {
-    inputError(sprintf('the directory "%s" holds no .xml, .kgml, .sif or .graphml files', x))
+    inputError(sprintf('the directory "%s" holds no .xml, .kgml, .gpml, .sif or .graphml files', x))
   }
   files[order(basename(files), method = "radix")]
 }

@@ -45,7 +45,7 @@ refuseEntities <- function(bytes, file) {
   refuseEncoding(xmlDeclaration(bytes, first), file)
   doctype <- grepRaw("<!DOCTYPE", bytes, fixed = TRUE)
   if (length(doctype) && length(grepRaw("<!ENTITY", bytes, offset = doctype, fixed = TRUE))) {
-    inputError(sprintf('"%s" declares entities in its DOCTYPE; KGML and GraphML need none, and expanding them can exhaust the memory: remove the <!ENTITY> declarations', file))
+    inputError(sprintf('"%s" declares entities in its DOCTYPE; KGML, GPML and GraphML need none, and expanding them can exhaust the memory: remove the <!ENTITY> declarations', file))
   }
 }
 
@@ -68,7 +68,7 @@ refuseEncoding <- function(declaration, file) {
   pattern <- "encoding[[:space:]]*=[[:space:]]*[\"']([^\"']*)[\"']"
   encoding <- regmatches(declaration, regexec(pattern, declaration, useBytes = TRUE))[[1]]
   if (length(encoding) && !grepl(asciiEncodings, encoding[[2]], ignore.case = TRUE, useBytes = TRUE)) {
-    inputError(sprintf('"%s" declares the encoding "%s"; KGML and GraphML files are UTF-8, US-ASCII or ISO-8859-1: save it as UTF-8',
+    inputError(sprintf('"%s" declares the encoding "%s"; KGML, GPML and GraphML files are UTF-8, US-ASCII or ISO-8859-1: save it as UTF-8',
                        file, asciiText(encoding[[2]])))
   }
 }
@@ -163,3 +163,22 @@ childAttr <- function(children, child, attr, source, among = TRUE) {
   unname(split(flat, factor(parent, seq_along(parents))))[among]
 }
 
+
+# The name of the first element of a file, from its first 4096 bytes
+# (inflated, for gzip); NA where they hold none. Only a peek, for telling
+# formats apart: the reader then checks the file whole.
+xmlRootName <- function(file) {
+  # FIFOs, sockets and devices have size 0: never opened here.
+  size <- file.info(file, extra_cols = FALSE)$size
+  if (is.na(size) || size == 0) return(NA_character_)
+  con <- tryCatch(gzfile(file, "rb"), error = function(e) NULL, warning = function(w) NULL)
+  if (is.null(con)) return(NA_character_)
+  on.exit(close(con))
+  bytes <- tryCatch(readBin(con, "raw", 4096L), error = function(e) raw(0), warning = function(w) raw(0))
+  bytes <- bytes[bytes != as.raw(0L)]
+  text <- rawToChar(bytes)
+  # Past the declaration, comments and DOCTYPE to the first element's name.
+  text <- gsub("<[?][^>]*>|<!--.*?-->|<![^>]*>", "", text, useBytes = TRUE, perl = TRUE)
+  name <- regmatches(text, regexec("^[[:space:]]*<([[:alpha:]_][^[:space:]/>]*)", text, useBytes = TRUE))[[1]]
+  if (length(name) < 2) NA_character_ else sub("^[^:]*:", "", name[[2]])
+}

@@ -42,7 +42,7 @@ readGraphML(
 \arguments{
 \item{file}{The path of a pathway file.}
 
-\item{format}{\code{"kgml"}, \code{"sif"}, \code{"graphml"}, or \code{NULL} to go by the
+\item{format}{\code{"kgml"}, \code{"gpml"}, \code{"sif"}, \code{"graphml"}, or \code{NULL} to go by the
 extension of \code{file} (of each file, for \code{readPathways()}).}
 
 \item{...}{Passed to the reader: \code{weights}, \code{order}, \code{maxBytes} and
@@ -55,8 +55,8 @@ relation names as one node (see Groups). Only KGML has groups.}
 \item{OrgDb}{\code{NULL}, or an AnnotationDbi OrgDb (such as \code{org.Hs.eg.db})
 from which \code{labelNodes()} gives every gene node its symbol as \code{label}.}
 
-\item{x}{Pathway files, or one directory whose \code{.xml}, \code{.kgml}, \code{.sif} and
-\code{.graphml} files (gzipped or not) are read in name order.}
+\item{x}{Pathway files, or one directory whose \code{.xml}, \code{.kgml}, \code{.gpml},
+\code{.sif} and \code{.graphml} files (gzipped or not) are read in name order.}
 
 \item{onError}{\code{"stop"} to fail on the first file that cannot be read,
 \code{"skip"} to read the others and warn once (a \code{"vorel_input_warning"})
@@ -88,8 +88,10 @@ files not read (\code{file}) and why (\code{message}).
 \code{readPathway()} reads one pathway file into a \code{\link[=vorelPathway]{vorelPathway()}} object, so
 that what it reads passes the same checks as a pathway built from tables.
 The format comes from the file's extension unless \code{format} gives it:
-\code{.xml} and \code{.kgml} are KGML, \code{.sif} is SIF and \code{.graphml} is GraphML, each
-also compressed with gzip (\code{.kgml.gz}). \code{readPathways()} reads several
+\code{.xml} and \code{.kgml} are KGML, \code{.gpml} is WikiPathways' GPML (see
+\code{\link[=readGPML]{readGPML()}}), \code{.sif} is SIF and \code{.graphml} is GraphML, each also
+compressed with gzip (\code{.kgml.gz}); a file whose root element is
+\verb{<Pathway>} is GPML whatever its extension. \code{readPathways()} reads several
 files, or every such file in a directory, into a named list.
 }
 \details{
@@ -100,7 +102,7 @@ the file does not give, and how many edges came from carrying a KGML
 relation to every gene of a multi-gene entry or group. A file that the reader cannot parse is refused
 with an error of class \code{"vorel_input_error"} that names the file and the
 line (SIF) or element (KGML, GraphML) at fault; nothing is returned.
-Reading KGML and GraphML needs the package \code{xml2}.
+Reading KGML, GPML and GraphML needs the package \code{xml2}.
 }
 \section{Weights}{
 
@@ -126,9 +128,9 @@ kept, refused when their table would take more than \code{maxBytes} at 8
 bytes a value. A gzipped file is read to its end, every member of it
 (block-gzipped files have many) checked against its CRC, and refused
 when it is cut short or corrupt; zero bytes after its last member are
-ignored. KGML and GraphML files that declare entities in their DOCTYPE,
+ignored. KGML, GPML and GraphML files that declare entities in their DOCTYPE,
 or an encoding other than UTF-8, US-ASCII and ISO-8859-1, are refused
-unread: neither format uses them.
+unread: none of these formats uses them.
 }
 
 \section{Groups}{

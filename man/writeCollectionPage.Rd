@@ -43,7 +43,9 @@ is now \code{unmeasured}).}
 Writes one self-contained HTML file (see \code{\link[=writePathwayPage]{writePathwayPage()}}) for a
 \code{\link[=scorePathways]{scorePathways()}} result: a table with a row per pathway and sample
 (\code{title}, or \code{pathway} without titles, \code{sample}, \code{score}, \code{z}, \code{p},
-\code{fdr} and \code{coverage}: whichever columns the result has), sorted by a
+\code{fdr}, \code{coverage} and \code{error}, the reason a row has no value: whichever
+columns the result has; a title that several pathways share is followed
+by the pathway's name), sorted by a
 click on a column's header, a sample selector that shows one sample's
 rows, and rows that open that pathway's map, coloured by that sample. The
 maps are embedded in the same file, each once, with each sample's

@@ -11,9 +11,9 @@ gzipFile <- function(bytes, ext) {
   file
 }
 
-entityMessage <- '"{file}" declares entities in its DOCTYPE; KGML and GraphML need none, and expanding them can exhaust the memory: remove the <!ENTITY> declarations'
+entityMessage <- '"{file}" declares entities in its DOCTYPE; KGML, GPML and GraphML need none, and expanding them can exhaust the memory: remove the <!ENTITY> declarations'
 encodingMessage <- function(encoding) {
-  sprintf('"{file}" declares the encoding "%s"; KGML and GraphML files are UTF-8, US-ASCII or ISO-8859-1: save it as UTF-8',
+  sprintf('"{file}" declares the encoding "%s"; KGML, GPML and GraphML files are UTF-8, US-ASCII or ISO-8859-1: save it as UTF-8',
           encoding)
 }
 truncatedMessage <- '"{file}" is a truncated or corrupt gzip file: its last member does not end with its trailer; compress it again'

@@ -26,6 +26,7 @@ fuzzSeeds <- function() {
     sif = readBin(bundledFile("signalling.sif"), "raw", 1e6),
     kgml = text(fuzzKgml),
     graphml = text(cytoscapeGraphml),
+    gpml = readBin(testthat::test_path("fixtures", "signalling.gpml"), "raw", 1e6),
     sif = text(c("A activates B C", "B -| C", "miR-1\tinhibits\tA", "D"))
   )
   c(seeds, stats::setNames(lapply(seeds, gzipBytes), paste0(names(seeds), ".gz")))

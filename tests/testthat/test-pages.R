@@ -1,56 +1,5 @@
 skip_if_not_installed("xml2")
 
-# Headless Chromium, where it runs: the command, else NULL.
-chromium <- function() {
-  for (cmd in c("chromium", "chromium-browser", "google-chrome")) {
-    path <- Sys.which(cmd)
-    if (nzchar(path)) return(path)
-  }
-  NULL
-}
-
-# Opens `url` headless with `args`; gives its output and its console log.
-browse <- function(url, ...) {
-  profile <- tempfile("chromium-")
-  dir.create(profile)
-  on.exit(unlink(profile, recursive = TRUE))
-  log <- tempfile(fileext = ".log")
-  # The browser is not the code under test: it runs without the sanitizer
-  # runtime that `make sanitize` preloads into R and its children.
-  out <- suppressWarnings(system2("env", c("-u", "LD_PRELOAD", "-u", "ASAN_OPTIONS",
-                                           "-u", "UBSAN_OPTIONS", "timeout", "60", chromium(),
-                                           "--headless=new", "--no-sandbox", "--disable-gpu",
-                                           paste0("--user-data-dir=", profile),
-                                           "--enable-logging=stderr", "--v=0", ..., shQuote(url)),
-                                  stdout = TRUE, stderr = log))
-  list(out = paste(out, collapse = "\n"), log = readLines(log, warn = FALSE))
-}
-
-skipWithoutBrowser <- function() {
-  skip_if(is.null(chromium()), "no headless Chromium (Debian's chromium) on this machine")
-}
-
-# Console lines that tell of a script error or a blocked request.
-consoleProblems <- function(log) grep("Uncaught|Content Security Policy|Refused to", log, value = TRUE)
-
-selftest <- function(file) {
-  dom <- browse(paste0("file://", normalizePath(file), "?selftest=1"), "--virtual-time-budget=5000",
-                "--dump-dom")
-  text <- regmatches(dom$out, regexpr('<pre id="selftest"[^>]*data-done="1"[^>]*>[^<]*</pre>', dom$out))
-  expect_length(text, 1)
-  json <- xml2::xml_text(xml2::read_html(text))
-  list(result = jsonFields(json), log = dom$log, dom = xml2::read_html(dom$out))
-}
-
-# The self-test's flat JSON object as a list of its text fields.
-jsonFields <- function(json) {
-  pairs <- regmatches(json, gregexpr('"[A-Za-z]+":("(\\\\.|[^"\\\\])*"|[^,{}"]+)', json))[[1]]
-  keys <- sub('^"([A-Za-z]+)":.*$', "\\1", pairs)
-  values <- sub('^"[A-Za-z]+":', "", pairs)
-  values <- gsub('^"|"$', "", values)
-  stats::setNames(as.list(gsub("\\\\n", "\n", values)), keys)
-}
-
 distinctColours <- function(png) {
   img <- png::readPNG(png)
   nrow(unique(matrix(img, ncol = dim(img)[[3]])))
@@ -276,6 +225,26 @@ test_that("the collection page lists every pathway and sample, sorts, and opens 
   expect_identical(uncovered$error[uncovered$pathway == "elsewhere"][[1]],
                    "logFC covers none of the pathway's nodes")
   expect_silent(writeCollectionPage(uncovered, apart, vorelContrasts, file))
+})
+
+test_that("a collection page gives each row's reason, tells one title's pathways apart and counts in words", {
+  skipWithoutBrowser()
+  gf <- readKGML(bundledFile("growth-factor.kgml"))
+  elsewhere <- vorelPathway(data.frame(ID = c("Q1", "Q2")), data.frame(from = "Q1", to = "Q2", value = 1))
+  pathways <- list(v2020 = gf, v2023 = gf, elsewhere = elsewhere)
+  logFC <- matrix(seq(-2, 2, length.out = nrow(gf$nodes)), dimnames = list(gf$nodes$ID, "treated"))
+  result <- scorePathways(pathways, logFC)
+  file <- tempfile(fileext = ".html")
+  writeCollectionPage(result, pathways, logFC, file)
+  run <- selftest(file)
+  expect_identical(consoleProblems(run$log), character(0))
+  texts <- function(path) xml2::xml_text(xml2::xml_find_all(run$dom, path))
+  expect_identical(texts("//header/h1"), "3 pathways, 1 sample")
+  expect_identical(texts("//table[@class='results']/thead/tr/th")[c(1, 5)], c("title", "error"))
+  expect_identical(texts("//table[@class='results']/tbody/tr/td[1]"),
+                   c(sprintf("%s (%s)", gf$title, c("v2020", "v2023")), "elsewhere"))
+  expect_identical(texts("//table[@class='results']/tbody/tr/td[5]"),
+                   c("", "", "logFC covers none of the pathway's nodes"))
 })
 
 test_that("hostile pathway and sample names stay text in a collection page, in the browser", {

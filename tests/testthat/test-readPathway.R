@@ -35,7 +35,7 @@ test_that("readPathways() reads a directory in name order or the files given", {
   empty <- tempfile()
   dir.create(empty)
   expect_input_error(readPathways(empty),
-    sprintf('the directory "%s" holds no .xml, .kgml, .sif or .graphml files', empty))
+    sprintf('the directory "%s" holds no .xml, .kgml, .gpml, .sif or .graphml files', empty))
   # One bad file fails the collection, naming that file.
   writeLines("A activates", file.path(dir, "c.sif"))
   err <- expect_input_error(readPathways(dir), sprintf(
@@ -147,8 +147,8 @@ test_that("files that are not there or not pathway files are refused", {
                      sprintf('"%s" is a directory; readPathways() reads the pathway files in a directory', dir))
   txt <- fixtureFile("A activates B", ".txt")
   expect_input_error(readPathway(txt), sprintf(
-    'cannot tell the format of "%s" from its extension; give format = "kgml", "sif" or "graphml"', txt))
-  expect_input_error(readPathway(txt, format = "csv"), 'format must be "kgml", "sif", "graphml" or NULL')
+    'cannot tell the format of "%s" from its extension; give format = "kgml", "gpml", "sif" or "graphml"', txt))
+  expect_input_error(readPathway(txt, format = "csv"), 'format must be "kgml", "gpml", "sif", "graphml" or NULL')
   expect_input_error(readPathway(c("a.sif", "b.sif")), "file must be the name of one file")
 })
 
