@@ -14,16 +14,31 @@ checkEdgeTable <- function(edges, ids) {
   }
   edges <- as.data.frame(edges, stringsAsFactors = FALSE)
   checkTableShape(edges, "edges")
-  from <- idColumn(edges, "from", "edges$from")
-  to <- idColumn(edges, "to", "edges$to")
-  fromRow <- edgeEndRows(from, ids, "edges$from")
-  toRow <- edgeEndRows(to, ids, "edges$to")
+  from <- edgeEnds(edges, "from", ids)
+  to <- edgeEnds(edges, "to", ids)
+  fromRow <- if (is.null(from$rows)) edgeEndRows(from$ids, ids, "edges$from") else from$rows
+  toRow <- if (is.null(to$rows)) edgeEndRows(to$ids, ids, "edges$to") else to$rows
+  from <- from$ids
+  to <- to$ids
   value <- plainColumn(edges[["value"]], "edges$value")
   value <- edgeMultipliers(value, "edges$value")
   others <- setdiff(names(edges), c("from", "to", "value"))
   table <- c(list(from = from, to = to, value = value), as.list(edges[others]))
   list(table = structure(table, class = "data.frame", row.names = .set_row_names(length(from))),
        from = fromRow, to = toRow)
+}
+
+# An edge column's identifiers as idColumn() gives them, with their node rows
+# where every end is a node ID's own string: those are found by pointer in
+# compiled code, their text checked with the node IDs, so that neither the
+# checks of text nor match() reads the many ends again. Otherwise `rows` is
+# NULL and the text checked as for any identifiers.
+edgeEnds <- function(edges, column, ids) {
+  what <- paste0("edges$", column)
+  x <- checkIdForm(plainColumn(edges[[column]], what), what)
+  if (is.factor(x)) x <- as.character(x)
+  rows <- if (is.character(x)) nativeEndRows(ids, x)
+  list(ids = if (is.null(rows)) textIds(x, what) else x, rows = rows)
 }
 
 # Rows of `x` among the node identifiers; refuses unknown ones by name.

@@ -21,6 +21,8 @@ normaliseIds <- function(x) {
 # write them as "<ff>", a name the caller never gave. Where such bytes are
 # valid UTF-8 (a UTF-8 file read in the C locale) they are taken as UTF-8.
 utf8Text <- function(x) {
+  # ASCII is UTF-8 as it stands: most tables, read without a vector per check.
+  if (is.character(x) && nativeAsciiText(x)) return(x)
   unmarked <- which(!is.na(x) & Encoding(x) == "unknown")
   given <- x[unmarked]
   isText <- if (isTRUE(l10n_info()[["UTF-8"]])) validUTF8(given) else !is.na(iconv(given, "", "UTF-8"))
@@ -37,6 +39,7 @@ utf8Text <- function(x) {
 # Which strings of `x` are no UTF-8 text: marked "bytes", or bytes that no
 # encoding they carry makes text of.
 notText <- function(x) {
+  if (is.character(x) && nativeAsciiText(x)) return(integer(0))
   which(!is.na(x) & (Encoding(x) == "bytes" | !validUTF8(x)))
 }
 

@@ -112,6 +112,14 @@ nativePartsKey <- function() .Call(`_Vorel_partsKey`)
 # UTF-8 texts must decide (see matchedRows()).
 nativeNodeRows <- function(ids, keys, columns) .Call(`_Vorel_nodeRows`, ids, keys, columns)
 
+# Each edge end's node row (1-based) where every end is a node ID's own
+# string and the IDs are ASCII, else NULL: R's checks and match() decide.
+nativeEndRows <- function(ids, ends) .Call(`_Vorel_endRows`, ids, ends)
+
+# Whether the character vector x is ASCII throughout (NA aside), read in
+# compiled code; FALSE where R must look at its encodings.
+nativeAsciiText <- function(x) .Call(`_Vorel_asciiText`, x)
+
 # The nodes' types as codes, 1 for "miRNA", the others numbered as they first
 # appear; NULL where match() must find them (see scoreMeasured()).
 nativeTypeCodes <- function(types) .Call(`_Vorel_typeCodes`, types)

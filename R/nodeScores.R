@@ -54,7 +54,9 @@
 #' @export
 nodeScores <- function(pathway, logFC = NULL, unmeasured = c("drop", "na", "zero"),
                        lfcCutoff = 0, ...) {
-  refuseOldArguments(match.call(), "nodeScores", names(formals(nodeScores)))
+  # Earlier arguments can only arrive through `...`: an empty one costs no
+  # look at the call.
+  if (...length()) refuseOldArguments(match.call(), "nodeScores", names(formals(nodeScores)))
   out <- nodeTable(pathway, logFC, unmeasured, lfcCutoff)
   warnOneSign(logFC)
   out

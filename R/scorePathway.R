@@ -133,7 +133,9 @@
 #' @export
 scorePathway <- function(pathway, logFC = NULL, unmeasured = c("drop", "na", "zero"),
                          lfcCutoff = 0, ...) {
-  refuseOldArguments(match.call(), "scorePathway", names(formals(scorePathway)))
+  # Earlier arguments can only arrive through `...`: an empty one costs no
+  # look at the call.
+  if (...length()) refuseOldArguments(match.call(), "scorePathway", names(formals(scorePathway)))
   checkPathway(pathway)
   missing <- checkUnmeasured(unmeasured)
   lfcCutoff <- checkCutoff(lfcCutoff, "lfcCutoff")

@@ -81,8 +81,19 @@ cpuModel <- function() {
   line <- grep("^model name", readLines("/proc/cpuinfo"), value = TRUE)[1]
   if (is.na(line)) "unknown CPU" else trimws(sub("^[^:]*:", "", line))
 }
+# The commit the timings were measured on, marked when the worktree differed
+# from it other than in the reports that earlier benchmarks of the run wrote.
+benchCommit <- function() {
+  commit <- tryCatch(system2("git", c("rev-parse", "--short", "HEAD"), stdout = TRUE, stderr = FALSE),
+                     error = function(e) character(0), warning = function(w) character(0))
+  if (!length(commit)) return("an unknown commit")
+  dirty <- length(system2("git", c("status", "--porcelain", "--untracked-files=no", "--", ".",
+                                   "':!bench/*.md'", "':!bench/*.png'"), stdout = TRUE)) > 0
+  sprintf("commit %s%s", commit, if (dirty) " with uncommitted changes" else "")
+}
 machineLines <- function(how) {
   c(sprintf("%s", how),
+    sprintf("Measured by the last run, on %s.", benchCommit()),
     sprintf("Machine: %d cores (%s); %s on %s; %s.", parallel::detectCores(), cpuModel(),
             R.version.string, utils::sessionInfo()$running, format(Sys.time(), "%Y-%m-%d %H:%M %Z")),
     sprintf("Load average (1, 5, 15 min) before: %s; after: %s. Other work shared the machine.",

@@ -1,5 +1,5 @@
 # The R a call costs beyond its compiled work: scorePathway() at 1 000 nodes
-# against its compiled call on the same data, testPathway() at nperm = 1, and
+# against its compiled call on the same data and given a genome-wide logFC, testPathway() at nperm = 1, and
 # a scores-only collection of 8 and of 500 columns against the sum of its
 # compiled calls; writes bench/percall.md. Run by make bench.
 library(Vorel)
@@ -16,6 +16,11 @@ pathway <- vorelPathway(t$nodes, t$edges)
 set.seed(2)
 logFC <- stats::setNames(stats::rnorm(1000), sample(t$nodes$ID))
 rows <- match(pathway$nodes$ID, names(logFC)) - 1L
+# The same values among 29 000 other genes, in another order: a genome-wide
+# table such as a DE column or mapIdentifiers()'s output.
+genomeWide <- c(logFC, stats::setNames(stats::rnorm(29000), sprintf("X%05d", 1:29000)))
+genomeWide <- genomeWide[sample(length(genomeWide))]
+stopifnot(identical(scorePathway(pathway, genomeWide), scorePathway(pathway, logFC)))
 stopifnot(identical(as.vector(scorePathway(pathway, logFC)),
                     nativeScore(pathway$resolved, logFC, rows, FALSE, FALSE)$score))
 
@@ -73,6 +78,7 @@ unkeyed <- structure(pathway, vorel_parts = NULL)
 checkPathway <- getFromNamespace("checkPathway", "Vorel")
 times <- interleaved(list(
   score = function() scorePathway(pathway, logFC),
+  scoreGenome = function() scorePathway(pathway, genomeWide),
   check = function() checkPathway(pathway),
   firstCheck = function() checkPathway(unkeyed),
   scoreCompiled = function() nativeScore(pathway$resolved, logFC, rows, FALSE, FALSE),
@@ -93,6 +99,8 @@ report("| scorePathway(), 1 000 nodes, %s links, one column | %s ms | %s ms | %s
        format(nrow(t$edges), big.mark = " "), ms(times[["score"]]), ms(times[["scoreCompiled"]]),
        ms(times[["score"]] - times[["scoreCompiled"]]),
        fmt(times[["score"]] / times[["scoreCompiled"]]))
+report("| scorePathway(), the same, its values among a 30 000-gene logFC | %s ms | | | %sx the pathway's own values |",
+       ms(times[["scoreGenome"]]), fmt(times[["scoreGenome"]] / times[["score"]]))
 report("| of which the pathway check, unchanged since its last check | %s ms | | | |", ms(times[["check"]]))
 report("| the first check of the same pathway (every part hashed, as for an object read from a file) | %s ms | | | |",
        ms(times[["firstCheck"]]))
@@ -111,6 +119,9 @@ report("")
 report("Target: scorePathway() within 3x of its compiled call; measured %sx, %s.",
        fmt(times[["score"]] / times[["scoreCompiled"]]),
        if (times[["score"]] <= 3 * times[["scoreCompiled"]]) "met" else "not met")
+report("Target: scorePathway() with a 30 000-gene logFC within 2x of the same call given only the pathway's values; measured %sx, %s.",
+       fmt(times[["scoreGenome"]] / times[["score"]]),
+       if (times[["scoreGenome"]] <= 2 * times[["score"]]) "met" else "not met")
 for (case in c("narrow", "wide")) {
   ratio <- times[[case]] / times[[paste0(case, "Compiled")]]
   report("Target: the scores-only scorePathways() of %s contrasts within 5x of its compiled calls; measured %sx, %s.",

@@ -62,7 +62,7 @@ emptyCall <- small[["empty"]]
 
 fmt <- function(x, digits = 3) ifelse(is.na(x), "-", formatC(x, digits = digits, format = "g"))
 table <- c(
-  "| nodes | links | Vorel s/call | ns/link | peak extra MB | input MB | linear scans s | match() s | vs linear scans | vs match() |",
+  "| nodes | links | Vorel s/call | ns/link | peak extra MB | input MB | O(n^2) linear-scan routine s | match() s | vs the O(n^2) routine | vs match() (the ratio that matters) |",
   "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|",
   sprintf("| %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |",
           format(results$nodes, big.mark = " ", scientific = FALSE),
@@ -76,7 +76,7 @@ summary <- c(
   "",
   sprintf("20-node pathway: %s us per call; empty routine of the same shape: %s us (%sx).",
           fmt(1e6 * smallCall), fmt(1e6 * emptyCall), fmt(smallCall / emptyCall)),
-  sprintf("Linear scans are not timed above %s nodes, where a call takes minutes.",
+  sprintf("The O(n^2) linear-scan routine (bench/naive.cpp, a lower bar than any hashed version) is not timed above %s nodes, where a call takes minutes.",
           format(naiveLimit, big.mark = " ")),
   "",
   machineLines(paste("Vorel, match() and the linear scans timed in turns.", interleavedNote))

@@ -55,8 +55,7 @@ struct ColumnScale {
 // The scale of a column whose node v has its code at sign[v * stride], of
 // which `measured` are not absentCode; types[v] is node v's type as a code,
 // 1 for "miRNA".
-ColumnScale columnScale(const signed char* sign, int stride, int n, const int* types,
-                        int measured);
+ColumnScale columnScale(const signed char* sign, int stride, int n, const int* types, int measured);
 
 // The scale of a column that measures all n nodes.
 ColumnScale fullScale(int n, const int* types);

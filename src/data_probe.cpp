@@ -15,8 +15,8 @@ SEXP takePointer(void* data) {
 SEXP noteRefusal(SEXP condition, void* data) {
   DataProbe& probe = *static_cast<DataProbe*>(data);
   probe.refused = true;
-  SEXP message = TYPEOF(condition) == VECSXP && XLENGTH(condition) > 0 ? VECTOR_ELT(condition, 0)
-                                                                       : R_NilValue;
+  SEXP message =
+      TYPEOF(condition) == VECSXP && XLENGTH(condition) > 0 ? VECTOR_ELT(condition, 0) : R_NilValue;
   const char* text = TYPEOF(message) == STRSXP && XLENGTH(message) > 0
                          ? CHAR(STRING_ELT(message, 0))
                          : "no reason given";

@@ -22,13 +22,12 @@
 #include <string>
 #include <vector>
 
-#include "routine_api_refusal.h"
 #include "arguments.h"
+#include "ascii_text.h"
 #include "boundary.h"
 #include "column_scale.h"
 #include "column_scores.h"
 #include "dim_rule.h"
-#include "routine_convert.h"
 #include "entries.h"
 #include "exact.h"
 #include "flip_scores.h"
@@ -40,14 +39,16 @@
 #include "node_rows.h"
 #include "pathway_check.h"
 #include "permutation.h"
-#include "sequential_counts.h"
 #include "random.h"
 #include "readable.h"
 #include "resolved.h"
 #include "result_lists.h"
 #include "routine.h"
+#include "routine_api_refusal.h"
+#include "routine_convert.h"
 #include "sample_label_null.h"
 #include "scorer.h"
+#include "sequential_counts.h"
 #include "sign_code.h"
 #include "stamp.h"
 #include "strata.h"
@@ -67,8 +68,7 @@ RcppExport SEXP _Vorel_computePathwayScore(SEXP nodeDataSEXP, SEXP nodeOrderSEXP
     Rcpp::List neighborIds = Rcpp::as<Rcpp::List>(neighborIdsSEXP);
     Rcpp::NumericVector nodeOrder = vorel::asNumericVector(nodeOrderSEXP);
     Rcpp::DataFrame nodeData = vorel::asDataFrame(nodeDataSEXP, "nodeData");
-    rcpp_result_gen =
-        Rcpp::wrap(computePathwayScore(nodeData, nodeOrder, neighborIds, edgeValues));
+    rcpp_result_gen = Rcpp::wrap(computePathwayScore(nodeData, nodeOrder, neighborIds, edgeValues));
   } catch (const vorel::ApiRefusal& caught) {
     // Leaving the block above released the handles and closed the scope; the
     // refused object stays protected until R's error resets the stack.
@@ -96,8 +96,8 @@ extern "C" SEXP _Vorel_restrictResolved(SEXP resolved, SEXP keep, SEXP types) {
   return vorel::guardedEntry([&] {
     const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
     const int n = p.links.n;
-    const std::string keepRule = "keep must be TRUE or FALSE for each of the " +
-                                 std::to_string(n) + " nodes";
+    const std::string keepRule =
+        "keep must be TRUE or FALSE for each of the " + std::to_string(n) + " nodes";
     if (TYPEOF(keep) != LGLSXP || vorel::lengthOf(keep) != n) throw vorel_input_error(keepRule);
     const int* kept = vorel::readableIntegers(keep, "keep");
     for (int v = 0; v < n; ++v) {
@@ -154,7 +154,8 @@ extern "C" SEXP _Vorel_valuesHash(SEXP values, SEXP rows, SEXP names, SEXP signs
     const R_xlen_t n = XLENGTH(rows);
     const int* row = INTEGER(rows);
     for (R_xlen_t v = 0; v < n; ++v) {
-      if (row[v] < -1 || row[v] >= m.nrow) throw vorel_input_error("values hashes need rows within the values");
+      if (row[v] < -1 || row[v] >= m.nrow)
+        throw vorel_input_error("values hashes need rows within the values");
     }
     const bool bySign = LOGICAL(signs)[0] == TRUE;
     vorel::StringHashes strings(n);
@@ -218,7 +219,8 @@ extern "C" SEXP _Vorel_nodeRows(SEXP ids, SEXP keys, SEXP columns) {
   return vorel::guardedEntry([&] {
     if (TYPEOF(ids) != STRSXP || TYPEOF(keys) != STRSXP ||
         (columns != R_NilValue && TYPEOF(columns) != STRSXP)) {
-      throw vorel_input_error("node rows need the node IDs, the names and the column names as text");
+      throw vorel_input_error(
+          "node rows need the node IDs, the names and the column names as text");
     }
     const vorel::NodeRows found = vorel::nodeRows(ids, keys, columns);
     if (!found.found) return R_NilValue;
@@ -233,6 +235,33 @@ extern "C" SEXP _Vorel_nodeRows(SEXP ids, SEXP keys, SEXP columns) {
       UNPROTECT(2);
       return out;
     });
+  });
+}
+
+// Each edge end's node row (1-based), or NULL where R's checks and match()
+// must find them.
+extern "C" SEXP _Vorel_endRows(SEXP ids, SEXP ends) {
+  return vorel::guardedEntry([&] {
+    if (TYPEOF(ids) != STRSXP || TYPEOF(ends) != STRSXP) {
+      throw vorel_input_error("edge ends need the node IDs and the ends as text");
+    }
+    const std::optional<std::vector<int>> rows = vorel::endRows(ids, ends);
+    if (!rows) return R_NilValue;
+    return vorel::rCall([&] {
+      SEXP out = Rf_allocVector(INTSXP, static_cast<R_xlen_t>(rows->size()));
+      std::copy(rows->begin(), rows->end(), INTEGER(out));
+      return out;
+    });
+  });
+}
+
+// Whether identifiers are ASCII throughout (TRUE), else FALSE: R then checks
+// their encodings.
+extern "C" SEXP _Vorel_asciiText(SEXP x) {
+  return vorel::guardedEntry([&] {
+    if (TYPEOF(x) != STRSXP) throw vorel_input_error("identifiers must be text");
+    const bool ascii = vorel::asciiText(x);
+    return vorel::rCall([&] { return Rf_ScalarLogical(ascii ? TRUE : FALSE); });
   });
 }
 
@@ -302,8 +331,9 @@ SEXP scoreResolvedColumns(SEXP resolved, SEXP logFC, SEXP rows, bool fill, SEXP 
     if (vorel::lengthOf(types) == n) coded = vorel::typeCodes(types);
     if (coded.empty()) return R_NilValue;
   }
-  const int* typeCodes = !coded.empty() ? coded.data()
-                         : Rf_isNull(types) ? nullptr : vorel::checkedTypeCodes(types, n);
+  const int* typeCodes = !coded.empty()     ? coded.data()
+                         : Rf_isNull(types) ? nullptr
+                                            : vorel::checkedTypeCodes(types, n);
   const bool eachNode = vorel::flagArgument(perNode, "perNode");
   if (eachNode && m.ncol != 1) throw vorel_input_error("node scores take one logFC column");
   const vorel::ColumnSigns signs = typeCodes != nullptr
@@ -339,8 +369,7 @@ extern "C" SEXP _Vorel_scoreDropped(SEXP resolved, SEXP logFC, SEXP rows, SEXP p
 
 // One column scored once per node of `flip` (0-based node rows), with that
 // node's value negated.
-extern "C" SEXP _Vorel_flipScores(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero,
-                                  SEXP flip) {
+extern "C" SEXP _Vorel_flipScores(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero, SEXP flip) {
   return vorel::guardedEntry([&] {
     const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
     const vorel::ValueMatrix m = vorel::valueMatrixFrom(logFC);
@@ -380,7 +409,8 @@ extern "C" SEXP _Vorel_permutationNull(SEXP resolved, SEXP strata, SEXP nperm, S
     if (draws < 1) throw vorel_input_error("nperm must be at least 1");
     const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
     int drawn = 0;
-    const std::vector<vorel::Stratum> pools = vorel::permutationStrataFrom(strata, p.links.n, drawn);
+    const std::vector<vorel::Stratum> pools =
+        vorel::permutationStrataFrom(strata, p.links.n, drawn);
     const int columns = static_cast<int>(pools.front().pool.ncol);
     const vorel::Kept out([&] { return vorel::nullList(draws, columns, drawn, keepDraws); });
     const vorel::NullOutputs to = vorel::nullOutputsOf(out.get(), keepDraws);
@@ -406,7 +436,8 @@ extern "C" SEXP _Vorel_sequentialRound(SEXP resolved, SEXP strata, SEXP size, SE
     if (draws < 1) throw vorel_input_error("size must be at least 1");
     const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
     int drawn = 0;
-    const std::vector<vorel::Stratum> pools = vorel::permutationStrataFrom(strata, p.links.n, drawn);
+    const std::vector<vorel::Stratum> pools =
+        vorel::permutationStrataFrom(strata, p.links.n, drawn);
     const int columns = static_cast<int>(pools.front().pool.ncol);
     vorel::Counting c = vorel::countingFrom(counting, columns, draws);
     const vorel::Kept out([&] {
@@ -450,8 +481,7 @@ extern "C" SEXP _Vorel_countTails(SEXP null, SEXP counting) {
 
 // strata holds one column's values of each stratum's nodes, laid out as for
 // _Vorel_permutationNull; total is the number of distinct arrangements.
-extern "C" SEXP _Vorel_exactNull(SEXP resolved, SEXP strata, SEXP total, SEXP fillZero,
-                                 SEXP keep) {
+extern "C" SEXP _Vorel_exactNull(SEXP resolved, SEXP strata, SEXP total, SEXP fillZero, SEXP keep) {
   return vorel::guardedEntry([&] {
     const int count = vorel::countArgument(total, "total");
     const bool fill = vorel::flagArgument(fillZero, "fillZero");
@@ -459,7 +489,8 @@ extern "C" SEXP _Vorel_exactNull(SEXP resolved, SEXP strata, SEXP total, SEXP fi
     if (count < 1) throw vorel_input_error("total must be at least 1");
     const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
     int drawn = 0;
-    std::vector<std::vector<signed char>> codes = vorel::exactStrataFrom(strata, p.links.n, fill, drawn);
+    std::vector<std::vector<signed char>> codes =
+        vorel::exactStrataFrom(strata, p.links.n, fill, drawn);
     const vorel::Kept out([&] { return vorel::nullList(count, 1, drawn, keepDraws); });
     const vorel::NullOutputs to = vorel::nullOutputsOf(out.get(), keepDraws);
     vorel::ExactNull arrangements(p, std::move(codes), fill);
@@ -476,13 +507,12 @@ extern "C" SEXP _Vorel_exactNull(SEXP resolved, SEXP strata, SEXP total, SEXP fi
 
 // types: the nodes' type codes under missing = "drop" (NULL otherwise),
 // by which each assignment leaves out the genes it does not count.
-extern "C" SEXP _Vorel_sampleLabelNull(SEXP resolved, SEXP expr, SEXP rows, SEXP group,
-                                       SEXP nperm, SEXP enumerateUpTo, SEXP fillZero,
-                                       SEXP keep, SEXP tCutoff, SEXP types) {
+extern "C" SEXP _Vorel_sampleLabelNull(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP nperm,
+                                       SEXP enumerateUpTo, SEXP fillZero, SEXP keep, SEXP tCutoff,
+                                       SEXP types) {
   return vorel::guardedEntry([&] {
-    const vorel::LabelRequest r = vorel::labelRequest(resolved, expr, rows, group, nperm,
-                                                      enumerateUpTo, fillZero, keep, tCutoff,
-                                                      types);
+    const vorel::LabelRequest r = vorel::labelRequest(
+        resolved, expr, rows, group, nperm, enumerateUpTo, fillZero, keep, tCutoff, types);
     const vorel::Kept result([&] {
       return vorel::labelNullList(r.pathway.links.n, r.count, r.samples, r.exact, r.keep);
     });
@@ -506,13 +536,11 @@ extern "C" SEXP _Vorel_sampleLabelNull(SEXP resolved, SEXP expr, SEXP rows, SEXP
 // those of _Vorel_sampleLabelNull (drawing, not keeping) and counted as
 // _Vorel_sequentialRound counts: list(null (NULL), mean, sd, tails).
 extern "C" SEXP _Vorel_sequentialLabelRound(SEXP resolved, SEXP expr, SEXP rows, SEXP group,
-                                            SEXP size, SEXP enumerateUpTo, SEXP fillZero,
-                                            SEXP keep, SEXP tCutoff, SEXP types,
-                                            SEXP counting) {
+                                            SEXP size, SEXP enumerateUpTo, SEXP fillZero, SEXP keep,
+                                            SEXP tCutoff, SEXP types, SEXP counting) {
   return vorel::guardedEntry([&] {
-    const vorel::LabelRequest r = vorel::labelRequest(resolved, expr, rows, group, size,
-                                                      enumerateUpTo, fillZero, keep, tCutoff,
-                                                      types);
+    const vorel::LabelRequest r = vorel::labelRequest(
+        resolved, expr, rows, group, size, enumerateUpTo, fillZero, keep, tCutoff, types);
     if (r.exact || r.keep) throw vorel_input_error("a sequential round draws and keeps nothing");
     vorel::Counting c = vorel::countingFrom(counting, 1, r.count);
     if (c.keep) throw vorel_input_error("a sequential round of assignments returns no draws");
@@ -591,6 +619,8 @@ static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_partsKey", (DL_FUNC)&_Vorel_partsKey, 0},
     {"_Vorel_nodeRows", (DL_FUNC)&_Vorel_nodeRows, 3},
     {"_Vorel_typeCodes", (DL_FUNC)&_Vorel_typeCodes, 1},
+    {"_Vorel_asciiText", (DL_FUNC)&_Vorel_asciiText, 1},
+    {"_Vorel_endRows", (DL_FUNC)&_Vorel_endRows, 2},
     {"_Vorel_measuredCells", (DL_FUNC)&_Vorel_measuredCells, 4},
     {"_Vorel_dimFault", (DL_FUNC)&_Vorel_dimFault, 2},
     {"_Vorel_scoreResolved", (DL_FUNC)&_Vorel_scoreResolved, 5},

@@ -7,8 +7,7 @@
 #include "r_api.h"
 
 extern "C" {
-SEXP _Vorel_computePathwayScore(SEXP nodeData, SEXP nodeOrder, SEXP neighborIds,
-                                SEXP edgeValues);
+SEXP _Vorel_computePathwayScore(SEXP nodeData, SEXP nodeOrder, SEXP neighborIds, SEXP edgeValues);
 SEXP _Vorel_orderNodes(SEXP linkStart, SEXP linkTo, SEXP byRank);
 SEXP _Vorel_restrictResolved(SEXP resolved, SEXP keep, SEXP types);
 SEXP _Vorel_miRNACount(SEXP types);
@@ -18,6 +17,8 @@ SEXP _Vorel_checkPathway(SEXP pathway);
 SEXP _Vorel_partsKey();
 SEXP _Vorel_nodeRows(SEXP ids, SEXP keys, SEXP columns);
 SEXP _Vorel_typeCodes(SEXP types);
+SEXP _Vorel_asciiText(SEXP x);
+SEXP _Vorel_endRows(SEXP ids, SEXP ends);
 SEXP _Vorel_measuredCells(SEXP values, SEXP rows, SEXP bin, SEXP bins);
 SEXP _Vorel_dimFault(SEXP dim, SEXP held);
 SEXP _Vorel_scoreResolved(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero, SEXP perNode);
@@ -27,8 +28,7 @@ SEXP _Vorel_permutationNull(SEXP resolved, SEXP strata, SEXP nperm, SEXP fillZer
 SEXP _Vorel_sequentialRound(SEXP resolved, SEXP strata, SEXP size, SEXP fillZero, SEXP counting);
 SEXP _Vorel_countTails(SEXP null, SEXP counting);
 SEXP _Vorel_sampleLabelNull(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP nperm,
-                            SEXP enumerateUpTo, SEXP fillZero, SEXP keep, SEXP tCutoff,
-                            SEXP types);
+                            SEXP enumerateUpTo, SEXP fillZero, SEXP keep, SEXP tCutoff, SEXP types);
 SEXP _Vorel_sequentialLabelRound(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP size,
                                  SEXP enumerateUpTo, SEXP fillZero, SEXP keep, SEXP tCutoff,
                                  SEXP types, SEXP counting);

@@ -19,8 +19,7 @@ class ExactNull {
   // strata[s] holds the codes of the nodes of stratum s, whose rows follow
   // those of stratum s - 1 from row 0 on; later rows keep the code of a node
   // without a value.
-  ExactNull(const ResolvedPathway& p, std::vector<std::vector<signed char>> strata,
-            bool fillZero);
+  ExactNull(const ResolvedPathway& p, std::vector<std::vector<signed char>> strata, bool fillZero);
 
   // Scores the next `blocks` blocks of arrangements into null (from its
   // position `first`, below `total`) and, when kept is given, writes each
@@ -35,7 +34,7 @@ class ExactNull {
   void keepArrangement(int* into);
 
   int n_, drawn_;
-  std::vector<std::vector<signed char>> current_;    // each stratum's arrangement
+  std::vector<std::vector<signed char>> current_;  // each stratum's arrangement
   std::vector<std::vector<int>> positionsByCode_;  // per stratum, 4 codes' positions
   std::vector<std::vector<int>> codeStart_;        // where each code's positions start
   bool done_ = false;

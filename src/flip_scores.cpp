@@ -10,8 +10,8 @@ namespace {
 
 // The column's codes repeated in `width` lanes, lane k with node flip[k]'s
 // code taken from its negated value. `base` is the column's own codes.
-void fillVariants(const std::vector<signed char>& base, int n, const int* flip,
-                  const double* value, int count, int width, signed char fill, signed char* sign) {
+void fillVariants(const std::vector<signed char>& base, int n, const int* flip, const double* value,
+                  int count, int width, signed char fill, signed char* sign) {
   for (int v = 0; v < n; ++v) {
     for (int k = 0; k < width; ++k) sign[static_cast<std::size_t>(v) * width + k] = base[v];
   }

@@ -14,7 +14,7 @@ namespace vorel {
 struct GraphOrder {
   std::vector<int> position;  // node rows, downstream first
   std::vector<int> component, level, weak;
-  std::vector<int> cyclic;    // 0 or 1
+  std::vector<int> cyclic;  // 0 or 1
 };
 
 // byRank: the node rows in identifier order.

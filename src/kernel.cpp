@@ -30,15 +30,18 @@ int requestedKernel() noexcept {
 bool kernelAvailable(Kernel k) {
   switch (k) {
     case Kernel::scalar:
-    case Kernel::portable: return true;
+    case Kernel::portable:
+      return true;
 #if VOREL_X86_KERNELS
-    case Kernel::avx2: return __builtin_cpu_supports("avx2");
+    case Kernel::avx2:
+      return __builtin_cpu_supports("avx2");
     case Kernel::avx512:
       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
              __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx2");
 #else
     case Kernel::avx2:
-    case Kernel::avx512: return false;
+    case Kernel::avx512:
+      return false;
 #endif
   }
   return false;
@@ -55,8 +58,8 @@ Kernel chosenKernel() {
   const int k = chosenKernelIndex();
   if (k < 0) {
     throw vorel_input_error("VOREL_KERNEL is \"" + std::string(std::getenv("VOREL_KERNEL")) +
-                                "\"; set it to \"scalar\", \"portable\", \"avx2\", \"avx512\" "
-                                "or \"automatic\", or unset it");
+                            "\"; set it to \"scalar\", \"portable\", \"avx2\", \"avx512\" "
+                            "or \"automatic\", or unset it");
   }
   return static_cast<Kernel>(k);
 }

@@ -7,8 +7,7 @@
 namespace vorel {
 
 MomentPasses::MomentPasses(R_xlen_t n)
-    : n_(n), step_(n == 0 ? Step::done : Step::sum), count_(static_cast<double>(n)),
-      sd_(NA_REAL) {
+    : n_(n), step_(n == 0 ? Step::done : Step::sum), count_(static_cast<double>(n)), sd_(NA_REAL) {
   if (n == 0) mean_ = R_NaN;
 }
 
@@ -91,9 +90,7 @@ void MomentPasses::endPass() {
   }
 }
 
-void MomentPasses::afterMean() {
-  step_ = n_ < 2 || anyNaN_ ? Step::done : Step::squares;
-}
+void MomentPasses::afterMean() { step_ = n_ < 2 || anyNaN_ ? Step::done : Step::squares; }
 
 Moments momentsOf(const double* x, R_xlen_t n) {
   MomentPasses passes(n);

@@ -4,9 +4,7 @@
 
 namespace vorel {
 
-void throwMissingNames() {
-  throw Rcpp::index_out_of_bounds("Object was created without names.");
-}
+void throwMissingNames() { throw Rcpp::index_out_of_bounds("Object was created without names."); }
 
 void throwUnknownKey(std::string_view key) {
   throw Rcpp::index_out_of_bounds("Index out of bounds: [index='%s'].", std::string(key));

@@ -74,9 +74,7 @@ class NameIndex {
   std::vector<R_xlen_t> positionsIn(SEXP names, R_xlen_t length) const;
 
  private:
-  std::size_t slotOf(const Entry* e) const {
-    return static_cast<std::size_t>(e - table_.slots());
-  }
+  std::size_t slotOf(const Entry* e) const { return static_cast<std::size_t>(e - table_.slots()); }
 
   SEXP source_ = nullptr;
   // One slot per distinct identifier in room for all of them: never grows,
@@ -101,8 +99,8 @@ NameIndex<Value>::NameIndex(SEXP names)
     const SEXP s = elements[i];
     std::size_t slot = table_.probe(s);
     if (slots[slot].key == nullptr) {
-      const auto known =
-          mayShareBytes(s) ? byBytes_.emplace(keyText(s), slot) : std::make_pair(byBytes_.end(), true);
+      const auto known = mayShareBytes(s) ? byBytes_.emplace(keyText(s), slot)
+                                          : std::make_pair(byBytes_.end(), true);
       if (known.second) {
         table_.fill(slot, s, Value{});
         firstBySlot[slot] = static_cast<R_xlen_t>(i);

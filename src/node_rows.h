@@ -1,12 +1,15 @@
 // Each node's row among logFC's names, found by comparing CHARSXP pointers,
 // which for a pathway whose node IDs are all ASCII decides as match() of the
 // UTF-8 texts would (string_cache.h). Names in the nodes' own order take one
-// comparison each; others one lookup in a table of the IDs.
+// comparison each; no more names than nodes one lookup each in a table of the
+// IDs; more names than nodes (genome-wide values) one lookup per node in an
+// index of the names, made once and kept for the next calls with them.
 #ifndef VOREL_NODE_ROWS_H
 #define VOREL_NODE_ROWS_H
 
 #include "r_api.h"
 
+#include <optional>
 #include <vector>
 
 namespace vorel {
@@ -23,6 +26,13 @@ struct NodeRows {
 // ids: the checked node IDs; keys: the names (a character vector); columns:
 // a character vector or R_NilValue.
 NodeRows nodeRows(SEXP ids, SEXP keys, SEXP columns);
+
+// Each edge end's node row (1-based), found by pointer among the node IDs
+// `ids`: an end that is a node ID's own string is that node, and its text is
+// the ID's, checked with it. nullopt where R must decide: an ID that is not
+// ASCII, or an end that is no node ID's string (NA, text in another form, an
+// unknown ID, which R names).
+std::optional<std::vector<int>> endRows(SEXP ids, SEXP ends);
 
 }  // namespace vorel
 

@@ -15,8 +15,8 @@
 
 namespace vorel {
 
-const char* const stampedParts[stampedPartCount] = {"nodes", "edges", "order", "resolved",
-                                                    "graph", "members"};
+const char* const stampedParts[stampedPartCount] = {"nodes",    "edges", "order",
+                                                    "resolved", "graph", "members"};
 
 namespace {
 
@@ -37,10 +37,16 @@ bool isDataFrame(SEXP x) {
 // R's class() of a vector without a class attribute.
 std::string implicitClass(SEXP x) {
   switch (TYPEOF(x)) {
-    case REALSXP: return "numeric";
-    case CLOSXP: case BUILTINSXP: case SPECIALSXP: return "function";
-    case SYMSXP: return "name";
-    default: return Rf_type2char(TYPEOF(x));
+    case REALSXP:
+      return "numeric";
+    case CLOSXP:
+    case BUILTINSXP:
+    case SPECIALSXP:
+      return "function";
+    case SYMSXP:
+      return "name";
+    default:
+      return Rf_type2char(TYPEOF(x));
   }
 }
 
@@ -69,22 +75,26 @@ R_xlen_t firstNA(SEXP x, const std::string& field) {
     case STRSXP: {
       if (ALTREP(x)) {
         return rCall([&] {
-          for (R_xlen_t i = 0; i < n; ++i) if (STRING_ELT(x, i) == NA_STRING) return i;
+          for (R_xlen_t i = 0; i < n; ++i)
+            if (STRING_ELT(x, i) == NA_STRING) return i;
           return R_xlen_t{-1};
         });
       }
       const SEXP* v = STRING_PTR_RO(x);
-      for (R_xlen_t i = 0; i < n; ++i) if (v[i] == NA_STRING) return i;
+      for (R_xlen_t i = 0; i < n; ++i)
+        if (v[i] == NA_STRING) return i;
       return -1;
     }
     case REALSXP: {
       const double* v = readableDoubles(x, field);
-      for (R_xlen_t i = 0; i < n; ++i) if (v[i] != v[i]) return i;  // NA or NaN, as ISNAN
+      for (R_xlen_t i = 0; i < n; ++i)
+        if (v[i] != v[i]) return i;  // NA or NaN, as ISNAN
       return -1;
     }
     default: {
       const int* v = readableIntegers(x, field);
-      for (R_xlen_t i = 0; i < n; ++i) if (v[i] == NA_INTEGER) return i;
+      for (R_xlen_t i = 0; i < n; ++i)
+        if (v[i] == NA_INTEGER) return i;
       return -1;
     }
   }
@@ -140,10 +150,9 @@ void checkColumnRows(SEXP nodes, R_xlen_t n) {
                               ? readableIntegers(dim, "dim")[0]
                               : lengthOf(column);
     if (rows != n) {
-      const std::string name =
-          TYPEOF(names) == STRSXP && j < lengthOf(names)
-              ? rCall([&] { return CHAR(STRING_ELT(names, j)); })
-              : std::to_string(j + 1);
+      const std::string name = TYPEOF(names) == STRSXP && j < lengthOf(names)
+                                   ? rCall([&] { return CHAR(STRING_ELT(names, j)); })
+                                   : std::to_string(j + 1);
       damaged("$nodes$" + name + " has " + std::to_string(rows) + " values for " +
               count(n, "node", "nodes"));
     }
@@ -214,7 +223,8 @@ void checkNodes(SEXP nodes, Parts& parts, R_xlen_t& n) {
   n = lengthOf(ids);
   if (n == 0) damaged("$nodes has no rows");
   const R_xlen_t rows = rowCount(nodes);
-  if (rows != n) damaged("$nodes has " + std::to_string(rows) + " rows but " + count(n, "ID", "IDs"));
+  if (rows != n)
+    damaged("$nodes has " + std::to_string(rows) + " rows but " + count(n, "ID", "IDs"));
   checkColumnRows(nodes, n);
   stampedField(parts, 0, 0, nodes, "ID", "$nodes$ID", STRSXP, "text", n);
   stampedField(parts, 0, 1, nodes, "weights", "$nodes$weights", REALSXP, "numbers", n);
@@ -253,8 +263,8 @@ void checkResolved(SEXP resolved, R_xlen_t n, R_xlen_t m, Parts& parts) {
   if (TYPEOF(resolved) != VECSXP || OBJECT(resolved)) {
     damaged("$resolved is " + describe(resolved) + ", not a list");
   }
-  static const char* const fields[] = {"position", "linkStart", "linkTo", "linkValue", "weight",
-                                       "miRNACount"};
+  static const char* const fields[] = {"position",  "linkStart", "linkTo",
+                                       "linkValue", "weight",    "miRNACount"};
   SEXP vs[6];
   for (int k = 0; k < 6; ++k) vs[k] = namedElement(resolved, fields[k]);
   // The vectors the last check validated, with the same nodes and edges.
@@ -318,7 +328,8 @@ void checkMembers(SEXP x, SEXP nodeIds, R_xlen_t n, Parts& parts) {
   group = vectorField(members, "group", "$members$group", STRSXP, "text", k);
   SEXP ids = vectorField(members, "ID", "$members$ID", STRSXP, "text", k);
   const R_xlen_t rows = rowCount(members);
-  if (rows != k) damaged("$members has " + std::to_string(rows) + " rows but " + count(k, "group", "groups"));
+  if (rows != k)
+    damaged("$members has " + std::to_string(rows) + " rows but " + count(k, "group", "groups"));
   if (k == 0) return;
   // Each distinct group's first node with its bytes.
   const NameIndex<char> byGroup(group);
@@ -343,7 +354,8 @@ void checkNotes(SEXP notes) {
 
 // The parts to hash, each checked as the package built it.
 Parts checkedParts(SEXP x) {
-  if (TYPEOF(x) != VECSXP) damaged(std::string("storage is ") + Rf_type2char(TYPEOF(x)) + ", not a list");
+  if (TYPEOF(x) != VECSXP)
+    damaged(std::string("storage is ") + Rf_type2char(TYPEOF(x)) + ", not a list");
   Parts parts;
   const SEXP key = partsKey(x);
   if (key != nullptr) parts.known = knownParts(key);
@@ -382,8 +394,8 @@ std::vector<std::uint64_t> ownHashes(const Parts& parts) {
 // bound to it: parts of two pathways pass together only where they are the
 // same. An edit of a part alone still differs first in its own stamp, which
 // names it.
-constexpr int boundTo[stampedPartCount][4] = {
-    {-1}, {-1}, {-1}, {0, 1, 2, -1}, {0, 3, -1}, {0, 3, -1}};
+constexpr int boundTo[stampedPartCount][4] = {{-1},          {-1},       {-1},
+                                              {0, 1, 2, -1}, {0, 3, -1}, {0, 3, -1}};
 
 // Sets this stamp's hashes apart from the unbound ones made before.
 constexpr std::uint64_t boundTag = 0x6A09E667F3BCC908ULL;
@@ -480,8 +492,8 @@ PathwayCheck checkPathway(SEXP pathway) {
   const R_xlen_t held = TYPEOF(stamp) == STRSXP ? lengthOf(stamp) : 0;
   if (held != ungroupedPartCount && held != stampedPartCount) {
     out.outcome = PathwayCheck::damaged;
-    out.detail = "$stamp is not the " + std::to_string(now.size()) +
-                 " hashes vorelPathway() gives it";
+    out.detail =
+        "$stamp is not the " + std::to_string(now.size()) + " hashes vorelPathway() gives it";
     return out;
   }
   // Members added to a pathway without, or all taken from one with them.

@@ -72,8 +72,8 @@ PermutationNull::PermutationNull(const ResolvedPathway& p, const std::vector<Str
 }
 
 void PermutationNull::addPool(const Stratum& s, bool fillZero) {
-  if (s.nodes < 1 || s.pool.nrow < s.nodes || s.pool.nrow > INT_MAX ||
-      s.pool.ncol != columns_ || s.nodes > n_ - drawn_) {
+  if (s.nodes < 1 || s.pool.nrow < s.nodes || s.pool.nrow > INT_MAX || s.pool.ncol != columns_ ||
+      s.nodes > n_ - drawn_) {
     throw vorel_input_error(
         "each stratum must draw at least 1 node from a pool of at least as many values, with one column per logFC column");
   }
@@ -118,7 +118,8 @@ void PermutationNull::groupColumns(const std::vector<Stratum>& strata, bool fill
       for (std::size_t s = 0; s < strata.size(); ++s) {
         const std::vector<signed char> codes = columnCodes(strata[s].pool, first + c, fillZero);
         const std::size_t row = static_cast<std::size_t>(pools_[s].row);
-        for (std::size_t i = 0; i < codes.size(); ++i) group.table[(row + i) * lanes + c] = codes[i];
+        for (std::size_t i = 0; i < codes.size(); ++i)
+          group.table[(row + i) * lanes + c] = codes[i];
       }
     }
     first += group.used;
@@ -184,7 +185,8 @@ void PermutationNull::scoreInLanes(int first, int count, double* null) {
     for (const ColumnGroup& group : groups_) {
       if (group.lanes == 1) continue;
       scorer_.scoreDrawn({group.table.data(), offset_.data()}, group.lanes, group.used, totals);
-      for (int c = 0; c < group.used; ++c) null[first + k - origin_ + (group.first + c) * stride_] = totals[c];
+      for (int c = 0; c < group.used; ++c)
+        null[first + k - origin_ + (group.first + c) * stride_] = totals[c];
     }
   }
 }

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "value_matrix.h"
 #include "random.h"
 #include "scorer.h"
+#include "value_matrix.h"
 
 namespace vorel {
 
@@ -154,8 +154,8 @@ class PermutationNull {
   std::vector<ColumnGroup> groups_;
   RandomStream& random_;
   bool shuffleCodes_;
-  int wide_ = 1;           // bytes per table row of the groups in lanes
-  bool inLanes_ = false;   // whether any group is
+  int wide_ = 1;             // bytes per table row of the groups in lanes
+  bool inLanes_ = false;     // whether any group is
   std::vector<int> offset_;  // one draw's byte offset of each node's row
   PathwayScorer scorer_;
   std::vector<signed char> sign_, second_;  // one block's codes, and another's

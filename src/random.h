@@ -33,7 +33,8 @@ class RandomStream {
 #if defined(__GNUC__)
   __attribute__((always_inline))
 #endif
-  void belowFour(std::uint32_t bound, std::uint32_t* out) {
+  void
+  belowFour(std::uint32_t bound, std::uint32_t* out) {
     if (bound > 65536) {
       for (int k = 0; k < 4; ++k) out[k] = below(bound);
       return;
@@ -84,7 +85,8 @@ class RandomStream {
   void redrawFavoured(std::uint32_t bound, std::uint32_t* m) {
     const std::uint32_t threshold = (65536u - bound) % bound;
     for (int k = 0; k < 4; ++k) {
-      while ((m[k] & 0xffff) < threshold) m[k] = static_cast<std::uint32_t>(next() & 0xffff) * bound;
+      while ((m[k] & 0xffff) < threshold)
+        m[k] = static_cast<std::uint32_t>(next() & 0xffff) * bound;
     }
   }
 

@@ -42,8 +42,8 @@ std::string shown(int x) { return x == NA_INTEGER ? "NA" : std::to_string(x); }
 // `each` says what the length counts.
 const int* integers(SEXP x, R_xlen_t length, const char* name, const std::string& each) {
   if (TYPEOF(x) != INTSXP || lengthOf(x) != length) {
-    corrupt(name, "must be " + std::to_string(length) + (length == 1 ? " integer, " : " integers, ") +
-                      each);
+    corrupt(name, "must be " + std::to_string(length) +
+                      (length == 1 ? " integer, " : " integers, ") + each);
   }
   return readableIntegers(x, std::string("resolved$") + name);
 }
@@ -87,8 +87,8 @@ Adjacency adjacencyFrom(SEXP linkStart, SEXP linkTo, R_xlen_t n) {
   }
   for (R_xlen_t j = 0; j < links; ++j) {
     if (g.to[j] < 0 || g.to[j] >= n) {
-      corrupt("linkTo", "must hold 0-based rows of the " + rows(n) + ", not " +
-                            shown(g.to[j]) + " (link " + std::to_string(j + 1) + ")");
+      corrupt("linkTo", "must hold 0-based rows of the " + rows(n) + ", not " + shown(g.to[j]) +
+                            " (link " + std::to_string(j + 1) + ")");
     }
   }
   return g;
@@ -105,8 +105,8 @@ ResolvedPathway resolvedFrom(SEXP resolved) {
   p.weight = readableDoubles(weight, "resolved$weight");
   p.multiplier = integers(element(resolved, "linkValue"), p.links.start[n], "linkValue",
                           "one per link of resolved$linkTo");
-  p.position = integers(element(resolved, "position"), n, "position",
-                        "one per node of resolved$weight");
+  p.position =
+      integers(element(resolved, "position"), n, "position", "one per node of resolved$weight");
   SEXP miRNA = element(resolved, "miRNACount");
   if (TYPEOF(miRNA) != REALSXP || lengthOf(miRNA) != 1) corrupt("miRNACount", "must be one number");
   p.miRNACount = readableDoubles(miRNA, "resolved$miRNACount")[0];

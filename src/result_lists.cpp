@@ -46,7 +46,8 @@ SEXP orderList(const GraphOrder& order) {
 }
 
 SEXP resolvedList(const OwnedResolved& r) {
-  const char* names[] = {"position", "linkStart", "linkTo", "linkValue", "weight", "miRNACount", ""};
+  const char* names[] = {"position", "linkStart",  "linkTo", "linkValue",
+                         "weight",   "miRNACount", ""};
   SEXP out = PROTECT(Rf_mkNamed(VECSXP, names));
   SET_VECTOR_ELT(out, 0, vectorOf(INTSXP, r.position));
   SET_VECTOR_ELT(out, 1, vectorOf(INTSXP, r.linkStart));

@@ -4,8 +4,7 @@ double computePathwayScore(const Rcpp::DataFrame& nodeData, const Rcpp::NumericV
                            const Rcpp::List& neighborIds, const Rcpp::List& edgeValues) {
   vorel::RoutinePathway pathway;
   {
-    vorel::NodeTables tables =
-        vorel::buildNodeTables(nodeData, nodeOrder, neighborIds, edgeValues);
+    vorel::NodeTables tables = vorel::buildNodeTables(nodeData, nodeOrder, neighborIds, edgeValues);
     vorel::resolveNodeTables(tables, pathway);
   }
   // One column: the single-column pass, whatever kernel VOREL_KERNEL names.

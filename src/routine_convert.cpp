@@ -82,12 +82,14 @@ void refuseDamagedDim(SEXP x, const char* what) {
   const double held = static_cast<double>(Rf_xlength(x));
   const DimReading r = readDim(INTEGER(dim), XLENGTH(dim), held);
   if (r.fault == DimFault::notCounts) {
-    throw Rcpp::not_compatible("%s is a damaged matrix: its dim (%s) is not non-negative whole counts",
-                               what, r.shown.c_str());
+    throw Rcpp::not_compatible(
+        "%s is a damaged matrix: its dim (%s) is not non-negative whole counts", what,
+        r.shown.c_str());
   }
   if (r.fault == DimFault::wrongCells) {
-    throw Rcpp::not_compatible("%s is a damaged matrix: its dim says %s = %.0f values but it holds %.0f",
-                               what, r.shown.c_str(), r.cells, held);
+    throw Rcpp::not_compatible(
+        "%s is a damaged matrix: its dim says %s = %.0f values but it holds %.0f", what,
+        r.shown.c_str(), r.cells, held);
   }
 }
 

@@ -1,8 +1,8 @@
 // First phase: the node identifiers, the four columns and each node's entries,
 // in processing order.
+#include "routine.h"
 #include "routine_api_refusal.h"
 #include "routine_convert.h"
-#include "routine.h"
 
 namespace vorel {
 
@@ -20,8 +20,7 @@ SEXP column(const Rcpp::DataFrame& nodeData, std::string_view name) {
 // Position of the node's element in a list with these names, as a name-keyed
 // read finds it. The key's text is read only for the message: touching every
 // identifier's string would cost a cache miss per node.
-R_xlen_t elementOf(SEXP names, const std::vector<R_xlen_t>& positions, R_xlen_t node,
-                   SEXP key) {
+R_xlen_t elementOf(SEXP names, const std::vector<R_xlen_t>& positions, R_xlen_t node, SEXP key) {
   if (Rf_isNull(names)) throwMissingNames();
   const R_xlen_t pos = positions[static_cast<std::size_t>(node)];
   if (pos == notFound) throwUnknownKey(keyText(key));
@@ -57,7 +56,8 @@ struct Columns {
 // which R's setter refuses when "ID" is longer than the column.
 Columns fetchColumns(const Rcpp::DataFrame& nodeData) {
   Columns c{asCharacterColumn(column(nodeData, "ID")), asNumericVector(column(nodeData, "logFC")),
-            asNumericVector(column(nodeData, "weights")), asCharacterColumn(column(nodeData, "type"))};
+            asNumericVector(column(nodeData, "weights")),
+            asCharacterColumn(column(nodeData, "type"))};
   const R_xlen_t rows = Rf_xlength(c.id);
   checkNamesFit(rows, c.logFC.size());
   checkNamesFit(rows, c.weights.size());
@@ -102,10 +102,10 @@ void gatherNodes(NodeTables& t, const Columns& c, const Rcpp::List& neighborIds,
       continue;
     }
     const SEXP key = ids[i];
-    t.links[i] = elementAt(neighborIds, linksHaveElements,
-                           elementOf(linkNames, linkPos, node, key));
-    t.linkValues[i] = elementAt(edgeValues, valuesHaveElements,
-                                elementOf(valueNames, valuePos, node, key));
+    t.links[i] =
+        elementAt(neighborIds, linksHaveElements, elementOf(linkNames, linkPos, node, key));
+    t.linkValues[i] =
+        elementAt(edgeValues, valuesHaveElements, elementOf(valueNames, valuePos, node, key));
     NodeRecord& record = t.index.entry(node).value;
     record.logFC = logFC[rowOf(idRows[i], rows, logFCRows, key)];
     record.weight = weights[rowOf(idRows[i], rows, weightRows, key)];

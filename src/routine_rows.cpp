@@ -6,10 +6,10 @@
 #include <numeric>
 
 #include "column_scale.h"
-#include "routine_api_refusal.h"
-#include "routine_convert.h"
 #include "edge_arithmetic.h"
 #include "routine.h"
+#include "routine_api_refusal.h"
+#include "routine_convert.h"
 #include "sign_code.h"
 
 namespace vorel {

@@ -58,8 +58,8 @@ GroupDifferences::GroupDifferences(const ValueMatrix& expr, const int* rows, int
   }
 }
 
-void GroupDifferences::compute(const int* first, int firstSize, const int* second,
-                               int secondSize, double* difference) const {
+void GroupDifferences::compute(const int* first, int firstSize, const int* second, int secondSize,
+                               double* difference) const {
   const double* values = values_.data();
   const std::size_t stride = static_cast<std::size_t>(stride_);
   const Lanes firstCount = {static_cast<double>(firstSize), static_cast<double>(firstSize)};
@@ -284,12 +284,14 @@ int LabelNull::run(int first, double* null, int* kept) {
     for (int lane = 0; lane < block; ++lane) {
       const int draw = first + b * block + lane;
       if (draw >= count_) break;
-      int* label = kept != nullptr ? kept + static_cast<std::size_t>(draw) * samples_ : labels_.data();
+      int* label =
+          kept != nullptr ? kept + static_cast<std::size_t>(draw) * samples_ : labels_.data();
       const int counted = fillLane(sign, lane, label);
       // A lane that counts no node scores 0: its total adds nothing.
       if (masked) {
-        scale_[b * block + lane] =
-            counted == n_ || counted == 0 ? whole_ : columnScale(sign + lane, block, n_, types_, counted);
+        scale_[b * block + lane] = counted == n_ || counted == 0
+                                       ? whole_
+                                       : columnScale(sign + lane, block, n_, types_, counted);
       }
     }
   }
@@ -300,13 +302,13 @@ int LabelNull::run(int first, double* null, int* kept) {
   } else {
     scorer_.scoreBlock(sign_.data(), totals, scale);
   }
-  for (int k = 0; k < blocks * block && first + k < count_; ++k) null[first + k - origin_] = totals[k];
+  for (int k = 0; k < blocks * block && first + k < count_; ++k)
+    null[first + k - origin_] = totals[k];
   return blocks * block;
 }
 
 LabelRequest labelRequest(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP nperm,
-                          SEXP enumerateUpTo, SEXP fillZero, SEXP keep, SEXP tCutoff,
-                          SEXP types) {
+                          SEXP enumerateUpTo, SEXP fillZero, SEXP keep, SEXP tCutoff, SEXP types) {
   LabelRequest r{};
   r.cutoff = cutoffArgument(tCutoff);
   const int draws = countArgument(nperm, "nperm");
@@ -320,7 +322,8 @@ LabelRequest labelRequest(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP 
   r.pathway = resolvedFrom(resolved);
   r.expr = valueMatrixFrom(expr, "expr");
   if (r.expr.ncol < 2 || r.expr.ncol > INT_MAX || r.expr.nrow > INT_MAX) {
-    throw vorel_input_error("expr must have at least 2 samples, and fewer than 2^31 rows and samples");
+    throw vorel_input_error(
+        "expr must have at least 2 samples, and fewer than 2^31 rows and samples");
   }
   r.rows = checkedRows(rows, r.pathway.links.n, r.expr.nrow, "expr");
   r.group = groupArgument(group, r.expr.ncol);
@@ -328,10 +331,11 @@ LabelRequest labelRequest(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP 
   int second = 0;
   for (int j = 0; j < r.samples; ++j) second += r.group[j] == 2;
   if (r.cutoff > 0 && (second < 2 || r.samples - second < 2)) {
-    throw vorel_input_error("group needs at least two samples in each group for a t; give tCutoff = 0 to count every gene");
+    throw vorel_input_error(
+        "group needs at least two samples in each group for a t; give tCutoff = 0 to count every gene");
   }
-  r.types = r.cutoff > 0 && !Rf_isNull(types) ? checkedTypeCodes(types, r.pathway.links.n)
-                                              : nullptr;
+  r.types =
+      r.cutoff > 0 && !Rf_isNull(types) ? checkedTypeCodes(types, r.pathway.links.n) : nullptr;
   const std::int64_t assignments = assignmentsUpTo(r.samples, second, limit);
   r.exact = assignments <= limit;
   r.count = r.exact ? static_cast<int>(assignments) : draws;

@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "value_matrix.h"
 #include "random.h"
 #include "resolved.h"
 #include "scorer.h"
+#include "value_matrix.h"
 #include "welch.h"
 
 namespace vorel {
@@ -78,9 +78,9 @@ class Assignments {
   int samples_, secondSize_;
   bool enumerate_, started_ = false;
   RandomStream* random_;
-  std::vector<int> order_;   // the shuffled samples, or the current second group
-  int drawnSize_;            // the size of the group that the shuffle chooses
-  int drawnLabel_;           // and its label
+  std::vector<int> order_;  // the shuffled samples, or the current second group
+  int drawnSize_;           // the size of the group that the shuffle chooses
+  int drawnLabel_;          // and its label
 };
 
 // The number of distinct assignments of k of n samples to one group, or
@@ -102,8 +102,7 @@ struct LabelRequest {
 // Checks the entry's arguments in the order the refusals have always come;
 // throws vorel_input_error naming the first that is wrong.
 LabelRequest labelRequest(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP nperm,
-                          SEXP enumerateUpTo, SEXP fillZero, SEXP keep, SEXP tCutoff,
-                          SEXP types);
+                          SEXP enumerateUpTo, SEXP fillZero, SEXP keep, SEXP tCutoff, SEXP types);
 
 // The observed logFC and the null scores of `count` assignments, written
 // into null, and each assignment's labels into kept (samples x count) when
@@ -168,7 +167,7 @@ class LabelNull {
   std::vector<double> difference_;          // by measured gene
   ColumnScale whole_;                       // of a lane that counts every node
   ColumnScale scale_[2 * block];
-  std::vector<int> counted_[2 * block];     // the nodes each lane of each block counts
+  std::vector<int> counted_[2 * block];  // the nodes each lane of each block counts
 };
 
 }  // namespace vorel

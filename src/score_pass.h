@@ -118,12 +118,14 @@ struct VectorLanes {
   // widened.
   static Mask same(const Codes& a, const Codes& b) {
     Mask m;
-    for (int i = 0; i < parts; ++i) m.part[i] = __builtin_convertvector(a.part[i] == b.part[i], RegMask);
+    for (int i = 0; i < parts; ++i)
+      m.part[i] = __builtin_convertvector(a.part[i] == b.part[i], RegMask);
     return m;
   }
   static Mask present(const Codes& a) {
     Mask m;
-    for (int i = 0; i < parts; ++i) m.part[i] = __builtin_convertvector(a.part[i] != absentCode, RegMask);
+    for (int i = 0; i < parts; ++i)
+      m.part[i] = __builtin_convertvector(a.part[i] != absentCode, RegMask);
     return m;
   }
   static V select(const Mask& m, const V& a, const V& b) {
@@ -140,7 +142,9 @@ struct VectorLanes {
   }
   // The same from the doubles found when the links were renumbered
   // (resolved.h).
-  static V choose(const Mask& m, const LinkFactor& f) { return select(m, splat(f.own), splat(f.negated)); }
+  static V choose(const Mask& m, const LinkFactor& f) {
+    return select(m, splat(f.own), splat(f.negated));
+  }
   static Mask isZero(const V& x) {
     Mask m;
     const Reg zero = {};
@@ -193,9 +197,14 @@ struct OrderView {
   int nodes;
   double miRNA;
   OrderView(const ProcessingOrder& o, const ResolvedPathway& p)
-      : start(o.start.data()), to(o.to.data()), toRow(o.toRow.data()), row(o.row.data()),
-        factor(o.factor.data()), weights(o.weight.data()),
-        nodes(p.links.n), miRNA(p.miRNACount) {}
+      : start(o.start.data()),
+        to(o.to.data()),
+        toRow(o.toRow.data()),
+        row(o.row.data()),
+        factor(o.factor.data()),
+        weights(o.weight.data()),
+        nodes(p.links.n),
+        miRNA(p.miRNACount) {}
   int n() const { return nodes; }
   double miRNACount() const { return miRNA; }
   int state(int at) const { return at; }
@@ -219,8 +228,8 @@ struct OrderView {
 // (NA as its node score). Each masked step selects the sum or the value
 // before it, never adds a zero: -0 + 0 is +0, and 0 * Inf is NaN.
 template <class L, bool Masked, class Graph, class Source>
-void scorePass(const Graph& g, const Source& codes, NodeLanes<L::width>* values,
-               double* totals, double* nodeScore, const ColumnScale* scale) {
+void scorePass(const Graph& g, const Source& codes, NodeLanes<L::width>* values, double* totals,
+               double* nodeScore, const ColumnScale* scale) {
   typedef typename L::V V;
   constexpr int width = L::width;
   const int n = g.n();
@@ -287,7 +296,8 @@ void scoreLanes(const ResolvedPathway& p, const ProcessingOrder* order, const si
                 NodeLanes<L::width>* values, double* totals, double* nodeScore,
                 const ColumnScale* scale) {
   const InterleavedCodes codes{sign, L::width};
-  if (scale != nullptr) return scoreOver<L, true>(p, order, codes, values, totals, nodeScore, scale);
+  if (scale != nullptr)
+    return scoreOver<L, true>(p, order, codes, values, totals, nodeScore, scale);
   scoreOver<L, false>(p, order, codes, values, totals, nodeScore, nullptr);
 }
 

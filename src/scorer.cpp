@@ -22,12 +22,12 @@ void PathwayScorer::renumber() {
   ordered_ = true;
 }
 
-double PathwayScorer::score(const signed char* sign, double* nodeScore,
-                            const ColumnScale* scale) {
+double PathwayScorer::score(const signed char* sign, double* nodeScore, const ColumnScale* scale) {
   value_.resize(static_cast<std::size_t>(p_->links.n));
   double total;
   scoreLanes<ScalarLane>(*p_, order(), sign, value_.data(), &total, nodeScore, scale);
-  if (std::isnan(total)) scoreLanes<PayloadLane>(*p_, order(), sign, value_.data(), &total, nodeScore, scale);
+  if (std::isnan(total))
+    scoreLanes<PayloadLane>(*p_, order(), sign, value_.data(), &total, nodeScore, scale);
   return total;
 }
 
@@ -49,8 +49,7 @@ void PathwayScorer::mendNaN(const signed char* sign, int width, double* totals,
 }
 
 // A block as `block` passes of score(), one column at a time.
-void PathwayScorer::blockScalar(const signed char* sign, double* totals,
-                                const ColumnScale* scale) {
+void PathwayScorer::blockScalar(const signed char* sign, double* totals, const ColumnScale* scale) {
   for (int c = 0; c < block; ++c) {
     takeColumn(sign, block, c);
     totals[c] = score(column_.data(), nullptr, scale != nullptr ? scale + c : nullptr);
@@ -62,7 +61,8 @@ void PathwayScorer::blockScalar(const signed char* sign, double* totals,
 void PathwayScorer::blockPortable(const signed char* sign, double* totals,
                                   const ColumnScale* scale) {
   blockValues_.resize(static_cast<std::size_t>(p_->links.n));
-  scoreLanes<VectorLanes<block, 2>>(*p_, order(), sign, blockValues_.data(), totals, nullptr, scale);
+  scoreLanes<VectorLanes<block, 2>>(*p_, order(), sign, blockValues_.data(), totals, nullptr,
+                                    scale);
   mendNaN(sign, block, totals, scale);
 }
 
@@ -87,8 +87,8 @@ void PathwayScorer::drawnScalar(const DrawnCodes& codes, int used, double* total
 void PathwayScorer::drawnPortable(const DrawnCodes& codes, int lanes, double* totals) {
   blockValues_.resize(static_cast<std::size_t>(p_->links.n));
   for (int first = 0; first < lanes; first += block) {
-    scoreDrawnLanes<VectorLanes<block, 2>>(*p_, order(), codes.from(first),
-                                           blockValues_.data(), totals + first);
+    scoreDrawnLanes<VectorLanes<block, 2>>(*p_, order(), codes.from(first), blockValues_.data(),
+                                           totals + first);
   }
 }
 
@@ -100,15 +100,19 @@ void PathwayScorer::mendDrawnNaN(const DrawnCodes& codes, int used, double* tota
     column_.resize(n);
     for (std::size_t v = 0; v < n; ++v) column_[v] = *lane.at(static_cast<int>(v));
     value_.resize(n);
-    scoreLanes<PayloadLane>(*p_, order(), column_.data(), value_.data(), &totals[c], nullptr, nullptr);
+    scoreLanes<PayloadLane>(*p_, order(), column_.data(), value_.data(), &totals[c], nullptr,
+                            nullptr);
   }
 }
 
 int PathwayScorer::lanesPerPass() const {
   switch (kernel_) {
-    case Kernel::avx512: return VOREL_X86_KERNELS ? widest : block;
-    case Kernel::avx2: return VOREL_X86_KERNELS ? 2 * block : block;
-    default: return block;
+    case Kernel::avx512:
+      return VOREL_X86_KERNELS ? widest : block;
+    case Kernel::avx2:
+      return VOREL_X86_KERNELS ? 2 * block : block;
+    default:
+      return block;
   }
 }
 
@@ -138,11 +142,12 @@ void PathwayScorer::scoreDrawn(const DrawnCodes& codes, int lanes, int used, dou
   mendDrawnNaN(codes, used, totals);
 }
 
-void PathwayScorer::scoreBlock(const signed char* sign, double* totals,
-                               const ColumnScale* scale) {
+void PathwayScorer::scoreBlock(const signed char* sign, double* totals, const ColumnScale* scale) {
   switch (kernel_) {
-    case Kernel::scalar: return blockScalar(sign, totals, scale);
-    case Kernel::portable: return blockPortable(sign, totals, scale);
+    case Kernel::scalar:
+      return blockScalar(sign, totals, scale);
+    case Kernel::portable:
+      return blockPortable(sign, totals, scale);
     case Kernel::avx2:
     case Kernel::avx512:
 #if VOREL_X86_KERNELS

@@ -24,10 +24,10 @@
 
 namespace vorel {
 
-void PathwayScorer::blockAvx2(const signed char* sign, double* totals,
-                              const ColumnScale* scale) {
+void PathwayScorer::blockAvx2(const signed char* sign, double* totals, const ColumnScale* scale) {
   blockValues_.resize(static_cast<std::size_t>(p_->links.n));
-  scoreLanes<VectorLanes<block, 4>>(*p_, order(), sign, blockValues_.data(), totals, nullptr, scale);
+  scoreLanes<VectorLanes<block, 4>>(*p_, order(), sign, blockValues_.data(), totals, nullptr,
+                                    scale);
   mendNaN(sign, block, totals, scale);
 }
 
@@ -38,12 +38,13 @@ void PathwayScorer::drawnAvx2(const DrawnCodes& codes, int lanes, double* totals
   int first = 0;
   if (lanes >= 2 * block) twoBlockValues_.resize(n);
   for (; first + 2 * block <= lanes; first += 2 * block) {
-    scoreDrawnLanes<VectorLanes<2 * block, 4>>(*p_, order(), codes.from(first), twoBlockValues_.data(),
-                                               totals + first);
+    scoreDrawnLanes<VectorLanes<2 * block, 4>>(*p_, order(), codes.from(first),
+                                               twoBlockValues_.data(), totals + first);
   }
   if (first == lanes) return;
   blockValues_.resize(n);
-  scoreDrawnLanes<VectorLanes<block, 4>>(*p_, order(), codes.from(first), blockValues_.data(), totals + first);
+  scoreDrawnLanes<VectorLanes<block, 4>>(*p_, order(), codes.from(first), blockValues_.data(),
+                                         totals + first);
 }
 
 }  // namespace vorel

@@ -23,6 +23,9 @@
 #include "target_avx512_begin.h"
 
 #include "score_pass.h"
+
+// After the pass it plugs into (a blank line keeps the formatter from
+// sorting the two).
 #include "avx512_lanes.h"
 
 namespace vorel {
@@ -38,7 +41,8 @@ void PathwayScorer::twoBlocksAvx512(const signed char* first, const signed char*
     std::memcpy(codes + v * 2 * block + block, second + v * block, block);
   }
   twoBlockValues_.resize(n);
-  scoreLanes<VectorLanes<2 * block, 8>>(*p_, order(), codes, twoBlockValues_.data(), totals, nullptr, scale);
+  scoreLanes<VectorLanes<2 * block, 8>>(*p_, order(), codes, twoBlockValues_.data(), totals,
+                                        nullptr, scale);
   mendNaN(codes, 2 * block, totals, scale);
 }
 

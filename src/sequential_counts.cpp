@@ -61,8 +61,8 @@ void countBuffer(TailCounts& tails, const double* buffer, R_xlen_t stride, int n
 namespace {
 
 // Each moment that asked for this pass takes the buffer's n draws.
-void feed(std::vector<MomentPasses>& passes, const std::vector<char>& wanted,
-          const double* buffer, R_xlen_t stride, int n) {
+void feed(std::vector<MomentPasses>& passes, const std::vector<char>& wanted, const double* buffer,
+          R_xlen_t stride, int n) {
   for (std::size_t c = 0; c < passes.size(); ++c) {
     if (wanted[c]) passes[c].take(buffer + static_cast<R_xlen_t>(c) * stride, n);
   }
@@ -211,7 +211,8 @@ std::vector<T> vectorIn(SEXP list, const char* name, SEXPTYPE type, R_xlen_t k) 
 
 SEXP integersOf(const std::vector<Tail>& tails, bool stop) {
   SEXP x = Rf_allocVector(INTSXP, static_cast<R_xlen_t>(tails.size()));
-  for (std::size_t j = 0; j < tails.size(); ++j) INTEGER(x)[j] = stop ? tails[j].stop : tails[j].count;
+  for (std::size_t j = 0; j < tails.size(); ++j)
+    INTEGER(x)[j] = stop ? tails[j].stop : tails[j].count;
   return x;
 }
 
@@ -239,9 +240,9 @@ Counting countingFrom(SEXP counting, int nullColumns, int size) {
     up.push_back({above[j], stopAbove[j]});
     down.push_back({below[j], stopBelow[j]});
   }
-  return {TailCounts(std::move(score), std::move(tolerance), std::move(up), std::move(down), h,
-                     done),
-          flagArgument(element(counting, "keep"), "keep")};
+  return {
+      TailCounts(std::move(score), std::move(tolerance), std::move(up), std::move(down), h, done),
+      flagArgument(element(counting, "keep"), "keep")};
 }
 
 SEXP tailList(const TailCounts& tails) {

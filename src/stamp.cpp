@@ -52,8 +52,8 @@ inline std::uint64_t step(std::uint64_t h, std::uint64_t w) { return rotl((h ^ w
 // type and length). The lanes do not wait for each other.
 template <typename Word>
 std::uint64_t lanes(R_xlen_t count, Word word, std::uint64_t seed) {
-  std::uint64_t a = 0x243F6A8885A308D3ULL, b = 0x13198A2E03707344ULL,
-                c = 0xA4093822299F31D0ULL, d = 0x082EFA98EC4E6C89ULL;
+  std::uint64_t a = 0x243F6A8885A308D3ULL, b = 0x13198A2E03707344ULL, c = 0xA4093822299F31D0ULL,
+                d = 0x082EFA98EC4E6C89ULL;
   R_xlen_t i = 0;
   for (; i + 4 <= count; i += 4) {
     a = step(a, word(i));
@@ -81,8 +81,7 @@ std::uint64_t integerPair(const int* v, R_xlen_t i, R_xlen_t n) {
 
 // --- StringHashes -------------------------------------------------------------
 
-StringHashes::StringHashes(R_xlen_t expected)
-    : table_(2 * static_cast<std::size_t>(expected)) {}
+StringHashes::StringHashes(R_xlen_t expected) : table_(2 * static_cast<std::size_t>(expected)) {}
 
 bool StringHashes::hashesOf(const SEXP* s, R_xlen_t n, std::uint64_t* out) {
   typedef StringTable<std::uint64_t> Table;
@@ -142,9 +141,8 @@ namespace {
 // lanes over those words, which then wait on nothing but each other.
 std::uint64_t stringsHash(SEXP x, R_xlen_t n, std::uint64_t seed, StringHashes& strings,
                           bool& anyNA) {
-  const SEXP* s =
-      ALTREP(x) ? static_cast<const SEXP*>(rCall([&] { return DATAPTR_OR_NULL(x); }))
-                : STRING_PTR_RO(x);
+  const SEXP* s = ALTREP(x) ? static_cast<const SEXP*>(rCall([&] { return DATAPTR_OR_NULL(x); }))
+                            : STRING_PTR_RO(x);
   std::uint64_t* words = strings.scratch(n);
   if (s != nullptr) {
     anyNA = strings.hashesOf(s, n, words);
@@ -157,7 +155,8 @@ std::uint64_t stringsHash(SEXP x, R_xlen_t n, std::uint64_t seed, StringHashes& 
       words[i] = strings.of(c);
     }
   }
-  return lanes(n, [words](R_xlen_t i) { return words[i]; }, seed);
+  return lanes(
+      n, [words](R_xlen_t i) { return words[i]; }, seed);
 }
 
 }  // namespace
@@ -174,24 +173,30 @@ std::uint64_t vectorHash(SEXP x, const std::string& field, StringHashes& strings
       // The NA test rides along the lanes, which wait on their own steps.
       const double* v = readableDoubles(x, field);
       bool na = false;
-      const std::uint64_t h = lanes(n, [v, &na](R_xlen_t i) {
-        na |= v[i] != v[i];  // NA or NaN, as ISNAN
-        std::uint64_t bits;
-        std::memcpy(&bits, v + i, sizeof bits);
-        return bits;
-      }, seed);
+      const std::uint64_t h = lanes(
+          n,
+          [v, &na](R_xlen_t i) {
+            na |= v[i] != v[i];  // NA or NaN, as ISNAN
+            std::uint64_t bits;
+            std::memcpy(&bits, v + i, sizeof bits);
+            return bits;
+          },
+          seed);
       anyNA = na;
       return h;
     }
     default: {  // INTSXP, LGLSXP
       const int* v = readableIntegers(x, field);
       bool na = false;
-      const std::uint64_t h = lanes((n + 1) / 2, [v, n, &na](R_xlen_t i) {
-        const std::uint64_t w = integerPair(v, i, n);
-        na |= static_cast<std::uint32_t>(w) == static_cast<std::uint32_t>(NA_INTEGER) ||
-              (w >> 32) == static_cast<std::uint32_t>(NA_INTEGER);
-        return w;
-      }, seed);
+      const std::uint64_t h =
+          lanes((n + 1) / 2,
+                [v, n, &na](R_xlen_t i) {
+                  const std::uint64_t w = integerPair(v, i, n);
+                  na |= static_cast<std::uint32_t>(w) == static_cast<std::uint32_t>(NA_INTEGER) ||
+                        (w >> 32) == static_cast<std::uint32_t>(NA_INTEGER);
+                  return w;
+                },
+                seed);
       anyNA = na;
       return h;
     }

@@ -23,9 +23,9 @@
 namespace vorel {
 
 // The hash of each distinct string (CHARSXP) met during one check, by its
-// bytes, in the table of string_table.h. R's strings are immutable and shared through its string cache, so a
-// pointer met twice within one check holds the same bytes both times; nothing
-// is kept from one check to the next.
+// bytes, in the table of string_table.h. R's strings are immutable and shared through its string
+// cache, so a pointer met twice within one check holds the same bytes both times; nothing is kept
+// from one check to the next.
 class StringHashes {
  public:
   // Room for about `expected` distinct strings before it grows.

@@ -21,9 +21,9 @@ bool isMiRNA(SEXP c) { return LENGTH(c) == 5 && std::memcmp(CHAR(c), "miRNA", 5)
 std::vector<int> typeCodes(SEXP types) {
   const R_xlen_t n = lengthOf(types);
   if (n > INT_MAX) return {};
-  const SEXP* type =
-      ALTREP(types) ? static_cast<const SEXP*>(rCall([&] { return DATAPTR_OR_NULL(types); }))
-                    : STRING_PTR_RO(types);
+  const SEXP* type = ALTREP(types)
+                         ? static_cast<const SEXP*>(rCall([&] { return DATAPTR_OR_NULL(types); }))
+                         : STRING_PTR_RO(types);
   if (type == nullptr) return {};
   std::vector<SEXP> seen;  // the types met so far, each with its code
   std::vector<int> codeOf;

@@ -25,16 +25,18 @@ void checkDim(SEXP dim, R_xlen_t length, ValueMatrix& m, const char* what) {
   const int* d = readableIntegers(dim, std::string(what) + "'s dim");
   const DimReading r = readDim(d, 2, static_cast<double>(length));
   if (r.fault == DimFault::notCounts) {
-    refuseValues(what, "is a damaged matrix: its dim attribute must be two non-negative counts; rebuild it with matrix()");
+    refuseValues(
+        what,
+        "is a damaged matrix: its dim attribute must be two non-negative counts; rebuild it with matrix()");
   }
   m.nrow = d[0];
   m.ncol = d[1];
   // Both are below 2^31, so the product fits.
   if (r.fault == DimFault::wrongCells) {
-    refuseValues(what, "is a damaged matrix: its dim attribute says " + std::to_string(m.nrow) + " x " +
-                 std::to_string(m.ncol) + " = " + std::to_string(m.nrow * m.ncol) +
-                 " values but it holds " + std::to_string(length) +
-                 "; rebuild it from its values with matrix()");
+    refuseValues(what, "is a damaged matrix: its dim attribute says " + std::to_string(m.nrow) +
+                           " x " + std::to_string(m.ncol) + " = " +
+                           std::to_string(m.nrow * m.ncol) + " values but it holds " +
+                           std::to_string(length) + "; rebuild it from its values with matrix()");
   }
 }
 
@@ -78,8 +80,8 @@ namespace {
 // Stores through `sign` may alias anything, so everything the loop reads is
 // held in locals.
 template <typename Value>
-int fillFrom(const Value* column, const std::vector<int>& rows, signed char fill,
-             signed char* sign, int stride) {
+int fillFrom(const Value* column, const std::vector<int>& rows, signed char fill, signed char* sign,
+             int stride) {
   int covered = 0;
   const std::size_t n = rows.size();
   const int* row = rows.data();
@@ -103,8 +105,7 @@ int ColumnSigns::fill(R_xlen_t col, signed char* sign, int stride) const {
 const int* checkedRows(SEXP rows, int n, R_xlen_t nrow, const char* what) {
   const std::string rowsName = std::string("the nodes' rows in ") + what;
   if (TYPEOF(rows) != INTSXP || lengthOf(rows) != n) {
-    throw vorel_input_error(rowsName + " must be one integer per node (" + std::to_string(n) +
-                            ")");
+    throw vorel_input_error(rowsName + " must be one integer per node (" + std::to_string(n) + ")");
   }
   const int* r = readableIntegers(rows, rowsName);
   for (int v = 0; v < n; ++v) {

@@ -97,9 +97,19 @@ void WelchT::sumsOver(const int* chosen, int k, double cutoff) const {
   const double bound = roundedProduct(cutoff, cutoff) * (1.0 - 0x1p-20);
   const double smaller = split.scale1 > split.scale2 ? split.scale2 : split.scale1;
   const double slack = 0x1p-42 * (larger / smaller + 1.0) * static_cast<double>(samples_ + 4);
-  const WelchScreen p{values_.data(), static_cast<std::size_t>(stride_), stride_, chosen, k,
-                      split, 1.0 / larger, slack, bound, total_.data(), squares_.data(),
-                      sums_.data(), flags_.data()};
+  const WelchScreen p{values_.data(),
+                      static_cast<std::size_t>(stride_),
+                      stride_,
+                      chosen,
+                      k,
+                      split,
+                      1.0 / larger,
+                      slack,
+                      bound,
+                      total_.data(),
+                      squares_.data(),
+                      sums_.data(),
+                      flags_.data()};
   pass_(p);
 }
 
@@ -118,7 +128,8 @@ double WelchT::absT(int g) const {
   const double s1 = sums_[g];
   const double s2 = total_[g] - s1, q2 = squares_[g] - q1;
   const double m1 = s1 / split.n1, m2 = s2 / split.n2;
-  const double se2 = shareOf(s1, q1, m1, split.scale1, 0.0) + shareOf(s2, q2, m2, split.scale2, 0.0);
+  const double se2 =
+      shareOf(s1, q1, m1, split.scale1, 0.0) + shareOf(s2, q2, m2, split.scale2, 0.0);
   return std::fabs(m1 - m2) / std::sqrt(se2);
 }
 

@@ -57,15 +57,15 @@ class WelchT {
 
  private:
   int genes_ = 0, samples_ = 0;
-  Pass pass_;  // the per-draw pass for this processor (welch_pass.h)
-  int stride_ = 0;  // genes rounded up to whole steps
-  std::vector<double> values_;  // sample j's centred values at j * stride_
-  std::vector<double> total_, squares_;  // over all samples, by gene
-  std::vector<char> constant_;           // whether all the gene's values are equal
-  mutable std::vector<double> sums_;     // one group's, by gene
+  Pass pass_;                                // the per-draw pass for this processor (welch_pass.h)
+  int stride_ = 0;                           // genes rounded up to whole steps
+  std::vector<double> values_;               // sample j's centred values at j * stride_
+  std::vector<double> total_, squares_;      // over all samples, by gene
+  std::vector<char> constant_;               // whether all the gene's values are equal
+  mutable std::vector<double> sums_;         // one group's, by gene
   mutable std::vector<std::int64_t> flags_;  // by gene: whether |t| may reach the cut-off
-  mutable int k_ = 0;                    // the chosen group's size
-  mutable const int* chosen_ = nullptr;  // and its samples
+  mutable int k_ = 0;                        // the chosen group's size
+  mutable const int* chosen_ = nullptr;      // and its samples
 };
 
 }  // namespace vorel

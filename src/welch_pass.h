@@ -109,7 +109,8 @@ __attribute__((always_inline)) inline void welchPass(const WelchScreen& p) {
     const Wide s2 = load<Wide>(p.total + g) - s1;
     const Wide m1 = s1 / n1, m2 = s2 / n2;
     const Wide d = m1 - m2;
-    Wide w = squares - roundedProduct(s1, m1) - roundedProduct(s2, m2) - roundedProduct(slack, squares);
+    Wide w =
+        squares - roundedProduct(s1, m1) - roundedProduct(s2, m2) - roundedProduct(slack, squares);
     w = w > zero ? w : zero;
     const WideMask reach = roundedProduct(d, d) >= roundedProduct(bound, roundedProduct(w, least));
     static_assert(sizeof((d >= d)[0]) == sizeof *p.flags && sizeof reach == width * sizeof *p.flags,

@@ -199,6 +199,28 @@ test_that("unusable logFC is refused by name, saying what to pass", {
   expect_identical(scoreOf(p, t(transposed))[[2]], scoreOf(p, t(transposed)[, "A"]))
 })
 
+test_that("names that outnumber the nodes give match()'s rows call after call, as they change", {
+  p <- vorelPathway(data.frame(ID = c("A", "B", "C", "D")),
+                    data.frame(from = c("A", "B", "C"), to = c("B", "C", "D"), value = c(1, -1, 1)))
+  expectRows <- function(x) {
+    keys <- if (is.matrix(x)) rownames(x) else names(x)
+    expected <- match(p$nodes$ID, keys) - 1L
+    expected[is.na(expected)] <- -1L
+    expect_identical(Vorel:::pathwayData(p, x)$rows, expected)
+  }
+  wide <- c(Z1 = 0, D = -4, Z2 = 5, B = -2, A = 1, Z3 = 7)
+  renamed <- wide
+  names(renamed)[c(2, 5)] <- c("C", "Z4")
+  # The same names again, names changed after a call, a matrix's and a third
+  # set that pushes the first out of what is kept, then the first again.
+  sets <- list(wide, wide, renamed, matrix(1:6, dimnames = list(names(wide), NULL)),
+               c(Q = 1, A = 2, R = 3, S = 4, T = 5), c(wide, Z1 = 3), wide, renamed)
+  for (x in sets) expectRows(x)
+  expect_identical(scorePathway(p, wide), scorePathway(p, wide[c("A", "B", "D")]))
+  expect_input_error(scorePathway(p, c(wide, B = 9)),
+                     'logFC names 1 pathway node more than once: "B"; keep one value per node')
+})
+
 test_that("a genome-wide matrix is read in place and left unchanged", {
   set.seed(23)
   p <- randomPathway(50)

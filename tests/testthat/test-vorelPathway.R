@@ -39,6 +39,18 @@ test_that("identifier columns wrapped in I(), one-dimensional arrays and all-NA 
                      "nodes$ID must give each node its own identifier: NA in rows 1, 2")
 })
 
+test_that("edge ends name the same nodes in every form they come in", {
+  n <- data.frame(ID = c("1", "2", "30"))
+  to <- c("2", "2", "1", "30")
+  forms <- list(c("1", "30", "2", "1"), factor(c("1", "30", "2", "1"), levels = c("30", "9", "2", "1")),
+                c(1L, 30L, 2L, 1L), c(1, 30, 2, 1), I(c("1", "30", "2", "1")))
+  built <- lapply(forms, function(from) vorelPathway(n, data.frame(from = from, to = to, value = 1)))
+  for (p in built) {
+    expect_identical(p, built[[1]])
+    expect_identical(p$edges$from, c("1", "30", "2", "1"))
+  }
+})
+
 test_that("identifiers whose text names no characters are refused by the rows", {
   broken <- "caf\xe9"
   Encoding(broken) <- "UTF-8"  # bytes that are not UTF-8, as a latin1 file read as UTF-8 gives
@@ -53,9 +65,17 @@ test_that("identifiers whose text names no characters are refused by the rows", 
     list(quote(vorelPathway(data.frame(ID = c("A", "B")), data.frame(from = "A", to = raw, value = 1))),
          paste0("edges$to has identifiers that are not UTF-8 text in row 1", advice)),
     list(quote(vorelPathway(data.frame(ID = c("A", "B")), order = c("A", raw))),
-         paste0("order has identifiers that are not UTF-8 text in row 2", advice))
+         paste0("order has identifiers that are not UTF-8 text in row 2", advice)),
+    # Past a run of one ASCII name and an NA, as edges listed by source give.
+    list(quote(vorelPathway(data.frame(ID = c("A", "B")),
+                            data.frame(from = c(rep("A", 20), NA, broken), to = "B", value = 1))),
+         paste0("edges$from has identifiers that are not UTF-8 text in row 22", advice))
   )
   for (case in cases) expect_input_error(eval(case[[1]]), case[[2]])
+  # The text of both edge columns is checked before either names an unknown
+  # node.
+  expect_input_error(vorelPathway(data.frame(ID = c("A", "B")), data.frame(from = "Q", to = raw, value = 1)),
+                     paste0("edges$to has identifiers that are not UTF-8 text in row 1", advice))
   # Unmarked bytes that are no UTF-8 were rewritten as "bad<ff><fe>", a name
   # no value of the caller's carries; in the C locale too.
   unmarked <- "bad\xff\xfe"
