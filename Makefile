@@ -13,9 +13,11 @@ WITH_LIB = R_LIBS="$(LIB)$${R_LIBS:+:$$R_LIBS}"
 # pages in Debian's headless chromium, read its screenshots with png and check
 # the script's hash with openssl; the template test renders through
 # batchtools, and future.batchtools (the cluster test) brings brew, stringi
-# and data.table; withr tears the cluster test down.
-R_DEPS = Rcpp future future.apply progressr igraph xml2 fs knitr markdown testthat png future.batchtools batchtools brew withr
-# Annotation packages for identifier mapping, from Debian's packages.
+# and data.table; withr tears the cluster test down; Matrix (which R ships)
+# gives the Bioconductor tests a sparse assay.
+R_DEPS = Rcpp future future.apply progressr igraph xml2 fs knitr markdown testthat png future.batchtools batchtools brew withr Matrix
+# Annotation packages for identifier mapping and the Bioconductor containers
+# the sample-label null reads, from Debian's packages.
 DEBIAN_R_DEPS = AnnotationDbi:r-bioc-annotationdbi org.Hs.eg.db:r-bioc-org.hs.eg.db SummarizedExperiment:r-bioc-summarizedexperiment Biobase:r-bioc-biobase limma:r-bioc-limma
 deps:
 	tools/install-system.sh xml2-config:libxml2-dev pkg-config:pkg-config chromium:chromium openssl:openssl
