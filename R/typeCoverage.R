@@ -62,7 +62,8 @@ columnCoverage <- function(types, data, scored) {
   if (anyNA(if (is.matrix(values)) values[at, , drop = FALSE] else values[at])) {
     return(typedCoverage(typeCounts(types, data)))
   }
-  nodes <- sum(types %in% types[covered])
+  # Every node reached reaches every type: no match of the types needed.
+  nodes <- if (all(covered)) length(types) else sum(types %in% types[covered])
   if (nodes > 0) scored$measured / nodes else numeric(length(scored$measured))
 }
 
