@@ -132,6 +132,15 @@ void countRound(RoundDraws& draws, int size, TailCounts& tails, double* kept,
 
 namespace {
 
+// The draws first to last of either null, an interrupt check every 128 runs.
+template <typename Null>
+void runDraws(Null& null, int first, int last, double* out) {
+  for (int d = first, step = 0; d < last; ++step) {
+    d += null.run(d, out, nullptr);
+    if (step % 128 == 127) checkInterrupt();
+  }
+}
+
 class PermutationRound : public RoundDraws {
  public:
   PermutationRound(PermutationNull& null, int columns) : null_(null), columns_(columns) {}
@@ -140,10 +149,7 @@ class PermutationRound : public RoundDraws {
 
   void draw(int first, int last, double* out, R_xlen_t stride) override {
     null_.writeWindow(first, stride);
-    for (int d = first, step = 0; d < last; ++step) {
-      d += null_.run(d, out, nullptr);
-      if (step % 128 == 127) checkInterrupt();
-    }
+    runDraws(null_, first, last, out);
   }
 
   void mark() override { mark_.emplace(null_.mark()); }
@@ -163,10 +169,7 @@ class LabelRound : public RoundDraws {
 
   void draw(int first, int last, double* out, R_xlen_t) override {
     null_.writeWindow(first);
-    for (int d = first, step = 0; d < last; ++step) {
-      d += null_.run(d, out, nullptr);
-      if (step % 128 == 127) checkInterrupt();
-    }
+    runDraws(null_, first, last, out);
   }
 
   void mark() override { mark_.emplace(null_.mark()); }
