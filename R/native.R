@@ -90,6 +90,14 @@ nativeFlipScores <- function(resolved, values, rows, fillZero, flip) {
   .Call(`_Vorel_flipScores`, resolved, values, rows, fillZero, flip)
 }
 
+# The score of one logFC column over `resolved` once per relation, with the
+# relation's links (0-based link positions `link[start[r] + 1] ..
+# link[start[r + 1]]`) given multiplier 0; `types` (type codes) leaves out
+# the unmeasured nodes as under missing = "drop", NULL keeps every node.
+nativeRelationScores <- function(resolved, values, rows, fillZero, types, start, link) {
+  .Call(`_Vorel_relationScores`, resolved, values, rows, fillZero, types, start, link)
+}
+
 # The stamp of a pathway object just assembled: a hash of each part that
 # decides its score or shows its structure, named by the part.
 nativeStampPathway <- function(pathway) .Call(`_Vorel_stampPathway`, pathway)

@@ -41,6 +41,7 @@
 #include "permutation.h"
 #include "random.h"
 #include "readable.h"
+#include "relation_scores.h"
 #include "resolved.h"
 #include "result_lists.h"
 #include "routine.h"
@@ -399,6 +400,59 @@ extern "C" SEXP _Vorel_flipScores(SEXP resolved, SEXP logFC, SEXP rows, SEXP fil
   });
 }
 
+// One column scored once per relation: relation r's links, link[start[r]]
+// .. link[start[r + 1] - 1] (0-based link positions), given multiplier 0.
+// With types (the nodes' type codes), under missing = "drop": the column's
+// unmeasured nodes left out, as scoreDropped leaves them.
+extern "C" SEXP _Vorel_relationScores(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero,
+                                      SEXP types, SEXP start, SEXP link) {
+  return vorel::guardedEntry([&] {
+    const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
+    const vorel::ValueMatrix m = vorel::valueMatrixFrom(logFC);
+    if (m.ncol != 1) throw vorel_input_error("relation scores take one logFC column");
+    const int n = p.links.n;
+    const int* nodeRows = vorel::checkedRows(rows, n, m.nrow);
+    const bool fill = vorel::flagArgument(fillZero, "fillZero");
+    const int* typeCodes = Rf_isNull(types) ? nullptr : vorel::checkedTypeCodes(types, n);
+    if (TYPEOF(start) != INTSXP || vorel::lengthOf(start) < 1) {
+      throw vorel_input_error("start must be the relations' first links as integers");
+    }
+    if (TYPEOF(link) != INTSXP) throw vorel_input_error("link must be link positions as integers");
+    const R_xlen_t relations = vorel::lengthOf(start) - 1;
+    if (relations > INT_MAX) throw vorel_input_error("start must hold fewer than 2^31 relations");
+    const int* first = vorel::readableIntegers(start, "start");
+    const R_xlen_t count = vorel::lengthOf(link);
+    const int* at = vorel::readableIntegers(link, "link");
+    if (first[0] != 0 || first[relations] != count) {
+      throw vorel_input_error("start must run from 0 to the length of link");
+    }
+    for (R_xlen_t r = 0; r < relations; ++r) {
+      if (first[r + 1] < first[r]) throw vorel_input_error("start must not decrease");
+    }
+    const int links = p.links.start[n];
+    for (R_xlen_t k = 0; k < count; ++k) {
+      if (at[k] < 0 || at[k] >= links) {
+        throw vorel_input_error("link must hold link positions from 0 to " +
+                                std::to_string(links - 1) + ", not " + std::to_string(at[k]));
+      }
+    }
+    const vorel::ColumnSigns signs = typeCodes != nullptr
+                                         ? vorel::ColumnSigns::dropping(m, nodeRows, n)
+                                         : vorel::ColumnSigns(m, nodeRows, n, fill);
+    std::vector<signed char> sign(static_cast<std::size_t>(n));
+    const int measured = signs.fill(0, sign.data(), 1);
+    // A column that measures every node is scored as the whole pathway, as
+    // scoreColumns() scores it.
+    vorel::ColumnScale scale;
+    const bool masked = typeCodes != nullptr && measured < n;
+    if (masked) scale = vorel::columnScale(sign.data(), 1, n, typeCodes, measured);
+    const vorel::Kept out([&] { return Rf_allocVector(REALSXP, relations); });
+    vorel::relationScores(p, sign.data(), masked ? &scale : nullptr, static_cast<int>(relations),
+                          first, at, REAL(out.get()));
+    return out.get();
+  });
+}
+
 // strata is list(pools, sizes) (strata.h).
 extern "C" SEXP _Vorel_permutationNull(SEXP resolved, SEXP strata, SEXP nperm, SEXP fillZero,
                                        SEXP keep) {
@@ -626,6 +680,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_scoreResolved", (DL_FUNC)&_Vorel_scoreResolved, 5},
     {"_Vorel_scoreDropped", (DL_FUNC)&_Vorel_scoreDropped, 5},
     {"_Vorel_flipScores", (DL_FUNC)&_Vorel_flipScores, 5},
+    {"_Vorel_relationScores", (DL_FUNC)&_Vorel_relationScores, 7},
     {"_Vorel_permutationNull", (DL_FUNC)&_Vorel_permutationNull, 5},
     {"_Vorel_sequentialRound", (DL_FUNC)&_Vorel_sequentialRound, 5},
     {"_Vorel_countTails", (DL_FUNC)&_Vorel_countTails, 2},

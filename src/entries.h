@@ -24,6 +24,8 @@ SEXP _Vorel_dimFault(SEXP dim, SEXP held);
 SEXP _Vorel_scoreResolved(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero, SEXP perNode);
 SEXP _Vorel_scoreDropped(SEXP resolved, SEXP logFC, SEXP rows, SEXP perNode, SEXP types);
 SEXP _Vorel_flipScores(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero, SEXP flip);
+SEXP _Vorel_relationScores(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero, SEXP types,
+                           SEXP start, SEXP link);
 SEXP _Vorel_permutationNull(SEXP resolved, SEXP strata, SEXP nperm, SEXP fillZero, SEXP keep);
 SEXP _Vorel_sequentialRound(SEXP resolved, SEXP strata, SEXP size, SEXP fillZero, SEXP counting);
 SEXP _Vorel_countTails(SEXP null, SEXP counting);
