@@ -5,7 +5,9 @@
 # read at, never above a size that crowds the map.
 mapLabelPoints <- c(min = 6, max = 10)
 
-plotKegg <- function(x, labels, values, legend, main, colourBy) {
+# `over`, where given, draws over the arrows: a function of the boxes, in the
+# map's coordinates (plot()'s highlight).
+plotKegg <- function(x, labels, values, legend, main, colourBy, over = NULL) {
   boxes <- mapBoxes(x)
   boxes$label <- labels[boxes$node]
   fill <- values$colour[boxes$node]
@@ -25,6 +27,7 @@ plotKegg <- function(x, labels, values, legend, main, colourBy) {
   drawMapBoxes(boxes, fill)
   # Over the boxes, so that an inhibition's bar shows whole where it meets one.
   drawMapArrows(arrows, inchPerPx)
+  if (!is.null(over)) over(boxes)
   table <- boxTable(boxes, boxes$label)
   table$ink <- boxInk(boxes, fill)
   fit <- fitMapLabels(table, inchPerPx)

@@ -54,6 +54,11 @@
 #'   `"kegg"` when the node table places any node, else `"layered"`.
 #' @param colour What the colour shows: `"logFC"` or `"score"` (the node
 #'   score).
+#' @param highlight `"relations"` marks the relations whose removal alone
+#'   flips the sign of the score or leaves at most half of it (those that
+#'   `summary()` of [relationScores()] lists, under `unmeasured`): their
+#'   edges (on the map, their arrows) drawn in a wide orange band, with a
+#'   note in the lower left corner; `"none"` (the default) marks nothing.
 #' @param ... For the layered layout, further arguments for igraph's
 #'   `plot()` (such as `edge.arrow.size` or `vertex.frame.color`), which
 #'   override the computed ones; unused by the map's layout.
@@ -69,7 +74,9 @@
 #'   downwards), `circle`, the label's `cex` and size in `points`, and the
 #'   node's `logFC`, `score` and `colour`; its attribute `"arrows"` has a
 #'   row per line drawn (ends `x0`, `y0`, `x1`, `y1` in the map's pixels,
-#'   `value`, and `edges`, the count of edges it stands for).
+#'   `value`, and `edges`, the count of edges it stands for). With
+#'   `highlight = "relations"`, its attribute `"highlighted"` is the
+#'   `summary()` of [relationScores()]: the relations marked.
 #' @examples
 #' if (requireNamespace("igraph", quietly = TRUE)) {
 #'   p <- vorelPathway(
@@ -81,7 +88,8 @@
 #' @export
 plot.vorel_pathway <- function(x, logFC = NULL, unmeasured = c("drop", "na", "zero"),
                                labels = NULL, legend = TRUE, main = NULL, layout = NULL,
-                               colour = c("logFC", "score"), ...) {
+                               colour = c("logFC", "score"),
+                               highlight = c("none", "relations"), ...) {
   refuseOldArguments(match.call(), "plot", names(formals(plot.vorel_pathway)), passes = TRUE)
   checkPathway(x, "x")
   missing <- checkUnmeasured(unmeasured)
@@ -90,10 +98,13 @@ plot.vorel_pathway <- function(x, logFC = NULL, unmeasured = c("drop", "na", "ze
   layout <- checkLayout(layout, x$nodes)
   colour <- checkColourBy(colour)
   checkOneColumn(logFC, "plot()")
+  highlight <- checkHighlight(highlight)
+  marked <- highlightedRelations(x, logFC, missing, highlight)
   if (layout == "kegg") {
     labels <- nodeLabels(x$nodes, labels)
     values <- markFiltered(mapValues(x, logFC, missing, colour), x$nodes$ID, logFC)
-    return(invisible(plotKegg(x, labels, values, legend, main, colour)))
+    drawn <- plotKegg(x, labels, values, legend, main, colour, over = markedArrows(x, marked))
+    return(invisible(withHighlighted(drawn, marked)))
   }
   needPackage("igraph", "plot() of a pathway")
   look <- nodeLook(x, logFC, missing, labels, colour)
@@ -113,15 +124,21 @@ plot.vorel_pathway <- function(x, logFC = NULL, unmeasured = c("drop", "na", "ze
     x = g, layout = cbind(look$x, look$y), rescale = FALSE, add = TRUE,
     vertex.color = look$colour, vertex.size = look$size, vertex.shape = look$shape,
     vertex.frame.color = "grey25", vertex.label = NA,
-    edge.color = edgeStyle(x$edges$value, "colour"), edge.lty = edgeStyle(x$edges$value, "lty"),
-    edge.arrow.size = 0.35, edge.arrow.width = 1.2, edge.width = 1.1,
+    edge.color = markedColours(edgeStyle(x$edges$value, "colour"), marked),
+    edge.lty = edgeStyle(x$edges$value, "lty"),
+    edge.arrow.size = 0.35, edge.arrow.width = 1.2, edge.width = markedWidths(1.1, marked),
     edge.curved = ifelse(igraph::which_mutual(g) & x$edges$from != x$edges$to, 0.3, 0)
   ), list(...))
   do.call(igraph::plot.igraph, args)
   drawLabels(look, fit)
   if (!is.null(main)) graphics::title(main)
   if (legend) pathwayLegend(look, x$nodes$type, x$edges$value, frame$legendLeft, frame$top)
-  invisible(look[c("ID", "label", "x", "y", "level", "logFC", "score", "colour", "size", "shape")])
+  # In the legend's column, under the legend, clear of the nodes.
+  if (legend && !is.null(marked)) {
+    highlightNote(marked, frame$legendLeft, 0.1, graphics::par("pin")[[1]] - frame$legendLeft)
+  }
+  drawn <- look[c("ID", "label", "x", "y", "level", "logFC", "score", "colour", "size", "shape")]
+  invisible(withHighlighted(drawn, marked))
 }
 
 # Opens the plot with user coordinates in inches, the same in both
@@ -351,6 +368,86 @@ pathwayLegend <- function(look, type, value, left, top) {
                    lty = c(rep(0, length(nodes)), edgeStyle(signs, "lty"), if (scored) 0),
                    col = c(rep("grey25", length(nodes)), edgeStyle(signs, "colour"), if (scored) NA),
                    bty = "n", cex = 0.75, seg.len = 2.5)
+}
+
+# --- highlight ---------------------------------------------------------------
+
+highlightColour <- "#E66101"
+
+# The relations whose removal alone flips or halves the score, as
+# summary(relationScores()) lists them, and the edge rows they hold; NULL
+# when nothing is highlighted. The figure's own scoring has warned of what
+# the data lack already.
+highlightedRelations <- function(x, logFC, missing, highlight) {
+  if (highlight == "none") return(NULL)
+  if (is.null(logFC) && is.null(x$nodes$logFC)) {
+    inputError('highlight = "relations" needs logFC values to score the relations: give logFC, or a pathway with a logFC column')
+  }
+  table <- suppressWarnings(relationTable(x, logFC, missing, 0), classes = "vorel_input_warning")
+  decisive <- decisiveRelations(attr(table, "pathwayScore", exact = TRUE), table$score)
+  list(summary = summary(table), edges = decisive[sourceRelations(x$edges)],
+       relations = table$relation[decisive])
+}
+
+# Each edge's colour, the highlight's where it is marked.
+markedColours <- function(colour, marked) {
+  if (is.null(marked)) return(colour)
+  ifelse(marked$edges, highlightColour, colour)
+}
+
+markedWidths <- function(width, marked) {
+  if (is.null(marked)) return(width)
+  ifelse(marked$edges, 3 * width, width)
+}
+
+# What the figure returns, with the relations it marked.
+withHighlighted <- function(drawn, marked) {
+  if (!is.null(marked)) attr(drawn, "highlighted") <- marked$summary
+  drawn
+}
+
+# Says what the marks mean, from (x, y) in user coordinates up and to the
+# right, in lines of at most `width` (in user units), if given.
+highlightNote <- function(marked, x, y, width = Inf) {
+  note <- if (nrow(marked$summary)) {
+    sprintf("orange: %s whose removal flips the sign of the score or halves it",
+            if (nrow(marked$summary) == 1) "the relation" else "relations")
+  } else {
+    "no relation's removal flips the sign of the score or halves it"
+  }
+  cex <- 0.7
+  words <- strsplit(note, " ", fixed = TRUE)[[1]]
+  lines <- words[[1]]
+  for (word in words[-1]) {
+    longer <- paste(lines[[length(lines)]], word)
+    if (graphics::strwidth(longer, cex = cex, family = "sans") <= width) {
+      lines[[length(lines)]] <- longer
+    } else {
+      lines <- c(lines, word)
+    }
+  }
+  graphics::text(x, y, paste(lines, collapse = "\n"), adj = c(0, 0), cex = cex,
+                 col = highlightColour, family = "sans")
+}
+
+# For the map's layout: draws, over its arrows, a band along each arrow of
+# the marked relations (the arrows the map draws for them alone) and the
+# note under the map; NULL when nothing is highlighted.
+markedArrows <- function(x, marked) {
+  if (is.null(marked)) return(NULL)
+  only <- x
+  only$edges <- x$edges[marked$edges, , drop = FALSE]
+  if (!is.null(x$relations)) {
+    only$relations <- if (is.null(x$edges$relation)) NULL
+                      else x$relations[x$relations$relation %in% marked$relations, , drop = FALSE]
+  }
+  function(boxes) {
+    a <- mapArrows(only, boxes)
+    graphics::segments(a$x0, -a$y0, a$x1, -a$y1, lwd = 5,
+                       col = grDevices::adjustcolor(highlightColour, alpha.f = 0.55))
+    usr <- graphics::par("usr")
+    highlightNote(marked, usr[[1]] + 8, usr[[3]] + 3)
+  }
 }
 
 # --- tests -------------------------------------------------------------------

@@ -7,6 +7,9 @@ checkTitle <- function(main) {
   invisible(main)
 }
 
+# What the figure marks: nothing, or the relations the score rests on.
+checkHighlight <- function(highlight) checkChoice(highlight, c("none", "relations"), "highlight")
+
 # One label per node row.
 checkLabels <- function(labels, n) {
   if (!is.atomic(labels) || length(dim(labels)) > 1) {

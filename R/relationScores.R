@@ -55,7 +55,7 @@
 #'
 #' # Edges that share a key form one relation, removed together.
 #' edges <- p$edges
-#' edges$relation <- c(1, 1, seq_len(nrow(edges) - 2))
+#' edges$relation <- pmax(1, seq_len(nrow(edges)) - 1)  # the first two together
 #' relationScores(vorelPathway(p$nodes, edges))
 #' @export
 relationScores <- function(pathway, logFC = NULL, unmeasured = c("drop", "na", "zero"),

@@ -13,6 +13,7 @@
   main = NULL,
   layout = NULL,
   colour = c("logFC", "score"),
+  highlight = c("none", "relations"),
   ...
 )
 }
@@ -39,6 +40,12 @@ none.}
 \item{colour}{What the colour shows: \code{"logFC"} or \code{"score"} (the node
 score).}
 
+\item{highlight}{\code{"relations"} marks the relations whose removal alone
+flips the sign of the score or leaves at most half of it (those that
+\code{summary()} of \code{\link[=relationScores]{relationScores()}} lists, under \code{unmeasured}): their
+edges (on the map, their arrows) drawn in a wide orange band, with a
+note in the lower left corner; \code{"none"} (the default) marks nothing.}
+
 \item{...}{For the layered layout, further arguments for igraph's
 \code{plot()} (such as \code{edge.arrow.size} or \code{vertex.frame.color}), which
 override the computed ones; unused by the map's layout.}
@@ -56,7 +63,9 @@ short), \code{box} (a number per box), \code{slice}, \code{slices}, the slice's
 downwards), \code{circle}, the label's \code{cex} and size in \code{points}, and the
 node's \code{logFC}, \code{score} and \code{colour}; its attribute \code{"arrows"} has a
 row per line drawn (ends \code{x0}, \code{y0}, \code{x1}, \code{y1} in the map's pixels,
-\code{value}, and \code{edges}, the count of edges it stands for).
+\code{value}, and \code{edges}, the count of edges it stands for). With
+\code{highlight = "relations"}, its attribute \code{"highlighted"} is the
+\code{summary()} of \code{\link[=relationScores]{relationScores()}}: the relations marked.
 }
 \description{
 Plot a pathway and what drives its score
