@@ -5,9 +5,9 @@
 # read at, never above a size that crowds the map.
 mapLabelPoints <- c(min = 6, max = 10)
 
-# `over`, where given, draws over the arrows: a function of the boxes, in the
-# map's coordinates (plot()'s highlight).
-plotKegg <- function(x, labels, values, legend, main, colourBy, over = NULL) {
+# `under`, where given, draws over the boxes and under the arrows: a function
+# of the boxes, in the map's coordinates (plot()'s highlight).
+plotKegg <- function(x, labels, values, legend, main, colourBy, under = NULL) {
   boxes <- mapBoxes(x)
   boxes$label <- labels[boxes$node]
   fill <- values$colour[boxes$node]
@@ -25,9 +25,9 @@ plotKegg <- function(x, labels, values, legend, main, colourBy, over = NULL) {
   graphics::rect(g$left - groupPad, -(g$bottom + groupPad), g$right + groupPad, -(g$top - groupPad),
                  border = "grey55", lty = 2, lwd = 0.7)
   drawMapBoxes(boxes, fill)
+  if (!is.null(under)) under(boxes)
   # Over the boxes, so that an inhibition's bar shows whole where it meets one.
   drawMapArrows(arrows, inchPerPx)
-  if (!is.null(over)) over(boxes)
   table <- boxTable(boxes, boxes$label)
   table$ink <- boxInk(boxes, fill)
   fit <- fitMapLabels(table, inchPerPx)

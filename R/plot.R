@@ -103,7 +103,7 @@ plot.vorel_pathway <- function(x, logFC = NULL, unmeasured = c("drop", "na", "ze
   if (layout == "kegg") {
     labels <- nodeLabels(x$nodes, labels)
     values <- markFiltered(mapValues(x, logFC, missing, colour), x$nodes$ID, logFC)
-    drawn <- plotKegg(x, labels, values, legend, main, colour, over = markedArrows(x, marked))
+    drawn <- plotKegg(x, labels, values, legend, main, colour, under = markedArrows(x, marked))
     return(invisible(withHighlighted(drawn, marked)))
   }
   needPackage("igraph", "plot() of a pathway")
@@ -409,7 +409,8 @@ withHighlighted <- function(drawn, marked) {
 # Says what the marks mean, from (x, y) in user coordinates up and to the
 # right, in lines of at most `width` (in user units), if given.
 highlightNote <- function(marked, x, y, width = Inf) {
-  note <- if (nrow(marked$summary)) {
+  some <- nrow(marked$summary) > 0
+  note <- if (some) {
     sprintf("orange: %s whose removal flips the sign of the score or halves it",
             if (nrow(marked$summary) == 1) "the relation" else "relations")
   } else {
@@ -427,10 +428,10 @@ highlightNote <- function(marked, x, y, width = Inf) {
     }
   }
   graphics::text(x, y, paste(lines, collapse = "\n"), adj = c(0, 0), cex = cex,
-                 col = highlightColour, family = "sans")
+                 col = if (some) highlightColour else "grey35", family = "sans")
 }
 
-# For the map's layout: draws, over its arrows, a band along each arrow of
+# For the map's layout: draws, under its arrows, a band along each arrow of
 # the marked relations (the arrows the map draws for them alone) and the
 # note under the map; NULL when nothing is highlighted.
 markedArrows <- function(x, marked) {
@@ -443,8 +444,7 @@ markedArrows <- function(x, marked) {
   }
   function(boxes) {
     a <- mapArrows(only, boxes)
-    graphics::segments(a$x0, -a$y0, a$x1, -a$y1, lwd = 5,
-                       col = grDevices::adjustcolor(highlightColour, alpha.f = 0.55))
+    graphics::segments(a$x0, -a$y0, a$x1, -a$y1, lwd = 5, col = highlightColour)
     usr <- graphics::par("usr")
     highlightNote(marked, usr[[1]] + 8, usr[[3]] + 3)
   }

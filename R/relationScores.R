@@ -114,7 +114,7 @@ sourceRelations <- function(edges) {
   if (is.null(key)) return(seq_len(m))
   # Not stamped with the scored parts: checked here before it is read.
   if (!is.atomic(key) || length(dim(key)) > 1 || length(key) != m) {
-    inputError(sprintf("the pathway's edges$relation must be one key per edge (%d), not %s of length %d; read the pathway again, or remove the column to take each edge as a relation",
+    inputError(sprintf("the pathway's edges$relation must be one key per edge (%d), not a %s of %d; read the pathway again, or remove the column to take each edge as a relation",
                        m, class(key)[[1]], length(key)))
   }
   group <- match(key, unique(key))
