@@ -138,11 +138,13 @@ edgeLinks <- function(resolved, from, to, value) {
 }
 
 # The one node that a relation's edges all leave (or all reach), NA where
-# they leave several.
+# they leave several: a relation's ends sorted, the first and the last agree.
 sharedEnd <- function(ids, rows, group, first) {
-  distinct <- tabulate(group[!duplicated(cbind(group, rows))], length(first))
+  o <- order(group, rows, method = "radix")
+  sorted <- rows[o]
+  last <- cumsum(tabulate(group, length(first)))
   out <- ids[first]
-  out[distinct != 1L] <- NA
+  out[sorted[last - tabulate(group, length(first)) + 1L] != sorted[last]] <- NA
   out
 }
 
