@@ -194,6 +194,28 @@ test_that("relationScores() refuses what it cannot score, naming it", {
   for (case in cases) expect_input_error(eval(case[[1]]), case[[2]])
 })
 
+test_that("the compiled pass refuses relations it would read out of range", {
+  r <- cyclicPathway()$resolved
+  links <- length(r$linkTo)
+  pass <- function(start, link, values = c(1, -1, 2, 1, 1)) {
+    .Call(Vorel:::`_Vorel_relationScores`, r, values, 0:4, FALSE, NULL, start, link)
+  }
+  cases <- list(
+    list(quote(pass(c(0L, 1L), 10L)), "link must hold link positions from 0 to 9, not 10"),
+    list(quote(pass(c(0L, 1L), -1L)), "link must hold link positions from 0 to 9, not -1"),
+    list(quote(pass(c(1L, 1L), 0L)), "start must run from 0 to the length of link"),
+    list(quote(pass(c(0L, 1L), 0:1)), "start must run from 0 to the length of link"),
+    list(quote(pass(c(0L, 2L, 1L, 2L), 0:1)), "start must not decrease"),
+    list(quote(pass(integer(0), integer(0))), "start must be the relations' first links as integers"),
+    list(quote(pass(c(0, 1), 0L)), "start must be the relations' first links as integers"),
+    list(quote(pass(c(0L, 1L), 0)), "link must be link positions as integers"),
+    list(quote(pass(c(0L, 1L), 0L, cbind(1:5, 1:5))), "relation scores take one logFC column")
+  )
+  expect_identical(links, 10L)
+  for (case in cases) expect_input_error(eval(case[[1]]), case[[2]])
+  expect_identical(pass(0L, integer(0)), numeric(0))
+})
+
 # --- the figure --------------------------------------------------------------
 
 # The figure of p as a PNG, read back as 0-255 channels, with what plot()
