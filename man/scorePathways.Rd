@@ -94,8 +94,11 @@ session's seed and tied to the pathway's place in the list), so that
 after \code{\link[=set.seed]{set.seed()}} the results are the same, bit for bit, under every
 plan, every number of workers and every chunking. Under the sequential
 plan nothing is sent anywhere, so future's \code{future.globals.maxSize}
-limits only what other plans send to their workers; scores alone
-(\code{nperm = 0}) are then found in the session, without a future per task.
+limits only what other plans send to their workers. Scores alone
+(\code{nperm = 0}) are found in the session under every plan, without a future
+per task: a pathway's pass costs less than sending it to a worker (on 8
+local workers, 300 pathways by 500 columns took twice as long as in the
+session).
 }
 
 \section{Progress}{

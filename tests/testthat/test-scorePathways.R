@@ -500,7 +500,9 @@ test_that("the size limit of future's exports applies only where something is ex
   expect_identical(scorePathways(vorelCollection, x), unlimited)
   expect_identical(getOption("future.globals.maxSize"), 1)
   future::plan(future::multisession, workers = 2)
-  expect_error(scorePathways(vorelCollection, x),
+  # Scores alone stay in the session under every plan; a test goes to the workers.
+  expect_identical(scorePathways(vorelCollection, x), unlimited)
+  expect_error(scorePathways(vorelCollection, x, nperm = 10),
                "^The total size of the 2 globals exported is .* This exceeds the maximum allowed size 1 bytes",
                class = "simpleError")
 })
