@@ -27,6 +27,14 @@
 #' per task: a pathway's pass costs less than sending it to a worker (on 8
 #' local workers, 300 pathways by 500 columns took twice as long as in the
 #' session).
+#' Tests also run in the session, under any plan, when their estimated work
+#' there is under 2 seconds (from the pathways' nodes and edges, the columns
+#' and the draws: nperm, or for [sequentialDraws()] the draws of a p near
+#' 0.01 within its cap): starting the workers and loading the package on
+#' each costs about a second on 8 local ones, more than such work. The
+#' results, and where the session's generator goes on from, are the same
+#' either way. `options(vorel.inSessionSeconds = 0)` sends every test to the
+#' workers, `Inf` keeps every one in the session.
 #'
 #' @section Progress:
 #' Progress is signalled through progressr, one step per pathway, and shown
@@ -209,6 +217,11 @@ runTasks <- function(tasks, shared, progress, order, seeded) {
   # than sending it to a worker, and a future's capture and relay of its
   # conditions is a large part of a small task's cost.
   if (!seeded && !is.null(order$ordering)) return(runHere(tasks, shared, progress, order$ordering))
+  seeds <- if (seeded) taskSeeds(length(tasks))
+  # Small work runs here too, from the streams the workers would use.
+  if (seeded && !is.null(order$ordering) && !useWorkers(tasks, shared)) {
+    return(runSeededHere(tasks, shared, progress, order$ordering, seeds))
+  }
   if (inherits(future::plan(), "sequential")) {
     # Nothing is exported under the sequential plan: future's measure of what
     # would be (a serialization of every task) is skipped.
@@ -220,7 +233,7 @@ runTasks <- function(tasks, shared, progress, order, seeded) {
     # Each pathway's stream is tied to its place in the list, not to its
     # chunk or to the order the chunks run in, so results are the same under
     # every plan and chunking.
-    future.seed = if (seeded) TRUE else NULL,
+    future.seed = seeds,
     # The tasks are data and scoreTask() lives in the namespace: there are no
     # globals to find, and searching the tasks for them would cost more than
     # scoring them.
