@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "kernel.h"
 #include "scorer.h"
 
 namespace vorel {
@@ -18,10 +19,12 @@ void relationScores(const ResolvedPathway& p, const signed char* sign, const Col
   std::vector<int> multiplier(p.multiplier, p.multiplier + links);
   ResolvedPathway variant = p;
   variant.multiplier = multiplier.data();
-  // The scorer views the variant's multipliers and reads them in each pass.
-  PathwayScorer scorer(variant);
+  const Kernel kernel = chosenKernel();
   for (int r = 0; r < relations; ++r) {
     for (int k = start[r]; k < start[r + 1]; ++k) multiplier[link[k]] = 0;
+    // A scorer of its own for each variant, so that whatever a scorer takes
+    // from the multipliers when it is made is the variant's.
+    PathwayScorer scorer(variant, kernel);
     scores[r] = scorer.score(sign, nullptr, scale);
     for (int k = start[r]; k < start[r + 1]; ++k) multiplier[link[k]] = p.multiplier[link[k]];
   }
