@@ -31,7 +31,10 @@ warnNothingCanPass <- function(rows, fdr, design) {
   pMin <- rows$pMin[tested]
   exact <- rows$exact[tested]
   m <- as.vector(table(sample)[sample])
-  blocked <- tapply(!canPassAlone(pMin, m, fdr), factor(sample, unique(sample)), all)
+  # Where a p of 0.05 would pass, the warning of tests whose pMin is above
+  # 0.05 has told it, with the same way out.
+  blocked <- tapply(!canPassAlone(pMin, m, fdr) & !canPassAlone(0.05, m, fdr),
+                    factor(sample, unique(sample)), all)
   samples <- names(blocked)[blocked]
   if (!length(samples)) return(invisible())
   here <- sample %in% samples

@@ -57,6 +57,20 @@ test_that("the warning comes exactly when every test's pMin is above fdr / m in 
     w <- nothingCanPass(scorePathways(case$pathways, nperm = 100, null = case$null))
     expect_identical(!is.null(w), times == 12, label = sprintf("%d pathways", times))
   }
+  # One test at 4 v 4 (pMin 4 / 70 = 0.057): at 0.05 the warning of tests
+  # whose pMin is above 0.05 says all there is to say; at 0.04 it does not.
+  case <- labelCase(1, 4)
+  told <- character(0)
+  withCallingHandlers(scorePathways(case$pathways, nperm = 100, null = case$null), warning = function(w) {
+    told <<- c(told, class(w)[[1]])
+    invokeRestart("muffleWarning")
+  })
+  expect_identical(told, "vorel_coarse_test")
+  w <- nothingCanPass(scorePathways(case$pathways, nperm = 100, null = case$null, fdr = 0.04))
+  expect_identical(conditionMessage(w), paste0(
+    "no test can pass fdr = 0.04 on its own: a lone discovery among 1 test needs p <= 0.04 (0.04 / 1), ",
+    "and the smallest p these tests can give is 0.0571; the exact test over the 70 label assignments ",
+    "of 4 v 4 samples cannot, whatever nperm is: 5 v 5 samples or more (252 assignments) can"))
   # The bundled contrasts, every test exact: within each sample m = 6, and
   # only "treated" has no pMin at or under 0.01 / 6 (its smallest is 2 / 1001);
   # at 0.012 / 6 = 0.002 it has one.
