@@ -20,9 +20,9 @@ checkFdrTarget <- function(fdr) {
 # arithmetic p.adjust() applies to the smallest p.
 canPassAlone <- function(pMin, m, fdr) m * pMin <= fdr
 
-# `rows` has the columns sample, p, pMin and exact; `design` the null's kind
-# (`null`), `alternative`, the fixed `nperm` (NULL under the sequential rule,
-# whose cap is `cap`), `exactLimit` and, for the nulls that relabel samples,
+# `rows` has the columns sample, p, pMin and exact; `design` (the settings
+# of scorePathways()) `alternative`, the fixed `nperm` (NULL under the
+# sequential rule), `exactLimit` and, for the nulls that relabel samples,
 # `group`.
 warnNothingCanPass <- function(rows, fdr, design) {
   tested <- !is.na(rows$p) & !is.na(rows$pMin)
