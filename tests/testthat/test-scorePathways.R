@@ -334,8 +334,9 @@ test_that("the sample-label null runs over a collection", {
   ids <- unique(unlist(lapply(vorelCollection, function(p) p$nodes$ID)))
   expr <- matrix(stats::rnorm(length(ids) * 8), ncol = 8, dimnames = list(ids, NULL))
   group <- factor(rep(c("a", "b"), each = 4))
-  result <- scorePathways(vorelCollection, nperm = 50, exactLimit = 50,
-                          null = sampleLabelNull(expr = expr, group = group))
+  result <- suppressWarnings(scorePathways(vorelCollection, nperm = 50, exactLimit = 50,
+                                           null = sampleLabelNull(expr = expr, group = group)),
+                             classes = "vorel_nothing_can_pass")
   expect_identical(nrow(result), length(vorelCollection))
   expect_false(anyNA(result$p))
 })
@@ -415,12 +416,12 @@ test_that("unusable arguments are refused before any pathway runs", {
   expectRefusals(cases, "scorePathways")
   # A background's missing values are told once, not once per pathway.
   warnings <- 0
-  withCallingHandlers(
+  suppressWarnings(withCallingHandlers(
     scorePathways(vorelCollection, x[, 1], nperm = 39, null = backgroundNull(background = c(stats::rnorm(100), NA))),
-    vorel_input_warning = function(w) {
+    vorel_background_na = function(w) {
       warnings <<- warnings + 1
       invokeRestart("muffleWarning")
-    })
+    }), classes = "vorel_nothing_can_pass")
   expect_identical(warnings, 1)
 })
 
