@@ -93,7 +93,7 @@ plot.vorel_pathway <- function(x, logFC = NULL, unmeasured = c("drop", "na", "ze
   if (layout == "kegg") {
     labels <- nodeLabels(x$nodes, labels)
     values <- markFiltered(mapValues(x, logFC, missing, colour), x$nodes$ID, logFC)
-    return(invisible(plotKegg(x, labels, values, legend, main, colour)))
+    return(invisible(plotKegg(x, labels, values, legend, main, colour, logFC)))
   }
   needPackage("igraph", "plot() of a pathway")
   look <- nodeLook(x, logFC, missing, labels, colour)

@@ -59,13 +59,14 @@
 #' }
 #' @export
 readGPML <- function(file, weights = NULL, order = "downstream", maxBytes = defaultMaxBytes,
-                     maxEdges = defaultMaxEdges, groups = "expand") {
-  readerErrors(file, readGPMLFile(file, weights, order, maxBytes, maxEdges, groups))
+                     maxEdges = defaultMaxEdges, expand = "none", ...) {
+  refuseReaderArguments(match.call(), "readGPML", names(formals(readGPML)))
+  readerErrors(file, readGPMLFile(file, weights, order, maxBytes, maxEdges, expand))
 }
 
-readGPMLFile <- function(file, weights, order, maxBytes, maxEdges, groups) {
+readGPMLFile <- function(file, weights, order, maxBytes, maxEdges, expand) {
   maxEdges <- checkLimit(maxEdges, "maxEdges")
-  groups <- checkChoice(groups, groupModes, "groups")
+  groups <- expandGroups(expand)
   root <- readXmlRoot(file, "readGPML()", "GPML", "Pathway", maxBytes)
   xml2::xml_ns_strip(root)
   source <- sprintf('"%s"', file)
@@ -75,7 +76,12 @@ readGPMLFile <- function(file, weights, order, maxBytes, maxEdges, groups) {
   nodes <- entries$nodes
   boxes <- entries$boxes
   members <- noMembers()
-  if (length(interactions$grouped$at)) {
+  if (groups == "none") {
+    read <- interactions$boxNodes
+    nodes <- boxNodeTable(entries$graph, read)
+    boxes <- boxDrawing(entries$graph, read)
+    members <- read$members
+  } else if (length(interactions$grouped$at)) {
     nodes <- groupNodeTable(nodes, interactions$grouped, entries$graph)
     boxes <- groupBoxes(boxes, interactions$grouped, entries$graph)
     members <- interactions$grouped$members
@@ -142,6 +148,15 @@ gpmlEntries <- function(root, source) {
   }
   table <- gpmlNodeTable(ids[isNode], gpmlNodeTypes[type[isNode]], label[isNode],
                          graphId[isNode], boxes[which(isNode), , drop = FALSE])
+  # Each data node's gene typed and labelled as the node table does it.
+  entryGenes <- rep(list(character(0)), length(all))
+  gene <- which(isNode & hasXref)
+  typed <- match(graphId[gene], table$boxes$entry)
+  graph$types <- graph$labels <- entryGenes
+  graph$types[gene] <- as.list(table$genes$type[typed])
+  graph$labels[gene] <- as.list(table$genes$label[typed])
+  graph$label <- rep(NA_character_, length(all))
+  graph$label[gene] <- table$genes$label[typed]
   other <- type[!isNode]
   other[other == ""] <- "no type"
   noXref <- which(isNode & !hasXref)
@@ -210,6 +225,7 @@ gpmlNodeTable <- function(ids, type, labels, entry, boxes) {
   rows$label[is.na(rows$label) | !nzchar(rows$label)] <- sub("^[^:]*:", "", rows$ID[is.na(rows$label) | !nzchar(rows$label)])
   drawn <- rows[c("ID", "entry", "x", "y", "width", "height", "shape", "slice", "slices")]
   rownames(drawn) <- NULL
+  genes <- rows[c("type", "label")]
   again <- rows$ID %in% rows$ID[duplicated(rows$ID)]
   if (any(again)) {
     shown <- rows$ID[again]
@@ -218,7 +234,7 @@ gpmlNodeTable <- function(ids, type, labels, entry, boxes) {
     rows <- rows[!duplicated(rows$ID), ]
   }
   rownames(rows) <- NULL
-  list(nodes = rows, boxes = drawn)
+  list(nodes = rows, boxes = drawn, genes = genes)
 }
 
 # --- interactions ------------------------------------------------------------
@@ -272,8 +288,10 @@ gpmlInteractions <- function(root, graph, source, maxEdges, groups, name) {
   budget <- maxEdges + length(unlist(graph$components, use.names = FALSE))
   members <- kgmlMembers(graph, wanted, budget, source)
   grouped <- if (groups == "node") keptGroups(graph, wanted, members, name)
+  boxes <- if (groups == "none") boxNodes(graph, wanted, members)
   nodesOf <- members$ids
   nodesOf[grouped$at] <- as.list(grouped$ids)
+  if (!is.null(boxes)) nodesOf <- boxes$nodeOf
   fromNodes <- toNodes <- rep(list(character(0)), length(used))
   fromNodes[ends] <- nodesOf[fromAt[ends]]
   toNodes[ends] <- nodesOf[toAt[ends]]
@@ -304,7 +322,8 @@ gpmlInteractions <- function(root, graph, source, maxEdges, groups, name) {
                                 count(sum(pairs > 1), "interaction")),
     if (length(grouped$at)) sprintf("groups kept as one node each: %d (of %s)", length(grouped$at),
                                     count(nrow(grouped$members), "member")),
+    if (!is.null(boxes)) boxNotes(boxes),
     edges$notes
   )
-  list(edges = edges$table, notes = notes, grouped = grouped, arrows = arrows)
+  list(edges = edges$table, notes = notes, grouped = grouped, arrows = arrows, boxNodes = boxes)
 }

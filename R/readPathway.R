@@ -126,13 +126,15 @@
 #' }
 #' @order 1
 #' @export
-readPathway <- function(file, format = NULL, ..., groups = "expand", OrgDb = NULL) {
-  groups <- checkChoice(groups, groupModes, "groups")
+readPathway <- function(file, format = NULL, ..., expand = "none", OrgDb = NULL) {
+  refuseReaderArguments(match.call(), "readPathway", names(formals(readPathway)), passes = TRUE)
+  expandGroups(expand)
   format <- pathwayFormat(file, format)
-  # Only KGML has groups; the other formats read the same either way.
+  # Only KGML and GPML have boxes and groups; the other formats read the
+  # same either way.
   p <- readerErrors(file, switch(format,
-                                 kgml = readKGML(file, ..., groups = groups),
-                                 gpml = readGPML(file, ..., groups = groups),
+                                 kgml = readKGML(file, ..., expand = expand),
+                                 gpml = readGPML(file, ..., expand = expand),
                                  sif = readSIF(file, ...),
                                  graphml = readGraphML(file, ...)))
   if (!is.null(OrgDb)) p <- labelNodes(p, OrgDb)
@@ -148,6 +150,7 @@ readPathway <- function(file, format = NULL, ..., groups = "expand", OrgDb = NUL
 #' @order 2
 #' @export
 readPathways <- function(x, format = NULL, ..., onError = c("stop", "skip"), OrgDb = NULL) {
+  refuseReaderArguments(match.call(), "readPathways", names(formals(readPathways)), passes = TRUE)
   onError <- checkChoice(onError, c("stop", "skip"), "onError")
   files <- pathwayFiles(x)
   names <- fileStemNames(files)
