@@ -45,10 +45,11 @@
 #' in `x`), `"first"` the first in `x`, `"mean"` their mean (the sum in the
 #' order of `x`, divided by the count). Missing values count only where a
 #' node has nothing else. One ID that reaches several nodes gives each its
-#' value. The IDs of a group node's members (a KEGG complex read with
-#' `readPathway(groups = "node")`) reach the group, by ID and by prefix (and
-#' so through `map` and `OrgDb`), so that its value is collapsed from its
-#' members' by the same rule: `"first"` then means the first in `x`.
+#' value. The IDs of a box or group node's members (a KEGG box of several
+#' genes or a complex, read with `readPathway(expand = "none")`; see its
+#' `members`) reach the node, by ID and by prefix (and so through `map` and
+#' `OrgDb`), so that its value is collapsed from its members' by the same
+#' rule: `"first"` then means the first in `x`.
 #'
 #' @section The result:
 #' The result holds a row (an element, for a vector `x`) for every node ID of
@@ -74,6 +75,12 @@
 #' `"lfcSE"`: each node's standard error of the value it kept, which
 #' [nodeScores()] shows beside the values (a negative standard error is
 #' refused, and one missing beside a value draws a warning naming its rows).
+#'
+#' For pathways with box or group nodes, it carries the attribute
+#' `"members"`: each member's own value, collapsed by the same rule, named
+#' by member ID (a vector for a vector `x`, else a matrix with a column per
+#' column), by which [plot()][plot.vorel_pathway()] and the pages draw a
+#' box's slices in their members' colours.
 #'
 #' It also carries the attribute `"background"`: one value per gene of `x`
 #' that was translated (through `map` or `OrgDb`; otherwise each ID of `x`,

@@ -14,20 +14,28 @@
 #' KEGG Compound `"kegg.compound:"`, PubChem `"pubchem.compound:"`, Wikidata
 #' `"wikidata:"` and a few more; other databases keep their name
 #' (`"Affy:1000_at"`). None of these prefixes is taken for a KEGG organism
-#' code. An xref drawn in several data nodes is one node, which keeps every
-#' box in the pathway's `boxes`. The label is the node's `TextLabel`.
+#' code. Under `expand = "none"` (the default) each data node is one node,
+#' and an xref drawn in several data nodes takes `"#2"`, `"#3"` in the file's
+#' order (`"ncbigene:1956#2"`), its gene in the pathway's `members`, as a
+#' KEGG box drawn again does; under `"boxes"` and `"all"` an xref drawn in
+#' several data nodes is one node, which keeps every box in the pathway's
+#' `boxes`. The label is the node's `TextLabel`.
 #'
 #' Edges come from `<Interaction>`s whose first and last `<Point>` name two
 #' nodes (`GraphRef`), with the sign of the last point's `ArrowHead`:
 #' `Arrow`, `mim-stimulation`, `mim-necessary-stimulation` and
 #' `mim-transcription-translation` give 1, `TBar` and `mim-inhibition` -1;
 #' `mim-binding`, `mim-conversion`, `mim-catalysis`, `mim-cleavage`,
-#' `mim-covalent-bond` and a plain line give no sign. A `<Group>` (a
-#' complex) is read as a KEGG group is (see the Groups section of
-#' [readPathway()]): under `groups = "expand"` an interaction with it
-#' reaches each of its members; under `groups = "node"` it is one node
-#' (`"group:WP254:d254c"`, from the map's ID and the group's GraphId), whose
-#' members the pathway's `members` lists. Not used, and counted in the
+#' `mim-covalent-bond` and a plain line give no sign. The edge table's
+#' `relation` column gives the place, among the file's `<Interaction>`s, of
+#' the interaction each edge comes from. A `<Group>` (a complex) is read as
+#' a KEGG group is (see Boxes and groups in [readPathway()]): under `expand =
+#' "none"` an interaction with it reaches it as one node, whose ID joins its
+#' members' IDs by `"+"` (`"ensembl:ENSG00000177885+hgnc.symbol:SOS1"`);
+#' under `"boxes"` it is one node too, `"group:WP254:d254c"` (from the map's
+#' ID and the group's GraphId); the pathway's `members` lists the members of
+#' either. Under `"all"` an interaction with it reaches each of its
+#' members. Not used, and counted in the
 #' notes: data nodes of other types or without a database or identifier,
 #' interactions without a sign, ends on an `<Anchor>` of another
 #' interaction, a `<Label>`, a `<Shape>` or nothing, self-links and repeats.
@@ -44,9 +52,13 @@
 #' refused. Reading GPML needs the package `xml2`.
 #'
 #' @inheritParams readPathway
-#' @param groups `"expand"` (the default) to carry an interaction of a group
-#'   to each of its members, or `"node"` to keep each group that an
-#'   interaction names as one node.
+#' @param expand `"none"` (the default) to read each data node, and each
+#'   group that an interaction names, as one node; `"boxes"` the same but
+#'   with an xref drawn in several data nodes as one node; `"all"` to carry
+#'   an interaction of a group to each of its members (see Boxes and groups
+#'   in [readPathway()]).
+#' @param ... Not used: an argument of another name is refused (`groups`
+#'   names the call that replaces it).
 #' @return A `vorel_pathway` object that also holds the map's `title` (its
 #'   `Name`), `name` (its WikiPathways ID, `"WP254"`, from its `Version`;
 #'   `NULL` without one) and `organism` (`"Homo sapiens"`).

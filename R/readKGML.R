@@ -1,17 +1,20 @@
 #' @rdname readPathway
 #' @section KGML:
 #' `readKGML()` reads the `<entry>` and `<relation>` elements of a KEGG
-#' pathway file. Nodes come from the entries of type `gene` and `compound`,
-#' one node per identifier: an entry that names several genes
-#' (`name="hsa:1956 hsa:2064"`) gives a node for each gene, and a gene
-#' drawn in several entries is one node. Node identifiers are the KEGG
+#' pathway file. Nodes come from the entries of type `gene` and `compound`
+#' (and the groups that relations name): under `expand = "none"` one node
+#' per entry (see Boxes and groups), under `"boxes"` and `"all"` one node
+#' per identifier, where an entry that names several genes
+#' (`name="hsa:1956 hsa:2064"`) gives a node for each gene and a gene drawn
+#' in several entries is one node. Gene and compound identifiers are the KEGG
 #' identifiers as written (`"hsa:1956"`, `"cpd:C00076"`). The node table's
 #' `label` column holds, for an entry's first gene, the first name of the
 #' entry's `<graphics>` element (KEGG lists there the first gene's symbol and
-#' its aliases, `"CDK4, CMM3, PSK-J3..."`); the entry's further genes keep
-#' their identifiers without the organism prefix as labels: [labelNodes()],
-#' or `OrgDb =`, gives every gene its symbol. `entry` holds the ids of the
-#' entries that name the node. Compounds have the type `"compound"`,
+#' its aliases, `"CDK4, CMM3, PSK-J3..."`), which also labels a box node; an
+#' entry's further genes keep their identifiers without the organism prefix
+#' as labels: [labelNodes()], or `OrgDb =`, gives every gene its symbol
+#' (and a box node its members' symbols). `entry` holds the ids of the
+#' entries that give the node. Compounds have the type `"compound"`,
 #' microRNAs `"miRNA"` (see MicroRNAs; every gene of an entry whose first
 #' name is a microRNA's is one), other genes `"gene"`.
 #'
@@ -21,23 +24,24 @@
 #' `"rectangle"`, `"circle"`, `"roundrectangle"`, `"line"`) come from the
 #' entry's `<graphics>` (`NA` without one), and `slice` and `slices` give a
 #' gene's place among its entry's genes and their count, as the map splits a
-#' box of several genes. A gene drawn in several entries keeps its first
-#' entry's box in these columns; the pathway's `boxes` part keeps every box
-#' the map draws, one row per entry and gene (`ID`, the node the box shows,
-#' `entry` and the columns above), and [plot()] and the pages draw them
-#' all; its `relations` part gives the entries each signed relation joins
-#' (`relation`, `value`, and `from` and `to`, the ids of the entries of each
-#' end, a group's with its members' entries), so that each is drawn between
-#' the boxes it joins. The edge table's `relation` column gives the place, among
-#' the file's `<relation>` elements, of the relation each edge comes from (a
-#' repeated edge keeps the first). These columns are not used in scoring.
+#' box of several genes (1 and 1 for a box node, which is the whole box). A
+#' gene drawn in several entries keeps its first entry's box in these
+#' columns; the pathway's `boxes` part keeps every box the map draws, one
+#' row per entry and gene (`ID`, the node the box shows, `entry`, the
+#' columns above, and under `expand = "none"` `member`, the gene of the
+#' slice), and [plot()] and the pages draw them all; its `relations` part
+#' gives the entries each signed relation joins (`relation`, `value`, and
+#' `from` and `to`, the ids of the entries of each end, a group's with its
+#' members' entries), so that each is drawn between the boxes it joins. The
+#' edge table's `relation` column gives the place, among the file's
+#' `<relation>` elements, of the relation each edge comes from, the same for
+#' every edge one relation expands into (a repeated edge keeps the first);
+#' `relationScores()` groups the edges by it. These columns are not used in
+#' scoring.
 #'
-#' Under `groups = "expand"` (the default; see Groups), an entry of type
-#' `group` (a complex) is no node of its own: a relation to
-#' or from a group is carried to each gene and compound of its components,
-#' just as a relation of a several-gene entry is carried to each gene. A
-#' relation from entry1 to entry2 becomes edges from entry1's nodes to
-#' entry2's, with a value from its `<subtype>` elements:
+#' A relation from entry1 to entry2 becomes an edge from entry1's node to
+#' entry2's (under `"boxes"` and `"all"`, from each of entry1's nodes to
+#' each of entry2's), with a value from its `<subtype>` elements:
 #'
 #' \tabular{ll}{
 #'   subtype \tab value \cr
