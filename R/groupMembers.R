@@ -50,7 +50,10 @@ reachMembers <- function(data, pathway) {
   covered <- which(data$rows >= 0L)
   values <- rbind(pick(data$rows[covered] + 1L), collapsed)
   if (!byRow) values <- values[, 1]
-  attr(values, "background") <- attr(data$values, "background", exact = TRUE)
+  # The background null draws from the values' genome-wide background, or
+  # without one from the values themselves: the caller's, not these rows.
+  kept <- attr(data$values, "background", exact = TRUE)
+  attr(values, "background") <- if (is.null(kept)) data$values else kept
   data$rows[covered] <- seq_along(covered) - 1L
   data$rows[boxes] <- length(covered) + seq_along(boxes) - 1L
   data$values <- values

@@ -167,6 +167,13 @@ test_that("values keyed by genes reach a box as mapIdentifiers() collapses them,
     suppressWarnings(testPathway(p, values, nperm = 50), classes = "vorel_input_warning")
   }
   expect_identical(tested(x)[c("score", "p")], tested(mapped)[c("score", "p")])
+  # The background null without a background draws from the values given,
+  # every gene of them, not from the rows the pathway's nodes read.
+  drawn <- function(null) {
+    set.seed(8)
+    suppressWarnings(testPathway(p, x, nperm = 200, null = null), classes = "vorel_input_warning")
+  }
+  expect_identical(drawn(backgroundNull())$p, drawn(backgroundNull(background = unname(x[!is.na(x)])))$p)
   # A value keyed by the box's own ID wins over its members'.
   own <- c(x, stats::setNames(9, cdk46Cyclins))
   expect_identical(nodeScores(p, own)$logFC[nodeScores(p, own)$ID == cdk46Cyclins], 9)
