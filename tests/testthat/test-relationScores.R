@@ -104,6 +104,25 @@ test_that("a relation is a key of the relation column, each edge where there is 
   expect_identical(text$score, rs$score)
 })
 
+test_that("on a map shaped like PI3K-Akt's, the expanded relation between two paralog boxes carries the score", {
+  skip_if_not_installed("xml2")
+  file <- test_path("fixtures", "pi3k-akt-boxes.kgml")
+  expanded <- readKGML(file, expand = "all")
+  boxes <- readKGML(file)
+  # The 24 growth factors and 50 receptors all up; the rest at random.
+  set.seed(3)
+  genes <- unique(expanded$nodes$ID)
+  logFC <- stats::setNames(stats::rnorm(length(genes)), genes)
+  up <- sprintf("hsa:%d", c(90001:90024, 90101:90150))
+  logFC[up] <- abs(logFC[up])
+  s <- summary(relationScores(expanded, logFC))
+  expect_identical(s$relation[[1]], 1L)
+  expect_identical(s$edges[[1]], 1200L)
+  expect_lt(s$remaining[[1]], 0.05)
+  # As one edge between two box nodes, no relation decides it.
+  expect_identical(nrow(summary(relationScores(boxes, logFC))), 0L)
+})
+
 test_that("a relation is decisive when its removal flips the score's sign or leaves at most half", {
   cases <- list(
     list(4, 2, TRUE), list(4, -2, TRUE), list(4, 2 + 1e-12, FALSE), list(4, 0, TRUE),
