@@ -58,8 +58,9 @@
 #'   summary(p)
 #' }
 #' @export
-readGPML <- function(file, weights = NULL, order = "downstream", maxBytes = defaultMaxBytes,
-                     maxEdges = defaultMaxEdges, groups = "expand") {
+readGPML <- function(file, weights = NULL, order = "average", orders = 64,
+                     maxBytes = defaultMaxBytes, maxEdges = defaultMaxEdges, groups = "expand") {
+  order <- orderChoice(order, orders)
   readerErrors(file, readGPMLFile(file, weights, order, maxBytes, maxEdges, groups))
 }
 

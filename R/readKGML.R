@@ -65,8 +65,9 @@
 #' a required attribute or repeat an entry id is refused.
 #' @order 3
 #' @export
-readKGML <- function(file, weights = NULL, order = "downstream", maxBytes = defaultMaxBytes,
-                     maxEdges = defaultMaxEdges, groups = "expand") {
+readKGML <- function(file, weights = NULL, order = "average", orders = 64,
+                     maxBytes = defaultMaxBytes, maxEdges = defaultMaxEdges, groups = "expand") {
+  order <- orderChoice(order, orders)
   readerErrors(file, readKGMLFile(file, weights, order, maxBytes, maxEdges, groups))
 }
 

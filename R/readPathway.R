@@ -126,15 +126,17 @@
 #' }
 #' @order 1
 #' @export
-readPathway <- function(file, format = NULL, ..., groups = "expand", OrgDb = NULL) {
+readPathway <- function(file, format = NULL, ..., order = "average", orders = 64, groups = "expand",
+                        OrgDb = NULL) {
   groups <- checkChoice(groups, groupModes, "groups")
+  checkOrderCount(orders)
   format <- pathwayFormat(file, format)
   # Only KGML has groups; the other formats read the same either way.
   p <- readerErrors(file, switch(format,
-                                 kgml = readKGML(file, ..., groups = groups),
-                                 gpml = readGPML(file, ..., groups = groups),
-                                 sif = readSIF(file, ...),
-                                 graphml = readGraphML(file, ...)))
+                                 kgml = readKGML(file, ..., order = order, orders = orders, groups = groups),
+                                 gpml = readGPML(file, ..., order = order, orders = orders, groups = groups),
+                                 sif = readSIF(file, ..., order = order, orders = orders),
+                                 graphml = readGraphML(file, ..., order = order, orders = orders)))
   if (!is.null(OrgDb)) p <- labelNodes(p, OrgDb)
   p
 }
@@ -147,7 +149,8 @@ readPathway <- function(file, format = NULL, ..., groups = "expand", OrgDb = NUL
 #'   naming the files skipped.
 #' @order 2
 #' @export
-readPathways <- function(x, format = NULL, ..., onError = c("stop", "skip"), OrgDb = NULL) {
+readPathways <- function(x, format = NULL, ..., order = "average", orders = 64,
+                         onError = c("stop", "skip"), OrgDb = NULL) {
   onError <- checkChoice(onError, c("stop", "skip"), "onError")
   files <- pathwayFiles(x)
   names <- fileStemNames(files)
@@ -156,9 +159,10 @@ readPathways <- function(x, format = NULL, ..., onError = c("stop", "skip"), Org
   # A loop, not lapply(): errors then carry the caller's call.
   for (i in seq_along(files)) {
     if (onError == "stop") {
-      out[[i]] <- readPathway(files[[i]], format, ..., OrgDb = OrgDb)
+      out[[i]] <- readPathway(files[[i]], format, ..., order = order, orders = orders, OrgDb = OrgDb)
     } else {
-      p <- tryCatch(readPathway(files[[i]], format, ..., OrgDb = OrgDb), vorel_input_error = identity)
+      p <- tryCatch(readPathway(files[[i]], format, ..., order = order, orders = orders,
+                                OrgDb = OrgDb), vorel_input_error = identity)
       if (inherits(p, "error")) failed[[i]] <- conditionMessage(p) else out[[i]] <- p
     }
   }

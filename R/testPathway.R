@@ -310,6 +310,8 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000, null = permutation
                        keepNull, sequential, settings$alternative)
   }
   result <- testTable(observed$score, nulls, settings$alternative, columnNames(data), missing)
+  # Over several orders, each order's own score, for the print's spread.
+  attr(result, "orderScores") <- orderScoresOf(pathway, data, missing, result$sample)
   if (null == "samples") result <- noneCounted(result, drawn, tCutoff)
   result <- noSignedEdge(result, pathway)
   if (null != "samples") result <- oneSignedValues(result, oneSigned)

@@ -142,19 +142,21 @@
 #' )
 #' summary(p)
 #' @export
-vorelPathway <- function(nodes, edges = NULL, order = "downstream") {
-  groupedPathway(nodes, edges, order)
+vorelPathway <- function(nodes, edges = NULL, order = "average", orders = 64) {
+  groupedPathway(nodes, edges, orderChoice(order, orders))
 }
 
 # vorelPathway() with the members of group nodes, for readKGML(groups =
 # "node"): the members are part of what the stamp covers, so they go in
-# before it is taken.
-groupedPathway <- function(nodes, edges = NULL, order = "downstream", members = noMembers()) {
+# before it is taken. `order` is an order, or orderChoice()'s order and
+# number of orders.
+groupedPathway <- function(nodes, edges = NULL, order = "average", members = noMembers()) {
+  choice <- if (inherits(order, "vorel_order_choice")) order else orderChoice(order, 64L)
   nodes <- checkNodeTable(nodes)
   edges <- checkEdgeTable(edges, nodes$ID)
-  order <- checkProcessingOrder(order, nodes$ID)
+  order <- checkProcessingOrder(choice$order, nodes$ID)
   warnUnsigned(edges$table$value)
-  resolvePathway(nodes, edges, order, members = members)
+  resolvePathway(nodes, edges, order, members = members, orders = choice$orders)
 }
 
 # Without a signed edge no link takes anything in, so the logFC values change

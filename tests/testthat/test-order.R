@@ -22,7 +22,7 @@ test_that("cycles are condensed: a component comes after every component it link
   # B <-> C is one component; A links into it, it links to D.
   p <- vorelPathway(data.frame(ID = c("A", "B", "C", "D", "E")),
                     data.frame(from = c("A", "B", "C", "C", "E"), to = c("B", "C", "B", "D", "A"),
-                               value = 1))
+                               value = 1), order = "downstream")
   expect_identical(processingOrder(p), c("D", "B", "C", "A", "E"))
   expect_identical(p$graph$cyclic, c(FALSE, TRUE, TRUE, FALSE, FALSE))
   expect_identical(p$graph$level, c(2L, 1L, 1L, 0L, 3L))
@@ -38,9 +38,9 @@ test_that("the order and the score do not depend on the row order of either tabl
   set.seed(12)
   for (i in 1:20) {
     t <- randomTables(sample(3:80, 1), links = 3, dag = i %% 2 == 0)
-    p <- vorelPathway(t$nodes, t$edges)
+    p <- vorelPathway(t$nodes, t$edges, order = "downstream")
     x <- randomLogFC(p, columns = 3)
-    q <- vorelPathway(shuffled(t)$nodes, shuffled(t)$edges)
+    q <- vorelPathway(shuffled(t)$nodes, shuffled(t)$edges, order = "downstream")
     expect_identical(processingOrder(q), processingOrder(p))
     score <- function(p) suppressWarnings(scorePathway(p, x), classes = "vorel_one_sign")
     expect_identical(score(q), score(p))
