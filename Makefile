@@ -141,10 +141,14 @@ fuzz: build
 # and of what the check's memo and the removed prefetch requests buy a job
 # (bench/worth.md; the requests in builds of their last commit), and of reading
 # WikiPathways maps against KEGG maps of one size (bench/gpml.md), and of
-# vorelPathway() from 1e5 to 3e6 nodes (bench/builds.md). The
+# vorelPathway() from 1e5 to 3e6 nodes (bench/builds.md), and of order =
+# "average" against one order, and of an acyclic pathway against the build
+# in BENCH_BASE_LIB where given (bench/orders.md). The
 # collection timings start at most BENCH_WORKERS workers (every core: make
 # bench BENCH_WORKERS=$$(nproc)); the machine is shared.
 BENCH_WORKERS ?= 8
+# The library of an earlier build for bench/orders.R's acyclic figure before (empty: none).
+BENCH_BASE_LIB ?=
 bench: build
 	$(WITH_LIB) $(RSCRIPT) bench/run.R
 	$(WITH_LIB) VOREL_BENCH_WORKERS=$(BENCH_WORKERS) $(RSCRIPT) bench/layer.R
@@ -158,6 +162,7 @@ bench: build
 	$(WITH_LIB) $(PARALLEL_MAKE) $(RSCRIPT) bench/worth.R
 	$(WITH_LIB) $(RSCRIPT) bench/gpml.R
 	$(WITH_LIB) $(RSCRIPT) bench/builds.R
+	$(WITH_LIB) VOREL_BENCH_BASE_LIB=$(BENCH_BASE_LIB) $(RSCRIPT) bench/orders.R
 
 # The realistic job (300 pathways x 500 samples x nperm 1e4 on REALISTIC_WORKERS
 # workers) side by side with the version at commit BASE (by default the code

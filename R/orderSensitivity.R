@@ -71,8 +71,13 @@ orderSensitivity <- function(pathway, logFC = NULL, orders = 100, nperm = 0,
 
 # 0 (no test), or a count of draws.
 checkTestDraws <- function(nperm) {
-  if (identical(nperm, 0) || identical(nperm, 0L)) return(0L)
-  checkCount(nperm, "nperm")
+  if (is.numeric(nperm) && length(nperm) == 1 && !is.na(nperm) && nperm == 0) return(0L)
+  if (!is.numeric(nperm) || length(nperm) != 1 || is.na(nperm) || nperm < 1 ||
+      nperm != trunc(nperm) || nperm > .Machine$integer.max) {
+    inputError(sprintf("nperm must be 0 (scores only) or one whole number of at least 1, not %s",
+                       paste(format(nperm), collapse = ", ")))
+  }
+  as.integer(nperm)
 }
 
 # A uniform random permutation of each strongly connected component's node

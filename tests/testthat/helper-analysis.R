@@ -29,9 +29,10 @@ randomTables <- function(n, links = 2, dag = FALSE, types = c("gene", "gene", "m
 # A draw may have no edges, or only edges of value 0, which draws a warning.
 # One processing order unless `order` says otherwise: the tests that use it
 # compare single passes with the routine and the R model.
-randomPathway <- function(..., order = "downstream") {
+randomPathway <- function(..., order = "downstream", orders = 64) {
   t <- randomTables(...)
-  suppressWarnings(vorelPathway(t$nodes, t$edges, order = order), classes = "vorel_unsigned_pathway")
+  suppressWarnings(vorelPathway(t$nodes, t$edges, order = order, orders = orders),
+                   classes = "vorel_unsigned_pathway")
 }
 
 # Random logFC values for the pathway's nodes, some missing, some absent.
