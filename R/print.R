@@ -136,6 +136,14 @@ orderLine <- function(order, orders = 1L) {
 #' (its null scores and counts cut to the rows it keeps); one that lost
 #' columns is a plain data frame.
 #'
+#' A test of a pathway of several processing orders (`order = "average"` on
+#' a pathway with cycles, see [vorelPathway()]) keeps each order's own score
+#' of each column as the attribute `"orderScores"` (an orders x columns
+#' matrix, whose column means are the scores); print and summary then give,
+#' for each column whose single orders disagree on the sign of the score,
+#' the range of their scores. Whether single orders also disagree on the
+#' side of 0.05 takes a test per order: [orderSensitivity()] with `nperm`.
+#'
 #' @param x,object A `"vorel_test"` result, or its summary.
 #' @param ... Passed on to the data frame's `print()`.
 #' @return `print()` returns `x` invisibly; `summary()` an object of class

@@ -86,8 +86,13 @@
 #' @param file The path of a pathway file.
 #' @param format `"kgml"`, `"gpml"`, `"sif"`, `"graphml"`, or `NULL` to go by the
 #'   extension of `file` (of each file, for `readPathways()`).
-#' @param ... Passed to the reader: `weights`, `order`, `maxBytes` and
+#' @param ... Passed to the reader: `weights`, `maxBytes` and
 #'   `maxEdges` for every format, `value` for GraphML.
+#' @param order The processing order, as for [vorelPathway()]: by default
+#'   `"average"`, the mean score over `orders` orders of each cycle's nodes
+#'   (`order = "downstream"` gives the one order of earlier versions).
+#' @param orders The number of processing orders `order = "average"` takes the
+#'   mean over, as for [vorelPathway()].
 #' @param groups `"expand"` (the default) to carry a relation of a KEGG group
 #'   to every gene and compound of it, or `"node"` to keep each group that a
 #'   relation names as one node (see Groups). Only KGML has groups.
@@ -98,7 +103,6 @@
 #' @param maxEdges The most edges the file may give (see Limits).
 #' @param weights `NULL`, a numeric vector named by node identifier, or a
 #'   function of the node table (see Weights).
-#' @param order The processing order, as for [vorelPathway()].
 #' @return `readPathway()` and the readers: a `vorel_pathway` object.
 #'   A KGML pathway also holds the map's `name` (`"path:hsa04110"`) and
 #'   `title` (`"Cell cycle"`), `NULL` when the file has none.

@@ -9,14 +9,31 @@
 \alias{readGraphML}
 \title{Read a pathway from a KGML, SIF or GraphML file}
 \usage{
-readPathway(file, format = NULL, ..., groups = "expand", OrgDb = NULL)
+readPathway(
+  file,
+  format = NULL,
+  ...,
+  order = "average",
+  orders = 64,
+  groups = "expand",
+  OrgDb = NULL
+)
 
-readPathways(x, format = NULL, ..., onError = c("stop", "skip"), OrgDb = NULL)
+readPathways(
+  x,
+  format = NULL,
+  ...,
+  order = "average",
+  orders = 64,
+  onError = c("stop", "skip"),
+  OrgDb = NULL
+)
 
 readKGML(
   file,
   weights = NULL,
-  order = "downstream",
+  order = "average",
+  orders = 64,
   maxBytes = defaultMaxBytes,
   maxEdges = defaultMaxEdges,
   groups = "expand"
@@ -25,7 +42,8 @@ readKGML(
 readSIF(
   file,
   weights = NULL,
-  order = "downstream",
+  order = "average",
+  orders = 64,
   maxBytes = defaultMaxBytes,
   maxEdges = defaultMaxEdges
 )
@@ -34,7 +52,8 @@ readGraphML(
   file,
   value = NULL,
   weights = NULL,
-  order = "downstream",
+  order = "average",
+  orders = 64,
   maxBytes = defaultMaxBytes,
   maxEdges = defaultMaxEdges
 )
@@ -45,8 +64,15 @@ readGraphML(
 \item{format}{\code{"kgml"}, \code{"gpml"}, \code{"sif"}, \code{"graphml"}, or \code{NULL} to go by the
 extension of \code{file} (of each file, for \code{readPathways()}).}
 
-\item{...}{Passed to the reader: \code{weights}, \code{order}, \code{maxBytes} and
+\item{...}{Passed to the reader: \code{weights}, \code{maxBytes} and
 \code{maxEdges} for every format, \code{value} for GraphML.}
+
+\item{order}{The processing order, as for \code{\link[=vorelPathway]{vorelPathway()}}: by default
+\code{"average"}, the mean score over \code{orders} orders of each cycle's nodes
+(\code{order = "downstream"} gives the one order of earlier versions).}
+
+\item{orders}{The number of processing orders \code{order = "average"} takes the
+mean over, as for \code{\link[=vorelPathway]{vorelPathway()}}.}
 
 \item{groups}{\code{"expand"} (the default) to carry a relation of a KEGG group
 to every gene and compound of it, or \code{"node"} to keep each group that a
@@ -64,8 +90,6 @@ naming the files skipped.}
 
 \item{weights}{\code{NULL}, a numeric vector named by node identifier, or a
 function of the node table (see Weights).}
-
-\item{order}{The processing order, as for \code{\link[=vorelPathway]{vorelPathway()}}.}
 
 \item{maxBytes}{The most bytes a reader reads from the file, inflated
 bytes included (see Limits).}
