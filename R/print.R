@@ -137,7 +137,7 @@ orderLine <- function(order, orders = 1L) {
 #' columns is a plain data frame.
 #'
 #' A test of a pathway of several processing orders (`order = "average"` on
-#' a pathway with cycles, see [vorelPathway()]) keeps each order's own score
+#' a pathway with cycles, see [vorelPathway()]) under a gene-level null keeps each order's own score
 #' of each column as the attribute `"orderScores"` (an orders x columns
 #' matrix, whose column means are the scores); print and summary then give,
 #' for each column whose single orders disagree on the sign of the score,

@@ -34,7 +34,7 @@ how many nodes of each type the column measures. A result cut with \code{[},
 columns is a plain data frame.
 
 A test of a pathway of several processing orders (\code{order = "average"} on
-a pathway with cycles, see \code{\link[=vorelPathway]{vorelPathway()}}) keeps each order's own score
+a pathway with cycles, see \code{\link[=vorelPathway]{vorelPathway()}}) under a gene-level null keeps each order's own score
 of each column as the attribute \code{"orderScores"} (an orders x columns
 matrix, whose column means are the scores); print and summary then give,
 for each column whose single orders disagree on the sign of the score,

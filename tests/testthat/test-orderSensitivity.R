@@ -92,6 +92,12 @@ test_that("a test's print and summary give the spread where single orders disagr
                   format(min(each), digits = 4), format(max(each), digits = 4))
   expect_identical(utils::tail(capture.output(print(r)), 1), line)
   expect_true(line %in% capture.output(print(summary(r))))
+  # The orders' scores are the test's own, whatever the unmeasured rule.
+  gappy <- x[-(1:4)]
+  for (missing in c("drop", "na", "zero")) {
+    g <- suppressWarnings(testPathway(p, gappy, nperm = 20, unmeasured = missing))
+    expect_identical(Reduce("+", as.list(attr(g, "orderScores")[, 1])) / 2, g$score, info = missing)
+  }
   # Orders that agree, and a pathway of one order, say nothing of them.
   set.seed(1)
   agree <- testPathway(p, stats::setNames(stats::rnorm(nrow(p$nodes)), p$nodes$ID), nperm = 99)
