@@ -22,8 +22,19 @@
 #' after [set.seed()] the results are the same, bit for bit, under every
 #' plan, every number of workers and every chunking. Under the sequential
 #' plan nothing is sent anywhere, so future's `future.globals.maxSize`
-#' limits only what other plans send to their workers; scores alone
-#' (`nperm = 0`) are then found in the session, without a future per task.
+#' limits only what other plans send to their workers. Scores alone
+#' (`nperm = 0`) are found in the session under every plan, without a future
+#' per task: a pathway's pass costs less than sending it to a worker (on 8
+#' local workers, 300 pathways by 500 columns took twice as long as in the
+#' session).
+#' Tests also run in the session, under any plan, when their estimated work
+#' there is under 2 seconds (from the pathways' nodes and edges, the columns
+#' and the draws: nperm, or for [sequentialDraws()] the draws of a p near
+#' 0.01 within its cap): starting the workers and loading the package on
+#' each costs about a second on 8 local ones, more than such work. The
+#' results, and where the session's generator goes on from, are the same
+#' either way. `options(vorel.inSessionSeconds = 0)` sends every test to the
+#' workers, `Inf` keeps every one in the session.
 #'
 #' @section Progress:
 #' Progress is signalled through progressr, one step per pathway, and shown
@@ -48,11 +59,28 @@
 #' `fdr` and the like are `NA` and `error` says why, while `score` stays.
 #' Other warnings are raised as usual, each starting with the name of its
 #' pathway, and the tests whose `pMin` is above 0.05 are named in one
-#' warning of class `"vorel_coarse_test"`.
+#' warning of class `"vorel_coarse_test"`; so is a collection none of whose
+#' tests could pass `fdr` on its own (see Tests that cannot pass).
 #'
 #' Only the package's own input errors (class `"vorel_input_error"`, such
 #' as a malformed pathway) become rows: any other error, an interrupt and a
 #' time limit set with [setTimeLimit()] stop the whole call.
+#'
+#' @section Tests that cannot pass:
+#' The Benjamini-Hochberg correction over `m` tests passes a lone discovery
+#' only when its p is at most `fdr / m`: among 300 pathways at 0.05, p <=
+#' 1.7e-4. No test reports a p below its `pMin`, so when every test of a
+#' sample has its `pMin` above `fdr / m`, no pathway there can pass on its
+#' own, however strong its signal; only many tests near their floor together
+#' could. An exact sample-label test of 6 v 6 samples, for one, enumerates
+#' 924 label assignments and gives no p below 0.0043. `scorePathways()` then
+#' warns (class `"vorel_nothing_can_pass"`, also a `"vorel_coarse_test"` and
+#' a `"vorel_input_warning"`) and names what would let a lone test pass: the
+#' `nperm` (or the [sequentialDraws()] cap) for a drawn null; the group
+#' sizes for an exact sample-label test (9 v 9 for 300 pathways at 0.05,
+#' drawn 11 999 times or more); more measured nodes for an exact gene-level
+#' test. The target is kept as the result's attribute `"fdrTarget"`, which
+#' [plot.vorel_collection()] rings and the result's print counts.
 #'
 #' @param pathways A named list of [vorelPathway()] objects, such as
 #'   [vorelCollection].
@@ -70,6 +98,11 @@
 #'   [permutationNull()], [backgroundNull()] or [sampleLabelNull()].
 #' @param alternative,lfcCutoff,exactLimit As for [testPathway()].
 #' @param unmeasured As for [testPathway()]; it applies to the scores too.
+#' @param fdr The collection's FDR target, a number above 0 and below 1: the
+#'   Benjamini-Hochberg level that [plot.vorel_collection()] rings and the
+#'   result's print counts. With tests, a warning of class
+#'   `"vorel_nothing_can_pass"` says when no row's `pMin` could pass it on its
+#'   own (see Tests that cannot pass).
 #' @param minSize,maxSize The fewest and the most measured nodes a pathway
 #'   must have in a column to be scored and tested there.
 #' @param future.chunk.size,future.scheduling Passed to
@@ -91,7 +124,8 @@
 #'   and node type, the nodes and how many the column measures; the
 #'   attribute `"scored"` records what was scored (each pathway's stamp, a
 #'   hash of its values as scored per column, `unmeasured`, `lfcCutoff` and the
-#'   null), which [writeCollectionPage()] checks.
+#'   null), which [writeCollectionPage()] checks; the attribute `"fdrTarget"`
+#'   is `fdr`.
 #' @examples
 #' set.seed(1)
 #' result <- scorePathways(vorelCollection, vorelContrasts, nperm = 500)
@@ -108,13 +142,14 @@
 scorePathways <- function(pathways, logFC = NULL, nperm = 0, null = permutationNull(),
                           alternative = c("two.sided", "greater", "less"),
                           unmeasured = c("drop", "na", "zero"), minSize = 1, maxSize = Inf,
-                          lfcCutoff = 0, exactLimit = 1e4, future.chunk.size = NULL,
+                          lfcCutoff = 0, exactLimit = 1e4, fdr = 0.05, future.chunk.size = NULL,
                           future.scheduling = 1, ...) {
   refuseOldArguments(match.call(), "scorePathways", names(formals(scorePathways)))
   checkLogFCText(logFC)
   args <- checkCollectionArguments(pathways, logFC, nperm, null, alternative, unmeasured, minSize,
                                    maxSize, future.chunk.size, future.scheduling, lfcCutoff,
                                    exactLimit)
+  fdr <- checkFdrTarget(fdr)
   if (args$null == "background" && args$tests) {
     # A background that no pathway could draw from is refused once, here.
     backgroundPools(args$background, list(values = logFC), length(args$samples), args$strata)
@@ -136,6 +171,7 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0, null = permutationN
     result$error <- oneSignedErrors(result, args$samples[oneSigned])
     warnSmallestP(sprintf('"%s" for "%s"', result$pathway, result$sample), result$pMin,
                   result$exact, args$null, args$alternative)
+    warnNothingCanPass(result, fdr, args)
   }
   rownames(result) <- NULL
   record <- collectionRecord(pathways, result$.values, args)
@@ -143,6 +179,7 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0, null = permutationN
   class(result) <- c("vorel_collection", "data.frame")
   attr(result, "typeCoverage") <- types
   attr(result, "scored") <- record
+  attr(result, "fdrTarget") <- fdr
   result
 }
 
@@ -201,11 +238,17 @@ blankRows <- function(samples, tests) {
 # but the tasks and settings: future measures the frame the call comes from,
 # and scorePathways()'s holds the whole collection and logFC.
 runTasks <- function(tasks, shared, progress, order, seeded) {
+  # Scores alone draw nothing: they run here under every plan, in the order
+  # the chunks would run them. A pass over a pathway costs microseconds, less
+  # than sending it to a worker, and a future's capture and relay of its
+  # conditions is a large part of a small task's cost.
+  if (!seeded && !is.null(order$ordering)) return(runHere(tasks, shared, progress, order$ordering))
+  seeds <- if (seeded) taskSeeds(length(tasks))
+  # Small work runs here too, from the streams the workers would use.
+  if (seeded && !is.null(order$ordering) && !useWorkers(tasks, shared)) {
+    return(runSeededHere(tasks, shared, progress, order$ordering, seeds))
+  }
   if (inherits(future::plan(), "sequential")) {
-    # Scores alone draw nothing and nothing is sent: the tasks run here, in
-    # the order the chunks would run them, without a future's capture and
-    # relay of their conditions (a large part of a small task's cost).
-    if (!seeded && !is.null(order$ordering)) return(runHere(tasks, shared, progress, order$ordering))
     # Nothing is exported under the sequential plan: future's measure of what
     # would be (a serialization of every task) is skipped.
     old <- options(future.globals.maxSize = Inf)
@@ -216,7 +259,7 @@ runTasks <- function(tasks, shared, progress, order, seeded) {
     # Each pathway's stream is tied to its place in the list, not to its
     # chunk or to the order the chunks run in, so results are the same under
     # every plan and chunking.
-    future.seed = if (seeded) TRUE else NULL,
+    future.seed = seeds,
     # The tasks are data and scoreTask() lives in the namespace: there are no
     # globals to find, and searching the tasks for them would cost more than
     # scoring them.
