@@ -54,20 +54,17 @@ void PathwayScorer::renumber() {
   ordered_ = true;
 }
 
+void PathwayScorer::atOrder(std::size_t k) {
+  p_ = &views_[k];
+  current_ = k;
+}
+
 template <class Pass>
 void PathwayScorer::meanOverOrders(int width, double* totals, Pass pass) {
-  // Back to the first order however the passes end.
-  struct Restore {
-    PathwayScorer* s;
-    ~Restore() {
-      s->p_ = s->base_;
-      s->current_ = 0;
-    }
-  } restore{this};
+  const FirstOrderAgain restore{this};
   const std::size_t lanes = static_cast<std::size_t>(width);
   for (std::size_t k = 0; k < views_.size(); ++k) {
-    p_ = &views_[k];
-    current_ = k;
+    atOrder(k);
     if (k == 0) {
       pass(totals);
       continue;
@@ -116,16 +113,9 @@ void PathwayScorer::scoreEachOrder(const signed char* sign, double* totals,
     totals[0] = scoreOnce(sign, nullptr, scale);
     return;
   }
-  struct Restore {
-    PathwayScorer* s;
-    ~Restore() {
-      s->p_ = s->base_;
-      s->current_ = 0;
-    }
-  } restore{this};
+  const FirstOrderAgain restore{this};
   for (std::size_t k = 0; k < views_.size(); ++k) {
-    p_ = &views_[k];
-    current_ = k;
+    atOrder(k);
     totals[k] = scoreOnce(sign, nullptr, scale);
   }
 }

@@ -104,6 +104,17 @@ class PathwayScorer {
   void twoBlocksOnce(const signed char* first, const signed char* second, double* totals,
                      const ColumnScale* scale);
   void drawnOnce(const DrawnCodes& codes, int lanes, int used, double* totals);
+  // Views order k from now on.
+  void atOrder(std::size_t k);
+  // Back to the first order when it goes out of scope, however the passes
+  // end.
+  struct FirstOrderAgain {
+    PathwayScorer* scorer;
+    ~FirstOrderAgain() {
+      scorer->p_ = scorer->base_;
+      scorer->current_ = 0;
+    }
+  };
   // Runs pass(totals) once per order into scratch and leaves the mean of
   // each of `width` lanes in totals.
   template <class Pass>
