@@ -340,8 +340,7 @@ collectionTasks <- function(pathways, args) {
 nodeIdsOf <- function(pathway) {
   ids <- if (is.list(pathway) && is.data.frame(pathway$nodes)) pathway$nodes$ID
   if (!is.character(ids)) return(character(0))
-  # Rows named by a group's members travel too, so that the task can tell a
-  # caller who keyed values by members rather than by the group.
+  # Rows named by a box's or group's members travel too: they give its value.
   members <- if (is.data.frame(pathway$members)) pathway$members$ID
   c(ids, if (is.character(members)) members)
 }
@@ -487,9 +486,6 @@ scoreOne <- function(pathway, name, args) {
         for (column in testColumns) rows[[column]][inside] <- test[[column]]
         rows$error[inside] <- attr(test, "untestable")
         rows$.values[inside] <- attr(test, "scored")$values
-      } else if (args$null != "samples") {
-        # The test would have told it.
-        warnUnreachedGroups(pathway, enc2utf8(data$keys))
       }
     } else {
       # The observed scores without the node x column values a test draws
@@ -542,8 +538,7 @@ sizeData <- function(pathway, args) {
     rows <- suppressWarnings(measuredRows(pathway, args$expr), classes = "vorel_input_warning")
     return(pathwayData(pathway, stats::setNames(ifelse(rows >= 0L, 0, NA_real_), ids)))
   }
-  named <- logFCRows(args$logFC, ids)
-  cutValues(givenData(args$logFC, named$rows, named$keys), args$lfcCutoff)
+  pathwayData(pathway, args$logFC, args$lfcCutoff)
 }
 
 # The columns of a logFC matrix, or of a background matrix (each of a list

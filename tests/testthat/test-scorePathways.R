@@ -123,9 +123,11 @@ test_that("scores alone give one table, types and warnings under the sequential 
                sprintf('logFC names 1 pathway node more than once: "%s"', twice), fixed = TRUE,
                all = FALSE)
   expect_match(here$transposed$table$error, "^logFC has the pathway's node IDs as column names")
-  expect_match(here$members$warnings,
-               '^pathway "complex": logFC names members of 1 group node but not the groups themselves: "group:1"',
-               all = FALSE)
+  # Values keyed by a complex's members reach it, as mapIdentifiers() would.
+  expect_false(any(grepl('pathway "complex"', here$members$warnings, fixed = TRUE)))
+  scored <- here$members$table
+  expect_identical(scored$score[scored$pathway == "complex"][[1]],
+                   unclass(scorePathway(complex$complex, members[, 1]))[[1]])
   future::plan(future::multisession, workers = 2)
   for (case in names(cases)) expect_identical(run(cases[[case]]), here[[case]], label = case)
 })
