@@ -182,9 +182,9 @@ test_that("the notes say what the relations leave of the score", {
   p <- cyclicPathway()
   one <- relationScores(p, c(A = 1, B = 1, C = 1, D = 1, E = 1))
   expect_identical(capture.output(summary(one)), c(
-    " relation from to edges score remaining",
-    "        1    A  B     2 -0.88 -1.222222",
-    "The score (0.72) rests on 1 relation: removing that one alone flips its sign or leaves half of it or less (relation 1 (A -> B, 2 edges) gives -0.88)."))
+    " relation from to edges     score remaining",
+    "        1    A  B     2 0.1533333 0.1469649",
+    "The score (1.043) rests on 1 relation: removing that one alone flips its sign or leaves half of it or less (relation 1 (A -> B, 2 edges) gives 0.1533)."))
   calm <- calmMap()
   none <- relationScores(calm$p, calm$logFC)
   expect_identical(Vorel:::decisiveNote(summary(none)), sprintf(
