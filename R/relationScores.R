@@ -21,9 +21,11 @@
 #' measures no node gives `NA` scores and a warning, as for [scorePathway()].
 #'
 #' The scores come from one compiled call, one pass over the pathway per
-#' relation: the cost grows with the number of relations times the number
-#' of links (bench/relations.md gives it for a pathway of 1 000 nodes and
-#' 3 000 edges).
+#' relation and per processing order (a pathway scored as the mean over
+#' several orders is scored so without each relation too): the cost grows
+#' with the number of relations times the number of links, times the
+#' orders. bench/relations.md gives it for a pathway of 1 000 nodes and
+#' 3 000 edges: 17 ms in one order, 2.5 s as one cycle over 64 orders.
 #'
 #' @inheritParams nodeScores
 #' @return A data frame with one row per source relation, in the order of

@@ -82,9 +82,11 @@ gives the pathway's own score (its \code{measured} is \code{FALSE}). A column th
 measures no node gives \code{NA} scores and a warning, as for \code{\link[=scorePathway]{scorePathway()}}.
 
 The scores come from one compiled call, one pass over the pathway per
-relation: the cost grows with the number of relations times the number
-of links (bench/relations.md gives it for a pathway of 1 000 nodes and
-3 000 edges).
+relation and per processing order (a pathway scored as the mean over
+several orders is scored so without each relation too): the cost grows
+with the number of relations times the number of links, times the
+orders. bench/relations.md gives it for a pathway of 1 000 nodes and
+3 000 edges: 17 ms in one order, 2.5 s as one cycle over 64 orders.
 }
 \examples{
 p <- vorelPathway(
