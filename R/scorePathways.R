@@ -272,7 +272,7 @@ scoreTask <- function(task, args, progress) {
 # a name kept so that repeated names are still told. Input a pathway could
 # not read that way goes whole, and each pathway reports it as on its own.
 collectionTasks <- function(pathways, args) {
-  slot <- if (args$null == "samples") "expr" else "logFC"
+  slot <- if (takesExpr(args$null)) "expr" else "logFC"
   values <- args[[slot]]
   picked <- rowsByPathway(values, lapply(pathways, nodeIdsOf))
   byRow <- is.matrix(values)
@@ -433,7 +433,7 @@ scoreOne <- function(pathway, name, args) {
       coverage <- typedCoverage(counts)
       types <- typeColumns(counts, columnNames(data))
       # Under the sample-label null only a test knows the values it scores.
-      if (args$null != "samples") rows$.values <- scoredValuesHash(pathway, data)
+      if (!takesExpr(args$null)) rows$.values <- scoredValuesHash(pathway, data)
       inside <- measured > 0L & measured >= args$minSize & measured <= args$maxSize
       if (any(inside)) {
         test <- testPathway(pathway, someColumns(args$logFC, inside, samples),
@@ -444,7 +444,7 @@ scoreOne <- function(pathway, name, args) {
         for (column in testColumns) rows[[column]][inside] <- test[[column]]
         rows$error[inside] <- attr(test, "untestable")
         rows$.values[inside] <- attr(test, "scored")$values
-      } else if (args$null != "samples") {
+      } else if (!takesExpr(args$null)) {
         # The test would have told it.
         warnUnreachedGroups(pathway, enc2utf8(data$keys))
       }
@@ -486,7 +486,9 @@ taskNull <- function(args, inside) {
   switch(args$null,
          permutation = permutationNull(args$strata),
          background = backgroundNull(someColumns(args$background, inside), args$strata),
-         samples = sampleLabelNull(args$expr, args$group, args$tCutoff))
+         samples = sampleLabelNull(args$expr, args$group, args$tCutoff),
+         coherence = coherenceNull(args$expr, args$group, args$strata,
+                                   expectationDraws = args$expectationDraws))
 }
 
 # What a test's sizes are counted from, as its observed scores count them:
@@ -495,8 +497,8 @@ taskNull <- function(args, inside) {
 # told there once.
 sizeData <- function(pathway, args) {
   ids <- pathway$nodes$ID
-  if (args$null == "samples") {
-    rows <- suppressWarnings(measuredRows(pathway, args$expr), classes = "vorel_input_warning")
+  if (takesExpr(args$null)) {
+    rows <- suppressWarnings(nodeExpression(pathway, args$expr)$rows, classes = "vorel_input_warning")
     return(pathwayData(pathway, stats::setNames(ifelse(rows >= 0L, 0, NA_real_), ids)))
   }
   named <- logFCRows(args$logFC, ids)

@@ -291,9 +291,14 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000, null = permutation
   missing <- settings$missing
   nperm <- settings$nperm
   exactLimit <- settings$exactLimit
-  if (null == "samples") {
-    labelled <- labelTest(pathway, expr, group, tCutoff, nperm, exactLimit, missing, keepNull,
-                          sequential, settings$alternative, lfcCutoff)
+  if (takesExpr(null)) {
+    labelled <- if (null == "samples") {
+      labelTest(pathway, expr, group, tCutoff, nperm, exactLimit, missing, keepNull,
+                sequential, settings$alternative, lfcCutoff)
+    } else {
+      coherenceTest(pathway, given, nperm, exactLimit, missing, keepNull, sequential,
+                    settings$alternative)
+    }
     drawn <- labelled$drawn
     data <- labelled$data
     observed <- labelled$observed
@@ -312,7 +317,7 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000, null = permutation
   result <- testTable(observed$score, nulls, settings$alternative, columnNames(data), missing)
   if (null == "samples") result <- noneCounted(result, drawn, tCutoff)
   result <- noSignedEdge(result, pathway)
-  if (null != "samples") result <- oneSignedValues(result, oneSigned)
+  if (!takesExpr(null)) result <- oneSignedValues(result, oneSigned)
   warnUntestable(result)
   warnFlatNull(result)
   warnSmallestP(sprintf('"%s"', result$sample), result$pMin, result$exact, null,
@@ -330,6 +335,10 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000, null = permutation
   attr(result, "measured") <- observed$measured
   attr(result, "typeCoverage") <- observed$types
   attr(result, "scored") <- scoredRecord(pathway, data, missing, lfcCutoff, null)
+  if (null == "coherence") {
+    attr(result, "logFC") <- drawn$logFC
+    attr(result, "expected") <- drawn$expected
+  }
   if (null == "samples") {
     attr(result, "logFC") <- drawn$logFC
     attr(result, "t") <- drawn$t
