@@ -158,6 +158,7 @@ bench: build
 	$(WITH_LIB) $(PARALLEL_MAKE) $(RSCRIPT) bench/worth.R
 	$(WITH_LIB) $(RSCRIPT) bench/gpml.R
 	$(WITH_LIB) $(RSCRIPT) bench/builds.R
+	$(WITH_LIB) $(RSCRIPT) bench/coherence.R
 
 # The realistic job (300 pathways x 500 samples x nperm 1e4 on REALISTIC_WORKERS
 # workers) side by side with the version at commit BASE (by default the code

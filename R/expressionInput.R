@@ -127,12 +127,14 @@ nodeExpression <- function(pathway, expr) {
     total / length(r)
   })
   reached <- lengths(means) > 0
+  means <- means[reached]
   measured <- which(!is.na(own))
   if (!length(measured) && !any(reached)) {
     inputError("expr measures none of the pathway's nodes (a row named by a node ID, or by a member of a group node, without NA); check that its row names are the pathway's node IDs")
   }
   values <- rbind(expr[own[measured], , drop = FALSE],
-                  matrix(unlist(means, use.names = FALSE), sum(reached), ncol(expr), byrow = TRUE))
+                  matrix(as.double(unlist(means, use.names = FALSE)), length(means), ncol(expr),
+                         byrow = TRUE))
   rownames(values) <- c(ids[measured], ids[boxes[reached]])
   out <- rep(-1L, length(ids))
   out[c(measured, boxes[reached])] <- seq_len(nrow(values)) - 1L

@@ -12,7 +12,15 @@
 #'   gene sampling.
 #' - `sampleLabelNull()` reassigns the labels of `expr`'s samples (keeping
 #'   the group sizes) and recomputes each gene's statistic: it tests that the
-#'   group labels are exchangeable, keeping the genes' correlation.
+#'   group labels are exchangeable, keeping the genes' correlation. A node
+#'   with members (a group, a box of genes) takes, in every assignment, the
+#'   mean of its members' measured rows of `expr`, computed once; a row
+#'   named by the node's own ID wins. Groups whose sizes differ twofold or
+#'   more and whose spreads differ too (a median per-gene SD ratio of 2 or
+#'   more) draw a warning: relabelling may then be anti-conservative.
+#' - [coherenceNull()] (its own page) reassigns the labels too, and scores
+#'   how far the changes follow the wiring beyond what their amount of
+#'   differential expression alone gives.
 #'
 #' See The nulls and what they test in [testPathway()] for what each asks and
 #' when to prefer it.
@@ -47,7 +55,7 @@
 #' @return An object of class `"vorel_null"` (and `"vorel_permutation_null"`,
 #'   `"vorel_background_null"` or `"vorel_sample_label_null"`) that prints
 #'   what it tests.
-#' @seealso [testPathway()], [scorePathways()], [sequentialDraws()].
+#' @seealso [coherenceNull()], [testPathway()], [scorePathways()], [sequentialDraws()].
 #' @examples
 #' p <- vorelPathway(
 #'   read.csv(system.file("extdata", "signalling-nodes.csv", package = "Vorel")),
@@ -95,21 +103,6 @@ sampleLabelNull <- function(expr, group, tCutoff = 3, assay = NULL) {
   warnUnbalancedSpread(input$expr, input$codes)
   structure(list(expr = input$expr, group = input$group, tCutoff = tCutoff),
             class = c("vorel_sample_label_null", "vorel_null"))
-}
-
-#' @rdname nulls
-#' @export
-coherenceNull <- function(expr, group, strata = "type", assay = NULL, expectationDraws = 1000) {
-  if (missing(expr) || missing(group)) {
-    inputError("coherenceNull() needs expr (genes x samples) and group (the two groups): coherenceNull(expr, group)")
-  }
-  input <- expressionGroups(expr, group, assay)
-  strata <- checkStrata(strata)
-  expectationDraws <- checkCount(expectationDraws, "expectationDraws")
-  warnUnbalancedSpread(input$expr, input$codes)
-  structure(list(expr = input$expr, group = input$group, strata = strata,
-                 expectationDraws = expectationDraws),
-            class = c("vorel_coherence_null", "vorel_null"))
 }
 
 # The matrix and groups of a null that takes expr: a Bioconductor container

@@ -337,7 +337,9 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000, null = permutation
   attr(result, "scored") <- scoredRecord(pathway, data, missing, lfcCutoff, null)
   if (null == "coherence") {
     attr(result, "logFC") <- drawn$logFC
+    attr(result, "rawScore") <- drawn$raw
     attr(result, "expected") <- drawn$expected
+    attr(result, "expectedSd") <- drawn$expectedSd
   }
   if (null == "samples") {
     attr(result, "logFC") <- drawn$logFC
