@@ -158,7 +158,8 @@ fixedRanks <- function(sizes, draws) {
   offset <- 0L
   for (size in sizes) {
     rows <- offset + seq_len(size)
-    # Ranks of uniform values, column by column: one call draws them all.
+    # The order of uniform values is a uniform permutation; one call draws
+    # them all, column by column.
     keys <- matrix(stats::runif(size * draws), size)
     places[rows, ] <- apply(keys, 2, order) - 1L
     offset <- offset + size

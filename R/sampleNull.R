@@ -8,7 +8,9 @@
 # names are node IDs (rows of other IDs are ignored; a node ID on two rows is
 # refused); `group` a two-level factor, or what as.factor() makes one of, with
 # one entry per column. A node is measured when `expr` has a row named by its
-# ID and that row has no NA; the measured nodes are then the same under every
+# ID and that row has no NA (a group node without such a row takes the mean
+# of its members' measured rows, nodeExpression()); the measured nodes are
+# then the same under every
 # assignment, and the others are scored as `missing` says ("drop": the
 # pathway restricted to its measured nodes; "na" or "zero": scored with an NA
 # or a 0). Infinite values are refused; a row with a value too large for its

@@ -228,13 +228,40 @@ test_that("coherenceNull() refuses what it cannot test, by name", {
                class = "vorel_input_error")
 })
 
-test_that("a SummarizedExperiment gives the matrix's test, and a collection its pathways' tests", {
+test_that("the compiled entry refuses strata and permutations that do not fit the pathway", {
+  r <- vorelPathway(data.frame(ID = c("a", "b")), data.frame(from = "a", to = "b", value = 1))$resolved
+  call <- function(rows = 0:1, strata = 2L, ranks = matrix(c(0L, 1L, 1L, 0L), 2), tolerance = 0) {
+    .Call(Vorel:::`_Vorel_coherenceNull`, r, matrix(1:8, 2), rows, c(1L, 1L, 2L, 2L), 10L, 0L,
+          FALSE, FALSE, strata, ranks, 10L, tolerance)
+  }
+  expect_type(call(), "list")
+  cases <- list(
+    list(quote(call(strata = 3L)), "strata must be sizes that fit the pathway's nodes"),
+    list(quote(call(strata = c(1L, 0L))), "strata must be sizes that fit the pathway's nodes"),
+    list(quote(call(rows = c(0L, -1L))), "the strata's rows must be the measured rows, from row 0"),
+    list(quote(call(ranks = matrix(c(0L, 2L), 2))), "ranks must be places within each stratum"),
+    list(quote(call(ranks = 0:2)), "ranks must hold each drawn row's place in each permutation"),
+    list(quote(call(tolerance = -1)), "tolerance must be 0 or more"))
+  for (case in cases) {
+    expect_error(eval(case[[1]]), case[[2]], fixed = TRUE, class = "vorel_input_error")
+  }
+})
+
+test_that("a Bioconductor container gives the matrix's null, and a collection its pathways' tests", {
   f <- coherenceFixture()
   reference <- testPathway(f$pathway, nperm = 100, null = coherenceNull(f$expr, f$group))
   expect_output(print(coherenceNull(f$expr, f$group)), "<vorel null: coherence>", fixed = TRUE)
+  samples <- data.frame(condition = f$group, row.names = colnames(f$expr))
+  if (requireNamespace("Biobase", quietly = TRUE)) {
+    eset <- Biobase::ExpressionSet(f$expr, phenoData = Biobase::AnnotatedDataFrame(samples))
+    expect_identical(coherenceNull(eset, "condition"), coherenceNull(f$expr, f$group))
+  }
+  if (requireNamespace("limma", quietly = TRUE)) {
+    elist <- methods::new("EList", list(E = f$expr, targets = samples))
+    expect_identical(coherenceNull(elist, "condition"), coherenceNull(f$expr, f$group))
+  }
   skip_if_not_installed("SummarizedExperiment")
-  se <- SummarizedExperiment::SummarizedExperiment(
-    assays = list(logs = f$expr), colData = data.frame(condition = f$group, row.names = colnames(f$expr)))
+  se <- SummarizedExperiment::SummarizedExperiment(assays = list(logs = f$expr), colData = samples)
   expect_identical(coherenceNull(se, "condition"), coherenceNull(f$expr, f$group))
   # Every pattern enumerated: the score does not depend on the draws.
   collection <- scorePathways(list(one = f$pathway), nperm = 100, null = coherenceNull(se, "condition"))
