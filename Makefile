@@ -141,7 +141,8 @@ fuzz: build
 # and of what the check's memo and the removed prefetch requests buy a job
 # (bench/worth.md; the requests in builds of their last commit), and of reading
 # WikiPathways maps against KEGG maps of one size (bench/gpml.md), and of
-# vorelPathway() from 1e5 to 3e6 nodes (bench/builds.md). The
+# vorelPathway() from 1e5 to 3e6 nodes (bench/builds.md), and of collections
+# of 2, 30 and 200 s in the session and on workers (bench/workers.md). The
 # collection timings start at most BENCH_WORKERS workers (every core: make
 # bench BENCH_WORKERS=$$(nproc)); the machine is shared.
 BENCH_WORKERS ?= 8
@@ -158,6 +159,7 @@ bench: build
 	$(WITH_LIB) $(PARALLEL_MAKE) $(RSCRIPT) bench/worth.R
 	$(WITH_LIB) $(RSCRIPT) bench/gpml.R
 	$(WITH_LIB) $(RSCRIPT) bench/builds.R
+	$(WITH_LIB) VOREL_BENCH_WORKERS=$(BENCH_WORKERS) $(RSCRIPT) bench/workers.R
 	$(WITH_LIB) $(RSCRIPT) bench/coherence.R
 
 # The realistic job (300 pathways x 500 samples x nperm 1e4 on REALISTIC_WORKERS

@@ -22,8 +22,19 @@
 #' after [set.seed()] the results are the same, bit for bit, under every
 #' plan, every number of workers and every chunking. Under the sequential
 #' plan nothing is sent anywhere, so future's `future.globals.maxSize`
-#' limits only what other plans send to their workers; scores alone
-#' (`nperm = 0`) are then found in the session, without a future per task.
+#' limits only what other plans send to their workers. Scores alone
+#' (`nperm = 0`) are found in the session under every plan, without a future
+#' per task: a pathway's pass costs less than sending it to a worker (on 8
+#' local workers, 300 pathways by 500 columns took twice as long as in the
+#' session).
+#' Tests also run in the session, under any plan, when their estimated work
+#' there is under 2 seconds (from the pathways' nodes and edges, the columns
+#' and the draws: nperm, or for [sequentialDraws()] the draws of a p near
+#' 0.01 within its cap): starting the workers and loading the package on
+#' each costs about a second on 8 local ones, more than such work. The
+#' results, and where the session's generator goes on from, are the same
+#' either way. `options(vorel.inSessionSeconds = 0)` sends every test to the
+#' workers, `Inf` keeps every one in the session.
 #'
 #' @section Progress:
 #' Progress is signalled through progressr, one step per pathway, and shown
@@ -201,11 +212,17 @@ blankRows <- function(samples, tests) {
 # but the tasks and settings: future measures the frame the call comes from,
 # and scorePathways()'s holds the whole collection and logFC.
 runTasks <- function(tasks, shared, progress, order, seeded) {
+  # Scores alone draw nothing: they run here under every plan, in the order
+  # the chunks would run them. A pass over a pathway costs microseconds, less
+  # than sending it to a worker, and a future's capture and relay of its
+  # conditions is a large part of a small task's cost.
+  if (!seeded && !is.null(order$ordering)) return(runHere(tasks, shared, progress, order$ordering))
+  seeds <- if (seeded) taskSeeds(length(tasks))
+  # Small work runs here too, from the streams the workers would use.
+  if (seeded && !is.null(order$ordering) && !useWorkers(tasks, shared)) {
+    return(runSeededHere(tasks, shared, progress, order$ordering, seeds))
+  }
   if (inherits(future::plan(), "sequential")) {
-    # Scores alone draw nothing and nothing is sent: the tasks run here, in
-    # the order the chunks would run them, without a future's capture and
-    # relay of their conditions (a large part of a small task's cost).
-    if (!seeded && !is.null(order$ordering)) return(runHere(tasks, shared, progress, order$ordering))
     # Nothing is exported under the sequential plan: future's measure of what
     # would be (a serialization of every task) is skipped.
     old <- options(future.globals.maxSize = Inf)
@@ -216,7 +233,7 @@ runTasks <- function(tasks, shared, progress, order, seeded) {
     # Each pathway's stream is tied to its place in the list, not to its
     # chunk or to the order the chunks run in, so results are the same under
     # every plan and chunking.
-    future.seed = if (seeded) TRUE else NULL,
+    future.seed = seeds,
     # The tasks are data and scoreTask() lives in the namespace: there are no
     # globals to find, and searching the tasks for them would cost more than
     # scoring them.

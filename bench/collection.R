@@ -32,7 +32,9 @@ scaling <- function(job, nperm, workers, rounds) {
       } else {
         w <- as.integer(plan)
         future::plan(future::multisession, workers = w)
-        invisible(scorePathways(job$pathways[seq_len(min(w, length(job$pathways)))], job$logFC[, 1]))
+        # A small test, not scores alone (those stay in the session), starts them.
+        invisible(scorePathways(job$pathways[seq_len(min(w, length(job$pathways)))], job$logFC[, 1],
+                                nperm = 10))
       }
       run <- timeCollection(job, nperm)
       future::plan(future::sequential)

@@ -94,8 +94,19 @@ session's seed and tied to the pathway's place in the list), so that
 after \code{\link[=set.seed]{set.seed()}} the results are the same, bit for bit, under every
 plan, every number of workers and every chunking. Under the sequential
 plan nothing is sent anywhere, so future's \code{future.globals.maxSize}
-limits only what other plans send to their workers; scores alone
-(\code{nperm = 0}) are then found in the session, without a future per task.
+limits only what other plans send to their workers. Scores alone
+(\code{nperm = 0}) are found in the session under every plan, without a future
+per task: a pathway's pass costs less than sending it to a worker (on 8
+local workers, 300 pathways by 500 columns took twice as long as in the
+session).
+Tests also run in the session, under any plan, when their estimated work
+there is under 2 seconds (from the pathways' nodes and edges, the columns
+and the draws: nperm, or for \code{\link[=sequentialDraws]{sequentialDraws()}} the draws of a p near
+0.01 within its cap): starting the workers and loading the package on
+each costs about a second on 8 local ones, more than such work. The
+results, and where the session's generator goes on from, are the same
+either way. \code{options(vorel.inSessionSeconds = 0)} sends every test to the
+workers, \code{Inf} keeps every one in the session.
 }
 
 \section{Progress}{

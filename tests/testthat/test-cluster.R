@@ -28,6 +28,8 @@ test_that("a collection scored in Slurm jobs is identical, bit for bit, to the s
   }
   localSlurm()
   sequential <- run()
+  # Work this small would stay in the session: the jobs are what is tested.
+  withr::local_options(vorel.inSessionSeconds = 0)
   # The registries go to a folder of the test's, not to .future/ here, whose
   # name holds what the shell, R and sbatch would each read as their own.
   registry <- file.path(withr::local_tempdir(), hostileFolders[[length(hostileFolders)]])

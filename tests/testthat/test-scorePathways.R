@@ -42,12 +42,18 @@ test_that("the same seed gives the same results on any plan and chunking", {
   run <- function(...) {
     set.seed(52)
     # x is the whole table; the warning that it carries no background is tested with the mapping.
-    suppressWarnings(scorePathways(vorelCollection, x, nperm = 300, null = backgroundNull(), ...),
-                     classes = "vorel_input_warning")
+    result <- suppressWarnings(scorePathways(vorelCollection, x, nperm = 300,
+                                             null = backgroundNull(), ...),
+                               classes = "vorel_input_warning")
+    # The session's generator goes on from the same place whichever way the tasks ran.
+    list(result, .Random.seed)
   }
   sequential <- run()
   expect_identical(run(future.chunk.size = 2), sequential)
   future::plan(future::multisession, workers = 2)
+  # Work this small stays in the session; sent to the workers, it draws the same.
+  expect_identical(run(), sequential)
+  withr::local_options(vorel.inSessionSeconds = 0)
   expect_identical(run(), sequential)
   expect_identical(run(future.chunk.size = 1), sequential)
   expect_identical(run(future.scheduling = FALSE), sequential)
@@ -191,6 +197,8 @@ test_that("no mark on a pathway makes a collection score it unchecked, on any pl
     suppressWarnings(scorePathways(pathways, x, nperm = nperm), classes = "vorel_coarse_test")
   }
   intact <- run(vorelCollection[c(1, 3)], 0)
+  # Small work goes to the workers too: what they trust is tested.
+  withr::local_options(vorel.inSessionSeconds = 0)
   plans <- list(function() future::plan(future::sequential),
                 function() future::plan(future::multisession, workers = 2))
   for (plan in plans) {
@@ -500,7 +508,14 @@ test_that("the size limit of future's exports applies only where something is ex
   expect_identical(scorePathways(vorelCollection, x), unlimited)
   expect_identical(getOption("future.globals.maxSize"), 1)
   future::plan(future::multisession, workers = 2)
-  expect_error(scorePathways(vorelCollection, x),
+  # Scores alone and small tests stay in the session under every plan; a
+  # test large enough goes to the workers.
+  expect_identical(scorePathways(vorelCollection, x), unlimited)
+  expect_no_error(suppressWarnings(scorePathways(vorelCollection, x, nperm = 10),
+                                   classes = "vorel_input_warning"))
+  options(vorel.inSessionSeconds = 0)
+  on.exit(options(vorel.inSessionSeconds = NULL), add = TRUE)
+  expect_error(scorePathways(vorelCollection, x, nperm = 10),
                "^The total size of the 2 globals exported is .* This exceeds the maximum allowed size 1 bytes",
                class = "simpleError")
 })

@@ -141,6 +141,7 @@ test_that("the same seed gives the same sequential results on one worker or two"
   # The chain needs several rounds, the others one.
   expect_true(all(sequential$nperm[sequential$pathway == "chain"] > 3000))
   future::plan(future::multisession, workers = 2)
+  withr::local_options(vorel.inSessionSeconds = 0)
   expect_identical(run(), sequential)
 })
 
