@@ -66,7 +66,8 @@ and shared by every assignment. A pattern whose arrangements all score
 alike (every code equal, say) has statistic 0. Dividing by the spread
 matters: a one-direction shift leaves few codes of the other sign, whose
 arrangements spread the score differently from the near-even patterns of
-the relabelled samples.
+the relabelled samples (centred only, the statistic rejected 10 percent
+of the one-direction data sets below at 0.05).
 
 The observed assignment's statistic is compared with those of \code{nperm}
 random reassignments of the labels (the group sizes kept), or of every

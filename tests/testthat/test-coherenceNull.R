@@ -108,6 +108,18 @@ test_that("a pattern's mean and sd come from one fixed set of permutations that 
   expect_gt(lines, 2)
 })
 
+test_that("the fixed permutations are uniform and independent across strata", {
+  set.seed(14)
+  ranks <- Vorel:::fixedRanks(c(3L, 2L), 6000)
+  first <- apply(ranks[1:3, ], 2, paste, collapse = "")
+  second <- apply(ranks[4:5, ], 2, paste, collapse = "")
+  expect_setequal(unique(first), c("012", "021", "102", "120", "201", "210"))
+  expect_setequal(unique(second), c("01", "10"))
+  # All 12 joint outcomes equally likely.
+  expect_gt(stats::chisq.test(table(first, second))$p.value, 0.001)
+  expect_gt(stats::chisq.test(as.vector(table(first, second)))$p.value, 0.001)
+})
+
 test_that("the sequential rule centres every round by the same permutations", {
   f <- coherenceFixture(samples = 14, seed = 9)
   null <- coherenceNull(f$expr, f$group, expectationDraws = 50)
