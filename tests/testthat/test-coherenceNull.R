@@ -55,6 +55,8 @@ test_that("each assignment's statistic is its score standardised over every arra
   spread <- arrangedSpread(p, sign(logFC), types)
   expect_equal(c(attr(r, "expected"), attr(r, "expectedSd")), unname(spread), tolerance = 1e-12)
   expect_equal(r$score, (attr(r, "rawScore") - spread[["mean"]]) / spread[["sd"]], tolerance = 1e-12)
+  expect_identical(attributes(r[1, ])[c("rawScore", "expected", "expectedSd")],
+                   attributes(r)[c("rawScore", "expected", "expectedSd")])
   # Every kept assignment, recomputed in R.
   null <- attr(r, "null")[, 1]
   labels <- attr(r, "permutations")
