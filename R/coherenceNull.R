@@ -76,7 +76,7 @@
 #' @inheritParams nulls
 #' @param expectationDraws The permutations of the measured nodes over
 #'   which a count pattern's mean and spread are taken, and the most
-#'   arrangements of a pattern that are enumerated instead.
+#'   arrangements of a pattern that are enumerated instead; at most 100 000.
 #' @return An object of class `"vorel_coherence_null"` and `"vorel_null"`
 #'   for `null =` of [testPathway()] or [scorePathways()].
 #' @seealso [sampleLabelNull()], [permutationNull()], [testPathway()].
@@ -98,6 +98,11 @@ coherenceNull <- function(expr, group, strata = "type", assay = NULL, expectatio
   input <- expressionGroups(expr, group, assay)
   strata <- checkStrata(strata)
   expectationDraws <- checkCount(expectationDraws, "expectationDraws")
+  # The permutations are held as a table of the measured nodes' places.
+  if (expectationDraws > 1e5) {
+    inputError(sprintf("expectationDraws must be at most 100 000 (its permutations are held whole), not %s; the patterns' means settle long before",
+                       format(expectationDraws, big.mark = " ")))
+  }
   warnUnbalancedSpread(input$expr, input$codes)
   structure(list(expr = input$expr, group = input$group, strata = strata,
                  expectationDraws = expectationDraws),

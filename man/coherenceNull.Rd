@@ -29,7 +29,7 @@ name or position; \code{NULL} reads the first.}
 
 \item{expectationDraws}{The permutations of the measured nodes over
 which a count pattern's mean and spread are taken, and the most
-arrangements of a pattern that are enumerated instead.}
+arrangements of a pattern that are enumerated instead; at most 100 000.}
 }
 \value{
 An object of class \code{"vorel_coherence_null"} and \code{"vorel_null"}

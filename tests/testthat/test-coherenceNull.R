@@ -219,6 +219,8 @@ test_that("coherenceNull() refuses what it cannot test, by name", {
          "coherenceNull() needs expr (genes x samples) and group (the two groups): coherenceNull(expr, group)"),
     list(quote(coherenceNull(f$expr, f$group, expectationDraws = 0)),
          "expectationDraws must be one whole number of at least 1, not 0"),
+    list(quote(coherenceNull(f$expr, f$group, expectationDraws = 2e5)),
+         "expectationDraws must be at most 100 000 (its permutations are held whole), not 200 000; the patterns' means settle long before"),
     list(quote(coherenceNull(f$expr, f$group, strata = "kind")),
          'strata must be "type" (permute within node type) or NULL (pool all nodes), not "kind"'),
     list(quote(coherenceNull(as.data.frame(f$expr), f$group)),
