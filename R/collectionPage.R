@@ -75,7 +75,10 @@ writeCollectionPage <- function(result, pathways, logFC, file,
     for (k in seq_along(names)) {
       p <- pathways[[names[[k]]]]
       drawing <- mapDrawing(p, nodeLabels(p$nodes, NULL))
-      fills <- lapply(seq_along(mapSamples[[k]]), function(j) mapColours(shown[[k]][, j], limit))
+      fills <- lapply(seq_along(mapSamples[[k]]), function(j) {
+        sliceColours(drawing$boxes, mapColours(shown[[k]][, j], limit)[drawing$boxes$node],
+                     columns[[mapSamples[[k]][[j]]]], limit, colour)
+      })
       colours[[k]] <<- jsonObject(stats::setNames(lapply(fills, function(f) sampleColours(drawing, f, palette)),
                                                   mapSamples[[k]]))
       emit(mapSvg(drawing, as.character(k), fills[[1]], hidden = k != open))
@@ -188,8 +191,16 @@ sampleColumns <- function(logFC, samples) {
       inputError(sprintf("logFC lacks the columns of %s of result: %s; give the logFC that result was scored on",
                          count(length(absent), "sample"), listSome(absent)))
     }
-    return(stats::setNames(lapply(samples, function(s) stats::setNames(as.double(logFC[, s]), rownames(logFC))),
-                           samples))
+    # Each column keeps its members' values (mapIdentifiers()' "members"),
+    # by which the maps draw a box's slices.
+    members <- attr(logFC, "members", exact = TRUE)
+    return(stats::setNames(lapply(samples, function(s) {
+      column <- stats::setNames(as.double(logFC[, s]), rownames(logFC))
+      if (is.matrix(members) && s %in% colnames(members)) {
+        attr(column, "members") <- stats::setNames(as.double(members[, s]), rownames(members))
+      }
+      column
+    }), samples))
   }
   if (!(is.numeric(logFC) && !is.null(names(logFC)))) {
     inputError("logFC must be a matrix of genes x samples with row and column names, or a named numeric vector")

@@ -32,8 +32,11 @@ drawnBoxes <- function(x) {
   if (is.null(b)) return(own)
   checkBoxes(b, nodes$ID)
   kept <- data.frame(node = match(b$ID, nodes$ID), b[c("x", "y", "width", "height", "shape", "slice", "slices")],
-                     entry = if (is.character(b$entry)) b$entry else NA_character_, stringsAsFactors = FALSE)
+                     entry = if (is.character(b$entry)) b$entry else NA_character_,
+                     member = if (is.character(b$member)) b$member else NA_character_,
+                     stringsAsFactors = FALSE)
   own$entry <- rep(NA_character_, n)
+  own$member <- rep(NA_character_, n)
   rbind(kept, own[!own$node %in% kept$node, , drop = FALSE])
 }
 
@@ -86,7 +89,7 @@ mapBoxes <- function(x) {
              left = left, right = left + w / slices,
              top = cy - h / 2, bottom = cy + h / 2, cx = cx, cy = cy, width = w, height = h,
              circle = circle, slice = slice, slices = slices, box = match(key, unique(key)),
-             stringsAsFactors = FALSE)
+             member = if (is.null(d$member)) NA_character_ else d$member, stringsAsFactors = FALSE)
 }
 
 # Places for the nodes without one: rows of gene boxes under the map, or,
@@ -319,6 +322,28 @@ mapValues <- function(x, logFC, missing, colour) {
   out$limit <- rep(logFCLimit(shown), n)
   out$colour <- mapColours(shown, out$limit[1])
   out
+}
+
+# The fill of each box or slice drawn (`boxes` from mapBoxes()): its node's
+# colour, but for the slices of a box whose members (the genes of a box
+# node, as readKGML(expand = "none") reads it) have values of their own,
+# each slice its member's colour on the same scale (white where that member
+# has none). Members' values come from the "members" attribute of a
+# mapIdentifiers() result, else from logFC's own names, where logFC does not
+# name the box node itself. Only a figure coloured by logFC has them.
+sliceColours <- function(boxes, fill, logFC, limit, colour) {
+  member <- boxes$member
+  if (colour != "logFC" || is.null(logFC) || all(is.na(member))) return(fill)
+  own <- attr(logFC, "members", exact = TRUE)
+  source <- if (is.null(own)) logFC else own
+  keys <- if (is.matrix(source)) rownames(source) else names(source)
+  if (is.null(keys)) return(fill)
+  v <- as.double(if (is.matrix(source)) source[, 1] else source)[match(member, keys)]
+  if (is.null(own)) v[boxes$ID %in% keys] <- NA
+  valued <- tabulate(boxes$box[!is.na(v)], max(boxes$box)) > 0
+  use <- valued[boxes$box] & !is.na(member)
+  fill[use] <- mapColours(v[use], limit)
+  fill
 }
 
 checkColourBy <- function(colour) {

@@ -5,10 +5,10 @@
 # read at, never above a size that crowds the map.
 mapLabelPoints <- c(min = 6, max = 10)
 
-plotKegg <- function(x, labels, values, legend, main, colourBy) {
+plotKegg <- function(x, labels, values, legend, main, colourBy, logFC = NULL) {
   boxes <- mapBoxes(x)
   boxes$label <- labels[boxes$node]
-  fill <- values$colour[boxes$node]
+  fill <- sliceColours(boxes, values$colour[boxes$node], logFC, values$limit[[1]], colourBy)
   old <- graphics::par(mai = c(0.1, 0.1, if (is.null(main)) 0.1 else 0.45,
                                if (legend) 1.5 else 0.1), xpd = FALSE)
   on.exit(graphics::par(old))
@@ -35,8 +35,9 @@ plotKegg <- function(x, labels, values, legend, main, colourBy) {
   boxes$cex <- fit$cex[boxes$box]
   boxes$points <- fit$points[boxes$box]
   shown <- values[boxes$node, c("logFC", "score", "colour"), drop = FALSE]
+  shown$colour <- fill
   out <- cbind(boxes[c("ID", "label", "shown", "box", "slice", "slices", "left", "right", "top",
-                       "bottom", "circle", "cex", "points")], shown)
+                       "bottom", "circle", "cex", "points", "member")], shown)
   rownames(out) <- NULL
   structure(out, arrows = arrows)
 }

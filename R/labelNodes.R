@@ -5,9 +5,13 @@
 #' labels at all. `labelNodes()` fills the `label` of every node whose
 #' identifier is an Entrez gene ID, bare (`"1029"`) or organism-prefixed
 #' (`"hsa:1029"`), with the gene's symbol from an OrgDb, so that plots and
-#' node tables show symbols. Nodes the OrgDb does not know (compounds, genes
-#' of other identifiers) keep their label, or their identifier where they
-#' have none. Needs the package AnnotationDbi.
+#' node tables show symbols. A box or group node (one with `members`, as
+#' [readKGML()] reads a box of several genes, `"hsa:1019+hsa:1021"`, or a
+#' box drawn again, `"hsa:1017#2"`) is labelled by its members' symbols
+#' joined by `"/"` (`"CDK4/CDK6"`; a member the OrgDb does not know shows
+#' its identifier without the organism prefix). Nodes the OrgDb does not
+#' know (compounds, genes of other identifiers) keep their label, or their
+#' identifier where they have none. Needs the package AnnotationDbi.
 #'
 #' @param pathway A [vorelPathway()] object, or a list of them.
 #' @param ... Not used: an argument of another name is refused.
@@ -51,9 +55,24 @@ labelNodes <- function(pathway, OrgDb, ...) {
 labelOne <- function(p, OrgDb) {
   ids <- p$nodes$ID
   label <- if (is.null(p$nodes$label)) ids else as.character(p$nodes$label)
-  entrez <- grepl(keytypeShapes[["ENTREZID"]], ids)
-  symbols <- orgDbSymbols(sub(organismPrefix, "", ids[entrez]), OrgDb)
-  label[entrez] <- ifelse(is.na(symbols), label[entrez], symbols)
+  members <- pathwayMembers(p)
+  # One OrgDb lookup for the nodes' and the members' genes.
+  genes <- unique(c(ids, members$ID))
+  entrez <- grepl(keytypeShapes[["ENTREZID"]], genes)
+  symbol <- rep(NA_character_, length(genes))
+  symbol[entrez] <- orgDbSymbols(sub(organismPrefix, "", genes[entrez]), OrgDb)
+  own <- symbol[match(ids, genes)]
+  label <- ifelse(is.na(own), label, own)
+  if (nrow(members)) {
+    # A box or group node: its members' symbols (their IDs where the OrgDb
+    # knows none), joined by "/".
+    shown <- symbol[match(members$ID, genes)]
+    shown[is.na(shown)] <- sub(organismPrefix, "", members$ID[is.na(shown)])
+    joined <- vapply(split(shown, factor(members$group, unique(members$group))), paste, "",
+                     collapse = "/")
+    at <- match(names(joined), ids)
+    label[at] <- unname(joined)
+  }
   label[is.na(label)] <- ids[is.na(label)]
   p$nodes$label <- label
   p

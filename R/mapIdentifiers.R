@@ -45,10 +45,11 @@
 #' in `x`), `"first"` the first in `x`, `"mean"` their mean (the sum in the
 #' order of `x`, divided by the count). Missing values count only where a
 #' node has nothing else. One ID that reaches several nodes gives each its
-#' value. The IDs of a group node's members (a KEGG complex read with
-#' `readPathway(groups = "node")`) reach the group, by ID and by prefix (and
-#' so through `map` and `OrgDb`), so that its value is collapsed from its
-#' members' by the same rule: `"first"` then means the first in `x`.
+#' value. The IDs of a box or group node's members (a KEGG box of several
+#' genes or a complex, read with `readPathway(expand = "none")`; see its
+#' `members`) reach the node, by ID and by prefix (and so through `map` and
+#' `OrgDb`), so that its value is collapsed from its members' by the same
+#' rule: `"first"` then means the first in `x`.
 #'
 #' @section The result:
 #' The result holds a row (an element, for a vector `x`) for every node ID of
@@ -74,6 +75,12 @@
 #' `"lfcSE"`: each node's standard error of the value it kept, which
 #' [nodeScores()] shows beside the values (a negative standard error is
 #' refused, and one missing beside a value draws a warning naming its rows).
+#'
+#' For pathways with box or group nodes, it carries the attribute
+#' `"members"`: each member's own value, collapsed by the same rule, named
+#' by member ID (a vector for a vector `x`, else a matrix with a column per
+#' column), by which [plot()][plot.vorel_pathway()] and the pages draw a
+#' box's slices in their members' colours.
 #'
 #' It also carries the attribute `"background"`: one value per gene of `x`
 #' that was translated (through `map` or `OrgDb`; otherwise each ID of `x`,
@@ -186,6 +193,7 @@ mapIdentifiers <- function(x, to, from = NULL, map = NULL, OrgDb = NULL, collaps
   } else {
     directPairs(input$keys, xrefTargets(targets), organism)
   }
+  route$members <- memberPairs(input$keys, route, targets, map, OrgDb, organism)
   pairs <- route$pairs
   if (!nrow(pairs)) noMatchWarning(input$keys, targets$ids, attr(pairs, "hint"))
   note <- if (is.null(map) && is.null(OrgDb)) labelNote(input$keys, pairs, targets)
@@ -193,6 +201,21 @@ mapIdentifiers <- function(x, to, from = NULL, map = NULL, OrgDb = NULL, collaps
   mapped <- mappedResult(input, route, targets, collapse, note)
   if (verbose) message(paste(format(summary(mapped)), collapse = "\n"))
   mapped
+}
+
+# The pairs of x's IDs and the members of box and group nodes (as positions
+# among targets$members$ids), by the route that reached the nodes: what
+# keeps each member's own value for the figures. NULL without members.
+memberPairs <- function(keys, route, targets, map, OrgDb, organism) {
+  genes <- targets$memberGenes
+  if (is.null(genes)) return(NULL)
+  if (!is.null(map)) {
+    throughIds(route$genes, genes, c("id", "prefix"), "map", "")
+  } else if (!is.null(OrgDb)) {
+    throughIds(route$genes, xrefTargets(genes, OrgDb), c("id", "prefix"), "OrgDb", "", organism)
+  } else {
+    matchNodes(keys, xrefTargets(genes), c("id", "prefix"))
+  }
 }
 
 # Pairs straight onto the nodes; the genes of the background are x's IDs
@@ -421,7 +444,22 @@ mappedResult <- function(input, route, targets, collapse, note) {
     attr(values, "cutoffs") <- c(input$cutoffs, list(nodes = targets$ids[nodeCut]))
   }
   if (!is.null(se)) attr(values, "lfcSE") <- stats::setNames(se[reached], nodeIds)
-  structure(values, mapping = mapping, counts = counts, background = background, class = class)
+  members <- memberValues(input, route$members, targets, collapse)
+  structure(values, mapping = mapping, counts = counts, background = background, members = members,
+            class = class)
+}
+
+# Each member's own value, collapsed by the same rule, named by member ID:
+# the figures draw a box's slices in their members' colours. A vector for
+# a vector x, else a matrix; NULL for pathways without members.
+memberValues <- function(input, pairs, targets, collapse) {
+  if (is.null(pairs)) return(NULL)
+  ids <- targets$memberGenes$ids
+  values <- collapseValues(input$values, pairs$key, pairs$node, length(ids), collapse)
+  reached <- sort(unique(pairs$node))
+  values <- values[reached, , drop = FALSE]
+  rownames(values) <- ids[reached]
+  if (input$vector) stats::setNames(values[, 1], ids[reached]) else values
 }
 
 # By node, the lfcSE of the row whose value the node kept (one value column

@@ -11,11 +11,11 @@ mapDrawing <- function(x, labels) {
 }
 
 # `id` names the map within its page (ids of markers and elements stay
-# unique when one page holds several maps); `fill` the nodes' colours, by
-# node row (each box takes its node's).
+# unique when one page holds several maps); `fill` the colours of the boxes
+# and slices drawn, by row of drawing$boxes (sliceColours()).
 mapSvg <- function(drawing, id, fill, hidden = FALSE) {
   b <- drawing$boxes
-  boxFill <- fill[b$node]
+  boxFill <- fill
   pad <- 10
   left <- min(b$cx - b$width / 2) - pad
   top <- min(b$cy - b$height / 2) - pad

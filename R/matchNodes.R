@@ -1,6 +1,6 @@
 # Matching identifiers onto the nodes of one or more pathways: exactly, by
-# KEGG's organism-prefixed forms, or by the nodes' labels; the IDs of a group
-# node's members reach the group.
+# KEGG's organism-prefixed forms, or by the nodes' labels; the IDs of a box
+# or group node's members reach the node.
 
 # The nodes that identifiers can reach: every node ID of `to` once, in the
 # order of the pathways and their node tables, each label with the nodes it
@@ -31,7 +31,19 @@ mappingTargets <- function(to) {
   genes <- logical(length(ids))
   genes[at[type == "gene"]] <- TRUE
   list(ids = ids, labels = labels, members = members, genes = genes,
-       names = pathwayNames(to, pathways), reach = reachableNames(ids, pathways))
+       names = pathwayNames(to, pathways), reach = reachableNames(ids, pathways),
+       memberGenes = memberTargets(pathways))
+}
+
+# The members of the pathways' box and group nodes as targets of their own
+# (by ID and prefix), by which mapIdentifiers() keeps each member's value;
+# NULL when no pathway has members.
+memberTargets <- function(pathways) {
+  ids <- unique(unlist(lapply(pathways, function(p) pathwayMembers(p)$ID), use.names = FALSE))
+  if (!length(ids)) return(NULL)
+  ids <- enc2utf8(ids)
+  list(ids = ids, reach = data.frame(name = ids, node = seq_along(ids), stringsAsFactors = FALSE),
+       labels = data.frame(label = character(0), node = integer(0), stringsAsFactors = FALSE))
 }
 
 # What an identifier can match by ID and prefix: each node's own ID, and the

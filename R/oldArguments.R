@@ -66,3 +66,26 @@ refuseOldArguments <- function(call, caller, takes, passes = FALSE) {
   inputError(sprintf("%s() no longer takes %s; the same call is now %s", caller,
                      paste(shown, collapse = ", "), newCall))
 }
+
+# The readers' `groups` became `expand`: "expand" is expand = "all" and
+# "node" expand = "boxes". Refused with the same call under the new name;
+# then, for an entry without `...` of its own to pass on, any other argument
+# it does not take.
+oldGroupModes <- c(expand = "all", node = "boxes")
+
+refuseReaderArguments <- function(call, caller, takes, passes = FALSE) {
+  args <- as.list(call)[-1]
+  if ("groups" %in% names(args)) {
+    given <- args$groups
+    newArgs <- args
+    names(newArgs)[names(newArgs) == "groups"] <- "expand"
+    known <- is.character(given) && length(given) == 1 && given %in% names(oldGroupModes)
+    newArgs$expand <- if (known) oldGroupModes[[given]] else "all"
+    newCall <- paste(deparse(as.call(c(as.name(caller), newArgs)), width.cutoff = 500L),
+                     collapse = " ")
+    inputError(sprintf('%s() no longer takes groups; the same call is now %s%s (see ?readPathway)',
+                       caller, newCall,
+                       if (known) "" else ' for groups = "expand", or expand = "boxes" for groups = "node"'))
+  }
+  refuseOldArguments(call, caller, takes, passes)
+}

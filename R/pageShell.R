@@ -5,7 +5,7 @@
 # The script is the page's one fixed text, allowed by its hash alone: no
 # inline handler or injected script could run even if an escape slipped.
 # The hash is of pageScript() as written (a test recomputes it).
-pageScriptHash <- "sha256-h7eHxZNNZ1qwhOplIIQwldpx53i1YevutiQ9C3982do="
+pageScriptHash <- "sha256-HN1F+ZlTH1ZD245XA9Yqatyr7Pnzmzt1vLzeRMXNUD4="
 pagePolicy <- paste0("default-src 'none'; style-src 'unsafe-inline'; script-src '", pageScriptHash,
                      "'; img-src data:; base-uri 'none'; form-action 'none'")
 
@@ -125,11 +125,11 @@ sampleNumbers <- function(values) {
           packed(values$share))
 }
 
-# A sample's colours, compactly: each node's fill as two hex digits, its
-# place in pagePalette(), by node row, and each box label's ink as a digit
-# (1 white, 0 dark).
+# A sample's colours, compactly: each box's or slice's fill as two hex
+# digits, its place in pagePalette(), in the order they are drawn, and each
+# box label's ink as a digit (1 white, 0 dark).
 sampleColours <- function(drawing, fill, palette) {
-  ink <- ifelse(drawing$table$circle, "#1A1A1A", boxInk(drawing$boxes, fill[drawing$boxes$node]))
+  ink <- ifelse(drawing$table$circle, "#1A1A1A", boxInk(drawing$boxes, fill))
   sprintf('{"fill":"%s","ink":"%s"}', paste(sprintf("%02x", match(fill, palette) - 1L), collapse = ""),
           paste(ifelse(ink == "#FFFFFF", "1", "0"), collapse = ""))
 }

@@ -7,6 +7,7 @@
 # The logFC data for a pathway: the values (read in place), each node's row
 # in them (0-based, -1 for none), the column names, the names the values
 # carry (`keys`) and whether they are the node table's own (`fromTable`).
+# A node the values do not name takes its members' (reachMembers()).
 # Values whose magnitude is below `lfcCutoff` count as unmeasured (see
 # cutValues()); `cuts` keeps the cut-offs that made values unmeasured.
 pathwayData <- function(pathway, logFC, lfcCutoff = 0) {
@@ -20,8 +21,7 @@ pathwayData <- function(pathway, logFC, lfcCutoff = 0) {
                  fromTable = TRUE)
   } else {
     named <- logFCRows(logFC, ids)
-    if (!is.null(pathway$members)) warnUnreachedGroups(pathway, enc2utf8(named$keys))
-    data <- givenData(logFC, named$rows, named$keys)
+    data <- reachMembers(givenData(logFC, named$rows, named$keys), pathway)
   }
   cutValues(data, lfcCutoff)
 }

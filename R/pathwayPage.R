@@ -54,11 +54,12 @@ writePathwayPage <- function(pathway, logFC = NULL, file, test = NULL,
   title <- pageTitle(pathway, main)
   header <- c(sprintf("<h1>%s</h1>", htmlEscape(title)), testSummary(test),
               scaleLegend(values, colour))
-  body <- c('<main id="maps">', mapSvg(drawing, "1", values$colour), "</main>")
+  fill <- sliceColours(drawing$boxes, values$colour[drawing$boxes$node], logFC, values$limit[[1]], colour)
+  body <- c('<main id="maps">', mapSvg(drawing, "1", fill), "</main>")
   palette <- pagePalette()
   data <- pageData(palette,
                    jsonObject(list(`1` = mapData(pathway$nodes$ID, labels, list(shown = sampleNumbers(values))))),
-                   jsonObject(list(`1` = jsonObject(list(shown = sampleColours(drawing, values$colour, palette))))),
+                   jsonObject(list(`1` = jsonObject(list(shown = sampleColours(drawing, fill, palette))))),
                    list(map = "1", sample = "shown"))
   writePage(function(emit) pageHtml(emit, title, header, body, data), file)
 }

@@ -15,7 +15,14 @@
 #' pathway's `boxes`): a gene drawn in several places of the map is coloured
 #' in each, and a relation's line joins the boxes of the entries it names
 #' (for a pathway without the map's `relations`, the nearest boxes of its
-#' ends). Group outlines lie close around their boxes. Slices of boxes of more than four genes have no
+#' ends). Group outlines lie close around their boxes. A box read as one
+#' node ([readKGML()]'s default, `expand = "none"`) is split into a slice
+#' per member gene, each in its member's colour where `logFC` gives the
+#' members values (the `"members"` attribute of a [mapIdentifiers()]
+#' result, or values keyed by the members' IDs), white for a member without
+#' one; a box none of whose members has a value, or that `logFC` names
+#' itself, is drawn in its node's colour, as is every box under `colour =
+#' "score"`. Slices of boxes of more than four genes have no
 #' borders, which would hide their colours. Nodes that a cut-off of
 #' [mapIdentifiers()] left without a value (`logFC` carries the attribute
 #' `"cutoffs"`) are grey, "filtered" in the legend, apart from the white of
@@ -66,8 +73,9 @@
 #'   node it shows), `label`, `shown` (the label as drawn, perhaps cut
 #'   short), `box` (a number per box), `slice`, `slices`, the slice's
 #'   `left`, `right`, `top` and `bottom` (in the map's pixels, y growing
-#'   downwards), `circle`, the label's `cex` and size in `points`, and the
-#'   node's `logFC`, `score` and `colour`; its attribute `"arrows"` has a
+#'   downwards), `circle`, the label's `cex` and size in `points`, `member`
+#'   (the gene of a box node's slice, `NA` for others), the node's `logFC`
+#'   and `score`, and the slice's `colour`; its attribute `"arrows"` has a
 #'   row per line drawn (ends `x0`, `y0`, `x1`, `y1` in the map's pixels,
 #'   `value`, and `edges`, the count of edges it stands for).
 #' @examples
@@ -93,7 +101,7 @@ plot.vorel_pathway <- function(x, logFC = NULL, unmeasured = c("drop", "na", "ze
   if (layout == "kegg") {
     labels <- nodeLabels(x$nodes, labels)
     values <- markFiltered(mapValues(x, logFC, missing, colour), x$nodes$ID, logFC)
-    return(invisible(plotKegg(x, labels, values, legend, main, colour)))
+    return(invisible(plotKegg(x, labels, values, legend, main, colour, logFC)))
   }
   needPackage("igraph", "plot() of a pathway")
   look <- nodeLook(x, logFC, missing, labels, colour)

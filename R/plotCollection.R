@@ -16,7 +16,9 @@
 #'
 #' @param x A [scorePathways()] result with tests (`nperm > 0`).
 #' @param top How many pathways to show: at most those with a test.
-#' @param fdr The FDR target whose tests are ringed.
+#' @param fdr The FDR target whose tests are ringed; `NULL` for the result's
+#'   own, the `fdr` it was scored with by [scorePathways()] (0.05 by default),
+#'   so that the figure rings the tests its printed first line counts.
 #' @param zlim The `|z|` at which the colour scale ends; larger values take
 #'   its end colours. `NULL` for the largest `|z|` shown.
 #' @param main The title; `NULL` for none.
@@ -35,7 +37,8 @@
 #' result <- scorePathways(vorelCollection, vorelContrasts, nperm = 200)
 #' plot(result, top = 10)
 #' @export
-plot.vorel_collection <- function(x, top = 20, fdr = 0.05, zlim = NULL, main = NULL, ...) {
+plot.vorel_collection <- function(x, top = 20, fdr = NULL, zlim = NULL, main = NULL, ...) {
+  if (is.null(fdr)) fdr <- collectionTarget(x)
   settings <- checkCollectionPlot(x, top, fdr, zlim)
   dots <- collectionDots(x, settings$top, fdr, settings$zlim)
   drawCollectionDots(dots, unique(as.character(x$sample)), fdr, attr(dots, "zlim"), main)

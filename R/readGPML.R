@@ -14,20 +14,28 @@
 #' KEGG Compound `"kegg.compound:"`, PubChem `"pubchem.compound:"`, Wikidata
 #' `"wikidata:"` and a few more; other databases keep their name
 #' (`"Affy:1000_at"`). None of these prefixes is taken for a KEGG organism
-#' code. An xref drawn in several data nodes is one node, which keeps every
-#' box in the pathway's `boxes`. The label is the node's `TextLabel`.
+#' code. Under `expand = "none"` (the default) each data node is one node,
+#' and an xref drawn in several data nodes takes `"#2"`, `"#3"` in the file's
+#' order (`"ncbigene:1956#2"`), its gene in the pathway's `members`, as a
+#' KEGG box drawn again does; under `"boxes"` and `"all"` an xref drawn in
+#' several data nodes is one node, which keeps every box in the pathway's
+#' `boxes`. The label is the node's `TextLabel`.
 #'
 #' Edges come from `<Interaction>`s whose first and last `<Point>` name two
 #' nodes (`GraphRef`), with the sign of the last point's `ArrowHead`:
 #' `Arrow`, `mim-stimulation`, `mim-necessary-stimulation` and
 #' `mim-transcription-translation` give 1, `TBar` and `mim-inhibition` -1;
 #' `mim-binding`, `mim-conversion`, `mim-catalysis`, `mim-cleavage`,
-#' `mim-covalent-bond` and a plain line give no sign. A `<Group>` (a
-#' complex) is read as a KEGG group is (see the Groups section of
-#' [readPathway()]): under `groups = "expand"` an interaction with it
-#' reaches each of its members; under `groups = "node"` it is one node
-#' (`"group:WP254:d254c"`, from the map's ID and the group's GraphId), whose
-#' members the pathway's `members` lists. Not used, and counted in the
+#' `mim-covalent-bond` and a plain line give no sign. The edge table's
+#' `relation` column gives the place, among the file's `<Interaction>`s, of
+#' the interaction each edge comes from. A `<Group>` (a complex) is read as
+#' a KEGG group is (see Boxes and groups in [readPathway()]): under `expand =
+#' "none"` an interaction with it reaches it as one node, whose ID joins its
+#' members' IDs by `"+"` (`"ensembl:ENSG00000177885+hgnc.symbol:SOS1"`);
+#' under `"boxes"` it is one node too, `"group:WP254:d254c"` (from the map's
+#' ID and the group's GraphId); the pathway's `members` lists the members of
+#' either. Under `"all"` an interaction with it reaches each of its
+#' members. Not used, and counted in the
 #' notes: data nodes of other types or without a database or identifier,
 #' interactions without a sign, ends on an `<Anchor>` of another
 #' interaction, a `<Label>`, a `<Shape>` or nothing, self-links and repeats.
@@ -44,9 +52,13 @@
 #' refused. Reading GPML needs the package `xml2`.
 #'
 #' @inheritParams readPathway
-#' @param groups `"expand"` (the default) to carry an interaction of a group
-#'   to each of its members, or `"node"` to keep each group that an
-#'   interaction names as one node.
+#' @param expand `"none"` (the default) to read each data node, and each
+#'   group that an interaction names, as one node; `"boxes"` the same but
+#'   with an xref drawn in several data nodes as one node; `"all"` to carry
+#'   an interaction of a group to each of its members (see Boxes and groups
+#'   in [readPathway()]).
+#' @param ... Not used: an argument of another name is refused (`groups`
+#'   names the call that replaces it).
 #' @return A `vorel_pathway` object that also holds the map's `title` (its
 #'   `Name`), `name` (its WikiPathways ID, `"WP254"`, from its `Version`;
 #'   `NULL` without one) and `organism` (`"Homo sapiens"`).
@@ -59,13 +71,14 @@
 #' }
 #' @export
 readGPML <- function(file, weights = NULL, order = "downstream", maxBytes = defaultMaxBytes,
-                     maxEdges = defaultMaxEdges, groups = "expand") {
-  readerErrors(file, readGPMLFile(file, weights, order, maxBytes, maxEdges, groups))
+                     maxEdges = defaultMaxEdges, expand = "none", ...) {
+  refuseReaderArguments(match.call(), "readGPML", names(formals(readGPML)))
+  readerErrors(file, readGPMLFile(file, weights, order, maxBytes, maxEdges, expand))
 }
 
-readGPMLFile <- function(file, weights, order, maxBytes, maxEdges, groups) {
+readGPMLFile <- function(file, weights, order, maxBytes, maxEdges, expand) {
   maxEdges <- checkLimit(maxEdges, "maxEdges")
-  groups <- checkChoice(groups, groupModes, "groups")
+  groups <- expandGroups(expand)
   root <- readXmlRoot(file, "readGPML()", "GPML", "Pathway", maxBytes)
   xml2::xml_ns_strip(root)
   source <- sprintf('"%s"', file)
@@ -75,7 +88,12 @@ readGPMLFile <- function(file, weights, order, maxBytes, maxEdges, groups) {
   nodes <- entries$nodes
   boxes <- entries$boxes
   members <- noMembers()
-  if (length(interactions$grouped$at)) {
+  if (groups == "none") {
+    read <- interactions$boxNodes
+    nodes <- boxNodeTable(entries$graph, read)
+    boxes <- boxDrawing(entries$graph, read)
+    members <- read$members
+  } else if (length(interactions$grouped$at)) {
     nodes <- groupNodeTable(nodes, interactions$grouped, entries$graph)
     boxes <- groupBoxes(boxes, interactions$grouped, entries$graph)
     members <- interactions$grouped$members
@@ -142,6 +160,15 @@ gpmlEntries <- function(root, source) {
   }
   table <- gpmlNodeTable(ids[isNode], gpmlNodeTypes[type[isNode]], label[isNode],
                          graphId[isNode], boxes[which(isNode), , drop = FALSE])
+  # Each data node's gene typed and labelled as the node table does it.
+  entryGenes <- rep(list(character(0)), length(all))
+  gene <- which(isNode & hasXref)
+  typed <- match(graphId[gene], table$boxes$entry)
+  graph$types <- graph$labels <- entryGenes
+  graph$types[gene] <- as.list(table$genes$type[typed])
+  graph$labels[gene] <- as.list(table$genes$label[typed])
+  graph$label <- rep(NA_character_, length(all))
+  graph$label[gene] <- table$genes$label[typed]
   other <- type[!isNode]
   other[other == ""] <- "no type"
   noXref <- which(isNode & !hasXref)
@@ -210,6 +237,7 @@ gpmlNodeTable <- function(ids, type, labels, entry, boxes) {
   rows$label[is.na(rows$label) | !nzchar(rows$label)] <- sub("^[^:]*:", "", rows$ID[is.na(rows$label) | !nzchar(rows$label)])
   drawn <- rows[c("ID", "entry", "x", "y", "width", "height", "shape", "slice", "slices")]
   rownames(drawn) <- NULL
+  genes <- rows[c("type", "label")]
   again <- rows$ID %in% rows$ID[duplicated(rows$ID)]
   if (any(again)) {
     shown <- rows$ID[again]
@@ -218,7 +246,7 @@ gpmlNodeTable <- function(ids, type, labels, entry, boxes) {
     rows <- rows[!duplicated(rows$ID), ]
   }
   rownames(rows) <- NULL
-  list(nodes = rows, boxes = drawn)
+  list(nodes = rows, boxes = drawn, genes = genes)
 }
 
 # --- interactions ------------------------------------------------------------
@@ -272,8 +300,10 @@ gpmlInteractions <- function(root, graph, source, maxEdges, groups, name) {
   budget <- maxEdges + length(unlist(graph$components, use.names = FALSE))
   members <- kgmlMembers(graph, wanted, budget, source)
   grouped <- if (groups == "node") keptGroups(graph, wanted, members, name)
+  boxes <- if (groups == "none") boxNodes(graph, wanted, members)
   nodesOf <- members$ids
   nodesOf[grouped$at] <- as.list(grouped$ids)
+  if (!is.null(boxes)) nodesOf <- boxes$nodeOf
   fromNodes <- toNodes <- rep(list(character(0)), length(used))
   fromNodes[ends] <- nodesOf[fromAt[ends]]
   toNodes[ends] <- nodesOf[toAt[ends]]
@@ -304,7 +334,8 @@ gpmlInteractions <- function(root, graph, source, maxEdges, groups, name) {
                                 count(sum(pairs > 1), "interaction")),
     if (length(grouped$at)) sprintf("groups kept as one node each: %d (of %s)", length(grouped$at),
                                     count(nrow(grouped$members), "member")),
+    if (!is.null(boxes)) boxNotes(boxes),
     edges$notes
   )
-  list(edges = edges$table, notes = notes, grouped = grouped, arrows = arrows)
+  list(edges = edges$table, notes = notes, grouped = grouped, arrows = arrows, boxNodes = boxes)
 }

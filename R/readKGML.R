@@ -1,17 +1,20 @@
 #' @rdname readPathway
 #' @section KGML:
 #' `readKGML()` reads the `<entry>` and `<relation>` elements of a KEGG
-#' pathway file. Nodes come from the entries of type `gene` and `compound`,
-#' one node per identifier: an entry that names several genes
-#' (`name="hsa:1956 hsa:2064"`) gives a node for each gene, and a gene
-#' drawn in several entries is one node. Node identifiers are the KEGG
+#' pathway file. Nodes come from the entries of type `gene` and `compound`
+#' (and the groups that relations name): under `expand = "none"` one node
+#' per entry (see Boxes and groups), under `"boxes"` and `"all"` one node
+#' per identifier, where an entry that names several genes
+#' (`name="hsa:1956 hsa:2064"`) gives a node for each gene and a gene drawn
+#' in several entries is one node. Gene and compound identifiers are the KEGG
 #' identifiers as written (`"hsa:1956"`, `"cpd:C00076"`). The node table's
 #' `label` column holds, for an entry's first gene, the first name of the
 #' entry's `<graphics>` element (KEGG lists there the first gene's symbol and
-#' its aliases, `"CDK4, CMM3, PSK-J3..."`); the entry's further genes keep
-#' their identifiers without the organism prefix as labels: [labelNodes()],
-#' or `OrgDb =`, gives every gene its symbol. `entry` holds the ids of the
-#' entries that name the node. Compounds have the type `"compound"`,
+#' its aliases, `"CDK4, CMM3, PSK-J3..."`), which also labels a box node; an
+#' entry's further genes keep their identifiers without the organism prefix
+#' as labels: [labelNodes()], or `OrgDb =`, gives every gene its symbol
+#' (and a box node its members' symbols). `entry` holds the ids of the
+#' entries that give the node. Compounds have the type `"compound"`,
 #' microRNAs `"miRNA"` (see MicroRNAs; every gene of an entry whose first
 #' name is a microRNA's is one), other genes `"gene"`.
 #'
@@ -21,23 +24,24 @@
 #' `"rectangle"`, `"circle"`, `"roundrectangle"`, `"line"`) come from the
 #' entry's `<graphics>` (`NA` without one), and `slice` and `slices` give a
 #' gene's place among its entry's genes and their count, as the map splits a
-#' box of several genes. A gene drawn in several entries keeps its first
-#' entry's box in these columns; the pathway's `boxes` part keeps every box
-#' the map draws, one row per entry and gene (`ID`, the node the box shows,
-#' `entry` and the columns above), and [plot()] and the pages draw them
-#' all; its `relations` part gives the entries each signed relation joins
-#' (`relation`, `value`, and `from` and `to`, the ids of the entries of each
-#' end, a group's with its members' entries), so that each is drawn between
-#' the boxes it joins. The edge table's `relation` column gives the place, among
-#' the file's `<relation>` elements, of the relation each edge comes from (a
-#' repeated edge keeps the first). These columns are not used in scoring.
+#' box of several genes (1 and 1 for a box node, which is the whole box). A
+#' gene drawn in several entries keeps its first entry's box in these
+#' columns; the pathway's `boxes` part keeps every box the map draws, one
+#' row per entry and gene (`ID`, the node the box shows, `entry`, the
+#' columns above, and under `expand = "none"` `member`, the gene of the
+#' slice), and [plot()] and the pages draw them all; its `relations` part
+#' gives the entries each signed relation joins (`relation`, `value`, and
+#' `from` and `to`, the ids of the entries of each end, a group's with its
+#' members' entries), so that each is drawn between the boxes it joins. The
+#' edge table's `relation` column gives the place, among the file's
+#' `<relation>` elements, of the relation each edge comes from, the same for
+#' every edge one relation expands into (a repeated edge keeps the first);
+#' `relationScores()` groups the edges by it. These columns are not used in
+#' scoring.
 #'
-#' Under `groups = "expand"` (the default; see Groups), an entry of type
-#' `group` (a complex) is no node of its own: a relation to
-#' or from a group is carried to each gene and compound of its components,
-#' just as a relation of a several-gene entry is carried to each gene. A
-#' relation from entry1 to entry2 becomes edges from entry1's nodes to
-#' entry2's, with a value from its `<subtype>` elements:
+#' A relation from entry1 to entry2 becomes an edge from entry1's node to
+#' entry2's (under `"boxes"` and `"all"`, from each of entry1's nodes to
+#' each of entry2's), with a value from its `<subtype>` elements:
 #'
 #' \tabular{ll}{
 #'   subtype \tab value \cr
@@ -66,13 +70,14 @@
 #' @order 3
 #' @export
 readKGML <- function(file, weights = NULL, order = "downstream", maxBytes = defaultMaxBytes,
-                     maxEdges = defaultMaxEdges, groups = "expand") {
-  readerErrors(file, readKGMLFile(file, weights, order, maxBytes, maxEdges, groups))
+                     maxEdges = defaultMaxEdges, expand = "none", ...) {
+  refuseReaderArguments(match.call(), "readKGML", names(formals(readKGML)))
+  readerErrors(file, readKGMLFile(file, weights, order, maxBytes, maxEdges, expand))
 }
 
-readKGMLFile <- function(file, weights, order, maxBytes, maxEdges, groups) {
+readKGMLFile <- function(file, weights, order, maxBytes, maxEdges, expand) {
   maxEdges <- checkLimit(maxEdges, "maxEdges")
-  groups <- checkChoice(groups, groupModes, "groups")
+  groups <- expandGroups(expand)
   root <- readXmlRoot(file, "readKGML()", "KGML", "pathway", maxBytes)
   source <- sprintf('"%s"', file)
   name <- kgmlPathwayText(root, "name")
@@ -84,8 +89,13 @@ readKGMLFile <- function(file, weights, order, maxBytes, maxEdges, groups) {
   nodes <- entries$nodes
   boxes <- entries$boxes
   members <- noMembers()
-  # A map whose relations name no group keeps none, whatever the reading.
-  if (length(relations$grouped$at)) {
+  if (groups == "none") {
+    read <- relations$boxNodes
+    nodes <- boxNodeTable(entries$graph, read)
+    boxes <- boxDrawing(entries$graph, read)
+    members <- read$members
+  } else if (length(relations$grouped$at)) {
+    # A map whose relations name no group keeps none, whatever the reading.
     nodes <- groupNodeTable(nodes, relations$grouped, entries$graph)
     boxes <- groupBoxes(boxes, relations$grouped, entries$graph)
     members <- relations$grouped$members
@@ -99,7 +109,15 @@ readKGMLFile <- function(file, weights, order, maxBytes, maxEdges, groups) {
   p
 }
 
-groupModes <- c("expand", "node")
+# The readings of `expand`, as the readers' group handling names them:
+# "none" each box (and group) one node, "boxes" (groups kept, boxes of
+# several genes expanded; once groups = "node") and "all" (once groups =
+# "expand").
+expandModes <- c(none = "none", boxes = "node", all = "expand")
+
+expandGroups <- function(expand) {
+  expandModes[[checkChoice(expand, names(expandModes), "expand")]]
+}
 
 # The <pathway> element's name or title; NULL when it has none.
 kgmlPathwayText <- function(root, attr) {
@@ -135,6 +153,7 @@ kgmlEntries <- function(root, source) {
   boxes <- kgmlBoxes(children$kids[graphics], children$parent[graphics], length(els))
   # The boxes stay with the graph: a group kept as one node is drawn in its own.
   entryGraph <- list(id = id, isGroup = isGroup, ids = ids, components = components, boxes = boxes)
+  entryGraph[c("types", "labels", "label")] <- kgmlEntryGenes(ids, type, labels)
   table <- kgmlNodeTable(ids[isNode], type[isNode], labels[isNode], id[isNode],
                          boxes[isNode, , drop = FALSE])
   nodes <- table$nodes
@@ -270,12 +289,8 @@ kgmlNodeTable <- function(ids, type, labels, entry, boxes) {
     stringsAsFactors = FALSE
   )
   rows <- cbind(rows, boxes[each, , drop = FALSE], slice = sequence(n), slices = rep(n, n))
-  # Typed before the repeats go: an entry is drawn as one kind of gene, so a
-  # microRNA entry's first name types each of its genes, whose own labels are
-  # identifiers.
-  miRNA <- looksLikeMiRNA(firstNames(labels))[each] %in% TRUE
-  gene <- rows$type == "gene"
-  rows$type[gene] <- ifelse(miRNA[gene], "miRNA", typeByName(rows$ID[gene], rows$label[gene]))
+  # Typed before the repeats go, each gene as its entry draws it.
+  rows$type <- kgmlGeneTypes(ids, rows$type, rows$label, labels)
   drawn <- rows[c("ID", "entry", "x", "y", "width", "height", "shape", "slice", "slices")]
   rownames(drawn) <- NULL
   if (!nrow(rows)) return(list(nodes = rows, boxes = drawn))
@@ -288,6 +303,32 @@ kgmlNodeTable <- function(ids, type, labels, entry, boxes) {
   }
   rownames(rows) <- NULL
   list(nodes = rows, boxes = drawn)
+}
+
+# Each gene's type, by gene of the entries `ids`: an entry is drawn as one
+# kind of gene, so a microRNA entry's first name types each of its genes,
+# whose own labels are identifiers. `type` and `geneLabel` are by gene,
+# `labels` by entry.
+kgmlGeneTypes <- function(ids, type, geneLabel, labels) {
+  each <- rep(seq_along(ids), lengths(ids))
+  miRNA <- looksLikeMiRNA(firstNames(labels))[each] %in% TRUE
+  flat <- unlist(ids, use.names = FALSE)
+  gene <- type == "gene"
+  type[gene] <- ifelse(miRNA[gene], "miRNA", typeByName(flat[gene], geneLabel[gene]))
+  type
+}
+
+# By entry, its genes' types and labels (as the node table gives them) and
+# its own label: its first gene's (list(types, labels, label)).
+kgmlEntryGenes <- function(ids, type, labels) {
+  n <- lengths(ids)
+  each <- factor(rep(seq_along(ids), n), seq_along(ids))
+  geneLabel <- geneLabels(ids, labels)
+  types <- kgmlGeneTypes(ids, rep(type, n), geneLabel, labels)
+  byEntry <- function(x) unname(split(x, each))
+  first <- rep(NA_character_, length(ids))
+  first[n > 0] <- geneLabel[(cumsum(n) - n + 1L)[n > 0]]
+  list(byEntry(types), byEntry(geneLabel), first)
 }
 
 # One label per identifier: the first name of each entry's graphics name
@@ -343,8 +384,10 @@ kgmlRelations <- function(root, graph, source, maxEdges = defaultMaxEdges, group
   budget <- maxEdges + length(unlist(graph$components, use.names = FALSE))
   members <- kgmlMembers(graph, wanted, budget, source)
   grouped <- if (groups == "node") keptGroups(graph, wanted, members, name)
+  boxes <- if (groups == "none") boxNodes(graph, wanted, members)
   nodesOf <- members$ids
   nodesOf[grouped$at] <- as.list(grouped$ids)
+  if (!is.null(boxes)) nodesOf <- boxes$nodeOf
   fromNodes <- toNodes <- rep(list(character(0)), length(used))
   fromNodes[ends] <- nodesOf[fromAt[ends]]
   toNodes[ends] <- nodesOf[toAt[ends]]
@@ -375,9 +418,10 @@ kgmlRelations <- function(root, graph, source, maxEdges = defaultMaxEdges, group
                                 count(sum(pairs > 1), "relation")),
     if (length(grouped$at)) sprintf("groups kept as one node each: %d (of %s)", length(grouped$at),
                                     count(nrow(grouped$members), "member")),
+    if (!is.null(boxes)) boxNotes(boxes),
     edges$notes
   )
-  list(edges = edges$table, notes = notes, grouped = grouped, arrows = arrows)
+  list(edges = edges$table, notes = notes, grouped = grouped, arrows = arrows, boxNodes = boxes)
 }
 
 # Under groups = "node", the groups that relations name, each one node: its

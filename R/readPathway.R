@@ -13,7 +13,8 @@
 #' object's `notes`, which [summary()][pathway-summary] prints one per line:
 #' unknown relation types, entries without identifiers, edges to nodes that
 #' the file does not give, and how many edges came from carrying a KGML
-#' relation to every gene of a multi-gene entry or group. A file that the reader cannot parse is refused
+#' relation to every gene of a multi-gene entry or group (under
+#' `expand = "all"`). A file that the reader cannot parse is refused
 #' with an error of class `"vorel_input_error"` that names the file and the
 #' line (SIF) or element (KGML, GraphML) at fault; nothing is returned.
 #' Reading KGML, GPML and GraphML needs the package `xml2`.
@@ -31,10 +32,10 @@
 #' `maxBytes` bytes (128 MB by default, fifty times the largest KEGG
 #' map), inflated bytes included, and refuses a file whose edges would be
 #' more than `maxEdges` (a million by default). Edges are counted once
-#' multi-gene entries and groups are expanded, before they are built: a KGML
-#' relation between two entries of 3000 genes each gives 9 million. KGML
-#' groups are expanded only where a relation names them, in steps bounded by
-#' `maxEdges`; the GraphML attributes of keys with data or a default are
+#' multi-gene entries and groups are expanded, before they are built: under
+#' `expand = "all"`, a KGML relation between two entries of 3000 genes each
+#' gives 9 million. The groups that relations name are resolved to their
+#' genes under every reading, in steps bounded by `maxEdges`; the GraphML attributes of keys with data or a default are
 #' kept, refused when their table would take more than `maxBytes` at 8
 #' bytes a value. A gzipped file is read to its end, every member of it
 #' (block-gzipped files have many) checked against its CRC, and refused
@@ -43,36 +44,73 @@
 #' or an encoding other than UTF-8, US-ASCII and ISO-8859-1, are refused
 #' unread: none of these formats uses them.
 #'
-#' @section Groups:
-#' A KEGG group is a complex: under `groups = "expand"` a relation to or
-#' from it becomes an edge for each of its genes and compounds, so that a
-#' relation between a group of 6 and one of 9 gives 54 edges, and a chain of
-#' complexes gives hundreds of links whose genes, many of them at the noise
-#' level, decide the score between them. Under `groups = "node"` each group
-#' that a relation names is one node, and that relation one edge. Its ID is
-#' `"group:"`, the map's name without `"path:"` and the group's entry id
-#' (`"group:hsa04110:42"`; `"group:42"` in a file without a name); its type
-#' is `"gene"` (one node that is not a microRNA); its label joins its
-#' members' labels with `"/"`; it is drawn in the boxes of the entries it
-#' takes in (in its own box where it takes in none). The genes and
-#' compounds of such groups are nodes of their own only where a relation
-#' names their entry or another entry draws them. The pathway's `members`
-#' part lists each group node's members (`group`, `ID`); a group within a
-#' group adds its genes to the outer group's members, and is a node of its
-#' own too where a relation names it.
+#' @section Boxes and groups:
+#' A KEGG map draws a box for each entry: one gene, or several (paralogs,
+#' isoforms, the subunits KEGG lists together), and a group (a complex)
+#' around the boxes of its components. `expand` says what becomes a node.
 #'
-#' A group node's value is collapsed by [mapIdentifiers()] from its members'
-#' values under the same `collapse` rule as several IDs reaching one node:
-#' the IDs of the data that reach its members reach it. Values keyed by the
-#' members' IDs and given straight to [scorePathway()] leave the group
-#' unmeasured, with a warning of class `"vorel_input_warning"` that names a
-#' few such groups.
+#' Under `expand = "none"` (the default), each box is one node and each
+#' signed relation one edge: a box of one gene drawn once keeps the gene's
+#' ID (`"hsa:1017"`); a box of several genes takes its genes' IDs joined by
+#' `"+"` in the file's order (`"hsa:1019+hsa:1021"`); a group that a
+#' relation names is one node whose ID joins its members' IDs the same way
+#' (its components' genes and compounds, nested groups flattened, depth
+#' first); and an ID that comes again (the same genes drawn in a second box,
+#' the same gene drawn twice) takes `"#2"`, `"#3"` in the file's order
+#' (`"hsa:1017#2"`). IDs so come from what the map draws, not from its entry
+#' ids, and survive versions of a map whose entry ids differ. A node takes
+#' its genes' type where they share one (a box of microRNAs is `"miRNA"`, a
+#' box of compounds `"compound"`), else `"gene"`; its label is its entry's
+#' (KGML's: the first gene's symbol), a group's its members' labels joined
+#' by `"/"`. The pathway's `members` part lists each such node's genes
+#' (`group`, the node's ID, and `ID`, the gene's), except for a box that is
+#' one gene drawn once, which is that gene. As in the other readings, every
+#' box with an identifier is a node, whether or not a relation names it,
+#' and a group is a node only where a relation names it; the boxes that only
+#' such groups take in are no nodes of their own. In GPML a data node is a
+#' box of one gene and a `<Group>` a group.
 #'
-#' The trade-off: the group form has fewer and coarser links, one per
-#' relation, each weighed by one value per complex, where the expansion
-#' lets every pair of members count, so that the largest complexes dominate.
-#' The scores of the two forms differ, and so do their nulls: compare
-#' pathways read in one form. Either way a pathway scores bit for bit as
+#' Under `expand = "boxes"` (once `groups = "node"`), boxes of several
+#' genes are carried to each gene, a gene drawn in several boxes is one
+#' node, and each group that a relation names is one node, `"group:"`, the
+#' map's name without `"path:"` and the group's entry id
+#' (`"group:hsa04110:42"`; `"group:42"` in a file without a name), typed
+#' `"gene"`, labelled by its members' labels joined by `"/"` and drawn in the
+#' boxes of the entries it takes in (in its own where it takes in none).
+#' Under `expand = "all"` (once the default, `groups = "expand"`), groups
+#' are carried to their genes and compounds too: a relation from entry1 to
+#' entry2 becomes an edge from each gene of the one to each of the other.
+#' `readPathway(file, expand = "all", order = "downstream")` reads a map as
+#' earlier versions did by default. `groups =` is refused, naming the call
+#' that now does the same.
+#'
+#' Values reach a box or group node from its members: every scoring
+#' function ([scorePathway()], [nodeScores()], [testPathway()],
+#' [scorePathways()], the figure and the pages) gives a node that the values
+#' do not name the value collapsed from the values of its members' IDs by
+#' [mapIdentifiers()]'s default rule (`"maxabs"`: the value of largest
+#' magnitude, ties to the first in the values), so that values keyed by
+#' genes score the pathway as their mapping would; a value keyed by the
+#' node's own ID wins. [mapIdentifiers()] collapses them by its `collapse`
+#' rule and keeps each member's own value, by which [plot()] and the pages
+#' draw a box's slices in their members' colours.
+#'
+#' The trade-off. Expanding lets every pair of genes of two boxes count: a
+#' relation between boxes of n and m genes becomes n x m edges, so the
+#' largest boxes decide the score. On the real PI3K-Akt map (hsa04151) one
+#' relation, growth factors to their receptor tyrosine kinases, expands to 1
+#' 200 of the map's 3 104 edges, and on a real DESeq2 table it makes the map
+#' "significant" (z = -3.9, p = 0.004; p = 0.33 without that relation). In
+#' cell cycle (hsa04110) one relation between two complexes that share
+#' subunits expands to a clique of 12 nodes and 132 edges, whose node scores
+#' double at each step to +-280 915, and the 2020 and 2023 versions of the
+#' map score -350.7 and +816.9 on the same data. Read with
+#' `expand = "none"`, each relation counts once, weighed by one value per box: what
+#' is lost is which gene of a box changed (a box is as changed as its most
+#' changed member, and the nulls draw values for boxes, not for their
+#' genes), and boxes whose members move apart count as their largest. The
+#' forms score differently, and so do their nulls: compare pathways read
+#' one way. Either way a pathway scores bit for bit as
 #' [computePathwayScore()] scores its tables ([pathwayInputs()]).
 #'
 #' @section MicroRNAs:
@@ -86,11 +124,17 @@
 #' @param file The path of a pathway file.
 #' @param format `"kgml"`, `"gpml"`, `"sif"`, `"graphml"`, or `NULL` to go by the
 #'   extension of `file` (of each file, for `readPathways()`).
-#' @param ... Passed to the reader: `weights`, `order`, `maxBytes` and
-#'   `maxEdges` for every format, `value` for GraphML.
-#' @param groups `"expand"` (the default) to carry a relation of a KEGG group
-#'   to every gene and compound of it, or `"node"` to keep each group that a
-#'   relation names as one node (see Groups). Only KGML has groups.
+#' @param ... For `readPathway()` and `readPathways()`: passed to the
+#'   reader, `weights`, `order`, `maxBytes` and `maxEdges` for every format,
+#'   `value` for GraphML (and `expand`, for `readPathways()`). For
+#'   `readKGML()`: not used; an argument of another name is refused
+#'   (`groups` names the call that replaces it).
+#' @param expand `"none"` (the default) to read each KGML box or GPML data
+#'   node of one or several genes, and each group that a relation names, as
+#'   one node; `"boxes"` to carry boxes of several genes to each gene but
+#'   keep each group as one node; `"all"` to carry boxes and groups to every
+#'   gene and compound (see Boxes and groups). SIF and GraphML read the same
+#'   either way.
 #' @param OrgDb `NULL`, or an AnnotationDbi OrgDb (such as `org.Hs.eg.db`)
 #'   from which `labelNodes()` gives every gene node its symbol as `label`.
 #' @param maxBytes The most bytes a reader reads from the file, inflated
@@ -126,13 +170,15 @@
 #' }
 #' @order 1
 #' @export
-readPathway <- function(file, format = NULL, ..., groups = "expand", OrgDb = NULL) {
-  groups <- checkChoice(groups, groupModes, "groups")
+readPathway <- function(file, format = NULL, ..., expand = "none", OrgDb = NULL) {
+  refuseReaderArguments(match.call(), "readPathway", names(formals(readPathway)), passes = TRUE)
+  expandGroups(expand)
   format <- pathwayFormat(file, format)
-  # Only KGML has groups; the other formats read the same either way.
+  # Only KGML and GPML have boxes and groups; the other formats read the
+  # same either way.
   p <- readerErrors(file, switch(format,
-                                 kgml = readKGML(file, ..., groups = groups),
-                                 gpml = readGPML(file, ..., groups = groups),
+                                 kgml = readKGML(file, ..., expand = expand),
+                                 gpml = readGPML(file, ..., expand = expand),
                                  sif = readSIF(file, ...),
                                  graphml = readGraphML(file, ...)))
   if (!is.null(OrgDb)) p <- labelNodes(p, OrgDb)
@@ -148,6 +194,7 @@ readPathway <- function(file, format = NULL, ..., groups = "expand", OrgDb = NUL
 #' @order 2
 #' @export
 readPathways <- function(x, format = NULL, ..., onError = c("stop", "skip"), OrgDb = NULL) {
+  refuseReaderArguments(match.call(), "readPathways", names(formals(readPathways)), passes = TRUE)
   onError <- checkChoice(onError, c("stop", "skip"), "onError")
   files <- pathwayFiles(x)
   names <- fileStemNames(files)

@@ -59,11 +59,28 @@
 #' `fdr` and the like are `NA` and `error` says why, while `score` stays.
 #' Other warnings are raised as usual, each starting with the name of its
 #' pathway, and the tests whose `pMin` is above 0.05 are named in one
-#' warning of class `"vorel_coarse_test"`.
+#' warning of class `"vorel_coarse_test"`; so is a collection none of whose
+#' tests could pass `fdr` on its own (see Tests that cannot pass).
 #'
 #' Only the package's own input errors (class `"vorel_input_error"`, such
 #' as a malformed pathway) become rows: any other error, an interrupt and a
 #' time limit set with [setTimeLimit()] stop the whole call.
+#'
+#' @section Tests that cannot pass:
+#' The Benjamini-Hochberg correction over `m` tests passes a lone discovery
+#' only when its p is at most `fdr / m`: among 300 pathways at 0.05, p <=
+#' 1.7e-4. No test reports a p below its `pMin`, so when every test of a
+#' sample has its `pMin` above `fdr / m`, no pathway there can pass on its
+#' own, however strong its signal; only many tests near their floor together
+#' could. An exact sample-label test of 6 v 6 samples, for one, enumerates
+#' 924 label assignments and gives no p below 0.0043. `scorePathways()` then
+#' warns (class `"vorel_nothing_can_pass"`, also a `"vorel_coarse_test"` and
+#' a `"vorel_input_warning"`) and names what would let a lone test pass: the
+#' `nperm` (or the [sequentialDraws()] cap) for a drawn null; the group
+#' sizes for an exact sample-label test (9 v 9 for 300 pathways at 0.05,
+#' drawn 11 999 times or more); more measured nodes for an exact gene-level
+#' test. The target is kept as the result's attribute `"fdrTarget"`, which
+#' [plot.vorel_collection()] rings and the result's print counts.
 #'
 #' @param pathways A named list of [vorelPathway()] objects, such as
 #'   [vorelCollection].
@@ -81,6 +98,11 @@
 #'   [permutationNull()], [backgroundNull()] or [sampleLabelNull()].
 #' @param alternative,lfcCutoff,exactLimit As for [testPathway()].
 #' @param unmeasured As for [testPathway()]; it applies to the scores too.
+#' @param fdr The collection's FDR target, a number above 0 and below 1: the
+#'   Benjamini-Hochberg level that [plot.vorel_collection()] rings and the
+#'   result's print counts. With tests, a warning of class
+#'   `"vorel_nothing_can_pass"` says when no row's `pMin` could pass it on its
+#'   own (see Tests that cannot pass).
 #' @param minSize,maxSize The fewest and the most measured nodes a pathway
 #'   must have in a column to be scored and tested there.
 #' @param future.chunk.size,future.scheduling Passed to
@@ -102,7 +124,8 @@
 #'   and node type, the nodes and how many the column measures; the
 #'   attribute `"scored"` records what was scored (each pathway's stamp, a
 #'   hash of its values as scored per column, `unmeasured`, `lfcCutoff` and the
-#'   null), which [writeCollectionPage()] checks.
+#'   null), which [writeCollectionPage()] checks; the attribute `"fdrTarget"`
+#'   is `fdr`.
 #' @examples
 #' set.seed(1)
 #' result <- scorePathways(vorelCollection, vorelContrasts, nperm = 500)
@@ -119,13 +142,14 @@
 scorePathways <- function(pathways, logFC = NULL, nperm = 0, null = permutationNull(),
                           alternative = c("two.sided", "greater", "less"),
                           unmeasured = c("drop", "na", "zero"), minSize = 1, maxSize = Inf,
-                          lfcCutoff = 0, exactLimit = 1e4, future.chunk.size = NULL,
+                          lfcCutoff = 0, exactLimit = 1e4, fdr = 0.05, future.chunk.size = NULL,
                           future.scheduling = 1, ...) {
   refuseOldArguments(match.call(), "scorePathways", names(formals(scorePathways)))
   checkLogFCText(logFC)
   args <- checkCollectionArguments(pathways, logFC, nperm, null, alternative, unmeasured, minSize,
                                    maxSize, future.chunk.size, future.scheduling, lfcCutoff,
                                    exactLimit)
+  fdr <- checkFdrTarget(fdr)
   if (args$null == "background" && args$tests) {
     # A background that no pathway could draw from is refused once, here.
     backgroundPools(args$background, list(values = logFC), length(args$samples), args$strata)
@@ -147,6 +171,7 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0, null = permutationN
     result$error <- oneSignedErrors(result, args$samples[oneSigned])
     warnSmallestP(sprintf('"%s" for "%s"', result$pathway, result$sample), result$pMin,
                   result$exact, args$null, args$alternative)
+    warnNothingCanPass(result, fdr, args)
   }
   rownames(result) <- NULL
   record <- collectionRecord(pathways, result$.values, args)
@@ -154,6 +179,7 @@ scorePathways <- function(pathways, logFC = NULL, nperm = 0, null = permutationN
   class(result) <- c("vorel_collection", "data.frame")
   attr(result, "typeCoverage") <- types
   attr(result, "scored") <- record
+  attr(result, "fdrTarget") <- fdr
   result
 }
 
@@ -314,8 +340,7 @@ collectionTasks <- function(pathways, args) {
 nodeIdsOf <- function(pathway) {
   ids <- if (is.list(pathway) && is.data.frame(pathway$nodes)) pathway$nodes$ID
   if (!is.character(ids)) return(character(0))
-  # Rows named by a group's members travel too, so that the task can tell a
-  # caller who keyed values by members rather than by the group.
+  # Rows named by a box's or group's members travel too: they give its value.
   members <- if (is.data.frame(pathway$members)) pathway$members$ID
   c(ids, if (is.character(members)) members)
 }
@@ -461,9 +486,6 @@ scoreOne <- function(pathway, name, args) {
         for (column in testColumns) rows[[column]][inside] <- test[[column]]
         rows$error[inside] <- attr(test, "untestable")
         rows$.values[inside] <- attr(test, "scored")$values
-      } else if (!takesExpr(args$null)) {
-        # The test would have told it.
-        warnUnreachedGroups(pathway, enc2utf8(data$keys))
       }
     } else {
       # The observed scores without the node x column values a test draws
@@ -518,8 +540,7 @@ sizeData <- function(pathway, args) {
     rows <- suppressWarnings(nodeExpression(pathway, args$expr)$rows, classes = "vorel_input_warning")
     return(pathwayData(pathway, stats::setNames(ifelse(rows >= 0L, 0, NA_real_), ids)))
   }
-  named <- logFCRows(args$logFC, ids)
-  cutValues(givenData(args$logFC, named$rows, named$keys), args$lfcCutoff)
+  pathwayData(pathway, args$logFC, args$lfcCutoff)
 }
 
 # The columns of a logFC matrix, or of a background matrix (each of a list

@@ -3,26 +3,46 @@
 #' Compares each observed pathway score with the scores of the same pathway
 #' under a null distribution: random rearrangements of the measured values
 #' over the measured nodes, values drawn from a background, or random
-#' reassignments of the sample labels. The draws and the scoring run in
+#' reassignments of the sample labels; each asks its own question (see The
+#' nulls and what they test). The draws and the scoring run in
 #' compiled code over the resolved pathway, four draws side by side; no R
 #' code runs per permutation.
 #'
 #' @section The nulls and what they test:
-#' - `permutationNull()` tests that the arrangement of the measured values
-#'   on the graph does not matter: each draw permutes the pathway's own
-#'   measured values over its measured nodes. Prefer it to ask whether the
-#'   graph's wiring, not the values themselves, makes the score.
-#' - `backgroundNull()` is competitive gene sampling: it tests that the
-#'   pathway's measured genes are no more coordinated than genes drawn from
-#'   the background. Each draw gives the measured nodes values drawn without
-#'   replacement from `background`, for instance every measured gene, which
-#'   keeps the genome-wide balance of up and down. Prefer it to compare a
-#'   pathway with the rest of the genome.
-#' - `sampleLabelNull(expr, group)` is self-contained: it tests that the group labels are
-#'   exchangeable. Each draw reassigns the labels of `expr`'s samples
-#'   (keeping the group sizes) and recomputes the statistic, which keeps the
-#'   genes' correlation that both gene-level nulls break. Prefer it when you
-#'   have the samples and ask whether the pathway responds at all.
+#' Each null asks its own question and rests on its own assumption, and a p
+#' says no more than both. The rates below are the shares of simulated data
+#' sets with p <= 0.05.
+#' - `permutationNull()` (the default) asks whether the arrangement matters
+#'   given these values: each draw permutes the pathway's own measured values
+#'   over its measured nodes (within node type), so it tests that the graph's
+#'   wiring, not the values themselves, makes the score. It assumes the genes
+#'   are exchangeable, every arrangement as likely as the observed one. Genes
+#'   that co-vary along the wiring break that without any treatment effect:
+#'   with a shared factor of rho = 0.3 along the edges (10 against 10
+#'   samples, no effect) it rejected in 34 to 48 percent of data sets. A
+#'   small p from a DE table alone may be co-expression, not a response.
+#' - `backgroundNull()` is competitive: it asks whether the pathway's
+#'   measured genes are more coordinated along its edges than genes drawn
+#'   from the background. Each draw gives the measured nodes values drawn
+#'   without replacement from `background`, for instance every measured
+#'   gene, which keeps the genome-wide balance of up and down. It assumes the
+#'   genes are independent, as random picks from the background are: under
+#'   the same co-expression it rejected in 40 to 65 percent (53 to 57 percent
+#'   for a pathway-wide factor on PI3K-Akt).
+#' - `sampleLabelNull(expr, group)` is self-contained: it asks whether
+#'   anything in the pathway is differentially expressed, testing that the
+#'   group labels are exchangeable. Each draw reassigns the labels of
+#'   `expr`'s samples (keeping the group sizes) and recomputes the
+#'   statistic, which keeps the genes' correlation that both gene-level
+#'   nulls break; it is valid when the samples are exchangeable. A small p
+#'   says that some of the pathway's genes change, not that the changes
+#'   follow the wiring: with 30 linked genes changed by 2 SD in random
+#'   directions it rejected in 96 percent of data sets, half of them with a
+#'   negative score. In unbalanced designs whose groups differ in spread it
+#'   is anti-conservative (4 against 16 samples, one group's SD 3 times the
+#'   other's: 0.096 at 0.05), and a warning says so when the larger group is
+#'   at least twice the smaller and the median ratio of the groups' per-gene
+#'   SDs is 2 or more.
 #'
 #'   **The statistic.** For every assignment, the observed one included,
 #'   each measured gene gets Welch's t from its row of `expr`: the
@@ -54,15 +74,39 @@
 #'   <= 0.05 came out in 1.5 to 4 percent of data sets: valid, and
 #'   conservative, because the many draws that count no gene tie.
 #'
-#'   Do not use it with fewer than about 5 samples per group, nor to rank
-#'   pathways by how coordinated their genes are: the score is sign-symmetric,
-#'   so every assignment ties with its complement, and balanced small
-#'   designs cannot reach 0.05 (the smallest two-sided p is 0.2 for 3
-#'   against 3 samples, 4/70 = 0.057 for 4 against 4, 0.095 for 2 against
-#'   5; `pMin` reports it, and a warning says when it exceeds 0.05). A
-#'   fixed `tCutoff` also means that the same shift counts more genes in a
-#'   larger study. Under `"na"` the uncounted genes' NA codes agree with
-#'   one another as NA codes always do; prefer the default `"drop"`.
+#'   It does not rank pathways by how closely their changes follow the
+#'   wiring (that is the coherence null's question). The score is
+#'   sign-symmetric, so every assignment ties with its complement, and small
+#'   designs have a floor: balanced ones cannot reach 0.05 below about 5
+#'   samples per group (the smallest two-sided p is 0.2 for 3 against 3
+#'   samples, 4/70 = 0.057 for 4 against 4, 0.095 for 2 against 5; `pMin`
+#'   reports it, and a warning says when it exceeds 0.05), and a collection
+#'   needs a lower floor still (see Tests that cannot pass in
+#'   [scorePathways()]). A fixed `tCutoff` also means that the same shift
+#'   counts more genes in a larger study. Under `"na"` the uncounted genes'
+#'   NA codes agree with one another as NA codes always do; prefer the
+#'   default `"drop"`.
+#' - `coherenceNull(expr, group)` asks whether the changes follow the wiring
+#'   beyond what differential expression alone gives. Under each label
+#'   assignment it scores the measured changes (every measured gene counted,
+#'   no t screen) minus that score's expectation over permutations of the
+#'   nodes within the strata, and calibrates the observed difference by
+#'   relabelling the samples. With the pattern of changes fixed the
+#'   expectation depends only on each stratum's counts of down, unchanged and
+#'   up codes: it is exact where the arrangements are few, else taken from
+#'   one fixed set of draws shared by every assignment. Like the sample-label
+#'   null it assumes exchangeable samples and keeps the genes' correlation.
+#'   Its error rates under co-expression along the wiring, under changes in
+#'   random directions and under a pathway-wide shift, and its power, are
+#'   measured in bench/coherence.md.
+#'
+#' Choose by the question. With the samples, `sampleLabelNull()` asks
+#' whether the pathway responds at all and `coherenceNull()` whether its
+#' changes follow the wiring. With only a table of changes the gene-level
+#' nulls are what remains: their p holds only as far as the genes are
+#' exchangeable (or independent), which co-expression breaks. A gene-level
+#' null is no remedy for a small design: it changes the question and the
+#' assumption, not the information in the samples.
 #'
 #' @section What the draws keep fixed:
 #' Which nodes are measured stays as observed under every `unmeasured` setting: only measured values move, and only over measured nodes. An
@@ -211,8 +255,8 @@
 #'   `sequentialDraws()`) to draw until the p-value is precise (see Draws until
 #'   p is precise).
 #' @param null The null distribution: [permutationNull()] (the default),
-#'   [backgroundNull()] or [sampleLabelNull()], each with its own arguments (see
-#'   The nulls and what they test).
+#'   [backgroundNull()], [sampleLabelNull()] or `coherenceNull()`, each with
+#'   its own arguments (see The nulls and what they test).
 #' @param alternative `"two.sided"`, `"greater"` or `"less"`.
 #' @param keepNull Whether to keep every null score and every draw.
 #' @param unmeasured How nodes that `logFC` does not cover are scored:

@@ -37,7 +37,7 @@ doubling <- kgmlFile(c(
   sprintf('<entry id="g%d" name="undefined" type="group"><component id="g%d"/><component id="g%d"/></entry>',
           1:20, 0:19, 0:19),
   '<relation entry1="g20" entry2="t"><subtype name="activation"/></relation>'))
-row("readKGML(), groups doubling over 20 levels", seconds(function() readKGML(doubling)), 3)
+row("readKGML(), groups doubling over 20 levels", seconds(function() readKGML(doubling, expand = "all")), 3)
 chain <- kgmlFile(c(
   '<entry id="t" name="hsa:0" type="gene"/>',
   sprintf('<entry id="n%d" name="hsa:%d" type="gene"/>', 1:300, 1:300),
@@ -45,7 +45,7 @@ chain <- kgmlFile(c(
   sprintf('<entry id="g%d" name="undefined" type="group"><component id="g%d"/><component id="n%d"/></entry>',
           2:300, 1:299, 2:300),
   '<relation entry1="g300" entry2="t"><subtype name="inhibition"/></relation>'))
-row("readKGML(), a chain of 300 groups", seconds(function() readKGML(chain)), 3)
+row("readKGML(), a chain of 300 groups", seconds(function() readKGML(chain, expand = "all")), 3)
 n <- 20000
 entries <- kgmlFile(c(
   sprintf('<entry id="%d" name="hsa:%d" type="gene"><graphics name="G%d"/></entry>', 1:n, 1:n, 1:n),
@@ -66,7 +66,7 @@ keys <- function(n) fixtureFile(c(
   "<graph edgedefault='directed'>", sprintf('<node id="n%d"/>', 1:n), "</graph></graphml>"), ".graphml")
 sifLines <- function(n) fixtureFile(sprintf("n%07d", seq_len(n)), ".sif")
 linear <- list(
-  "nested KGML groups, 2 000 and 16 000" = list(groups, readKGML, 2000),
+  "nested KGML groups, 2 000 and 16 000" = list(groups, function(file) readKGML(file, expand = "all"), 2000),
   "GraphML node keys, 3 000 and 24 000" = list(keys, readGraphML, 3000),
   "SIF lines, 50 000 and 400 000" = list(sifLines, readSIF, 5e4))
 for (case in names(linear)) {

@@ -24,6 +24,21 @@ stopifnot(identical(scorePathway(pathway, genomeWide), scorePathway(pathway, log
 stopifnot(identical(as.vector(scorePathway(pathway, logFC)),
                     nativeScore(pathway$resolved, logFC, rows, FALSE, FALSE)$score))
 
+# The same pathway with 200 of its nodes boxes of three genes each (as
+# readKGML(expand = "none") reads a map's boxes of several genes), scored
+# from values keyed by genes among the 30 000: each call collapses the
+# boxes' values from their members' rows.
+groupedPathway <- getFromNamespace("groupedPathway", "Vorel")
+boxIds <- pathway$nodes$ID[seq(1, 1000, by = 5)]
+boxMembers <- data.frame(group = rep(boxIds, each = 3), ID = sprintf("M%05d", seq_len(3 * length(boxIds))))
+boxed <- groupedPathway(t$nodes, t$edges, members = boxMembers)
+set.seed(3)
+memberValues <- stats::setNames(stats::rnorm(nrow(boxMembers)), boxMembers$ID)
+byGenes <- c(genomeWide[!names(genomeWide) %in% boxIds], memberValues)
+byGenes <- byGenes[sample(length(byGenes))]
+byNodes <- mapIdentifiers(byGenes, boxed)
+stopifnot(identical(scorePathway(boxed, byGenes), scorePathway(boxed, byNodes)))
+
 # `count` pathways of 50-400 nodes (five links per node) over a 30 000-gene
 # genome, and a genes x contrasts matrix.
 percallCollection <- function(count, contrasts, seed) {
@@ -79,6 +94,8 @@ checkPathway <- getFromNamespace("checkPathway", "Vorel")
 times <- interleaved(list(
   score = function() scorePathway(pathway, logFC),
   scoreGenome = function() scorePathway(pathway, genomeWide),
+  scoreBoxes = function() scorePathway(boxed, byGenes),
+  scoreBoxesMapped = function() scorePathway(boxed, byNodes),
   check = function() checkPathway(pathway),
   firstCheck = function() checkPathway(unkeyed),
   scoreCompiled = function() nativeScore(pathway$resolved, logFC, rows, FALSE, FALSE),
@@ -101,6 +118,10 @@ report("| scorePathway(), 1 000 nodes, %s links, one column | %s ms | %s ms | %s
        fmt(times[["score"]] / times[["scoreCompiled"]]))
 report("| scorePathway(), the same, its values among a 30 000-gene logFC | %s ms | | | %sx the pathway's own values |",
        ms(times[["scoreGenome"]]), fmt(times[["scoreGenome"]] / times[["score"]]))
+report("| scorePathway(), the same with 200 nodes boxes of 3 genes, values keyed by genes among 30 000 | %s ms | | | %sx the same values keyed by node |",
+       ms(times[["scoreBoxes"]]), fmt(times[["scoreBoxes"]] / times[["scoreBoxesMapped"]]))
+report("| scorePathway(), the same boxes, values keyed by node (mapIdentifiers()) | %s ms | | | |",
+       ms(times[["scoreBoxesMapped"]]))
 report("| of which the pathway check, unchanged since its last check | %s ms | | | |", ms(times[["check"]]))
 report("| the first check of the same pathway (every part hashed, as for an object read from a file) | %s ms | | | |",
        ms(times[["firstCheck"]]))

@@ -10,7 +10,8 @@ library(Vorel)
 suppressPackageStartupMessages(library(org.Hs.eg.db))
 set.seed(20261221)
 
-p <- readPathway("inst/extdata/growth-factor.kgml")
+# Every gene of the map, each its own node.
+p <- readPathway("inst/extdata/growth-factor.kgml", expand = "all")
 genes <- sub("^hsa:", "", p$nodes$ID[p$nodes$type != "compound"])
 pathway <- suppressMessages(AnnotationDbi::select(org.Hs.eg.db, genes, c("ENSEMBL", "SYMBOL"),
                                                   "ENTREZID"))

@@ -1,7 +1,8 @@
 # Builds man/figures/growth-factor.png: the bundled growth-factor map drawn on
 # its own layout, coloured by the logFC of the bundled DESeq2 table mapped as
-# the README's analysis maps it, each gene labelled with its symbol (KGML
-# names only an entry's first gene). Needs org.Hs.eg.db and xml2. Run from
+# the README's analysis maps it (each box one node, its slices in its genes'
+# colours), each box labelled with its genes' symbols (KGML names only an
+# entry's first gene). Needs org.Hs.eg.db and xml2. Run from
 # the project root with the package installed:
 # Rscript data-raw/growth-factor-figure.R
 library(Vorel)

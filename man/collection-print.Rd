@@ -23,5 +23,8 @@ and so keeps its record of what was scored (the attribute \code{"scored"}:
 each pathway's stamp, a hash of each pathway's values as scored per
 sample, \code{unmeasured}, \code{lfcCutoff} and the null), which
 \code{\link[=writeCollectionPage]{writeCollectionPage()}} checks against the pathways and values it is
-given; without those columns it is a plain data frame.
+given, and its FDR target (the attribute \code{"fdrTarget"}, \code{\link[=scorePathways]{scorePathways()}}'s
+\code{fdr}), which \code{\link[=plot.vorel_collection]{plot.vorel_collection()}} rings; without those columns it is
+a plain data frame. Its first line says what was scored and, for a result
+with tests, how many are at or under the target.
 }

@@ -24,9 +24,13 @@ of the entry keep their identifiers as labels, and other formats give no
 labels at all. \code{labelNodes()} fills the \code{label} of every node whose
 identifier is an Entrez gene ID, bare (\code{"1029"}) or organism-prefixed
 (\code{"hsa:1029"}), with the gene's symbol from an OrgDb, so that plots and
-node tables show symbols. Nodes the OrgDb does not know (compounds, genes
-of other identifiers) keep their label, or their identifier where they
-have none. Needs the package AnnotationDbi.
+node tables show symbols. A box or group node (one with \code{members}, as
+\code{\link[=readKGML]{readKGML()}} reads a box of several genes, \code{"hsa:1019+hsa:1021"}, or a
+box drawn again, \code{"hsa:1017#2"}) is labelled by its members' symbols
+joined by \code{"/"} (\code{"CDK4/CDK6"}; a member the OrgDb does not know shows
+its identifier without the organism prefix). Nodes the OrgDb does not
+know (compounds, genes of other identifiers) keep their label, or their
+identifier where they have none. Needs the package AnnotationDbi.
 }
 \examples{
 # Loading org.Hs.eg.db takes a few seconds.

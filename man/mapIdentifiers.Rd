@@ -125,10 +125,11 @@ keeps the value of largest magnitude (ties go to the one that comes first
 in \code{x}), \code{"first"} the first in \code{x}, \code{"mean"} their mean (the sum in the
 order of \code{x}, divided by the count). Missing values count only where a
 node has nothing else. One ID that reaches several nodes gives each its
-value. The IDs of a group node's members (a KEGG complex read with
-\code{readPathway(groups = "node")}) reach the group, by ID and by prefix (and
-so through \code{map} and \code{OrgDb}), so that its value is collapsed from its
-members' by the same rule: \code{"first"} then means the first in \code{x}.
+value. The IDs of a box or group node's members (a KEGG box of several
+genes or a complex, read with \code{readPathway(expand = "none")}; see its
+\code{members}) reach the node, by ID and by prefix (and so through \code{map} and
+\code{OrgDb}), so that its value is collapsed from its members' by the same
+rule: \code{"first"} then means the first in \code{x}.
 }
 
 \section{The result}{
@@ -155,6 +156,12 @@ table with an \code{"lfcSE"} column and one value column, the attribute
 \code{"lfcSE"}: each node's standard error of the value it kept, which
 \code{\link[=nodeScores]{nodeScores()}} shows beside the values (a negative standard error is
 refused, and one missing beside a value draws a warning naming its rows).
+
+For pathways with box or group nodes, it carries the attribute
+\code{"members"}: each member's own value, collapsed by the same rule, named
+by member ID (a vector for a vector \code{x}, else a matrix with a column per
+column), by which \code{\link[=plot.vorel_pathway]{plot()}} and the pages draw a
+box's slices in their members' colours.
 
 It also carries the attribute \code{"background"}: one value per gene of \code{x}
 that was translated (through \code{map} or \code{OrgDb}; otherwise each ID of \code{x},

@@ -4,14 +4,16 @@
 \alias{plot.vorel_collection}
 \title{Plot the top pathways of a collection}
 \usage{
-\method{plot}{vorel_collection}(x, top = 20, fdr = 0.05, zlim = NULL, main = NULL, ...)
+\method{plot}{vorel_collection}(x, top = 20, fdr = NULL, zlim = NULL, main = NULL, ...)
 }
 \arguments{
 \item{x}{A \code{\link[=scorePathways]{scorePathways()}} result with tests (\code{nperm > 0}).}
 
 \item{top}{How many pathways to show: at most those with a test.}
 
-\item{fdr}{The FDR target whose tests are ringed.}
+\item{fdr}{The FDR target whose tests are ringed; \code{NULL} for the result's
+own, the \code{fdr} it was scored with by \code{\link[=scorePathways]{scorePathways()}} (0.05 by default),
+so that the figure rings the tests its printed first line counts.}
 
 \item{zlim}{The \verb{|z|} at which the colour scale ends; larger values take
 its end colours. \code{NULL} for the largest \verb{|z|} shown.}

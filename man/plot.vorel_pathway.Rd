@@ -53,8 +53,9 @@ a row for each, and a box of several genes a row per gene): \code{ID} (the
 node it shows), \code{label}, \code{shown} (the label as drawn, perhaps cut
 short), \code{box} (a number per box), \code{slice}, \code{slices}, the slice's
 \code{left}, \code{right}, \code{top} and \code{bottom} (in the map's pixels, y growing
-downwards), \code{circle}, the label's \code{cex} and size in \code{points}, and the
-node's \code{logFC}, \code{score} and \code{colour}; its attribute \code{"arrows"} has a
+downwards), \code{circle}, the label's \code{cex} and size in \code{points}, \code{member}
+(the gene of a box node's slice, \code{NA} for others), the node's \code{logFC}
+and \code{score}, and the slice's \code{colour}; its attribute \code{"arrows"} has a
 row per line drawn (ends \code{x0}, \code{y0}, \code{x1}, \code{y1} in the map's pixels,
 \code{value}, and \code{edges}, the count of edges it stands for).
 }
@@ -77,7 +78,14 @@ boxes. Every box of the map is drawn (\code{\link[=readKGML]{readKGML()}} keeps 
 pathway's \code{boxes}): a gene drawn in several places of the map is coloured
 in each, and a relation's line joins the boxes of the entries it names
 (for a pathway without the map's \code{relations}, the nearest boxes of its
-ends). Group outlines lie close around their boxes. Slices of boxes of more than four genes have no
+ends). Group outlines lie close around their boxes. A box read as one
+node (\code{\link[=readKGML]{readKGML()}}'s default, \code{expand = "none"}) is split into a slice
+per member gene, each in its member's colour where \code{logFC} gives the
+members values (the \code{"members"} attribute of a \code{\link[=mapIdentifiers]{mapIdentifiers()}}
+result, or values keyed by the members' IDs), white for a member without
+one; a box none of whose members has a value, or that \code{logFC} names
+itself, is drawn in its node's colour, as is every box under
+\code{colour = "score"}. Slices of boxes of more than four genes have no
 borders, which would hide their colours. Nodes that a cut-off of
 \code{\link[=mapIdentifiers]{mapIdentifiers()}} left without a value (\code{logFC} carries the attribute
 \code{"cutoffs"}) are grey, "filtered" in the legend, apart from the white of

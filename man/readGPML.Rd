@@ -10,7 +10,8 @@ readGPML(
   order = "downstream",
   maxBytes = defaultMaxBytes,
   maxEdges = defaultMaxEdges,
-  groups = "expand"
+  expand = "none",
+  ...
 )
 }
 \arguments{
@@ -26,9 +27,14 @@ bytes included (see Limits).}
 
 \item{maxEdges}{The most edges the file may give (see Limits).}
 
-\item{groups}{\code{"expand"} (the default) to carry an interaction of a group
-to each of its members, or \code{"node"} to keep each group that an
-interaction names as one node.}
+\item{expand}{\code{"none"} (the default) to read each data node, and each
+group that an interaction names, as one node; \code{"boxes"} the same but
+with an xref drawn in several data nodes as one node; \code{"all"} to carry
+an interaction of a group to each of its members (see Boxes and groups
+in \code{\link[=readPathway]{readPathway()}}).}
+
+\item{...}{Not used: an argument of another name is refused (\code{groups}
+names the call that replaces it).}
 }
 \value{
 A \code{vorel_pathway} object that also holds the map's \code{title} (its
@@ -45,33 +51,41 @@ Nodes come from the \verb{<DataNode>} elements of type \code{GeneProduct},
 \code{Protein}, \code{Rna} (type \code{"gene"}, or \code{"miRNA"} where the name looks like a
 microRNA's) and \code{Metabolite} (type \code{"compound"}) with an \verb{<Xref>} that
 names a database and an identifier. Node IDs take one form,
-\code{"<prefix>:<id>"}, from a fixed table of databases: Entrez Gene
+\verb{"<prefix>:<id>"}, from a fixed table of databases: Entrez Gene
 \code{"ncbigene:"}, Ensembl \code{"ensembl:"}, UniProt \code{"uniprot:"}, HGNC
 \code{"hgnc.symbol:"}, RefSeq \code{"refseq:"}, ChEBI \code{"chebi:"}, HMDB \code{"hmdb:"},
 KEGG Compound \code{"kegg.compound:"}, PubChem \code{"pubchem.compound:"}, Wikidata
 \code{"wikidata:"} and a few more; other databases keep their name
 (\code{"Affy:1000_at"}). None of these prefixes is taken for a KEGG organism
-code. An xref drawn in several data nodes is one node, which keeps every
-box in the pathway's \code{boxes}. The label is the node's \code{TextLabel}.
+code. Under \code{expand = "none"} (the default) each data node is one node,
+and an xref drawn in several data nodes takes \code{"#2"}, \code{"#3"} in the file's
+order (\code{"ncbigene:1956#2"}), its gene in the pathway's \code{members}, as a
+KEGG box drawn again does; under \code{"boxes"} and \code{"all"} an xref drawn in
+several data nodes is one node, which keeps every box in the pathway's
+\code{boxes}. The label is the node's \code{TextLabel}.
 
 Edges come from \verb{<Interaction>}s whose first and last \verb{<Point>} name two
 nodes (\code{GraphRef}), with the sign of the last point's \code{ArrowHead}:
 \code{Arrow}, \code{mim-stimulation}, \code{mim-necessary-stimulation} and
 \code{mim-transcription-translation} give 1, \code{TBar} and \code{mim-inhibition} -1;
 \code{mim-binding}, \code{mim-conversion}, \code{mim-catalysis}, \code{mim-cleavage},
-\code{mim-covalent-bond} and a plain line give no sign. A \verb{<Group>} (a
-complex) is read as a KEGG group is (see the Groups section of
-\code{\link[=readPathway]{readPathway()}}): under \code{groups = "expand"} an interaction with it
-reaches each of its members; under \code{groups = "node"} it is one node
-(\code{"group:WP254:d254c"}, from the map's ID and the group's GraphId), whose
-members the pathway's \code{members} lists. Not used, and counted in the
+\code{mim-covalent-bond} and a plain line give no sign. The edge table's
+\code{relation} column gives the place, among the file's \verb{<Interaction>}s, of
+the interaction each edge comes from. A \verb{<Group>} (a complex) is read as
+a KEGG group is (see Boxes and groups in \code{\link[=readPathway]{readPathway()}}): under \code{expand =
+"none"} an interaction with it reaches it as one node, whose ID joins its
+members' IDs by \code{"+"} (\code{"ensembl:ENSG00000177885+hgnc.symbol:SOS1"});
+under \code{"boxes"} it is one node too, \code{"group:WP254:d254c"} (from the map's
+ID and the group's GraphId); the pathway's \code{members} lists the members of
+either. Under \code{"all"} an interaction with it reaches each of its
+members. Not used, and counted in the
 notes: data nodes of other types or without a database or identifier,
 interactions without a sign, ends on an \verb{<Anchor>} of another
 interaction, a \verb{<Label>}, a \verb{<Shape>} or nothing, self-links and repeats.
 
 The layout columns \code{x}, \code{y}, \code{width}, \code{height} and \code{shape} come from each
 data node's \verb{<Graphics>} (\code{CenterX}, \code{CenterY}, \code{Width}, \code{Height},
-\code{ShapeType}), so that \link[=plot.vorel_pathway]{plot()} and the pages draw
+\code{ShapeType}), so that \code{\link[=plot.vorel_pathway]{plot()}} and the pages draw
 the map as WikiPathways does. \code{\link[=mapIdentifiers]{mapIdentifiers()}} reaches the nodes of any
 mix of databases from Ensembl, Entrez or symbol tables through an OrgDb,
 and refuses an OrgDb of another species than the map's \code{Organism}. The

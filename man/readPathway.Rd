@@ -9,7 +9,7 @@
 \alias{readGraphML}
 \title{Read a pathway from a KGML, SIF or GraphML file}
 \usage{
-readPathway(file, format = NULL, ..., groups = "expand", OrgDb = NULL)
+readPathway(file, format = NULL, ..., expand = "none", OrgDb = NULL)
 
 readPathways(x, format = NULL, ..., onError = c("stop", "skip"), OrgDb = NULL)
 
@@ -19,7 +19,8 @@ readKGML(
   order = "downstream",
   maxBytes = defaultMaxBytes,
   maxEdges = defaultMaxEdges,
-  groups = "expand"
+  expand = "none",
+  ...
 )
 
 readSIF(
@@ -45,12 +46,18 @@ readGraphML(
 \item{format}{\code{"kgml"}, \code{"gpml"}, \code{"sif"}, \code{"graphml"}, or \code{NULL} to go by the
 extension of \code{file} (of each file, for \code{readPathways()}).}
 
-\item{...}{Passed to the reader: \code{weights}, \code{order}, \code{maxBytes} and
-\code{maxEdges} for every format, \code{value} for GraphML.}
+\item{...}{For \code{readPathway()} and \code{readPathways()}: passed to the
+reader, \code{weights}, \code{order}, \code{maxBytes} and \code{maxEdges} for every format,
+\code{value} for GraphML (and \code{expand}, for \code{readPathways()}). For
+\code{readKGML()}: not used; an argument of another name is refused
+(\code{groups} names the call that replaces it).}
 
-\item{groups}{\code{"expand"} (the default) to carry a relation of a KEGG group
-to every gene and compound of it, or \code{"node"} to keep each group that a
-relation names as one node (see Groups). Only KGML has groups.}
+\item{expand}{\code{"none"} (the default) to read each KGML box or GPML data
+node of one or several genes, and each group that a relation names, as
+one node; \code{"boxes"} to carry boxes of several genes to each gene but
+keep each group as one node; \code{"all"} to carry boxes and groups to every
+gene and compound (see Boxes and groups). SIF and GraphML read the same
+either way.}
 
 \item{OrgDb}{\code{NULL}, or an AnnotationDbi OrgDb (such as \code{org.Hs.eg.db})
 from which \code{labelNodes()} gives every gene node its symbol as \code{label}.}
@@ -99,11 +106,13 @@ Every reader keeps what the pathway can use and reports the rest in the
 object's \code{notes}, which \link[=pathway-summary]{summary()} prints one per line:
 unknown relation types, entries without identifiers, edges to nodes that
 the file does not give, and how many edges came from carrying a KGML
-relation to every gene of a multi-gene entry or group. A file that the reader cannot parse is refused
+relation to every gene of a multi-gene entry or group (under
+\code{expand = "all"}). A file that the reader cannot parse is refused
 with an error of class \code{"vorel_input_error"} that names the file and the
 line (SIF) or element (KGML, GraphML) at fault; nothing is returned.
 Reading KGML, GPML and GraphML needs the package \code{xml2}.
 }
+
 \section{Weights}{
 
 Every node weighs 1 unless the file gives weights (GraphML) or \code{weights}
@@ -120,10 +129,10 @@ FIFO, socket, device or a link to one is refused unopened), reads at most
 \code{maxBytes} bytes (128 MB by default, fifty times the largest KEGG
 map), inflated bytes included, and refuses a file whose edges would be
 more than \code{maxEdges} (a million by default). Edges are counted once
-multi-gene entries and groups are expanded, before they are built: a KGML
-relation between two entries of 3000 genes each gives 9 million. KGML
-groups are expanded only where a relation names them, in steps bounded by
-\code{maxEdges}; the GraphML attributes of keys with data or a default are
+multi-gene entries and groups are expanded, before they are built: under
+\code{expand = "all"}, a KGML relation between two entries of 3000 genes each
+gives 9 million. The groups that relations name are resolved to their
+genes under every reading, in steps bounded by \code{maxEdges}; the GraphML attributes of keys with data or a default are
 kept, refused when their table would take more than \code{maxBytes} at 8
 bytes a value. A gzipped file is read to its end, every member of it
 (block-gzipped files have many) checked against its CRC, and refused
@@ -133,37 +142,74 @@ or an encoding other than UTF-8, US-ASCII and ISO-8859-1, are refused
 unread: none of these formats uses them.
 }
 
-\section{Groups}{
+\section{Boxes and groups}{
 
-A KEGG group is a complex: under \code{groups = "expand"} a relation to or
-from it becomes an edge for each of its genes and compounds, so that a
-relation between a group of 6 and one of 9 gives 54 edges, and a chain of
-complexes gives hundreds of links whose genes, many of them at the noise
-level, decide the score between them. Under \code{groups = "node"} each group
-that a relation names is one node, and that relation one edge. Its ID is
-\code{"group:"}, the map's name without \code{"path:"} and the group's entry id
-(\code{"group:hsa04110:42"}; \code{"group:42"} in a file without a name); its type
-is \code{"gene"} (one node that is not a microRNA); its label joins its
-members' labels with \code{"/"}; it is drawn in the boxes of the entries it
-takes in (in its own box where it takes in none). The genes and
-compounds of such groups are nodes of their own only where a relation
-names their entry or another entry draws them. The pathway's \code{members}
-part lists each group node's members (\code{group}, \code{ID}); a group within a
-group adds its genes to the outer group's members, and is a node of its
-own too where a relation names it.
+A KEGG map draws a box for each entry: one gene, or several (paralogs,
+isoforms, the subunits KEGG lists together), and a group (a complex)
+around the boxes of its components. \code{expand} says what becomes a node.
 
-A group node's value is collapsed by \code{\link[=mapIdentifiers]{mapIdentifiers()}} from its members'
-values under the same \code{collapse} rule as several IDs reaching one node:
-the IDs of the data that reach its members reach it. Values keyed by the
-members' IDs and given straight to \code{\link[=scorePathway]{scorePathway()}} leave the group
-unmeasured, with a warning of class \code{"vorel_input_warning"} that names a
-few such groups.
+Under \code{expand = "none"} (the default), each box is one node and each
+signed relation one edge: a box of one gene drawn once keeps the gene's
+ID (\code{"hsa:1017"}); a box of several genes takes its genes' IDs joined by
+\code{"+"} in the file's order (\code{"hsa:1019+hsa:1021"}); a group that a
+relation names is one node whose ID joins its members' IDs the same way
+(its components' genes and compounds, nested groups flattened, depth
+first); and an ID that comes again (the same genes drawn in a second box,
+the same gene drawn twice) takes \code{"#2"}, \code{"#3"} in the file's order
+(\code{"hsa:1017#2"}). IDs so come from what the map draws, not from its entry
+ids, and survive versions of a map whose entry ids differ. A node takes
+its genes' type where they share one (a box of microRNAs is \code{"miRNA"}, a
+box of compounds \code{"compound"}), else \code{"gene"}; its label is its entry's
+(KGML's: the first gene's symbol), a group's its members' labels joined
+by \code{"/"}. The pathway's \code{members} part lists each such node's genes
+(\code{group}, the node's ID, and \code{ID}, the gene's), except for a box that is
+one gene drawn once, which is that gene. As in the other readings, every
+box with an identifier is a node, whether or not a relation names it,
+and a group is a node only where a relation names it; the boxes that only
+such groups take in are no nodes of their own. In GPML a data node is a
+box of one gene and a \verb{<Group>} a group.
 
-The trade-off: the group form has fewer and coarser links, one per
-relation, each weighed by one value per complex, where the expansion
-lets every pair of members count, so that the largest complexes dominate.
-The scores of the two forms differ, and so do their nulls: compare
-pathways read in one form. Either way a pathway scores bit for bit as
+Under \code{expand = "boxes"} (once \code{groups = "node"}), boxes of several
+genes are carried to each gene, a gene drawn in several boxes is one
+node, and each group that a relation names is one node, \code{"group:"}, the
+map's name without \code{"path:"} and the group's entry id
+(\code{"group:hsa04110:42"}; \code{"group:42"} in a file without a name), typed
+\code{"gene"}, labelled by its members' labels joined by \code{"/"} and drawn in the
+boxes of the entries it takes in (in its own where it takes in none).
+Under \code{expand = "all"} (once the default, \code{groups = "expand"}), groups
+are carried to their genes and compounds too: a relation from entry1 to
+entry2 becomes an edge from each gene of the one to each of the other.
+\code{readPathway(file, expand = "all", order = "downstream")} reads a map as
+earlier versions did by default. \code{groups =} is refused, naming the call
+that now does the same.
+
+Values reach a box or group node from its members: every scoring
+function (\code{\link[=scorePathway]{scorePathway()}}, \code{\link[=nodeScores]{nodeScores()}}, \code{\link[=testPathway]{testPathway()}},
+\code{\link[=scorePathways]{scorePathways()}}, the figure and the pages) gives a node that the values
+do not name the value collapsed from the values of its members' IDs by
+\code{\link[=mapIdentifiers]{mapIdentifiers()}}'s default rule (\code{"maxabs"}: the value of largest
+magnitude, ties to the first in the values), so that values keyed by
+genes score the pathway as their mapping would; a value keyed by the
+node's own ID wins. \code{\link[=mapIdentifiers]{mapIdentifiers()}} collapses them by its \code{collapse}
+rule and keeps each member's own value, by which \code{\link[=plot]{plot()}} and the pages
+draw a box's slices in their members' colours.
+
+The trade-off. Expanding lets every pair of genes of two boxes count: a
+relation between boxes of n and m genes becomes n x m edges, so the
+largest boxes decide the score. On the real PI3K-Akt map (hsa04151) one
+relation, growth factors to their receptor tyrosine kinases, expands to 1
+200 of the map's 3 104 edges, and on a real DESeq2 table it makes the map
+"significant" (z = -3.9, p = 0.004; p = 0.33 without that relation). In
+cell cycle (hsa04110) one relation between two complexes that share
+subunits expands to a clique of 12 nodes and 132 edges, whose node scores
+double at each step to +-280 915, and the 2020 and 2023 versions of the
+map score -350.7 and +816.9 on the same data. Read with
+\code{expand = "none"}, each relation counts once, weighed by one value per box: what
+is lost is which gene of a box changed (a box is as changed as its most
+changed member, and the nulls draw values for boxes, not for their
+genes), and boxes whose members move apart count as their largest. The
+forms score differently, and so do their nulls: compare pathways read
+one way. Either way a pathway scores bit for bit as
 \code{\link[=computePathwayScore]{computePathwayScore()}} scores its tables (\code{\link[=pathwayInputs]{pathwayInputs()}}).
 }
 
@@ -180,17 +226,20 @@ microRNA gene symbol (\code{"MIR21"}, \code{"MIRLET7A1"}, but not the host gene
 \section{KGML}{
 
 \code{readKGML()} reads the \verb{<entry>} and \verb{<relation>} elements of a KEGG
-pathway file. Nodes come from the entries of type \code{gene} and \code{compound},
-one node per identifier: an entry that names several genes
-(\code{name="hsa:1956 hsa:2064"}) gives a node for each gene, and a gene
-drawn in several entries is one node. Node identifiers are the KEGG
+pathway file. Nodes come from the entries of type \code{gene} and \code{compound}
+(and the groups that relations name): under \code{expand = "none"} one node
+per entry (see Boxes and groups), under \code{"boxes"} and \code{"all"} one node
+per identifier, where an entry that names several genes
+(\code{name="hsa:1956 hsa:2064"}) gives a node for each gene and a gene drawn
+in several entries is one node. Gene and compound identifiers are the KEGG
 identifiers as written (\code{"hsa:1956"}, \code{"cpd:C00076"}). The node table's
 \code{label} column holds, for an entry's first gene, the first name of the
 entry's \verb{<graphics>} element (KEGG lists there the first gene's symbol and
-its aliases, \code{"CDK4, CMM3, PSK-J3..."}); the entry's further genes keep
-their identifiers without the organism prefix as labels: \code{\link[=labelNodes]{labelNodes()}},
-or \code{OrgDb =}, gives every gene its symbol. \code{entry} holds the ids of the
-entries that name the node. Compounds have the type \code{"compound"},
+its aliases, \code{"CDK4, CMM3, PSK-J3..."}), which also labels a box node; an
+entry's further genes keep their identifiers without the organism prefix
+as labels: \code{\link[=labelNodes]{labelNodes()}}, or \code{OrgDb =}, gives every gene its symbol
+(and a box node its members' symbols). \code{entry} holds the ids of the
+entries that give the node. Compounds have the type \code{"compound"},
 microRNAs \code{"miRNA"} (see MicroRNAs; every gene of an entry whose first
 name is a microRNA's is one), other genes \code{"gene"}.
 
@@ -200,23 +249,24 @@ growing downwards), \code{width}, \code{height} and \code{shape} (the graphics' 
 \code{"rectangle"}, \code{"circle"}, \code{"roundrectangle"}, \code{"line"}) come from the
 entry's \verb{<graphics>} (\code{NA} without one), and \code{slice} and \code{slices} give a
 gene's place among its entry's genes and their count, as the map splits a
-box of several genes. A gene drawn in several entries keeps its first
-entry's box in these columns; the pathway's \code{boxes} part keeps every box
-the map draws, one row per entry and gene (\code{ID}, the node the box shows,
-\code{entry} and the columns above), and \code{\link[=plot]{plot()}} and the pages draw them
-all; its \code{relations} part gives the entries each signed relation joins
-(\code{relation}, \code{value}, and \code{from} and \code{to}, the ids of the entries of each
-end, a group's with its members' entries), so that each is drawn between
-the boxes it joins. The edge table's \code{relation} column gives the place, among
-the file's \verb{<relation>} elements, of the relation each edge comes from (a
-repeated edge keeps the first). These columns are not used in scoring.
+box of several genes (1 and 1 for a box node, which is the whole box). A
+gene drawn in several entries keeps its first entry's box in these
+columns; the pathway's \code{boxes} part keeps every box the map draws, one
+row per entry and gene (\code{ID}, the node the box shows, \code{entry}, the
+columns above, and under \code{expand = "none"} \code{member}, the gene of the
+slice), and \code{\link[=plot]{plot()}} and the pages draw them all; its \code{relations} part
+gives the entries each signed relation joins (\code{relation}, \code{value}, and
+\code{from} and \code{to}, the ids of the entries of each end, a group's with its
+members' entries), so that each is drawn between the boxes it joins. The
+edge table's \code{relation} column gives the place, among the file's
+\verb{<relation>} elements, of the relation each edge comes from, the same for
+every edge one relation expands into (a repeated edge keeps the first);
+\code{relationScores()} groups the edges by it. These columns are not used in
+scoring.
 
-Under \code{groups = "expand"} (the default; see Groups), an entry of type
-\code{group} (a complex) is no node of its own: a relation to
-or from a group is carried to each gene and compound of its components,
-just as a relation of a several-gene entry is carried to each gene. A
-relation from entry1 to entry2 becomes edges from entry1's nodes to
-entry2's, with a value from its \verb{<subtype>} elements:
+A relation from entry1 to entry2 becomes an edge from entry1's node to
+entry2's (under \code{"boxes"} and \code{"all"}, from each of entry1's nodes to
+each of entry2's), with a value from its \verb{<subtype>} elements:
 
 \tabular{ll}{
 subtype \tab value \cr

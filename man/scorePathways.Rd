@@ -15,6 +15,7 @@ scorePathways(
   maxSize = Inf,
   lfcCutoff = 0,
   exactLimit = 10000,
+  fdr = 0.05,
   future.chunk.size = NULL,
   future.scheduling = 1,
   ...
@@ -43,6 +44,12 @@ few hundred draws, while a p near 1e-5 gets its 1e7.}
 
 \item{unmeasured}{As for \code{\link[=testPathway]{testPathway()}}; it applies to the scores too.}
 
+\item{fdr}{The collection's FDR target, a number above 0 and below 1: the
+Benjamini-Hochberg level that \code{\link[=plot.vorel_collection]{plot.vorel_collection()}} rings and the
+result's print counts. With tests, a warning of class
+\code{"vorel_nothing_can_pass"} says when no row's \code{pMin} could pass it on its
+own (see Tests that cannot pass).}
+
 \item{minSize, maxSize}{The fewest and the most measured nodes a pathway
 must have in a column to be scored and tested there.}
 
@@ -68,7 +75,8 @@ row has no result). The attribute \code{"typeCoverage"} is a data frame of
 and node type, the nodes and how many the column measures; the
 attribute \code{"scored"} records what was scored (each pathway's stamp, a
 hash of its values as scored per column, \code{unmeasured}, \code{lfcCutoff} and the
-null), which \code{\link[=writeCollectionPage]{writeCollectionPage()}} checks.
+null), which \code{\link[=writeCollectionPage]{writeCollectionPage()}} checks; the attribute \code{"fdrTarget"}
+is \code{fdr}.
 }
 \description{
 Scores every pathway of a collection against every logFC column and, with
@@ -135,11 +143,30 @@ or a null whose scores all tie with the observed one): their \code{z}, \code{p},
 \code{fdr} and the like are \code{NA} and \code{error} says why, while \code{score} stays.
 Other warnings are raised as usual, each starting with the name of its
 pathway, and the tests whose \code{pMin} is above 0.05 are named in one
-warning of class \code{"vorel_coarse_test"}.
+warning of class \code{"vorel_coarse_test"}; so is a collection none of whose
+tests could pass \code{fdr} on its own (see Tests that cannot pass).
 
 Only the package's own input errors (class \code{"vorel_input_error"}, such
 as a malformed pathway) become rows: any other error, an interrupt and a
 time limit set with \code{\link[=setTimeLimit]{setTimeLimit()}} stop the whole call.
+}
+
+\section{Tests that cannot pass}{
+
+The Benjamini-Hochberg correction over \code{m} tests passes a lone discovery
+only when its p is at most \code{fdr / m}: among 300 pathways at 0.05, p <=
+1.7e-4. No test reports a p below its \code{pMin}, so when every test of a
+sample has its \code{pMin} above \code{fdr / m}, no pathway there can pass on its
+own, however strong its signal; only many tests near their floor together
+could. An exact sample-label test of 6 v 6 samples, for one, enumerates
+924 label assignments and gives no p below 0.0043. \code{scorePathways()} then
+warns (class \code{"vorel_nothing_can_pass"}, also a \code{"vorel_coarse_test"} and
+a \code{"vorel_input_warning"}) and names what would let a lone test pass: the
+\code{nperm} (or the \code{\link[=sequentialDraws]{sequentialDraws()}} cap) for a drawn null; the group
+sizes for an exact sample-label test (9 v 9 for 300 pathways at 0.05,
+drawn 11 999 times or more); more measured nodes for an exact gene-level
+test. The target is kept as the result's attribute \code{"fdrTarget"}, which
+\code{\link[=plot.vorel_collection]{plot.vorel_collection()}} rings and the result's print counts.
 }
 
 \examples{

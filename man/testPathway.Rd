@@ -28,8 +28,8 @@ which computes it from its \code{expr} and \code{group}.}
 p is precise).}
 
 \item{null}{The null distribution: \code{\link[=permutationNull]{permutationNull()}} (the default),
-\code{\link[=backgroundNull]{backgroundNull()}} or \code{\link[=sampleLabelNull]{sampleLabelNull()}}, each with its own arguments (see
-The nulls and what they test).}
+\code{\link[=backgroundNull]{backgroundNull()}}, \code{\link[=sampleLabelNull]{sampleLabelNull()}} or \code{coherenceNull()}, each with
+its own arguments (see The nulls and what they test).}
 
 \item{alternative}{\code{"two.sided"}, \code{"greater"} or \code{"less"}.}
 
@@ -88,28 +88,48 @@ uncovered one) for \code{plot()}, which bins them when it draws.
 Compares each observed pathway score with the scores of the same pathway
 under a null distribution: random rearrangements of the measured values
 over the measured nodes, values drawn from a background, or random
-reassignments of the sample labels. The draws and the scoring run in
+reassignments of the sample labels; each asks its own question (see The
+nulls and what they test). The draws and the scoring run in
 compiled code over the resolved pathway, four draws side by side; no R
 code runs per permutation.
 }
 \section{The nulls and what they test}{
 
+Each null asks its own question and rests on its own assumption, and a p
+says no more than both. The rates below are the shares of simulated data
+sets with p <= 0.05.
 \itemize{
-\item \code{permutationNull()} tests that the arrangement of the measured values
-on the graph does not matter: each draw permutes the pathway's own
-measured values over its measured nodes. Prefer it to ask whether the
-graph's wiring, not the values themselves, makes the score.
-\item \code{backgroundNull()} is competitive gene sampling: it tests that the
-pathway's measured genes are no more coordinated than genes drawn from
-the background. Each draw gives the measured nodes values drawn without
-replacement from \code{background}, for instance every measured gene, which
-keeps the genome-wide balance of up and down. Prefer it to compare a
-pathway with the rest of the genome.
-\item \code{sampleLabelNull(expr, group)} is self-contained: it tests that the group labels are
-exchangeable. Each draw reassigns the labels of \code{expr}'s samples
-(keeping the group sizes) and recomputes the statistic, which keeps the
-genes' correlation that both gene-level nulls break. Prefer it when you
-have the samples and ask whether the pathway responds at all.
+\item \code{permutationNull()} (the default) asks whether the arrangement matters
+given these values: each draw permutes the pathway's own measured values
+over its measured nodes (within node type), so it tests that the graph's
+wiring, not the values themselves, makes the score. It assumes the genes
+are exchangeable, every arrangement as likely as the observed one. Genes
+that co-vary along the wiring break that without any treatment effect:
+with a shared factor of rho = 0.3 along the edges (10 against 10
+samples, no effect) it rejected in 34 to 48 percent of data sets. A
+small p from a DE table alone may be co-expression, not a response.
+\item \code{backgroundNull()} is competitive: it asks whether the pathway's
+measured genes are more coordinated along its edges than genes drawn
+from the background. Each draw gives the measured nodes values drawn
+without replacement from \code{background}, for instance every measured
+gene, which keeps the genome-wide balance of up and down. It assumes the
+genes are independent, as random picks from the background are: under
+the same co-expression it rejected in 40 to 65 percent (53 to 57 percent
+for a pathway-wide factor on PI3K-Akt).
+\item \code{sampleLabelNull(expr, group)} is self-contained: it asks whether
+anything in the pathway is differentially expressed, testing that the
+group labels are exchangeable. Each draw reassigns the labels of
+\code{expr}'s samples (keeping the group sizes) and recomputes the
+statistic, which keeps the genes' correlation that both gene-level
+nulls break; it is valid when the samples are exchangeable. A small p
+says that some of the pathway's genes change, not that the changes
+follow the wiring: with 30 linked genes changed by 2 SD in random
+directions it rejected in 96 percent of data sets, half of them with a
+negative score. In unbalanced designs whose groups differ in spread it
+is anti-conservative (4 against 16 samples, one group's SD 3 times the
+other's: 0.096 at 0.05), and a warning says so when the larger group is
+at least twice the smaller and the median ratio of the groups' per-gene
+SDs is 2 or more.
 
 \strong{The statistic.} For every assignment, the observed one included,
 each measured gene gets Welch's t from its row of \code{expr}: the
@@ -141,16 +161,40 @@ genes (rho 0.3 to 0.6, 6 against 6 to 10 against 10) and no effect, p
 <= 0.05 came out in 1.5 to 4 percent of data sets: valid, and
 conservative, because the many draws that count no gene tie.
 
-Do not use it with fewer than about 5 samples per group, nor to rank
-pathways by how coordinated their genes are: the score is sign-symmetric,
-so every assignment ties with its complement, and balanced small
-designs cannot reach 0.05 (the smallest two-sided p is 0.2 for 3
-against 3 samples, 4/70 = 0.057 for 4 against 4, 0.095 for 2 against
-5; \code{pMin} reports it, and a warning says when it exceeds 0.05). A
-fixed \code{tCutoff} also means that the same shift counts more genes in a
-larger study. Under \code{"na"} the uncounted genes' NA codes agree with
-one another as NA codes always do; prefer the default \code{"drop"}.
+It does not rank pathways by how closely their changes follow the
+wiring (that is the coherence null's question). The score is
+sign-symmetric, so every assignment ties with its complement, and small
+designs have a floor: balanced ones cannot reach 0.05 below about 5
+samples per group (the smallest two-sided p is 0.2 for 3 against 3
+samples, 4/70 = 0.057 for 4 against 4, 0.095 for 2 against 5; \code{pMin}
+reports it, and a warning says when it exceeds 0.05), and a collection
+needs a lower floor still (see Tests that cannot pass in
+\code{\link[=scorePathways]{scorePathways()}}). A fixed \code{tCutoff} also means that the same shift
+counts more genes in a larger study. Under \code{"na"} the uncounted genes'
+NA codes agree with one another as NA codes always do; prefer the
+default \code{"drop"}.
+\item \code{coherenceNull(expr, group)} asks whether the changes follow the wiring
+beyond what differential expression alone gives. Under each label
+assignment it scores the measured changes (every measured gene counted,
+no t screen) minus that score's expectation over permutations of the
+nodes within the strata, and calibrates the observed difference by
+relabelling the samples. With the pattern of changes fixed the
+expectation depends only on each stratum's counts of down, unchanged and
+up codes: it is exact where the arrangements are few, else taken from
+one fixed set of draws shared by every assignment. Like the sample-label
+null it assumes exchangeable samples and keeps the genes' correlation.
+Its error rates under co-expression along the wiring, under changes in
+random directions and under a pathway-wide shift, and its power, are
+measured in bench/coherence.md.
 }
+
+Choose by the question. With the samples, \code{sampleLabelNull()} asks
+whether the pathway responds at all and \code{coherenceNull()} whether its
+changes follow the wiring. With only a table of changes the gene-level
+nulls are what remains: their p holds only as far as the genes are
+exchangeable (or independent), which co-expression breaks. A gene-level
+null is no remedy for a small design: it changes the question and the
+assumption, not the information in the samples.
 }
 
 \section{What the draws keep fixed}{

@@ -15,8 +15,8 @@
     return text.split("|").map(function (t) { return t === "" ? missing : t; });
   }
 
-  // Shows one map coloured by one sample: each node's fill is two hex digits,
-  // its place in the palette, each label's ink one digit.
+  // Shows one map coloured by one sample: each box's or slice's fill is two
+  // hex digits, its place in the palette, each label's ink one digit.
   function openMap(id, sample) {
     var maps = document.querySelectorAll("svg.map");
     // The attribute, not the property: an <svg> has no hidden property.
@@ -29,10 +29,10 @@
     var colours = data.colours[id][sample];
     var svg = mapOf(id);
     var nodes = svg.querySelectorAll(".node");
-    // Every box of a node takes its colour: boxes carry their node's row.
+    // Each box or slice has its own colour, in the order they are drawn (a
+    // box's slices may show its members' values).
     for (var k = 0; k < nodes.length; k++) {
-      var row = Number(nodes[k].getAttribute("data-i"));
-      nodes[k].setAttribute("fill", data.palette[parseInt(colours.fill.substr(2 * row, 2), 16)]);
+      nodes[k].setAttribute("fill", data.palette[parseInt(colours.fill.substr(2 * k, 2), 16)]);
     }
     var texts = svg.querySelectorAll(".labels text");
     for (var t = 0; t < texts.length; t++) {

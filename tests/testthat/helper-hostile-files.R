@@ -79,7 +79,7 @@ refused <- list(
       sprintf('<entry id="%d" name="%s" type="gene"/>', 1:2,
               c(paste0("hsa:", 1:3000, collapse = " "), paste0("hsa:", 3001:6000, collapse = " "))),
       '<relation entry1="1" entry2="2"><subtype name="activation"/></relation>', "</pathway>"), ".kgml"),
-    list(), '"{file}": its relations, carried to every gene of their multi-gene entries and groups, give 9 000 000 edges, more than maxEdges = 1 000 000; give a larger maxEdges to read it'),
+    list(expand = "all"), '"{file}": its relations, carried to every gene of their multi-gene entries and groups, give 9 000 000 edges, more than maxEdges = 1 000 000; give a larger maxEdges to read it'),
   "SIF lines over maxEdges" = list(
     function() fixtureFile("A activates B C D", ".sif"),
     list(maxEdges = 2), '"{file}": its lines give 3 edges, more than maxEdges = 2; give a larger maxEdges to read it'),

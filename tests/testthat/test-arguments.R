@@ -68,8 +68,9 @@ withoutStrata <- function(x) {
   settings <- attr(x, "settings")
   if (identical(settings$null, "samples")) attr(x, "settings")$strata <- NULL
   # What results carry beyond the earlier ones: the record of what was
-  # scored, the collection's class and the nodes' labels.
+  # scored, the collection's class and FDR target and the nodes' labels.
   attr(x, "scored") <- NULL
+  attr(x, "fdrTarget") <- NULL
   if (inherits(x, "vorel_collection")) class(x) <- "data.frame"
   if (inherits(x, "vorel_node_scores")) x$label <- NULL
   x

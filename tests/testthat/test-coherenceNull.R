@@ -135,7 +135,7 @@ test_that("the sequential rule centres every round by the same permutations", {
 })
 
 test_that("a group node takes the mean of its members' measured rows, fixed across assignments", {
-  p <- readKGML(test_path("fixtures", "cell-cycle-entries.kgml"), groups = "node")
+  p <- readKGML(test_path("fixtures", "cell-cycle-entries.kgml"), expand = "boxes")
   box <- "group:hsa04110:20"
   members <- p$members$ID[p$members$group == box]
   genes <- unique(c(p$nodes$ID[p$nodes$ID != box], members))
@@ -288,7 +288,7 @@ test_that("a Bioconductor container gives the matrix's null, and a collection it
 test_that("the coherence null holds its level where the sample-label null rejects, and finds wiring-following change", {
   file <- withr::local_tempfile(fileext = ".kgml")
   writeCellCycleLike(file, stages = 4)
-  p <- readKGML(file)
+  p <- readKGML(file, expand = "all")
   signs <- wiringSigns(p)
   rejected <- function(scenario, datasets, seed) {
     set.seed(seed)

@@ -23,8 +23,8 @@ g2 <- "group:hsa00002:11"
 
 test_that("a group kept as one node gives one edge per relation, its members apart", {
   file <- groupsFile()
-  expanded <- readPathway(file)
-  grouped <- readPathway(file, groups = "node")
+  expanded <- readPathway(file, expand = "all")
+  grouped <- readPathway(file, expand = "boxes")
   expect_identical(nrow(expanded$edges), 8L)
   expect_null(expanded$members)  # as a pathway built from tables
   expect_identical(grouped$edges[c("from", "to", "value")],
@@ -39,12 +39,12 @@ test_that("a group kept as one node gives one edge per relation, its members apa
   expect_match(grouped$notes, "groups kept as one node each: 2 (of 5 members)", fixed = TRUE,
                all = FALSE)
   # Through readKGML() and readPathways() alike; other formats have no groups.
-  expect_identical(readKGML(file, groups = "node")$members, grouped$members)
-  expect_identical(readPathways(file, groups = "node")[[1]]$edges, grouped$edges)
+  expect_identical(readKGML(file, expand = "boxes")$members, grouped$members)
+  expect_identical(readPathways(file, expand = "boxes")[[1]]$edges, grouped$edges)
   sif <- fixtureFile("A activation B", ".sif")
-  expect_identical(readPathway(sif, groups = "node")$edges, readPathway(sif)$edges)
+  expect_identical(readPathway(sif, expand = "boxes")$edges, readPathway(sif)$edges)
   expectRefusals(list(
-    list(quote(readPathway(file, groups = "one")), 'groups must be "expand" or "node", not "one"')
+    list(quote(readPathway(file, expand = "one")), 'expand must be "none" or "boxes" or "all", not "one"')
   ), "readPathway")
 })
 
@@ -53,7 +53,7 @@ test_that("a nested group adds its genes to the outer group, and is a node where
     '  <entry id="12" name="undefined" type="group">',
     '    <component id="5"/><component id="11"/></entry>',
     '  <relation entry1="1" entry2="12" type="PPrel"><subtype name="activation"/></relation>'))
-  p <- readPathway(groupsFile(nested), groups = "node")
+  p <- readPathway(groupsFile(nested), expand = "boxes")
   g3 <- "group:hsa00002:12"
   expect_identical(p$members$ID[p$members$group == g3], paste0("hsa:", c(6, 3:5)))
   expect_identical(p$edges[c("from", "to")],
@@ -72,14 +72,14 @@ test_that("a gene drawn in several entries stays a node unless a kept group take
                fixed = TRUE)
   lines <- append(lines, after = length(lines) - 1, values =
     '  <relation entry1="6" entry2="5" type="PPrel"><subtype name="activation"/></relation>')
-  p <- readPathway(groupsFile(lines), groups = "node")
+  p <- readPathway(groupsFile(lines), expand = "boxes")
   expect_identical(p$nodes[c("ID", "entry")],
                    plainFrame(ID = c("hsa:2", "hsa:6", g1, g2), entry = c("2,6", "5", "10", "11")))
   expect_identical(p$members$ID, paste0("hsa:", c(1, 2, 3, 4, 5)))
 })
 
 test_that("mapIdentifiers() collapses a group's value from its members' by the collapse rule", {
-  p <- readPathway(groupsFile(), groups = "node")
+  p <- readPathway(groupsFile(), expand = "boxes")
   x <- c("1" = 1, "hsa:2" = -3, "3" = 0.5, "HSA:4" = -0.2, "5" = 2, "6" = 1, "7" = 9)
   cases <- list(
     maxabs = c(-3, 2),
@@ -105,7 +105,7 @@ test_that("mapIdentifiers() collapses a group's value from its members' by the c
 })
 
 test_that("a grouped pathway scores as computePathwayScore() of its tables", {
-  p <- readPathway(groupsFile(), groups = "node")
+  p <- readPathway(groupsFile(), expand = "boxes")
   set.seed(7)
   for (i in 1:20) {
     x <- stats::setNames(rnorm(6), 1:6)
@@ -121,28 +121,29 @@ test_that("a grouped pathway scores as computePathwayScore() of its tables", {
   # Signs chosen so that the two forms differ: the expansion counts every
   # pair of members, the group form one link per relation.
   x <- stats::setNames(c(1, 1, 1, -1, -1, 1), paste0("hsa:", 1:6))
-  expanded <- readPathway(groupsFile())
+  expanded <- readPathway(groupsFile(), expand = "all")
   expect_false(identical(unclass(scorePathway(p, mapIdentifiers(x, p)))[[1]],
                          unclass(scorePathway(expanded, x))[[1]]))
 })
 
-test_that("values keyed by members, scored without mapIdentifiers(), warn that groups were missed", {
-  p <- readPathway(groupsFile(), groups = "node")
+test_that("values keyed by members reach their group in every entry point, as mapIdentifiers() collapses them", {
+  p <- readPathway(groupsFile(), expand = "boxes")
   x <- stats::setNames(c(1, -1, 2, 1, 1, 1), paste0("hsa:", 1:6))
-  told <- sprintf('^logFC names members of 2 group nodes but not the groups themselves: "%s", "%s"; a group is one node whose value mapIdentifiers\\(\\) collapses from its members\', so these complexes count as unmeasured; pass the values through mapIdentifiers\\(logFC, pathway\\)$', g1, g2)
-  # Every entry point that reads logFC says so, a collection naming its pathway.
-  expect_warning(scorePathway(p, x), told, class = "vorel_input_warning")
-  expect_warning(nodeScores(p, x), told, class = "vorel_input_warning")
-  expect_warning(suppressWarnings(testPathway(p, x, nperm = 99),
-                                  classes = c("vorel_coarse_test", "vorel_untestable")),
-                 told, class = "vorel_input_warning")
-  expect_warning(scorePathways(list(grouped = p), x), sub("^\\^", '^pathway "grouped": ', told))
-  expect_no_warning(scorePathway(p, mapIdentifiers(x, p)))
-  expect_no_warning(scorePathway(readPathway(groupsFile()), x))
+  mapped <- mapIdentifiers(x, p)
+  score <- expect_no_warning(scorePathway(p, x))
+  expect_identical(score, scorePathway(p, mapped))
+  expect_identical(expect_no_warning(nodeScores(p, x))$logFC, nodeScores(p, mapped)$logFC)
+  expect_identical(unclass(score)[[1]], do.call(computePathwayScore, pathwayInputs(p, x)))
+  expect_identical(scorePathways(list(grouped = p), x)$score, unclass(score)[[1]])
+  tested <- function(values) {
+    set.seed(2)
+    suppressWarnings(testPathway(p, values, nperm = 99), classes = c("vorel_coarse_test", "vorel_untestable"))
+  }
+  expect_identical(tested(x)$p, tested(mapped)$p)
 })
 
 test_that("the pathway check covers the members: edited or damaged ones are refused", {
-  p <- readPathway(groupsFile(), groups = "node")
+  p <- readPathway(groupsFile(), expand = "boxes")
   logFC <- mapIdentifiers(stats::setNames(1:6 / 7, 1:6), p)
   edited <- function(f) {
     q <- p
@@ -184,17 +185,17 @@ test_that("maps whose relations keep no group read under every reading, with no 
     "a relation to a missing entry" = list(c(entry(1, "hsa:1"), entry(2, "hsa:2"), group, relation(1, 2),
                                              relation(9, 77)), 1L)
   )
-  for (mode in Vorel:::groupModes) {
+  for (mode in names(Vorel:::expandModes)) {
     files <- character(0)
     for (name in names(cases)) {
       file <- fixtureFile(c('<pathway name="path:hsa00640">', cases[[name]][[1]], "</pathway>"), ".kgml")
       files[[name]] <- file
-      p <- readKGML(file, groups = mode)
+      p <- readKGML(file, expand = mode)
       expect_identical(nrow(p$edges), cases[[name]][[2]], info = paste(mode, name))
       expect_identical(nrow(Vorel:::pathwayMembers(p)), 0L, info = paste(mode, name))
       expect_identical(sort(unique(p$boxes$ID)), sort(p$nodes$ID), info = paste(mode, name))
     }
-    read <- expect_silent(readPathways(files, groups = mode, onError = "skip"))
+    read <- expect_silent(readPathways(files, expand = mode, onError = "skip"))
     expect_length(read, length(cases))
   }
 })

@@ -8,7 +8,7 @@ pdfPlot <- function(p, ..., width = 12, height = 9) {
 }
 
 test_that("readKGML() keeps each node's box, its slice of a shared box, and each edge's relation", {
-  p <- readKGML(bundledFile("growth-factor.kgml"))
+  p <- readKGML(bundledFile("growth-factor.kgml"), expand = "all")
   n <- p$nodes
   egfr <- n[n$ID %in% c("hsa:1956", "hsa:2064"), ]
   expect_identical(egfr[c("x", "y", "width", "height", "shape", "slice", "slices")],
@@ -44,7 +44,7 @@ test_that("entries without graphics have no box, and a repeated edge keeps its f
 })
 
 test_that("a map of 300 entries draws in a 12 x 9 inch pdf with labels of 6 to 10 points inside their boxes", {
-  p <- suppressWarnings(readKGML(syntheticKgml(300, 200)), classes = "vorel_input_warning")
+  p <- suppressWarnings(readKGML(syntheticKgml(300, 200), expand = "all"), classes = "vorel_input_warning")
   logFC <- someLogFC(p)
   file <- tempfile(fileext = ".pdf")
   grDevices::pdf(file, width = 12, height = 9)
@@ -76,7 +76,7 @@ test_that("a map of 300 entries draws in a 12 x 9 inch pdf with labels of 6 to 1
 })
 
 test_that("nodes are coloured by logFC or node score around 0, unmeasured ones white", {
-  p <- readKGML(bundledFile("growth-factor.kgml"))
+  p <- readKGML(bundledFile("growth-factor.kgml"), expand = "all")
   logFC <- stats::setNames(c(-2, 0, 1), p$nodes$ID[1:3])  # the rest unmeasured
   cases <- list(list(colour = "logFC", shown = "logFC"), list(colour = "score", shown = "score"))
   for (case in cases) {
@@ -95,7 +95,7 @@ test_that("nodes are coloured by logFC or node score around 0, unmeasured ones w
 
 test_that("coordinates survive igraph and GraphML, and the map layout draws from them", {
   skip_if_not_installed("igraph")
-  p <- readKGML(bundledFile("growth-factor.kgml"))
+  p <- readKGML(bundledFile("growth-factor.kgml"), expand = "all")
   g <- igraph::as.igraph(p)
   expect_true(all(c("x", "y", "width", "height", "shape", "slice", "slices") %in% igraph::vertex_attr_names(g)))
   file <- tempfile(fileext = ".graphml")
@@ -121,18 +121,18 @@ drawnCalls <- function(draw) {
   list(value = value, calls = calls, names = vapply(calls, `[[`, "", "name"))
 }
 
-cellCycle <- function(groups = "expand") readKGML(test_path("fixtures", "cell-cycle-entries.kgml"), groups = groups)
+cellCycle <- function(expand = "all") readKGML(test_path("fixtures", "cell-cycle-entries.kgml"), expand = expand)
 
 test_that("every box of the map is drawn, coloured by its node, and each relation joins the boxes it names", {
   # CDK2, SKP2, TFDP1 and CDK6 are each drawn in two entries; relations 2 to 4
   # join the upper CDK2 to SKP1/SKP2 and the lower TFDP1, CDK2 and SKP2.
-  for (mode in Vorel:::groupModes) {
+  for (mode in c("all", "boxes")) {
     p <- cellCycle(mode)
     logFC <- stats::setNames(seq(-2, 2, length.out = nrow(p$nodes)), p$nodes$ID)
     drawn <- pdfPlot(p, logFC)
     # One box per entry with graphics: 13, whatever the groups become.
     expect_identical(length(unique(drawn$box)), 13L, info = mode)
-    for (id in c("hsa:1017", "hsa:6502", "hsa:7027", if (mode == "expand") "hsa:1021")) {
+    for (id in c("hsa:1017", "hsa:6502", "hsa:7027", if (mode == "all") "hsa:1021")) {
       rows <- drawn[drawn$ID == id, ]
       expect_identical(nrow(rows), 2L, info = paste(mode, id))
       expect_identical(rows$colour, rep(mapColours(logFC[[id]], 2), 2), info = paste(mode, id))

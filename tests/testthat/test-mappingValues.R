@@ -150,9 +150,14 @@ test_that("a DE table through the OrgDb keeps every translated gene as backgroun
   logFC <- mapIdentifiers(de, p, OrgDb = org.Hs.eg.db::org.Hs.eg.db, from = "ENSEMBL")
   background <- attr(logFC, "background")
   expect_gt(nrow(background), nrow(logFC))
-  # The nodes' values are among the genes', gene by gene.
-  entrez <- sub("^hsa:", "", rownames(logFC))
-  expect_identical(unname(background[entrez, 1]), unname(plainValues(logFC)[, 1]))
+  # The values of the nodes that are one gene, and those the result keeps
+  # for the members of the others, are among the genes', gene by gene.
+  single <- setdiff(rownames(logFC), p$members$group)
+  members <- attr(logFC, "members")
+  expect_gt(nrow(members), 10)
+  values <- rbind(plainValues(logFC)[single, , drop = FALSE], members)
+  entrez <- sub("^hsa:", "", rownames(values))
+  expect_identical(unname(background[entrez, 1]), unname(values[, 1]))
 })
 
 test_that("a transposed matrix is refused with t(); symbols that miss unlabelled nodes say so", {

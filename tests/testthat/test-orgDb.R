@@ -65,14 +65,16 @@ test_that("the bundled DE table reaches every gene node of the bundled KGML that
   logFC <- mapIdentifiers(de, p, OrgDb = org.Hs.eg.db::org.Hs.eg.db, from = "ENSEMBL")
   counts <- summary(logFC)
   expect_identical(unlist(counts[c("nodes", "matched", "unmatched", "collapsed")]),
-                   c(nodes = 34L, matched = 33L, unmatched = 1L, collapsed = 2L))
+                   c(nodes = 27L, matched = 26L, unmatched = 1L, collapsed = 7L))
   expect_identical(setdiff(p$nodes$ID, rownames(logFC)), "cpd:C90001")
   expect_identical(colnames(logFC), "log2FoldChange")
   # Two microRNAs have no counts, hence no estimate; the compound is of a
-  # type the table does not measure, so it is not counted against it.
+  # type the table does not measure, so it is not counted against it. The
+  # boxes of several genes (the group of two among them) collapse their
+  # genes' rows.
   types <- p$nodes$type
   expect_identical(unname(attr(scorePathway(p, logFC), "coverage")),
-                   31 / sum(types != "compound"))
+                   24 / sum(types != "compound"))
 })
 
 test_that("labelNodes() gives every Entrez-keyed node its symbol and leaves the rest", {

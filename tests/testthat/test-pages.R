@@ -116,7 +116,7 @@ test_that("the pathway page runs in a browser: nodes, tooltips, search, zoom, no
   run <- selftest(file)
   expect_identical(consoleProblems(run$log), character(0))
   r <- run$result
-  expect_identical(as.integer(r$nodes), nrow(gf$p$nodes))
+  expect_identical(as.integer(r$nodes), nrow(gf$p$boxes))
   node <- match(r$hovered, gf$p$nodes$ID)
   expect_true(grepl(sprintf("logFC: %s\n", displayNumber(gf$logFC[[node]])), r$tooltip, fixed = TRUE))
   expect_true(grepl(sprintf("symbol: %s\n", gf$p$nodes$label[[node]]), r$tooltip, fixed = TRUE))
@@ -131,7 +131,7 @@ test_that("the pathway page runs in a browser: nodes, tooltips, search, zoom, no
 
 test_that("a page draws every box of the map, each filled by its node's colour in the browser", {
   skipWithoutBrowser()
-  p <- readKGML(test_path("fixtures", "cell-cycle-entries.kgml"))
+  p <- readKGML(test_path("fixtures", "cell-cycle-entries.kgml"), expand = "all")
   logFC <- stats::setNames(seq(-2, 2, length.out = nrow(p$nodes)), p$nodes$ID)
   file <- tempfile(fileext = ".html")
   writePathwayPage(p, logFC, file)

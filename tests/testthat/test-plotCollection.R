@@ -138,3 +138,24 @@ test_that("plot() of a scorePathways() result draws its tests, the best pathway 
                    as.data.frame(unclass(result)[c("measured", "z", "p", "fdr")])[at, , drop = FALSE],
                    ignore_attr = TRUE)
 })
+
+test_that("the figure rings the target the result was scored for, the one its first line counts", {
+  skip_if_not_installed("withr")
+  set.seed(1)
+  result <- suppressWarnings(scorePathways(vorelCollection, vorelContrasts, nperm = 200, fdr = 0.6),
+                             classes = "vorel_coarse_test")
+  # The target survives a cut of the rows.
+  part <- result[result$sample != "rescue", ]
+  expect_identical(attr(part, "fdrTarget"), 0.6)
+  dots <- drawPng(part)
+  expect_identical(dots$ringed, dots$fdr <= 0.6)
+  expect_identical(sum(dots$ringed), 4L)
+  expect_output(print(part), paste0('Vorel collection: 6 pathways x 2 samples, permutation null, ',
+                                    'unmeasured = "drop", 4 of 12 tests at fdr <= 0.6'), fixed = TRUE)
+  # A target given to the figure is the one drawn; a table that carries none
+  # is drawn at 0.05.
+  expect_false(any(drawPng(part, fdr = 0.05)$ringed))
+  plain <- part
+  attr(plain, "fdrTarget") <- NULL
+  expect_identical(drawPng(plain)$ringed, dots$fdr <= 0.05)
+})

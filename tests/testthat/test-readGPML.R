@@ -15,7 +15,7 @@ editedGpml <- function(from, to, ext = ".gpml") {
 }
 
 test_that("readGPML() reads typed, prefixed nodes, signed edges and the map's layout", {
-  p <- readGPML(gpmlFixture())
+  p <- readGPML(gpmlFixture(), expand = "all")
   expect_identical(p$nodes$ID, c("ncbigene:1956", "ensembl:ENSG00000177885", "hgnc.symbol:SOS1",
                                  "ncbigene:406991", "chebi:15377", "Affy:1000_at"))
   expect_identical(p$nodes$type, c("gene", "gene", "gene", "miRNA", "compound", "gene"))
@@ -42,8 +42,8 @@ test_that("readGPML() reads typed, prefixed nodes, signed edges and the map's la
   expect_identical(p$relations$to[[1]], "g1,n2,n3")
 })
 
-test_that("groups = \"node\" reaches a complex as one node, its members in $members", {
-  p <- readGPML(gpmlFixture(), groups = "node")
+test_that("expand = \"boxes\" reaches a complex as one node, its members in $members", {
+  p <- readGPML(gpmlFixture(), expand = "boxes")
   expect_identical(p$edges[c("from", "to")], plainFrame(
     from = c("ncbigene:1956", "ncbigene:406991", "group:WP9:g1"),
     to = c("group:WP9:g1", "ncbigene:1956", "chebi:15377")))
@@ -112,7 +112,7 @@ test_that("the collection page of a mixed folder opens the GPML map in the brows
 test_that("mapIdentifiers() reaches a map's mix of databases from Ensembl IDs through an OrgDb", {
   skip_if_not_installed("org.Hs.eg.db")
   db <- org.Hs.eg.db::org.Hs.eg.db
-  p <- readGPML(gpmlFixture())
+  p <- readGPML(gpmlFixture(), expand = "all")
   # EGFR (an Entrez node), GRB2 (Ensembl) and SOS1 (an HGNC symbol) from one Ensembl table.
   x <- c(ENSG00000146648 = 1, ENSG00000177885 = 2, ENSG00000115904 = 3)
   mapped <- suppressMessages(mapIdentifiers(x, p, OrgDb = db, from = "ENSEMBL"))
@@ -132,9 +132,12 @@ test_that("the shared WikiPathways maps read and map from Ensembl IDs", {
   db <- org.Hs.eg.db::org.Hs.eg.db
   for (id in c("WP254", "WP3844")) {
     p <- readPathway(sharedMap(id))
+    # The gene nodes, and the genes of those that are complexes or boxes
+    # drawn again: the table holds the genes.
     genes <- p$nodes$ID[p$nodes$type != "compound"]
-    entrez <- sub("^ncbigene:", "", genes[startsWith(genes, "ncbigene:")])
-    ensembl <- c(sub("^ensembl:", "", genes[startsWith(genes, "ensembl:")]),
+    parts <- c(setdiff(genes, p$members$group), p$members$ID)
+    entrez <- sub("^ncbigene:", "", parts[startsWith(parts, "ncbigene:")])
+    ensembl <- c(sub("^ensembl:", "", parts[startsWith(parts, "ensembl:")]),
                  if (length(entrez)) unname(stats::na.omit(AnnotationDbi::mapIds(db, entrez, "ENSEMBL", "ENTREZID"))))
     x <- setNames(seq_along(ensembl) / 10, ensembl)
     mapped <- suppressMessages(mapIdentifiers(x, p, OrgDb = db, from = "ENSEMBL"))
@@ -174,7 +177,7 @@ test_that("hostile GPML is refused as hostile KGML is", {
     list(encoded, list(), sub("{file}", encoded, encodingMessage("UTF-7"), fixed = TRUE)),
     list(gpmlFixture(), list(maxBytes = 100),
          sprintf('"%s" holds more than maxBytes = 100 bytes; give a larger maxBytes to read it', gpmlFixture())),
-    list(gpmlFixture(), list(maxEdges = 3),
+    list(gpmlFixture(), list(maxEdges = 3, expand = "all"),
          sprintf('"%s": its interactions, carried to every member of their groups, give 5 edges, more than maxEdges = 3; give a larger maxEdges to read it', gpmlFixture()))
   )
   for (case in cases) {
@@ -184,7 +187,7 @@ test_that("hostile GPML is refused as hostile KGML is", {
   # A group within itself ends.
   loop <- editedGpml('<Group GroupId="g1" GraphId="g1" Style="Complex" />',
                      '<Group GroupId="g1" GraphId="g1" GroupRef="g1" />')
-  expect_identical(nrow(readGPML(loop)$edges), 5L)
+  expect_identical(nrow(readGPML(loop, expand = "all")$edges), 5L)
 })
 
 test_that("a WikiPathways map's page draws every box of the map in the browser", {

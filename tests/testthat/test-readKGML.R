@@ -44,7 +44,7 @@ kgml <- c(
 
 test_that("KGML gives a node per gene and an edge per signed relation between them", {
   skip_if_not_installed("xml2")
-  p <- readKGML(fixtureFile(kgml, ".kgml"))
+  p <- readKGML(fixtureFile(kgml, ".kgml"), expand = "all")
   ids <- c("hsa:1", "hsa:2", "hsa:3", "hsa:4", "hsa:5", "hsa-miR-21-5p", "cpd:C00001", "hsa:9")
   expect_identical(p$nodes[c("ID", "weights", "type", "label", "entry")], plainFrame(
     ID = ids, weights = 1,
@@ -89,7 +89,7 @@ test_that("nested groups carry relations to every member, and a group cycle ends
     '  <relation entry1="1" entry2="10"><subtype name="activation"/></relation>',
     '</pathway>'
   )
-  p <- readKGML(fixtureFile(nested, ".kgml"))
+  p <- readKGML(fixtureFile(nested, ".kgml"), expand = "all")
   expect_identical(p$edges[c("from", "to", "value")],
                    plainFrame(from = "hsa:1", to = c("hsa:2", "hsa:3"), value = 1L))
   expect_identical(p$notes, "edges from expanding multi-gene entries and groups: 2 (from 1 relation)")
@@ -97,7 +97,7 @@ test_that("nested groups carry relations to every member, and a group cycle ends
 
 test_that("the bundled KGML file reads into the pathway its entries draw", {
   skip_if_not_installed("xml2")
-  p <- readPathway(bundledFile("growth-factor.kgml"))
+  p <- readPathway(bundledFile("growth-factor.kgml"), expand = "all")
   s <- summary(p)
   expect_identical(c(s$nodes, s$miRNAs, s$edges, s$activating, s$inhibiting), c(34L, 4L, 68L, 43L, 25L))
   expect_identical(as.vector(s$types[c("compound", "gene", "miRNA")]), c(1L, 29L, 4L))
@@ -119,7 +119,7 @@ test_that("an entry's graphics name labels its first gene only, as KEGG lists th
   # As many names as genes (CHEK1, CHK1 for CHEK1 and CHEK2; CCND1, BCL1,
   # PRAD1 for three cyclins), more names than genes, and a microRNA entry of
   # two genes: every further gene keeps its identifier, never an alias.
-  p <- readKGML(test_path("fixtures", "cell-cycle-entries.kgml"))
+  p <- readKGML(test_path("fixtures", "cell-cycle-entries.kgml"), expand = "all")
   n <- p$nodes
   shown <- n[match(c("hsa:1111", "hsa:11200", "hsa:595", "hsa:894", "hsa:896", "hsa:1019", "hsa:1021",
                      "hsa:6500", "hsa:6502", "hsa:406952", "hsa:406953", "hsa:7157"), n$ID),

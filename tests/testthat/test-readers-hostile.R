@@ -47,7 +47,7 @@ test_that("deep and doubling KGML groups resolve to each gene once, not to 2^20 
     sprintf('<entry id="g%d" name="undefined" type="group"><component id="g%d"/><component id="g%d"/></entry>',
             1:20, 0:19, 0:19),
     '<relation entry1="g20" entry2="t"><subtype name="activation"/></relation>'))
-  p <- readKGML(doubling)
+  p <- readKGML(doubling, expand = "all")
   expect_identical(p$edges[c("from", "to", "value")], plainFrame(from = c("hsa:1", "hsa:2"), to = "hsa:3", value = 1L))
   # A chain of 300 groups, each adding a gene to the one below it, and a
   # cycle at its top.
@@ -58,7 +58,7 @@ test_that("deep and doubling KGML groups resolve to each gene once, not to 2^20 
     sprintf('<entry id="g%d" name="undefined" type="group"><component id="g%d"/><component id="n%d"/></entry>',
             2:300, 1:299, 2:300),
     '<relation entry1="g300" entry2="t"><subtype name="inhibition"/></relation>'))
-  p <- readKGML(chain)
+  p <- readKGML(chain, expand = "all")
   expect_setequal(p$edges$from, sprintf("hsa:%d", 1:300))
   expect_identical(unique(p$edges$to), "hsa:0")
   expect_identical(nrow(p$edges), 300L)
@@ -167,7 +167,7 @@ test_that("KGML keeps the map's name and title, which print() and summary() show
   p <- readKGML(bundledFile("growth-factor.kgml"))
   expect_identical(p$name, "path:hsa99000")
   expect_identical(p$title, "Growth factor signalling (made up for Vorel)")
-  headline <- 'Vorel pathway "Growth factor signalling (made up for Vorel)" (path:hsa99000): 34 nodes (4 miRNAs), 68 edges'
+  headline <- 'Vorel pathway "Growth factor signalling (made up for Vorel)" (path:hsa99000): 27 nodes (4 miRNAs), 34 edges'
   expect_identical(capture.output(print(p))[[1]], headline)
   expect_identical(capture.output(summary(p))[[1]], headline)
   untitled <- readKGML(fixtureFile(c("<pathway>", '<entry id="1" name="hsa:1" type="gene"/>',
@@ -185,7 +185,7 @@ test_that("summary() tells repeated edges from pairs of opposite sign", {
     '<entry id="1" name="hsa:1" type="gene"/>', '<entry id="2" name="hsa:2 hsa:3" type="gene"/>',
     '<relation entry1="1" entry2="2"><subtype name="activation"/></relation>',
     '<relation entry1="1" entry2="2"><subtype name="inhibition"/></relation>',
-    '<relation entry1="1" entry2="2"><subtype name="expression"/></relation>')))
+    '<relation entry1="1" entry2="2"><subtype name="expression"/></relation>')), expand = "all")
   printed <- capture.output(summary(p))
   expect_identical(printed[3:4], c(
     "  edges:  2 activating, 2 inhibiting, 0 of value 0; 0 self-links, 0 repeated",
@@ -280,7 +280,8 @@ test_that("nested KGML groups, many GraphML keys and SIF lines cost memory linea
     "<graphml>", sprintf('<key id="k%d" for="node" attr.name="a%d" attr.type="double"/>', 1:n, 1:n),
     "<graph edgedefault='directed'>", sprintf('<node id="n%d"/>', 1:n), "</graph></graphml>"), ".graphml")
   lines <- function(n) fixtureFile(sprintf("n%07d", seq_len(n)), ".sif")
-  cases <- list(groups = list(groups, readKGML, 2000), keys = list(keys, readGraphML, 3000),
+  expanded <- function(file) readKGML(file, expand = "all")
+  cases <- list(groups = list(groups, expanded, 2000), keys = list(keys, readGraphML, 3000),
                 lines = list(lines, readSIF, 5e4))
   for (case in names(cases)) {
     make <- cases[[case]][[1]]

@@ -123,9 +123,11 @@ test_that("scores alone give one table, types and warnings under the sequential 
                sprintf('logFC names 1 pathway node more than once: "%s"', twice), fixed = TRUE,
                all = FALSE)
   expect_match(here$transposed$table$error, "^logFC has the pathway's node IDs as column names")
-  expect_match(here$members$warnings,
-               '^pathway "complex": logFC names members of 1 group node but not the groups themselves: "group:1"',
-               all = FALSE)
+  # Values keyed by a complex's members reach it, as mapIdentifiers() would.
+  expect_false(any(grepl('pathway "complex"', here$members$warnings, fixed = TRUE)))
+  scored <- here$members$table
+  expect_identical(scored$score[scored$pathway == "complex"][[1]],
+                   unclass(scorePathway(complex$complex, members[, 1]))[[1]])
   future::plan(future::multisession, workers = 2)
   for (case in names(cases)) expect_identical(run(cases[[case]]), here[[case]], label = case)
 })
@@ -334,8 +336,9 @@ test_that("the sample-label null runs over a collection", {
   ids <- unique(unlist(lapply(vorelCollection, function(p) p$nodes$ID)))
   expr <- matrix(stats::rnorm(length(ids) * 8), ncol = 8, dimnames = list(ids, NULL))
   group <- factor(rep(c("a", "b"), each = 4))
-  result <- scorePathways(vorelCollection, nperm = 50, exactLimit = 50,
-                          null = sampleLabelNull(expr = expr, group = group))
+  result <- suppressWarnings(scorePathways(vorelCollection, nperm = 50, exactLimit = 50,
+                                           null = sampleLabelNull(expr = expr, group = group)),
+                             classes = "vorel_nothing_can_pass")
   expect_identical(nrow(result), length(vorelCollection))
   expect_false(anyNA(result$p))
 })
@@ -415,12 +418,12 @@ test_that("unusable arguments are refused before any pathway runs", {
   expectRefusals(cases, "scorePathways")
   # A background's missing values are told once, not once per pathway.
   warnings <- 0
-  withCallingHandlers(
+  suppressWarnings(withCallingHandlers(
     scorePathways(vorelCollection, x[, 1], nperm = 39, null = backgroundNull(background = c(stats::rnorm(100), NA))),
-    vorel_input_warning = function(w) {
+    vorel_background_na = function(w) {
       warnings <<- warnings + 1
       invokeRestart("muffleWarning")
-    })
+    }), classes = "vorel_nothing_can_pass")
   expect_identical(warnings, 1)
 })
 
