@@ -145,16 +145,18 @@ test_that("a group node takes the mean of its members' measured rows, fixed acro
   group <- rep(c("a", "b"), 5)
   # The members' sum in their order over their number, then each group's
   # sum in column order over its size.
-  measured <- setdiff(members, "hsa:894")
-  row <- expr[measured[[1]], ]
-  for (m in measured[-1]) row <- row + expr[m, ]
-  row <- row / length(measured)
-  sumOf <- function(columns) {
-    s <- 0
-    for (j in columns) s <- s + row[[j]]
-    s
+  memberDifference <- function(measured) {
+    row <- expr[measured[[1]], ]
+    for (m in measured[-1]) row <- row + expr[m, ]
+    row <- row / length(measured)
+    sumOf <- function(columns) {
+      s <- 0
+      for (j in columns) s <- s + row[[j]]
+      s
+    }
+    sumOf(which(group == "b")) / 5 - sumOf(which(group == "a")) / 5
   }
-  expected <- sumOf(which(group == "b")) / 5 - sumOf(which(group == "a")) / 5
+  expected <- memberDifference(setdiff(members, "hsa:894"))
   for (null in list(sampleLabelNull(expr, group, tCutoff = 0), coherenceNull(expr, group))) {
     r <- testPathway(p, nperm = 50, null = null)
     expect_identical(attr(r, "logFC")[[box]], expected)
@@ -169,6 +171,12 @@ test_that("a group node takes the mean of its members' measured rows, fixed acro
   r <- testPathway(p, nperm = 50, null = sampleLabelNull(own, group, tCutoff = 0))
   expect_equal(attr(r, "logFC")[[box]], mean(own[box, group == "b"]) - mean(own[box, group == "a"]),
                tolerance = 1e-14)
+  # Boxes read as nodes take their genes' rows by the same rule; a gene's
+  # second drawing takes its row too.
+  boxes <- readKGML(test_path("fixtures", "cell-cycle-entries.kgml"), expand = "none")
+  logFC <- attr(testPathway(boxes, nperm = 50, null = coherenceNull(expr, group)), "logFC")
+  expect_identical(logFC[["hsa:595+hsa:894+hsa:896"]], memberDifference(c("hsa:595", "hsa:896")))
+  expect_identical(logFC[["hsa:1017#2"]], logFC[["hsa:1017"]])
   # No member measured: the group is unmeasured.
   none <- expr[!rownames(expr) %in% members, ]
   r <- testPathway(p, nperm = 50, null = sampleLabelNull(none, group, tCutoff = 0))
