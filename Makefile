@@ -142,10 +142,14 @@ fuzz: build
 # (bench/worth.md; the requests in builds of their last commit), and of reading
 # WikiPathways maps against KEGG maps of one size (bench/gpml.md), and of
 # vorelPathway() from 1e5 to 3e6 nodes (bench/builds.md), and of collections
-# of 2, 30 and 200 s in the session and on workers (bench/workers.md). The
+# of 2, 30 and 200 s in the session and on workers (bench/workers.md), and of
+# order = "average" against one order, and of an acyclic pathway against the
+# build in BENCH_BASE_LIB where given (bench/orders.md). The
 # collection timings start at most BENCH_WORKERS workers (every core: make
 # bench BENCH_WORKERS=$$(nproc)); the machine is shared.
 BENCH_WORKERS ?= 8
+# The library of an earlier build for bench/orders.R's acyclic figure before (empty: none).
+BENCH_BASE_LIB ?=
 bench: build
 	$(WITH_LIB) $(RSCRIPT) bench/run.R
 	$(WITH_LIB) VOREL_BENCH_WORKERS=$(BENCH_WORKERS) $(RSCRIPT) bench/layer.R
@@ -160,6 +164,7 @@ bench: build
 	$(WITH_LIB) $(RSCRIPT) bench/gpml.R
 	$(WITH_LIB) $(RSCRIPT) bench/builds.R
 	$(WITH_LIB) VOREL_BENCH_WORKERS=$(BENCH_WORKERS) $(RSCRIPT) bench/workers.R
+	$(WITH_LIB) VOREL_BENCH_BASE_LIB=$(BENCH_BASE_LIB) $(RSCRIPT) bench/orders.R
 	$(WITH_LIB) $(RSCRIPT) bench/coherence.R
 
 # The realistic job (300 pathways x 500 samples x nperm 1e4 on REALISTIC_WORKERS

@@ -27,7 +27,8 @@
 #'   or `NULL` to look for `"value"`, `"sign"`, `"weight"` and
 #'   `"interaction"` in turn.
 #' @param weights `NULL`, or node weights as for [readPathway()].
-#' @param order The processing order, as for [vorelPathway()].
+#' @param order,orders The processing order and the number of orders
+#'   `"average"` takes, as for [vorelPathway()].
 #' @param ... Unused.
 #' @return A `vorel_pathway` object.
 #' @seealso [as.igraph.vorel_pathway()] for the way back.
@@ -50,7 +51,8 @@ asPathway.default <- function(x, ...) {
 
 #' @rdname asPathway
 #' @export
-asPathway.igraph <- function(x, value = NULL, weights = NULL, order = "downstream", ...) {
+asPathway.igraph <- function(x, value = NULL, weights = NULL, order = "average", orders = 64, ...) {
+  order <- orderChoice(order, orders)
   needPackage("igraph", "asPathway()")
   if (!igraph::is_directed(x)) {
     inputError('the graph is undirected, but the edges of a pathway have a direction; make it directed, e.g. with igraph::as_directed(x, mode = "arbitrary") if each edge is stored from source to target')

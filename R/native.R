@@ -10,6 +10,21 @@ nativeOrderNodes <- function(linkStart, linkTo, byRank) {
   .Call(`_Vorel_orderNodes`, linkStart, linkTo, byRank)
 }
 
+# The processing orders of order = "average": the downstream `position`
+# with each strongly connected `component` of several nodes permuted, at
+# most `orders` of them, seeded by the node count and the `edges` count; a
+# vector of whole orders of 0-based node rows.
+nativeCycleOrders <- function(position, component, orders, edges) {
+  .Call(`_Vorel_cycleOrders`, position, component, orders, edges)
+}
+
+# One column's score under each of the pathway's orders, as
+# nativeScoreResolved() (types NULL) or nativeScoreDropped() (type codes)
+# average them.
+nativeOrderScores <- function(resolved, values, rows, fillZero, types) {
+  .Call(`_Vorel_orderScores`, resolved, values, rows, fillZero, types)
+}
+
 # Every column of `values` scored over `resolved`, each node reading its
 # value at `rows` (0-based, -1 for none): list(score, coverage, nodeScore,
 # measured), `measured` each column's count of nodes with a value.

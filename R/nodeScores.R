@@ -14,6 +14,14 @@
 #' last bits: it adds in extended precision.) A column that measures no node
 #' gives `NA` scores and a warning, as for [scorePathway()].
 #'
+#' A pathway of several processing orders (`order = "average"` on a pathway
+#' with cycles, see [vorelPathway()]) gives each node's mean score over the
+#' orders, in the rows of its first order, and says so: the attribute
+#' `"orders"` holds their number and the print a line. Its pathway score is
+#' the mean of the orders' sums, which the node means add up to within
+#' rounding (compare with [all.equal()]), not to the bit; each flip score is
+#' still the pathway's score, over every order, with that one sign flipped.
+#'
 #' @inheritParams scorePathway
 #' @param logFC As for [scorePathway()], but one column only: a named vector,
 #'   a one-column matrix, or `NULL` for the pathway's `logFC` column.
@@ -32,7 +40,8 @@
 #'   logFC; `NA` for an unmeasured node), and `lfcSE` when `logFC` carries
 #'   an `"lfcSE"` attribute (as [mapIdentifiers()] keeps from a DE table).
 #'   Its attributes `"scale"` and `"pathwayScore"` give the scaling and the
-#'   pathway score. It is of class `"vorel_node_scores"`: its print says, and
+#'   pathway score, and `"orders"` the number of orders a pathway of several
+#'   averages over (absent for one order). It is of class `"vorel_node_scores"`: its print says, and
 #'   its `summary()` lists, the nodes whose sign alone decides the sign of the
 #'   pathway score, smallest change first, and whether that change is below
 #'   its standard error.
@@ -43,7 +52,14 @@
 #' )
 #' ns <- nodeScores(p)
 #' head(ns[order(-abs(ns$score)), ])
-#' Reduce("+", ns$score[ns$measured], 0) * attr(ns, "scale") == scorePathway(p)
+#' # The bundled pathway has a cycle: its node scores are means over its orders.
+#' attr(ns, "orders")
+#' all.equal(Reduce("+", ns$score[ns$measured], 0) * attr(ns, "scale"),
+#'           as.vector(scorePathway(p)))
+#' # In one order they add up to the score to the last bit.
+#' q <- vorelPathway(p$nodes, p$edges, order = "downstream")
+#' nq <- nodeScores(q)
+#' Reduce("+", nq$score[nq$measured], 0) * attr(nq, "scale") == scorePathway(q)
 #' # The nodes whose sign alone would turn the score around.
 #' summary(ns)
 #'
@@ -92,7 +108,11 @@ nodeTable <- function(pathway, logFC = NULL, unmeasured = c("drop", "na", "zero"
   if (!is.null(se)) out$lfcSE <- unname(se[match(out$ID, names(se))])
   if (flips) class(out) <- c("vorel_node_scores", "data.frame")
   scale <- scaleOf(pathway, scoredNodes(measuredRow, missing))
-  structure(out, scale = scale, pathwayScore = scored$score)
+  out <- structure(out, scale = scale, pathwayScore = scored$score)
+  # Node scores over several orders are means: the table says so.
+  orders <- orderCountOf(pathway$resolved)
+  if (orders > 1) attr(out, "orders") <- orders
+  out
 }
 
 #' @rdname nodeScores
@@ -109,6 +129,10 @@ print.vorel_node_scores <- function(x, ...) {
   # A subset (x[rows, cols], head()) keeps the class but not the score the
   # note reads: it prints as the data frame it is.
   if (isWholeNodeScores(x)) writeLines(hingeNote(summary(x)))
+  orders <- attr(x, "orders", exact = TRUE)
+  if (is.numeric(orders)) {
+    writeLines(sprintf("Each node's score is its mean over the pathway's %d processing orders.", orders))
+  }
   invisible(x)
 }
 
@@ -120,6 +144,7 @@ print.vorel_node_scores <- function(x, ...) {
   if (is.data.frame(out)) {
     attr(out, "pathwayScore") <- NULL
     attr(out, "scale") <- NULL
+    attr(out, "orders") <- NULL
     class(out) <- "data.frame"
   }
   out

@@ -105,7 +105,7 @@ relabelResolved <- function(resolved, order) {
   newRow[order] <- seq_along(order) - 1L
   degree <- diff(resolved$linkStart)
   links <- sequence(degree[order], from = resolved$linkStart[order] + 1L)
-  list(
+  out <- list(
     position = newRow[resolved$position + 1L],
     linkStart = c(0L, cumsum(degree[order])),
     linkTo = newRow[resolved$linkTo[links] + 1L],
@@ -113,6 +113,9 @@ relabelResolved <- function(resolved, order) {
     weight = resolved$weight[order],
     miRNACount = resolved$miRNACount
   )
+  # A pathway of several orders keeps them all, renumbered alike.
+  if (!is.null(resolved$orders)) out$orders <- newRow[resolved$orders + 1L]
+  out
 }
 
 # The number of distinct arrangements of a column's measured sign codes

@@ -13,7 +13,19 @@
 #' in the full pathway's processing order. So
 #' `do.call(computePathwayScore, pathwayInputs(pathway, logFC))` equals
 #' `scorePathway(pathway, logFC)` bit for bit, under every setting of
-#' `unmeasured`, wherever the routine succeeds and `logFC` measures some node.
+#' `unmeasured`, wherever the routine succeeds and `logFC` measures some node,
+#' for a pathway of one processing order.
+#'
+#' A pathway that averages its score over several orders (`order =
+#' "average"` on a pathway with cycles, see [vorelPathway()]) gives its first
+#' order as `nodeOrder` and all of them, each a `nodeOrder` like the first,
+#' as the attribute `"orders"` (which a pathway of one order does not carry); its
+#' score is the mean of the routine's scores over them, added in order and
+#' divided by their number:
+#' `x <- pathwayInputs(pathway, logFC)`, then
+#' `Reduce("+", lapply(attr(x, "orders"), function(o) do.call(computePathwayScore, replace(x, "nodeOrder", list(o))))) / length(attr(x, "orders"))`
+#' equals `scorePathway(pathway, logFC)` bit for bit wherever the routine
+#' succeeds and the scores are finite.
 #'
 #' From two tables, every node gets an element in both lists: the identifiers of the nodes it
 #' links to and the values of those links, in the order of the edge table, or
@@ -37,7 +49,9 @@
 #' @param ... Further arguments of the methods; an argument none of them takes is refused
 #'   (`nodes` is now `pathway`, `missing` `unmeasured`).
 #' @return A list with the elements `nodeData` (the node table), `nodeOrder`,
-#'   `neighborIds` and `edgeValues`.
+#'   `neighborIds` and `edgeValues`; from a `vorel_pathway` of several
+#'   processing orders, with the attribute `"orders"`, a list of them, each in
+#'   the form of `nodeOrder`.
 #' @section Errors:
 #' Input that cannot become valid arguments raises an error of class
 #' `"vorel_input_error"`: `nodes` or `edges` that is not a data frame, a
@@ -123,11 +137,17 @@ pathwayInputs.vorel_pathway <- function(pathway, logFC = NULL,
   ids <- pathway$nodes$ID[keep]
   n <- length(ids)
   byNode <- factor(rep.int(seq_len(n), diff(r$linkStart)), levels = seq_len(n))
-  list(
+  nodeOrderOf <- function(position) stats::setNames(seq_len(n), ids[position + 1L])
+  out <- list(
     nodeData = data.frame(ID = ids, logFC = value[keep], weights = pathway$nodes$weights[keep],
                           type = pathway$nodes$type[keep], stringsAsFactors = FALSE),
-    nodeOrder = stats::setNames(seq_len(n), ids[r$position + 1L]),
+    nodeOrder = nodeOrderOf(r$position),
     neighborIds = stats::setNames(split(ids[r$linkTo + 1L], byNode), ids),
     edgeValues = stats::setNames(split(as.double(r$linkValue), byNode), ids)
   )
+  # Only a pathway of several orders lists them: every other keeps the form
+  # it had before.
+  if (is.null(r$orders) || !n) return(out)
+  positions <- split(r$orders, rep(seq_len(length(r$orders) %/% n), each = n))
+  structure(out, orders = unname(lapply(positions, nodeOrderOf)))
 }

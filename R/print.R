@@ -46,6 +46,7 @@ summary.vorel_pathway <- function(object, ...) {
     largestCycle = if (length(cycles)) max(tabulate(g$component[g$cyclic])) else 0L,
     levels = if (nrow(nodes)) max(g$level) + 1L else 0L,
     order = object$order,
+    orders = orderCountOf(object$resolved),
     logFC = if (is.null(nodes$logFC)) NA_integer_ else sum(!is.na(nodes$logFC)),
     notes = object$notes,
     title = object$title,
@@ -61,7 +62,7 @@ print.vorel_pathway <- function(x, ...) {
   cat(pathwayHeadline(s), "\n", sep = "")
   cat("  types:  ", typeLine(s), "\n", sep = "")
   cat("  graph:  ", graphLine(s), "\n", sep = "")
-  cat("  order:  ", orderLine(s$order), "\n", sep = "")
+  cat("  order:  ", orderLine(s$order, s$orders), "\n", sep = "")
   if (!is.na(s$logFC)) cat("  logFC:  ", sprintf("node table column (%d of %d nodes)", s$logFC, s$nodes), "\n", sep = "")
   if (length(s$notes)) cat("  notes:  ", count(length(s$notes), "note"), " (see summary())\n", sep = "")
   invisible(x)
@@ -84,7 +85,7 @@ print.summary.vorel_pathway <- function(x, ...) {
     cat(sprintf("          %s in cycles, the largest of %s\n", count(x$cycleNodes, "node"),
                 count(x$largestCycle, "node")))
   }
-  cat("  order:  ", orderLine(x$order), "\n", sep = "")
+  cat("  order:  ", orderLine(x$order, x$orders), "\n", sep = "")
   cat("  logFC:  ", if (is.na(x$logFC)) "none in the node table"
       else sprintf("node table column (%d of %d nodes)", x$logFC, x$nodes), "\n", sep = "")
   for (note in x$notes) cat("  note:   ", note, "\n", sep = "")
@@ -112,8 +113,10 @@ graphLine <- function(s) {
           count(s$levels, "level"))
 }
 
-orderLine <- function(order) {
+orderLine <- function(order, orders = 1L) {
   switch(order,
+    average = sprintf("average (the mean score over %s of each cycle's nodes, downstream between cycles)",
+                      count(orders, "order")),
     downstream = "downstream (each node after the nodes it links to; ties by identifier)",
     upstream = "upstream (the reverse of downstream)",
     table = "table (the node table's rows)",
@@ -133,6 +136,14 @@ orderLine <- function(order) {
 #' (its null scores and counts cut to the rows it keeps); one that lost
 #' columns is a plain data frame.
 #'
+#' A test of a pathway of several processing orders (`order = "average"` on
+#' a pathway with cycles, see [vorelPathway()]) under a gene-level null keeps each order's own score
+#' of each column as the attribute `"orderScores"` (an orders x columns
+#' matrix, whose column means are the scores); print and summary then give,
+#' for each column whose single orders disagree on the sign of the score,
+#' the range of their scores. Whether single orders also disagree on the
+#' side of 0.05 takes a test per order: [orderSensitivity()] with `nperm`.
+#'
 #' @param x,object A `"vorel_test"` result, or its summary.
 #' @param ... Passed on to the data frame's `print()`.
 #' @return `print()` returns `x` invisibly; `summary()` an object of class
@@ -148,6 +159,7 @@ print.vorel_test <- function(x, ...) {
   }
   testIntro(attr(x, "settings"), x$exact)
   print(structure(x, class = "data.frame"), row.names = FALSE, ...)
+  writeLines(orderSpreadLines(x$sample, attr(x, "orderScores", exact = TRUE)))
   invisible(x)
 }
 
@@ -162,7 +174,8 @@ summary.vorel_test <- function(object, ...) {
     results = structure(object, class = "data.frame")[c("sample", "score", "z", "p", "pMin")],
     settings = attr(object, "settings"), exact = object$exact,
     untestable = if (is.null(untestable)) rep(NA_character_, nrow(object)) else untestable,
-    typeCoverage = attr(object, "typeCoverage", exact = TRUE)
+    typeCoverage = attr(object, "typeCoverage", exact = TRUE),
+    orderScores = attr(object, "orderScores", exact = TRUE)
   ), class = "summary.vorel_test")
 }
 
@@ -174,6 +187,7 @@ print.summary.vorel_test <- function(x, ...) {
   for (k in which(!is.na(x$untestable))) {
     cat(sprintf('  "%s": p is NA: %s\n', x$results$sample[[k]], x$untestable[[k]]))
   }
+  writeLines(orderSpreadLines(x$results$sample, x$orderScores))
   types <- x$typeCoverage
   if (!is.null(types)) {
     for (sample in unique(types$sample)) {
@@ -184,6 +198,22 @@ print.summary.vorel_test <- function(x, ...) {
     }
   }
   invisible(x)
+}
+
+# For a test over several orders, a line for each column whose single
+# orders disagree on the sign of the score: the range of their scores.
+# (Whether they disagree on the side of 0.05 needs a test per order:
+# orderSensitivity(nperm =) gives it.)
+orderSpreadLines <- function(samples, orderScores) {
+  if (!is.matrix(orderScores) || is.null(colnames(orderScores))) return(character(0))
+  lines <- vapply(samples, function(sample) {
+    if (!sample %in% colnames(orderScores)) return("")
+    score <- orderScores[, sample]
+    if (!nzchar(orderDisagreement(score))) return("")
+    sprintf('  "%s": its %d orders disagree on the sign of the score: single orders score from %s to %s; see orderSensitivity()',
+            sample, length(score), format(min(score), digits = 4), format(max(score), digits = 4))
+  }, "")
+  lines[nzchar(lines)]
 }
 
 # Whether a test result still holds what its print reads: every column and
@@ -242,6 +272,7 @@ checkSummary <- function(x) {
     is.numeric(v) && length(v) == 1 && !is.na(v)
   }, TRUE)) && is.table(x$types) && is.character(x$order) && length(x$order) == 1 &&
     x$order %in% c(orderMethods, "explicit") && is.character(x$notes) &&
+    (is.null(x$orders) || (is.numeric(x$orders) && length(x$orders) == 1 && !is.na(x$orders))) &&
     length(x$logFC) == 1 && (is.na(x$logFC) || is.numeric(x$logFC))
   if (!fits) {
     inputError("x is a damaged summary of a vorel_pathway; make it again with summary() of the pathway")

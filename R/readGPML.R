@@ -70,9 +70,10 @@
 #'   summary(p)
 #' }
 #' @export
-readGPML <- function(file, weights = NULL, order = "downstream", maxBytes = defaultMaxBytes,
-                     maxEdges = defaultMaxEdges, expand = "none", ...) {
+readGPML <- function(file, weights = NULL, order = "average", orders = 64,
+                     maxBytes = defaultMaxBytes, maxEdges = defaultMaxEdges, expand = "none", ...) {
   refuseReaderArguments(match.call(), "readGPML", names(formals(readGPML)))
+  order <- orderChoice(order, orders)
   readerErrors(file, readGPMLFile(file, weights, order, maxBytes, maxEdges, expand))
 }
 

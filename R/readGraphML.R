@@ -19,8 +19,9 @@
 #'   edge values, as for [asPathway()].
 #' @order 5
 #' @export
-readGraphML <- function(file, value = NULL, weights = NULL, order = "downstream",
+readGraphML <- function(file, value = NULL, weights = NULL, order = "average", orders = 64,
                         maxBytes = defaultMaxBytes, maxEdges = defaultMaxEdges) {
+  order <- orderChoice(order, orders)
   maxEdges <- checkLimit(maxEdges, "maxEdges")
   root <- readXmlRoot(file, "readGraphML()", "GraphML", "graphml", maxBytes)
   source <- sprintf('"%s"', file)

@@ -69,9 +69,10 @@
 #' a required attribute or repeat an entry id is refused.
 #' @order 3
 #' @export
-readKGML <- function(file, weights = NULL, order = "downstream", maxBytes = defaultMaxBytes,
-                     maxEdges = defaultMaxEdges, expand = "none", ...) {
+readKGML <- function(file, weights = NULL, order = "average", orders = 64,
+                     maxBytes = defaultMaxBytes, maxEdges = defaultMaxEdges, expand = "none", ...) {
   refuseReaderArguments(match.call(), "readKGML", names(formals(readKGML)))
+  order <- orderChoice(order, orders)
   readerErrors(file, readKGMLFile(file, weights, order, maxBytes, maxEdges, expand))
 }
 

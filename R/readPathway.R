@@ -125,10 +125,15 @@
 #' @param format `"kgml"`, `"gpml"`, `"sif"`, `"graphml"`, or `NULL` to go by the
 #'   extension of `file` (of each file, for `readPathways()`).
 #' @param ... For `readPathway()` and `readPathways()`: passed to the
-#'   reader, `weights`, `order`, `maxBytes` and `maxEdges` for every format,
+#'   reader, `weights`, `maxBytes` and `maxEdges` for every format,
 #'   `value` for GraphML (and `expand`, for `readPathways()`). For
 #'   `readKGML()`: not used; an argument of another name is refused
 #'   (`groups` names the call that replaces it).
+#' @param order The processing order, as for [vorelPathway()]: by default
+#'   `"average"`, the mean score over `orders` orders of each cycle's nodes
+#'   (`order = "downstream"` gives the one order of earlier versions).
+#' @param orders The number of processing orders `order = "average"` takes the
+#'   mean over, as for [vorelPathway()].
 #' @param expand `"none"` (the default) to read each KGML box or GPML data
 #'   node of one or several genes, and each group that a relation names, as
 #'   one node; `"boxes"` to carry boxes of several genes to each gene but
@@ -142,7 +147,6 @@
 #' @param maxEdges The most edges the file may give (see Limits).
 #' @param weights `NULL`, a numeric vector named by node identifier, or a
 #'   function of the node table (see Weights).
-#' @param order The processing order, as for [vorelPathway()].
 #' @return `readPathway()` and the readers: a `vorel_pathway` object.
 #'   A KGML pathway also holds the map's `name` (`"path:hsa04110"`) and
 #'   `title` (`"Cell cycle"`), `NULL` when the file has none.
@@ -170,17 +174,19 @@
 #' }
 #' @order 1
 #' @export
-readPathway <- function(file, format = NULL, ..., expand = "none", OrgDb = NULL) {
+readPathway <- function(file, format = NULL, ..., order = "average", orders = 64, expand = "none",
+                        OrgDb = NULL) {
   refuseReaderArguments(match.call(), "readPathway", names(formals(readPathway)), passes = TRUE)
   expandGroups(expand)
+  checkOrderCount(orders)
   format <- pathwayFormat(file, format)
   # Only KGML and GPML have boxes and groups; the other formats read the
   # same either way.
   p <- readerErrors(file, switch(format,
-                                 kgml = readKGML(file, ..., expand = expand),
-                                 gpml = readGPML(file, ..., expand = expand),
-                                 sif = readSIF(file, ...),
-                                 graphml = readGraphML(file, ...)))
+                                 kgml = readKGML(file, ..., order = order, orders = orders, expand = expand),
+                                 gpml = readGPML(file, ..., order = order, orders = orders, expand = expand),
+                                 sif = readSIF(file, ..., order = order, orders = orders),
+                                 graphml = readGraphML(file, ..., order = order, orders = orders)))
   if (!is.null(OrgDb)) p <- labelNodes(p, OrgDb)
   p
 }
@@ -193,7 +199,8 @@ readPathway <- function(file, format = NULL, ..., expand = "none", OrgDb = NULL)
 #'   naming the files skipped.
 #' @order 2
 #' @export
-readPathways <- function(x, format = NULL, ..., onError = c("stop", "skip"), OrgDb = NULL) {
+readPathways <- function(x, format = NULL, ..., order = "average", orders = 64,
+                         onError = c("stop", "skip"), OrgDb = NULL) {
   refuseReaderArguments(match.call(), "readPathways", names(formals(readPathways)), passes = TRUE)
   onError <- checkChoice(onError, c("stop", "skip"), "onError")
   files <- pathwayFiles(x)
@@ -203,9 +210,10 @@ readPathways <- function(x, format = NULL, ..., onError = c("stop", "skip"), Org
   # A loop, not lapply(): errors then carry the caller's call.
   for (i in seq_along(files)) {
     if (onError == "stop") {
-      out[[i]] <- readPathway(files[[i]], format, ..., OrgDb = OrgDb)
+      out[[i]] <- readPathway(files[[i]], format, ..., order = order, orders = orders, OrgDb = OrgDb)
     } else {
-      p <- tryCatch(readPathway(files[[i]], format, ..., OrgDb = OrgDb), vorel_input_error = identity)
+      p <- tryCatch(readPathway(files[[i]], format, ..., order = order, orders = orders,
+                                OrgDb = OrgDb), vorel_input_error = identity)
       if (inherits(p, "error")) failed[[i]] <- conditionMessage(p) else out[[i]] <- p
     }
   }

@@ -15,8 +15,9 @@
 #' text that is not UTF-8 is refused, naming the line.
 #' @order 4
 #' @export
-readSIF <- function(file, weights = NULL, order = "downstream", maxBytes = defaultMaxBytes,
-                    maxEdges = defaultMaxEdges) {
+readSIF <- function(file, weights = NULL, order = "average", orders = 64,
+                    maxBytes = defaultMaxBytes, maxEdges = defaultMaxEdges) {
+  order <- orderChoice(order, orders)
   source <- sprintf('"%s"', file)
   maxEdges <- checkLimit(maxEdges, "maxEdges")
   # Each step on its own line: errors then carry the caller's call.

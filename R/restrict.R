@@ -13,7 +13,18 @@
 restrictResolved <- function(resolved, types, keep) {
   # Keeping every node keeps the pathway as it is, and costs nothing.
   if (all(keep)) return(resolved)
-  nativeRestrictResolved(resolved, keep, typeCodes(types))
+  restricted <- nativeRestrictResolved(resolved, keep, typeCodes(types))
+  restricted$orders <- restrictedOrders(resolved$orders, keep)
+  restricted
+}
+
+# A pathway's several orders restricted as its position is: each keeps the
+# kept nodes in its own order, renumbered in node-row order. NULL for none,
+# or where no node is kept.
+restrictedOrders <- function(orders, keep) {
+  if (is.null(orders) || !any(keep)) return(NULL)
+  newRow <- cumsum(keep) - 1L
+  newRow[orders[keep[orders + 1L]] + 1L]
 }
 
 # The microRNA count that scales a score, by the compiled rule: 0 when the

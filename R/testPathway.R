@@ -360,6 +360,12 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000, null = permutation
                        keepNull, sequential, settings$alternative)
   }
   result <- testTable(observed$score, nulls, settings$alternative, columnNames(data), missing)
+  # Over several orders, each order's own score, for the print's spread (the
+  # sample-label null's observed score counts the genes its t screen keeps,
+  # which these passes do not).
+  if (null != "samples") {
+    attr(result, "orderScores") <- orderScoresOf(pathway, data, missing, result$sample)
+  }
   if (null == "samples") result <- noneCounted(result, drawn, tCutoff)
   result <- noSignedEdge(result, pathway)
   if (!takesExpr(null)) result <- oneSignedValues(result, oneSigned)

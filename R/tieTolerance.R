@@ -16,18 +16,32 @@
 # genuine difference between two scores of the same weights and links is a
 # difference of whole terms, far above it unless the terms span nearly all
 # of a double's 16 digits, where rounding has already made them unreliable.
+#
+# A score averaged over K orders is bounded by the largest of the orders'
+# bounds, and its K - 1 additions and one division err by at most K ulps
+# of that bound beyond what each order's score errs by.
 tieTolerance <- function(resolved) {
-  16 * .Machine$double.eps * termBound(resolved)
+  orders <- orderCountOf(resolved)
+  (16 + orders - 1) * .Machine$double.eps * termBound(resolved)
+}
+
+# The number of processing orders a resolved pathway is scored over.
+orderCountOf <- function(resolved) {
+  if (is.null(resolved$orders)) 1L else length(resolved$orders) %/% length(resolved$weight)
 }
 
 # The scaled score of the pathway with |weights| and |link values| and every
-# node of one sign: a bound on the size of every term of any of its scores.
+# node of one sign: a bound on the size of every term of any of its scores
+# (the largest over its orders).
 termBound <- function(resolved) {
   n <- length(resolved$weight)
   if (!n) return(0)
   positive <- resolved
   positive$weight <- abs(resolved$weight)
   positive$linkValue <- abs(resolved$linkValue)
+  if (!is.null(resolved$orders)) {
+    return(max(abs(nativeOrderScores(positive, rep(1, n), seq_len(n) - 1L, FALSE, NULL))))
+  }
   abs(nativeScoreResolved(positive, rep(1, n), seq_len(n) - 1L, FALSE, FALSE)$score)
 }
 

@@ -50,9 +50,32 @@
 #' A node's score takes in the scores of the nodes it links to as they stand
 #' when the node is processed, so the order matters. `order` is one of:
 #'
-#' * `"downstream"` (the default): every node is processed after all the
+#' * `"average"` (the default): inside a cycle no order is the right one,
+#'   so the score is the mean of the scores over `orders` processing orders
+#'   (64 by default). Each order is the downstream order between the
+#'   strongly connected components, with the nodes of each component of two
+#'   or more nodes in a uniform random permutation of their own, or, where
+#'   the product of those components' factorials is at most `orders`, every
+#'   combination of their permutations once (so `orders` is that product);
+#'   drawn orders may repeat, and are kept. The permutations index the nodes
+#'   by their row in the node table (a KGML file's entry order), and each
+#'   node's links are taken by the row of the node linked to, then by
+#'   value, so that renaming the nodes leaves the score as it was; they come
+#'   from a stream of the package's own (xoshiro256++), never R's generator,
+#'   seeded by `n * 2^32 + m` for a pathway of `n` nodes and `m` edges (and
+#'   spread by splitmix64), so the same pathway gives the same orders and
+#'   score in every session, whatever the seed of R. The components are
+#'   permuted in the order of their first node row, order after order. A
+#'   pathway without a cycle of several nodes has one order: it is built as
+#'   `"downstream"`, object and stamp alike, and costs no more. Every score,
+#'   node score and null draw of a pathway of several orders is the mean over
+#'   them, each order scored by the routine's rules, added in order and
+#'   divided by their number (see [pathwayInputs()] for the identity with
+#'   [computePathwayScore()], [processingOrder()] for the orders and
+#'   [orderSensitivity()] for how far single orders spread).
+#' * `"downstream"`: every node is processed after all the
 #'   nodes it links to wherever the graph allows, so that scores accumulate
-#'   along the links. Cycles are condensed into strongly connected
+#'   along the links; the one order of earlier versions. Cycles are condensed into strongly connected
 #'   components; a component comes after every component it links to. Where
 #'   the graph leaves a choice, identifiers decide: the components are found
 #'   by a depth-first search that starts from the nodes in identifier order
@@ -66,9 +89,11 @@
 #'   once.
 #'
 #' Whatever the order, each node's links are taken in a fixed order (by the
-#' identifier of the node linked to, then by value), because the order of the
-#' additions decides the last bits of the score. The cost of building the
-#' object is linear in the number of nodes and edges.
+#' identifier of the node linked to, then by value; under `"average"` with
+#' cycles, by its row), because the order of the additions decides the last
+#' bits of the score. The cost of building the object is linear in the number
+#' of nodes and edges (times `orders` for the orders of a pathway with
+#' cycles); scoring a pathway of K orders costs K passes.
 #'
 #' @section Errors and warnings:
 #' Input the object cannot represent soundly is refused with an error of
@@ -78,6 +103,7 @@
 #' name unknown identifiers; missing, infinite or out-of-range edge values and
 #' unknown edge text; weights that are not finite numbers and missing types;
 #' an explicit `order` that is not a permutation of the node identifiers;
+#' an `orders` that is not a whole number from 1 to 1024;
 #' identifiers of a class refused above (see Identifiers). Tables the object
 #' cannot hold are refused by the column: a matrix or list column where one
 #' value per row is read (`ID`, `weights`, `type`, `logFC`, `from`, `to`,
@@ -108,10 +134,14 @@
 #' @param edges A data frame with the columns `from`, `to` (node identifiers)
 #'   and `value` (numbers or edge text, see Edge values), or `NULL` for a
 #'   pathway without edges. Other columns are kept.
-#' @param order `"downstream"`, `"upstream"`, `"table"`, or the node
-#'   identifiers in processing order.
+#' @param order `"average"`, `"downstream"`, `"upstream"`, `"table"`, or the
+#'   node identifiers in processing order. `order = "downstream"` reproduces
+#'   earlier versions' scores.
+#' @param orders The number of processing orders `"average"` takes the mean
+#'   over: a whole number from 1 to 1024.
 #' @return An object of class `"vorel_pathway"`: a list with the normalised
-#'   `nodes` and `edges` tables, the `order` method, the `resolved`
+#'   `nodes` and `edges` tables, the `order` method (`"average"` only for a
+#'   pathway of several orders, whose `resolved$orders` holds them), the `resolved`
 #'   structure (plain R vectors, so the object survives [saveRDS()] and being
 #'   sent to another R process), the `graph` (each node's strongly connected
 #'   component, level and weakly connected component) and `notes`; a
@@ -142,19 +172,21 @@
 #' )
 #' summary(p)
 #' @export
-vorelPathway <- function(nodes, edges = NULL, order = "downstream") {
-  groupedPathway(nodes, edges, order)
+vorelPathway <- function(nodes, edges = NULL, order = "average", orders = 64) {
+  groupedPathway(nodes, edges, orderChoice(order, orders))
 }
 
 # vorelPathway() with the members of group nodes, for readKGML(groups =
 # "node"): the members are part of what the stamp covers, so they go in
-# before it is taken.
-groupedPathway <- function(nodes, edges = NULL, order = "downstream", members = noMembers()) {
+# before it is taken. `order` is an order, or orderChoice()'s order and
+# number of orders.
+groupedPathway <- function(nodes, edges = NULL, order = "average", members = noMembers()) {
+  choice <- if (inherits(order, "vorel_order_choice")) order else orderChoice(order, 64L)
   nodes <- checkNodeTable(nodes)
   edges <- checkEdgeTable(edges, nodes$ID)
-  order <- checkProcessingOrder(order, nodes$ID)
+  order <- checkProcessingOrder(choice$order, nodes$ID)
   warnUnsigned(edges$table$value)
-  resolvePathway(nodes, edges, order, members = members)
+  resolvePathway(nodes, edges, order, members = members, orders = choice$orders)
 }
 
 # Without a signed edge no link takes anything in, so the logFC values change

@@ -25,15 +25,15 @@ once <- function(f) {
 timeWay <- function(tables, way) {
   use(way)
   on.exit(use(compiled))
-  c(build = once(function() vorelPathway(tables$nodes, tables$edges)),
+  c(build = once(function() vorelPathway(tables$nodes, tables$edges, order = "downstream")),
     checks = once(function() checkEdgeTable(tables$edges, checkNodeTable(tables$nodes)$ID)))
 }
 rows <- lapply(sizes, function(n) {
   tables <- benchTables(n, seed = 1)
   use(inR)
-  before <- vorelPathway(tables$nodes, tables$edges)
+  before <- vorelPathway(tables$nodes, tables$edges, order = "downstream")
   use(compiled)
-  stopifnot(identical(before, vorelPathway(tables$nodes, tables$edges)))
+  stopifnot(identical(before, vorelPathway(tables$nodes, tables$edges, order = "downstream")))
   rm(before)
   # The two ways in turns, the median of three rounds (one at the largest).
   times <- replicate(if (n >= 3e6) 1 else 3, c(timeWay(tables, compiled), timeWay(tables, inR)))

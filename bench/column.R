@@ -23,7 +23,7 @@ sizes <- c(1e3, 1e4, 1e5)
 scoreResolved <- Vorel:::`_Vorel_scoreResolved`
 cases <- lapply(sizes, function(n) {
   t <- benchTables(n, seed = n)
-  pathway <- vorelPathway(t$nodes, t$edges)
+  pathway <- vorelPathway(t$nodes, t$edges, order = "downstream")
   set.seed(n + 1)
   # All nodes covered, named in another order than the node table's.
   ids <- sample(pathway$nodes$ID)

@@ -32,7 +32,7 @@ sideBySide <- function(f, g, rounds = 9, repsF = 1, repsG = 1) {
 
 # --- scorePathway() over many columns ----------------------------------------
 t <- benchTables(1000, seed = 1)
-pathway <- vorelPathway(t$nodes, t$edges)
+pathway <- vorelPathway(t$nodes, t$edges, order = "downstream")
 links <- nrow(t$edges)
 columns <- 1000
 logFC <- benchLogFC(t$nodes$ID, columns, seed = 2)
@@ -88,14 +88,14 @@ report("| nodes | edges | vorelPathway() s | ns per node and edge |")
 report("|---:|---:|---:|---:|")
 for (n in c(1e3, 1e4, 1e5)) {
   t <- benchTables(n, seed = n)
-  build <- medianOf(function() vorelPathway(t$nodes, t$edges), batches = 3)
+  build <- medianOf(function() vorelPathway(t$nodes, t$edges, order = "downstream"), batches = 3)
   report("| %s | %s | %s | %s |", format(n, big.mark = " ", scientific = FALSE),
          format(nrow(t$edges), big.mark = " "), fmt(build), fmt(1e9 * build / (n + nrow(t$edges))))
 }
 report("")
 # --- testPathway() against a loop over the same permuted inputs -------------
 t <- benchTables(1000, seed = 3)
-pathway <- vorelPathway(t$nodes, t$edges)
+pathway <- vorelPathway(t$nodes, t$edges, order = "downstream")
 links <- nrow(t$edges)
 set.seed(4)
 x <- stats::setNames(stats::rnorm(1000), t$nodes$ID)
@@ -143,7 +143,7 @@ report("")
 set.seed(8)
 typedNodes <- t$nodes
 typedNodes$type <- sample(c("gene", "gene", "gene", "miRNA"), nrow(typedNodes), TRUE)
-typed <- vorelPathway(typedNodes, t$edges)
+typed <- vorelPathway(typedNodes, t$edges, order = "downstream")
 unmeasured <- x
 unmeasured[sample(length(x), length(x) %/% 10)] <- NA
 pooled <- function() testPathway(typed, x, nperm = nperm, null = permutationNull(strata = NULL))
@@ -168,7 +168,7 @@ report("")
 # seed, which draws alike and scores a block of draws side by side; the p-values
 # must agree to the bit. The routine alone, without the R side, likewise.
 t <- benchTables(209, seed = 11, linksPerNode = 3)
-pathway <- vorelPathway(t$nodes, t$edges)
+pathway <- vorelPathway(t$nodes, t$edges, order = "downstream")
 links <- nrow(t$edges)
 columns <- 100
 logFC <- benchLogFC(t$nodes$ID, columns, seed = 12, names = "s%03d")
@@ -218,7 +218,7 @@ source(file.path(here, "collection.R"))
 # genes are scored with the masked pass (missing = "drop"). The sign pattern
 # alone (tCutoff = 0) recomputes both group means of every gene.
 t <- benchTables(1000, seed = 8)
-pathway <- vorelPathway(t$nodes, t$edges)
+pathway <- vorelPathway(t$nodes, t$edges, order = "downstream")
 links <- nrow(t$edges)
 set.seed(9)
 samples <- 40

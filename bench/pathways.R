@@ -47,7 +47,7 @@ benchCollection <- function(count, contrasts, seed) {
     m <- 5 * sizes[[i]]
     vorelPathway(data.frame(ID = ids, type = sample(c("gene", "gene", "miRNA"), sizes[[i]], TRUE)),
                  data.frame(from = sample(ids, m, TRUE), to = sample(ids, m, TRUE),
-                            value = sample(c(-1, 1), m, TRUE)))
+                            value = sample(c(-1, 1), m, TRUE)), order = "downstream")
   })
   names(collection) <- sprintf("pathway%03d", seq_along(collection))
   values <- matrix(stats::rnorm(length(genes) * contrasts), ncol = contrasts,

@@ -12,7 +12,7 @@ nativeScore <- getFromNamespace("nativeScoreResolved", "Vorel")
 # Every node measured, so that the compiled call over the whole resolved
 # pathway is the one scorePathway() makes.
 t <- benchTables(1000, seed = 1)
-pathway <- vorelPathway(t$nodes, t$edges)
+pathway <- vorelPathway(t$nodes, t$edges, order = "downstream")
 set.seed(2)
 logFC <- stats::setNames(stats::rnorm(1000), sample(t$nodes$ID))
 rows <- match(pathway$nodes$ID, names(logFC)) - 1L
@@ -49,7 +49,7 @@ percallCollection <- function(count, contrasts, seed) {
     ids <- sample(genes, n)
     vorelPathway(data.frame(ID = ids, type = sample(c("gene", "gene", "miRNA"), n, TRUE)),
                  data.frame(from = sample(ids, 5 * n, TRUE), to = sample(ids, 5 * n, TRUE),
-                            value = sample(c(-1, 1), 5 * n, TRUE)))
+                            value = sample(c(-1, 1), 5 * n, TRUE)), order = "downstream")
   })
   names(collection) <- sprintf("pathway%03d", seq_along(collection))
   values <- matrix(stats::rnorm(length(genes) * contrasts), ncol = contrasts,

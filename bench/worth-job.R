@@ -19,7 +19,7 @@ quietly <- function(expr) {
 
 network <- function(n, seed) {
   t <- benchTables(n, seed = seed)
-  unkey(vorelPathway(t$nodes, t$edges))
+  unkey(vorelPathway(t$nodes, t$edges, order = "downstream"))
 }
 
 run <- switch(job,

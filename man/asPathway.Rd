@@ -10,7 +10,14 @@ asPathway(x, ...)
 
 \method{asPathway}{default}(x, ...)
 
-\method{asPathway}{igraph}(x, value = NULL, weights = NULL, order = "downstream", ...)
+\method{asPathway}{igraph}(
+  x,
+  value = NULL,
+  weights = NULL,
+  order = "average",
+  orders = 64,
+  ...
+)
 }
 \arguments{
 \item{x}{An igraph graph (directed).}
@@ -23,7 +30,8 @@ or \code{NULL} to look for \code{"value"}, \code{"sign"}, \code{"weight"} and
 
 \item{weights}{\code{NULL}, or node weights as for \code{\link[=readPathway]{readPathway()}}.}
 
-\item{order}{The processing order, as for \code{\link[=vorelPathway]{vorelPathway()}}.}
+\item{order, orders}{The processing order and the number of orders
+\code{"average"} takes, as for \code{\link[=vorelPathway]{vorelPathway()}}.}
 }
 \value{
 A \code{vorel_pathway} object.

@@ -59,7 +59,8 @@ other value kept, bit for bit what \code{\link[=scorePathway]{scorePathway()}} g
 logFC; \code{NA} for an unmeasured node), and \code{lfcSE} when \code{logFC} carries
 an \code{"lfcSE"} attribute (as \code{\link[=mapIdentifiers]{mapIdentifiers()}} keeps from a DE table).
 Its attributes \code{"scale"} and \code{"pathwayScore"} give the scaling and the
-pathway score. It is of class \code{"vorel_node_scores"}: its print says, and
+pathway score, and \code{"orders"} the number of orders a pathway of several
+averages over (absent for one order). It is of class \code{"vorel_node_scores"}: its print says, and
 its \code{summary()} lists, the nodes whose sign alone decides the sign of the
 pathway score, smallest change first, and whether that change is below
 its standard error.
@@ -79,6 +80,14 @@ nodes only); under \code{"na"} and \code{"zero"} every row is scored:
 \code{\link[=scorePathway]{scorePathway()}} bit for bit under the default. (\code{sum()} may differ in the
 last bits: it adds in extended precision.) A column that measures no node
 gives \code{NA} scores and a warning, as for \code{\link[=scorePathway]{scorePathway()}}.
+
+A pathway of several processing orders (\code{order = "average"} on a pathway
+with cycles, see \code{\link[=vorelPathway]{vorelPathway()}}) gives each node's mean score over the
+orders, in the rows of its first order, and says so: the attribute
+\code{"orders"} holds their number and the print a line. Its pathway score is
+the mean of the orders' sums, which the node means add up to within
+rounding (compare with \code{\link[=all.equal]{all.equal()}}), not to the bit; each flip score is
+still the pathway's score, over every order, with that one sign flipped.
 }
 \examples{
 p <- vorelPathway(
@@ -87,7 +96,14 @@ p <- vorelPathway(
 )
 ns <- nodeScores(p)
 head(ns[order(-abs(ns$score)), ])
-Reduce("+", ns$score[ns$measured], 0) * attr(ns, "scale") == scorePathway(p)
+# The bundled pathway has a cycle: its node scores are means over its orders.
+attr(ns, "orders")
+all.equal(Reduce("+", ns$score[ns$measured], 0) * attr(ns, "scale"),
+          as.vector(scorePathway(p)))
+# In one order they add up to the score to the last bit.
+q <- vorelPathway(p$nodes, p$edges, order = "downstream")
+nq <- nodeScores(q)
+Reduce("+", nq$score[nq$measured], 0) * attr(nq, "scale") == scorePathway(q)
 # The nodes whose sign alone would turn the score around.
 summary(ns)
 

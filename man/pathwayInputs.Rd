@@ -40,7 +40,9 @@ value counts as unmeasured, as for \code{\link[=scorePathway]{scorePathway()}}.}
 }
 \value{
 A list with the elements \code{nodeData} (the node table), \code{nodeOrder},
-\code{neighborIds} and \code{edgeValues}.
+\code{neighborIds} and \code{edgeValues}; from a \code{vorel_pathway} of several
+processing orders, with the attribute \code{"orders"}, a list of them, each in
+the form of \code{nodeOrder}.
 }
 \description{
 Turns a node table and an edge table, or a \code{\link[=vorelPathway]{vorelPathway()}} object and a
@@ -57,7 +59,18 @@ restricted to the nodes that \code{logFC} measures and the links between them,
 in the full pathway's processing order. So
 \code{do.call(computePathwayScore, pathwayInputs(pathway, logFC))} equals
 \code{scorePathway(pathway, logFC)} bit for bit, under every setting of
-\code{unmeasured}, wherever the routine succeeds and \code{logFC} measures some node.
+\code{unmeasured}, wherever the routine succeeds and \code{logFC} measures some node,
+for a pathway of one processing order.
+
+A pathway that averages its score over several orders (\code{order = "average"} on a pathway with cycles, see \code{\link[=vorelPathway]{vorelPathway()}}) gives its first
+order as \code{nodeOrder} and all of them, each a \code{nodeOrder} like the first,
+as the attribute \code{"orders"} (which a pathway of one order does not carry); its
+score is the mean of the routine's scores over them, added in order and
+divided by their number:
+\code{x <- pathwayInputs(pathway, logFC)}, then
+\code{Reduce("+", lapply(attr(x, "orders"), function(o) do.call(computePathwayScore, replace(x, "nodeOrder", list(o))))) / length(attr(x, "orders"))}
+equals \code{scorePathway(pathway, logFC)} bit for bit wherever the routine
+succeeds and the scores are finite.
 
 From two tables, every node gets an element in both lists: the identifiers of the nodes it
 links to and the values of those links, in the order of the edge table, or

@@ -10,7 +10,10 @@ processingOrder(pathway)
 \item{pathway}{A \code{\link[=vorelPathway]{vorelPathway()}} object.}
 }
 \value{
-The node identifiers in the order in which they are scored.
+The node identifiers in the order in which they are scored: a
+character vector for a pathway of one order, or, for one that averages
+its score over several (\code{order = "average"} on a pathway with cycles), a
+character matrix with a column per order.
 }
 \description{
 The processing order of a pathway
@@ -19,4 +22,9 @@ The processing order of a pathway
 p <- vorelPathway(data.frame(ID = c("A", "B", "C")),
                   data.frame(from = c("A", "B"), to = c("B", "C"), value = 1))
 processingOrder(p)  # C first: A and B take in the scores below them
+
+# A cycle of two nodes: both of its orders.
+q <- vorelPathway(data.frame(ID = c("A", "B", "C")),
+                  data.frame(from = c("A", "B", "B"), to = c("B", "A", "C"), value = 1))
+processingOrder(q)
 }

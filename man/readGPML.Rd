@@ -7,7 +7,8 @@
 readGPML(
   file,
   weights = NULL,
-  order = "downstream",
+  order = "average",
+  orders = 64,
   maxBytes = defaultMaxBytes,
   maxEdges = defaultMaxEdges,
   expand = "none",
@@ -20,7 +21,12 @@ readGPML(
 \item{weights}{\code{NULL}, a numeric vector named by node identifier, or a
 function of the node table (see Weights).}
 
-\item{order}{The processing order, as for \code{\link[=vorelPathway]{vorelPathway()}}.}
+\item{order}{The processing order, as for \code{\link[=vorelPathway]{vorelPathway()}}: by default
+\code{"average"}, the mean score over \code{orders} orders of each cycle's nodes
+(\code{order = "downstream"} gives the one order of earlier versions).}
+
+\item{orders}{The number of processing orders \code{order = "average"} takes the
+mean over, as for \code{\link[=vorelPathway]{vorelPathway()}}.}
 
 \item{maxBytes}{The most bytes a reader reads from the file, inflated
 bytes included (see Limits).}

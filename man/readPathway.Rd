@@ -9,14 +9,31 @@
 \alias{readGraphML}
 \title{Read a pathway from a KGML, SIF or GraphML file}
 \usage{
-readPathway(file, format = NULL, ..., expand = "none", OrgDb = NULL)
+readPathway(
+  file,
+  format = NULL,
+  ...,
+  order = "average",
+  orders = 64,
+  expand = "none",
+  OrgDb = NULL
+)
 
-readPathways(x, format = NULL, ..., onError = c("stop", "skip"), OrgDb = NULL)
+readPathways(
+  x,
+  format = NULL,
+  ...,
+  order = "average",
+  orders = 64,
+  onError = c("stop", "skip"),
+  OrgDb = NULL
+)
 
 readKGML(
   file,
   weights = NULL,
-  order = "downstream",
+  order = "average",
+  orders = 64,
   maxBytes = defaultMaxBytes,
   maxEdges = defaultMaxEdges,
   expand = "none",
@@ -26,7 +43,8 @@ readKGML(
 readSIF(
   file,
   weights = NULL,
-  order = "downstream",
+  order = "average",
+  orders = 64,
   maxBytes = defaultMaxBytes,
   maxEdges = defaultMaxEdges
 )
@@ -35,7 +53,8 @@ readGraphML(
   file,
   value = NULL,
   weights = NULL,
-  order = "downstream",
+  order = "average",
+  orders = 64,
   maxBytes = defaultMaxBytes,
   maxEdges = defaultMaxEdges
 )
@@ -47,10 +66,17 @@ readGraphML(
 extension of \code{file} (of each file, for \code{readPathways()}).}
 
 \item{...}{For \code{readPathway()} and \code{readPathways()}: passed to the
-reader, \code{weights}, \code{order}, \code{maxBytes} and \code{maxEdges} for every format,
+reader, \code{weights}, \code{maxBytes} and \code{maxEdges} for every format,
 \code{value} for GraphML (and \code{expand}, for \code{readPathways()}). For
 \code{readKGML()}: not used; an argument of another name is refused
 (\code{groups} names the call that replaces it).}
+
+\item{order}{The processing order, as for \code{\link[=vorelPathway]{vorelPathway()}}: by default
+\code{"average"}, the mean score over \code{orders} orders of each cycle's nodes
+(\code{order = "downstream"} gives the one order of earlier versions).}
+
+\item{orders}{The number of processing orders \code{order = "average"} takes the
+mean over, as for \code{\link[=vorelPathway]{vorelPathway()}}.}
 
 \item{expand}{\code{"none"} (the default) to read each KGML box or GPML data
 node of one or several genes, and each group that a relation names, as
@@ -71,8 +97,6 @@ naming the files skipped.}
 
 \item{weights}{\code{NULL}, a numeric vector named by node identifier, or a
 function of the node table (see Weights).}
-
-\item{order}{The processing order, as for \code{\link[=vorelPathway]{vorelPathway()}}.}
 
 \item{maxBytes}{The most bytes a reader reads from the file, inflated
 bytes included (see Limits).}

@@ -32,4 +32,12 @@ how many nodes of each type the column measures. A result cut with \code{[},
 \code{\link[=subset]{subset()}} or \code{\link[=head]{head()}} stays a test while it keeps every column of one
 (its null scores and counts cut to the rows it keeps); one that lost
 columns is a plain data frame.
+
+A test of a pathway of several processing orders (\code{order = "average"} on
+a pathway with cycles, see \code{\link[=vorelPathway]{vorelPathway()}}) under a gene-level null keeps each order's own score
+of each column as the attribute \code{"orderScores"} (an orders x columns
+matrix, whose column means are the scores); print and summary then give,
+for each column whose single orders disagree on the sign of the score,
+the range of their scores. Whether single orders also disagree on the
+side of 0.05 takes a test per order: \code{\link[=orderSensitivity]{orderSensitivity()}} with \code{nperm}.
 }

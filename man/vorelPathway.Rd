@@ -4,7 +4,7 @@
 \alias{vorelPathway}
 \title{Build a validated pathway}
 \usage{
-vorelPathway(nodes, edges = NULL, order = "downstream")
+vorelPathway(nodes, edges = NULL, order = "average", orders = 64)
 }
 \arguments{
 \item{nodes}{A data frame with one row per node: \code{ID} (identifiers),
@@ -17,12 +17,17 @@ are kept as they are (each with one value, or one row, per node).}
 and \code{value} (numbers or edge text, see Edge values), or \code{NULL} for a
 pathway without edges. Other columns are kept.}
 
-\item{order}{\code{"downstream"}, \code{"upstream"}, \code{"table"}, or the node
-identifiers in processing order.}
+\item{order}{\code{"average"}, \code{"downstream"}, \code{"upstream"}, \code{"table"}, or the
+node identifiers in processing order. \code{order = "downstream"} reproduces
+earlier versions' scores.}
+
+\item{orders}{The number of processing orders \code{"average"} takes the mean
+over: a whole number from 1 to 1024.}
 }
 \value{
 An object of class \code{"vorel_pathway"}: a list with the normalised
-\code{nodes} and \code{edges} tables, the \code{order} method, the \code{resolved}
+\code{nodes} and \code{edges} tables, the \code{order} method (\code{"average"} only for a
+pathway of several orders, whose \code{resolved$orders} holds them), the \code{resolved}
 structure (plain R vectors, so the object survives \code{\link[=saveRDS]{saveRDS()}} and being
 sent to another R process), the \code{graph} (each node's strongly connected
 component, level and weakly connected component) and \code{notes}; a
@@ -92,9 +97,32 @@ truncated integers. Repeated edges are kept and count once each.
 A node's score takes in the scores of the nodes it links to as they stand
 when the node is processed, so the order matters. \code{order} is one of:
 \itemize{
-\item \code{"downstream"} (the default): every node is processed after all the
+\item \code{"average"} (the default): inside a cycle no order is the right one,
+so the score is the mean of the scores over \code{orders} processing orders
+(64 by default). Each order is the downstream order between the
+strongly connected components, with the nodes of each component of two
+or more nodes in a uniform random permutation of their own, or, where
+the product of those components' factorials is at most \code{orders}, every
+combination of their permutations once (so \code{orders} is that product);
+drawn orders may repeat, and are kept. The permutations index the nodes
+by their row in the node table (a KGML file's entry order), and each
+node's links are taken by the row of the node linked to, then by
+value, so that renaming the nodes leaves the score as it was; they come
+from a stream of the package's own (xoshiro256++), never R's generator,
+seeded by \code{n * 2^32 + m} for a pathway of \code{n} nodes and \code{m} edges (and
+spread by splitmix64), so the same pathway gives the same orders and
+score in every session, whatever the seed of R. The components are
+permuted in the order of their first node row, order after order. A
+pathway without a cycle of several nodes has one order: it is built as
+\code{"downstream"}, object and stamp alike, and costs no more. Every score,
+node score and null draw of a pathway of several orders is the mean over
+them, each order scored by the routine's rules, added in order and
+divided by their number (see \code{\link[=pathwayInputs]{pathwayInputs()}} for the identity with
+\code{\link[=computePathwayScore]{computePathwayScore()}}, \code{\link[=processingOrder]{processingOrder()}} for the orders and
+\code{\link[=orderSensitivity]{orderSensitivity()}} for how far single orders spread).
+\item \code{"downstream"}: every node is processed after all the
 nodes it links to wherever the graph allows, so that scores accumulate
-along the links. Cycles are condensed into strongly connected
+along the links; the one order of earlier versions. Cycles are condensed into strongly connected
 components; a component comes after every component it links to. Where
 the graph leaves a choice, identifiers decide: the components are found
 by a depth-first search that starts from the nodes in identifier order
@@ -109,9 +137,11 @@ once.
 }
 
 Whatever the order, each node's links are taken in a fixed order (by the
-identifier of the node linked to, then by value), because the order of the
-additions decides the last bits of the score. The cost of building the
-object is linear in the number of nodes and edges.
+identifier of the node linked to, then by value; under \code{"average"} with
+cycles, by its row), because the order of the additions decides the last
+bits of the score. The cost of building the object is linear in the number
+of nodes and edges (times \code{orders} for the orders of a pathway with
+cycles); scoring a pathway of K orders costs K passes.
 }
 
 \section{Errors and warnings}{
@@ -123,6 +153,7 @@ or lack a column; missing, empty or repeated node identifiers; edges that
 name unknown identifiers; missing, infinite or out-of-range edge values and
 unknown edge text; weights that are not finite numbers and missing types;
 an explicit \code{order} that is not a permutation of the node identifiers;
+an \code{orders} that is not a whole number from 1 to 1024;
 identifiers of a class refused above (see Identifiers). Tables the object
 cannot hold are refused by the column: a matrix or list column where one
 value per row is read (\code{ID}, \code{weights}, \code{type}, \code{logFC}, \code{from}, \code{to},

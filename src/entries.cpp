@@ -90,6 +90,63 @@ extern "C" SEXP _Vorel_orderNodes(SEXP linkStart, SEXP linkTo, SEXP byRank) {
   });
 }
 
+// The processing orders of order = "average" (graph_order.h): `position` the
+// downstream order, `component` each node row's strongly connected component,
+// at most `orders` of them from the stream seeded by the node count and the
+// edge count (n * 2^32 + m, as ?vorelPathway documents).
+extern "C" SEXP _Vorel_cycleOrders(SEXP position, SEXP component, SEXP orders, SEXP edges) {
+  return vorel::guardedEntry([&] {
+    const R_xlen_t n = vorel::lengthOf(position);
+    if (n < 1 || n > INT_MAX - 1) throw vorel_input_error("position must hold the node rows");
+    const int* rows = vorel::rankArgument(position, n);
+    if (TYPEOF(component) != INTSXP || vorel::lengthOf(component) != n) {
+      throw vorel_input_error("component must give an integer component to each node");
+    }
+    const int* of = vorel::readableIntegers(component, "component");
+    const int wanted = vorel::countArgument(orders, "orders");
+    const int m = vorel::countArgument(edges, "edges");
+    if (wanted < 1) throw vorel_input_error("orders must be at least 1");
+    const std::uint64_t seed =
+        (static_cast<std::uint64_t>(n) << 32) | static_cast<std::uint64_t>(m);
+    int count = 0;
+    const std::vector<int> out = vorel::cycleOrders(rows, of, static_cast<int>(n), wanted, seed,
+                                                    count);
+    return vorel::rCall([&] {
+      SEXP x = Rf_allocVector(INTSXP, static_cast<R_xlen_t>(out.size()));
+      std::copy(out.begin(), out.end(), INTEGER(x));
+      return x;
+    });
+  });
+}
+
+// One column's score under each of the pathway's processing orders, as the
+// scores of _Vorel_scoreResolved (types NULL) or of _Vorel_scoreDropped
+// (types the nodes' type codes) average them.
+extern "C" SEXP _Vorel_orderScores(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero,
+                                   SEXP types) {
+  return vorel::guardedEntry([&] {
+    const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
+    const vorel::ValueMatrix m = vorel::valueMatrixFrom(logFC);
+    if (m.ncol != 1) throw vorel_input_error("order scores take one logFC column");
+    const int n = p.links.n;
+    const int* nodeRows = vorel::checkedRows(rows, n, m.nrow);
+    const bool fill = vorel::flagArgument(fillZero, "fillZero");
+    const int* typeCodes = Rf_isNull(types) ? nullptr : vorel::checkedTypeCodes(types, n);
+    const vorel::ColumnSigns signs = typeCodes != nullptr
+                                         ? vorel::ColumnSigns::dropping(m, nodeRows, n)
+                                         : vorel::ColumnSigns(m, nodeRows, n, fill);
+    std::vector<signed char> sign(static_cast<std::size_t>(n));
+    const int measured = signs.fill(0, sign.data(), 1);
+    vorel::ColumnScale scale;
+    const bool masked = typeCodes != nullptr && measured < n;
+    if (masked) scale = vorel::columnScale(sign.data(), 1, n, typeCodes, measured);
+    vorel::PathwayScorer scorer(p);
+    const vorel::Kept out([&] { return Rf_allocVector(REALSXP, scorer.orderCount()); });
+    scorer.scoreEachOrder(sign.data(), REAL(out.get()), masked ? &scale : nullptr);
+    return out.get();
+  });
+}
+
 // The check every other layer entry makes of a pathway's $resolved list.
 // The pathway a column measuring the nodes `keep` (a logical per node row)
 // is scored over under missing = "drop"; types are the nodes' type codes.
@@ -612,6 +669,8 @@ extern "C" SEXP _Vorel_dimFault(SEXP dim, SEXP held) {
 static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_computePathwayScore", (DL_FUNC)&_Vorel_computePathwayScore, 4},
     {"_Vorel_orderNodes", (DL_FUNC)&_Vorel_orderNodes, 3},
+    {"_Vorel_cycleOrders", (DL_FUNC)&_Vorel_cycleOrders, 4},
+    {"_Vorel_orderScores", (DL_FUNC)&_Vorel_orderScores, 5},
     {"_Vorel_restrictResolved", (DL_FUNC)&_Vorel_restrictResolved, 3},
     {"_Vorel_miRNACount", (DL_FUNC)&_Vorel_miRNACount, 1},
     {"_Vorel_stampPathway", (DL_FUNC)&_Vorel_stampPathway, 1},

@@ -9,6 +9,8 @@
 extern "C" {
 SEXP _Vorel_computePathwayScore(SEXP nodeData, SEXP nodeOrder, SEXP neighborIds, SEXP edgeValues);
 SEXP _Vorel_orderNodes(SEXP linkStart, SEXP linkTo, SEXP byRank);
+SEXP _Vorel_cycleOrders(SEXP position, SEXP component, SEXP orders, SEXP edges);
+SEXP _Vorel_orderScores(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero, SEXP types);
 SEXP _Vorel_restrictResolved(SEXP resolved, SEXP keep, SEXP types);
 SEXP _Vorel_miRNACount(SEXP types);
 SEXP _Vorel_stampPathway(SEXP pathway);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "graph_order.h"
+#include "random.h"
 
 namespace vorel {
 
@@ -141,6 +142,84 @@ GraphOrder orderNodes(const Adjacency& g, const int* byRank) {
     out.level[v] = level[comp.of[v]];
     out.cyclic[v] = cyclic[comp.of[v]];
     out.weak[v] = weakId[findRoot(parent, v)] + 1;
+  }
+  return out;
+}
+
+namespace {
+
+// A component of two or more nodes: where its nodes sit in the order, and
+// its node rows in node-row order.
+struct Cycle {
+  int start;
+  std::vector<int> rows;
+};
+
+// The components of two or more nodes, each taken by its first node row, so
+// that the stream's draws fall on the same components whatever the
+// identifiers.
+std::vector<Cycle> cyclesOf(const int* position, const int* component, int n) {
+  std::vector<Cycle> cycles;
+  for (int at = 0; at < n;) {
+    int end = at + 1;
+    while (end < n && component[position[end]] == component[position[at]]) ++end;
+    if (end - at > 1) {
+      Cycle c{at, std::vector<int>(position + at, position + end)};
+      std::sort(c.rows.begin(), c.rows.end());
+      cycles.push_back(std::move(c));
+    }
+    at = end;
+  }
+  std::sort(cycles.begin(), cycles.end(),
+            [](const Cycle& a, const Cycle& b) { return a.rows.front() < b.rows.front(); });
+  return cycles;
+}
+
+// The product of the components' factorials, or wanted + 1 once it exceeds
+// wanted.
+long long combinations(const std::vector<Cycle>& cycles, int wanted) {
+  long long product = 1;
+  for (const Cycle& c : cycles) {
+    for (long long k = 2; k <= static_cast<long long>(c.rows.size()); ++k) {
+      product *= k;
+      if (product > wanted) return static_cast<long long>(wanted) + 1;
+    }
+  }
+  return product;
+}
+
+}  // namespace
+
+std::vector<int> cycleOrders(const int* position, const int* component, int n, int wanted,
+                             std::uint64_t seed, int& count) {
+  std::vector<Cycle> cycles = cyclesOf(position, component, n);
+  const long long all = combinations(cycles, wanted);
+  const bool enumerate = all <= wanted;
+  count = enumerate ? static_cast<int>(all) : wanted;
+  const std::size_t rows = static_cast<std::size_t>(n);
+  std::vector<int> out(static_cast<std::size_t>(count) * rows);
+  RandomStream random = RandomStream::seeded(seed);
+  for (int k = 0; k < count; ++k) {
+    int* order = out.data() + static_cast<std::size_t>(k) * rows;
+    std::copy(position, position + n, order);
+    for (Cycle& c : cycles) {
+      if (!enumerate) {
+        // Fisher-Yates from the node-row order, the last place first.
+        std::sort(c.rows.begin(), c.rows.end());
+        for (std::size_t i = c.rows.size() - 1; i > 0; --i) {
+          const std::size_t j = random.below(static_cast<std::uint32_t>(i + 1));
+          std::swap(c.rows[i], c.rows[j]);
+        }
+      }
+      std::copy(c.rows.begin(), c.rows.end(), order + c.start);
+    }
+    // Every combination once, the first component's permutations turning
+    // fastest, each in lexicographic order of the node rows from the sorted one.
+    if (enumerate) {
+      for (Cycle& c : cycles) {
+        if (std::next_permutation(c.rows.begin(), c.rows.end())) break;
+      }
+    }
   }
   return out;
 }

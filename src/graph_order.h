@@ -1,6 +1,7 @@
 #ifndef VOREL_GRAPH_ORDER_H
 #define VOREL_GRAPH_ORDER_H
 
+#include <cstdint>
 #include <vector>
 
 #include "resolved.h"
@@ -19,6 +20,16 @@ struct GraphOrder {
 
 // byRank: the node rows in identifier order.
 GraphOrder orderNodes(const Adjacency& g, const int* byRank);
+
+// The processing orders of order = "average": `position` (n node rows, each
+// strongly connected component's nodes together, component[v] by node row)
+// with the nodes of each component of two or more nodes permuted, each order
+// a permutation of its own, the components between them in place. Every
+// combination of the components' permutations where there are at most
+// `wanted`, else `wanted` of them drawn uniformly from the stream seeded by
+// `seed`, duplicates kept. Returns count * n node rows, order by order.
+std::vector<int> cycleOrders(const int* position, const int* component, int n, int wanted,
+                             std::uint64_t seed, int& count);
 
 }  // namespace vorel
 

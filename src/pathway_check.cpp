@@ -247,33 +247,48 @@ void checkEdges(SEXP edges, Parts& parts, R_xlen_t& m) {
   }
 }
 
-void checkOrder(SEXP order, Parts& parts) {
-  static const char* const methods[] = {"downstream", "upstream", "table", "explicit"};
+// "average" is the method of a pathway that holds several orders
+// ($resolved$orders), and only of one.
+void checkOrder(SEXP order, bool severalOrders, Parts& parts) {
+  static const char* const methods[] = {"downstream", "upstream", "table", "explicit", "average"};
   bool known = false;
+  bool average = false;
   if (TYPEOF(order) == STRSXP && lengthOf(order) == 1) {
     const char* method = rCall([&] { return CHAR(STRING_ELT(order, 0)); });
     for (const char* m : methods) known = known || std::string(m) == method;
+    average = std::string(method) == "average";
   }
-  if (!known) damaged("$order is not one of \"downstream\", \"upstream\", \"table\", \"explicit\"");
+  if (!known) {
+    damaged(
+        "$order is not one of \"downstream\", \"upstream\", \"table\", \"explicit\", "
+        "\"average\"");
+  }
+  if (average && !severalOrders) damaged("$order is \"average\" but $resolved holds no orders");
+  if (!average && severalOrders) damaged("$resolved$orders is there but $order is not \"average\"");
   bool anyNA = false;
   parts.set(2, 0, order, parts.hash(order, "$order", anyNA));
 }
 
-void checkResolved(SEXP resolved, R_xlen_t n, R_xlen_t m, Parts& parts) {
+// Whether $resolved holds several orders: its `orders`, hashed after the
+// other fields where there are (a pathway of one order keeps the stamp it
+// had before orders existed).
+bool checkResolved(SEXP resolved, R_xlen_t n, R_xlen_t m, Parts& parts) {
   if (TYPEOF(resolved) != VECSXP || OBJECT(resolved)) {
     damaged("$resolved is " + describe(resolved) + ", not a list");
   }
-  static const char* const fields[] = {"position",  "linkStart", "linkTo",
-                                       "linkValue", "weight",    "miRNACount"};
-  SEXP vs[6];
-  for (int k = 0; k < 6; ++k) vs[k] = namedElement(resolved, fields[k]);
+  static const char* const fields[] = {"position",   "linkStart", "linkTo", "linkValue",
+                                       "weight",     "miRNACount", "orders"};
+  SEXP vs[7];
+  for (int k = 0; k < 7; ++k) vs[k] = namedElement(resolved, fields[k]);
+  const bool severalOrders = vs[6] != nullptr && vs[6] != R_NilValue;
+  const int fieldCount = severalOrders ? 7 : 6;
   // The vectors the last check validated, with the same nodes and edges.
-  if (parts.allKnown && parts.knownNext(vs, 6)) {
-    for (int k = 0; k < 6; ++k) {
+  if (parts.allKnown && parts.knownNext(vs, static_cast<std::size_t>(fieldCount))) {
+    for (int k = 0; k < fieldCount; ++k) {
       bool anyNA = false;
       parts.set(3, static_cast<std::size_t>(k), vs[k], parts.hash(vs[k], "$resolved", anyNA));
     }
-    return;
+    return severalOrders;
   }
   try {
     const ResolvedPathway p = resolvedFrom(resolved);
@@ -295,10 +310,14 @@ void checkResolved(SEXP resolved, R_xlen_t n, R_xlen_t m, Parts& parts) {
     }
     damaged(part);
   }
-  for (int k = 0; k < 6; ++k) {
+  if (severalOrders && (TYPEOF(vs[6]) != INTSXP || OBJECT(vs[6]) || dimOf(vs[6]) != R_NilValue)) {
+    damaged("$resolved$orders is " + describe(vs[6]) + ", not integers");
+  }
+  for (int k = 0; k < fieldCount; ++k) {
     bool anyNA = false;  // resolvedFrom() has checked every value
     parts.set(3, static_cast<std::size_t>(k), vs[k], parts.hash(vs[k], "$resolved", anyNA));
   }
+  return severalOrders;
 }
 
 void checkGraph(SEXP graph, R_xlen_t n, Parts& parts) {
@@ -362,9 +381,9 @@ Parts checkedParts(SEXP x) {
   R_xlen_t n = 0, m = 0;
   checkNodes(part(x, "nodes"), parts, n);
   checkEdges(part(x, "edges"), parts, m);
-  checkResolved(part(x, "resolved"), n, m, parts);
+  const bool severalOrders = checkResolved(part(x, "resolved"), n, m, parts);
   checkGraph(part(x, "graph"), n, parts);
-  checkOrder(part(x, "order"), parts);
+  checkOrder(part(x, "order"), severalOrders, parts);
   checkMembers(x, parts.byPart[0][0], n, parts);
   checkNotes(part(x, "notes"));
   return parts;

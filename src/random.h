@@ -15,6 +15,10 @@ class RandomStream {
   // writing it back once they are made: the only R calls of a test's draws.
   static RandomStream seededByR();
 
+  // A stream of its own, decided by the seed alone (a pathway's processing
+  // orders): no R call, the same in every session.
+  static RandomStream seeded(std::uint64_t seed) { return RandomStream(seed); }
+
   std::uint64_t next() {
     const std::uint64_t result = rotl(s_[0] + s_[3], 23) + s_[0];
     const std::uint64_t t = s_[1] << 17;

@@ -116,7 +116,30 @@ ResolvedPathway resolvedFrom(SEXP resolved) {
       corrupt("linkValue", "must not be NA (link " + std::to_string(j + 1) + ")");
     }
   }
+  p.orders = p.position;
+  SEXP orders = namedElement(resolved, "orders");
+  if (orders != nullptr && orders != R_NilValue) {
+    if (TYPEOF(orders) != INTSXP) corrupt("orders", "must be integers");
+    const R_xlen_t held = lengthOf(orders);
+    if (n == 0 || held % n != 0 || held / n < 1 || held / n > INT_MAX) {
+      corrupt("orders", "must hold whole orders of the " + nodes(n));
+    }
+    p.orders = readableIntegers(orders, "resolved$orders");
+    p.orderCount = static_cast<int>(held / n);
+  }
   if (!isPermutation(p.position, n)) corrupt("position", "is not a permutation of the " + rows(n));
+  if (p.orders == p.position) return p;
+  for (int k = 1; k < p.orderCount; ++k) {
+    const int* order = p.orders + static_cast<std::size_t>(k) * static_cast<std::size_t>(n);
+    if (!isPermutation(order, n)) {
+      corrupt("orders", "order " + std::to_string(k + 1) + " is not a permutation of the " +
+                            rows(n));
+    }
+  }
+  // The first order is the processing order the single-order passes read.
+  for (R_xlen_t at = 0; at < n; ++at) {
+    if (p.orders[at] != p.position[at]) corrupt("orders", "must begin with resolved$position");
+  }
   return p;
 }
 

@@ -28,12 +28,19 @@ Adjacency adjacencyFrom(SEXP linkStart, SEXP linkTo, R_xlen_t n);
 // permutation there too; its multipliers may be INT_MIN (a missing or
 // out-of-range edge value), which the scorer negates in 32-bit two's complement
 // (resolvedFrom() refuses it).
+//
+// A pathway scored over several processing orders (order = "average" on a
+// pathway with cycles) holds them all: orders[k * n + at] is the node row at
+// position at of order k, for k below orderCount, and position is order 0.
+// Its score is the mean of its scores over the orders (scorer.h).
 struct ResolvedPathway {
   Adjacency links;
   const int* multiplier = nullptr;  // parallel to links.to
   const int* position = nullptr;    // node rows in processing order
   const double* weight = nullptr;   // by node row
   double miRNACount = 0.0;
+  int orderCount = 1;
+  const int* orders = nullptr;  // orderCount * n node rows; position when one order
 };
 
 // A pathway's links renumbered in processing order, for a scorer's own use:

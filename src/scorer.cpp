@@ -13,16 +13,136 @@
 
 namespace vorel {
 
-PathwayScorer::PathwayScorer(const ResolvedPathway& p) : p_(&p), kernel_(chosenKernel()) {}
+namespace {
 
-PathwayScorer::PathwayScorer(const ResolvedPathway& p, Kernel kernel) : p_(&p), kernel_(kernel) {}
+// Each order's own view of the pathway: the same links and weights, its own
+// processing order. None for a pathway of one order.
+std::vector<ResolvedPathway> orderViews(const ResolvedPathway& p) {
+  std::vector<ResolvedPathway> views;
+  if (p.orderCount < 2) return views;
+  const std::size_t n = static_cast<std::size_t>(p.links.n);
+  views.reserve(static_cast<std::size_t>(p.orderCount));
+  for (int k = 0; k < p.orderCount; ++k) {
+    ResolvedPathway view = p;
+    view.position = p.orders + static_cast<std::size_t>(k) * n;
+    view.orders = view.position;
+    view.orderCount = 1;
+    views.push_back(view);
+  }
+  return views;
+}
+
+// a + b and a / b under the NaN rule of nan_payload.h, the running sum first.
+double meanStep(double sum, double term) { return payloadResult(sum, term, sum + term); }
+double meanOf(double sum, double count) { return payloadResult(sum, count, sum / count); }
+
+}  // namespace
+
+PathwayScorer::PathwayScorer(const ResolvedPathway& p)
+    : base_(&p), p_(&p), views_(orderViews(p)), kernel_(chosenKernel()) {}
+
+PathwayScorer::PathwayScorer(const ResolvedPathway& p, Kernel kernel)
+    : base_(&p), p_(&p), views_(orderViews(p)), kernel_(kernel) {}
 
 void PathwayScorer::renumber() {
-  order_ = processingOrderOf(*p_);
+  order_.clear();
+  if (views_.empty()) {
+    order_.push_back(processingOrderOf(*base_));
+  } else {
+    for (const ResolvedPathway& view : views_) order_.push_back(processingOrderOf(view));
+  }
   ordered_ = true;
 }
 
+void PathwayScorer::atOrder(std::size_t k) {
+  p_ = &views_[k];
+  current_ = k;
+}
+
+template <class Pass>
+void PathwayScorer::meanOverOrders(int width, double* totals, Pass pass) {
+  const FirstOrderAgain restore{this};
+  const std::size_t lanes = static_cast<std::size_t>(width);
+  for (std::size_t k = 0; k < views_.size(); ++k) {
+    atOrder(k);
+    if (k == 0) {
+      pass(totals);
+      continue;
+    }
+    pass(orderTotals_.data());
+    for (std::size_t c = 0; c < lanes; ++c) totals[c] = meanStep(totals[c], orderTotals_[c]);
+  }
+  const double count = static_cast<double>(views_.size());
+  for (std::size_t c = 0; c < lanes; ++c) totals[c] = meanOf(totals[c], count);
+}
+
 double PathwayScorer::score(const signed char* sign, double* nodeScore, const ColumnScale* scale) {
+  if (views_.empty()) return scoreOnce(sign, nodeScore, scale);
+  double total = 0.0;
+  orderTotals_.resize(1);
+  if (nodeScore == nullptr) {
+    meanOverOrders(1, &total, [&](double* out) { *out = scoreOnce(sign, nullptr, scale); });
+    return total;
+  }
+  // Each order's node scores taken back to node rows, then averaged by node.
+  const std::size_t n = static_cast<std::size_t>(base_->links.n);
+  nodeSum_.resize(n);
+  orderNodeScore_.resize(n);
+  meanOverOrders(1, &total, [&](double* out) {
+    *out = scoreOnce(sign, orderNodeScore_.data(), scale);
+    const bool first = current_ == 0;
+    for (std::size_t at = 0; at < n; ++at) {
+      double& sum = nodeSum_[static_cast<std::size_t>(p_->position[at])];
+      sum = first ? orderNodeScore_[at] : meanStep(sum, orderNodeScore_[at]);
+    }
+  });
+  const double count = static_cast<double>(views_.size());
+  for (std::size_t at = 0; at < n; ++at) {
+    const int v = base_->position[at];
+    // A node the mask leaves out keeps R's NA, as each order gives it.
+    nodeScore[at] = scale != nullptr && sign[v] == absentCode
+                        ? NA_REAL
+                        : meanOf(nodeSum_[static_cast<std::size_t>(v)], count);
+  }
+  return total;
+}
+
+void PathwayScorer::scoreEachOrder(const signed char* sign, double* totals,
+                                   const ColumnScale* scale) {
+  if (views_.empty()) {
+    totals[0] = scoreOnce(sign, nullptr, scale);
+    return;
+  }
+  const FirstOrderAgain restore{this};
+  for (std::size_t k = 0; k < views_.size(); ++k) {
+    atOrder(k);
+    totals[k] = scoreOnce(sign, nullptr, scale);
+  }
+}
+
+void PathwayScorer::scoreBlock(const signed char* sign, double* totals, const ColumnScale* scale) {
+  if (views_.empty()) return blockOnce(sign, totals, scale);
+  orderTotals_.resize(block);
+  meanOverOrders(block, totals, [&](double* out) { blockOnce(sign, out, scale); });
+}
+
+void PathwayScorer::scoreTwoBlocks(const signed char* first, const signed char* second,
+                                   double* totals, const ColumnScale* scale) {
+  if (views_.empty()) return twoBlocksOnce(first, second, totals, scale);
+  orderTotals_.resize(2 * block);
+  meanOverOrders(2 * block, totals,
+                 [&](double* out) { twoBlocksOnce(first, second, out, scale); });
+}
+
+void PathwayScorer::scoreDrawn(const DrawnCodes& codes, int lanes, int used, double* totals) {
+  if (views_.empty()) return drawnOnce(codes, lanes, used, totals);
+  // A pass writes every lane, or only the wanted ones; the mean reads those.
+  orderTotals_.resize(static_cast<std::size_t>(lanes));
+  meanOverOrders(used, totals, [&](double* out) { drawnOnce(codes, lanes, used, out); });
+}
+
+double PathwayScorer::scoreOnce(const signed char* sign, double* nodeScore,
+                                const ColumnScale* scale) {
   value_.resize(static_cast<std::size_t>(p_->links.n));
   double total;
   scoreLanes<ScalarLane>(*p_, order(), sign, value_.data(), &total, nodeScore, scale);
@@ -52,7 +172,7 @@ void PathwayScorer::mendNaN(const signed char* sign, int width, double* totals,
 void PathwayScorer::blockScalar(const signed char* sign, double* totals, const ColumnScale* scale) {
   for (int c = 0; c < block; ++c) {
     takeColumn(sign, block, c);
-    totals[c] = score(column_.data(), nullptr, scale != nullptr ? scale + c : nullptr);
+    totals[c] = scoreOnce(column_.data(), nullptr, scale != nullptr ? scale + c : nullptr);
   }
 }
 
@@ -66,13 +186,13 @@ void PathwayScorer::blockPortable(const signed char* sign, double* totals,
   mendNaN(sign, block, totals, scale);
 }
 
-void PathwayScorer::scoreTwoBlocks(const signed char* first, const signed char* second,
-                                   double* totals, const ColumnScale* scale) {
+void PathwayScorer::twoBlocksOnce(const signed char* first, const signed char* second,
+                                  double* totals, const ColumnScale* scale) {
 #if VOREL_X86_KERNELS
   if (kernel_ == Kernel::avx512) return twoBlocksAvx512(first, second, totals, scale);
 #endif
-  scoreBlock(first, totals, scale);
-  scoreBlock(second, totals + block, scale != nullptr ? scale + block : nullptr);
+  blockOnce(first, totals, scale);
+  blockOnce(second, totals + block, scale != nullptr ? scale + block : nullptr);
 }
 
 // One pass per wanted lane.
@@ -116,7 +236,7 @@ int PathwayScorer::lanesPerPass() const {
   }
 }
 
-void PathwayScorer::scoreDrawn(const DrawnCodes& codes, int lanes, int used, double* totals) {
+void PathwayScorer::drawnOnce(const DrawnCodes& codes, int lanes, int used, double* totals) {
   switch (kernel_) {
     case Kernel::scalar:
       drawnScalar(codes, used, totals);
@@ -142,7 +262,7 @@ void PathwayScorer::scoreDrawn(const DrawnCodes& codes, int lanes, int used, dou
   mendDrawnNaN(codes, used, totals);
 }
 
-void PathwayScorer::scoreBlock(const signed char* sign, double* totals, const ColumnScale* scale) {
+void PathwayScorer::blockOnce(const signed char* sign, double* totals, const ColumnScale* scale) {
   switch (kernel_) {
     case Kernel::scalar:
       return blockScalar(sign, totals, scale);

@@ -35,7 +35,12 @@ struct DrawnCodes {
 };
 
 // Scores columns of sign codes (by node row) over one pathway; the scratch
-// vectors are reused from call to call. Blocks are scored by the kernel that
+// vectors are reused from call to call. A pathway of several processing
+// orders (resolved.h) is scored once per order by every method, and each
+// lane's score is the mean over the orders, added in order from the first
+// and divided by their count (in R, Reduce("+", scores) / K), so that every
+// pass that scores through a scorer scores the mean. With one order the
+// methods run the single pass and nothing else. Blocks are scored by the kernel that
 // chosenKernel() gives when the scorer is made (kernel.h). A column whose
 // score comes out NaN is scored again with the NaN rule of nan_payload.h,
 // so that every kernel and compiler gives the same NaN.
@@ -63,7 +68,8 @@ class PathwayScorer {
   // (the masked pass of score_pass.h); absent, every node counts.
 
   // The pathway score of one column; nodeScore, when given, receives the
-  // score of each processing position.
+  // score of each processing position (of the first order; over several
+  // orders, the node's mean score over them).
   double score(const signed char* sign, double* nodeScore = nullptr,
                const ColumnScale* scale = nullptr);
 
@@ -85,7 +91,35 @@ class PathwayScorer {
   // totals[c] is lane c's. Every node counts.
   void scoreDrawn(const DrawnCodes& codes, int lanes, int used, double* totals);
 
+  // The pathway's number of processing orders.
+  int orderCount() const { return views_.empty() ? 1 : static_cast<int>(views_.size()); }
+
+  // The score of one column under each order in turn: totals[k] for order k.
+  void scoreEachOrder(const signed char* sign, double* totals, const ColumnScale* scale = nullptr);
+
  private:
+  // The methods above over the order p_ views.
+  double scoreOnce(const signed char* sign, double* nodeScore, const ColumnScale* scale);
+  void blockOnce(const signed char* sign, double* totals, const ColumnScale* scale);
+  void twoBlocksOnce(const signed char* first, const signed char* second, double* totals,
+                     const ColumnScale* scale);
+  void drawnOnce(const DrawnCodes& codes, int lanes, int used, double* totals);
+  // Views order k from now on.
+  void atOrder(std::size_t k);
+  // Back to the first order when it goes out of scope, however the passes
+  // end.
+  struct FirstOrderAgain {
+    PathwayScorer* scorer;
+    ~FirstOrderAgain() {
+      scorer->p_ = scorer->base_;
+      scorer->current_ = 0;
+    }
+  };
+  // Runs pass(totals) once per order into scratch and leaves the mean of
+  // each of `width` lanes in totals.
+  template <class Pass>
+  void meanOverOrders(int width, double* totals, Pass pass);
+
   void blockScalar(const signed char* sign, double* totals, const ColumnScale* scale);
   void blockPortable(const signed char* sign, double* totals, const ColumnScale* scale);
   void drawnScalar(const DrawnCodes& codes, int lanes, double* totals);
@@ -98,17 +132,23 @@ class PathwayScorer {
                        const ColumnScale* scale);
 #endif
   // The copy in processing order, where the scorer made one.
-  const ProcessingOrder* order() const { return ordered_ ? &order_ : nullptr; }
+  const ProcessingOrder* order() const { return ordered_ ? &order_[current_] : nullptr; }
   // Column c of `width` interleaved ones into column_.
   void takeColumn(const signed char* sign, int width, int c);
   // The lanes whose total is NaN, scored again one by one with the NaN rule.
   void mendNaN(const signed char* sign, int width, double* totals, const ColumnScale* scale);
   void mendDrawnNaN(const DrawnCodes& codes, int used, double* totals);
 
-  const ResolvedPathway* p_;  // viewed, not owned: it outlives the scorer
+  const ResolvedPathway* base_;  // viewed, not owned: it outlives the scorer
+  const ResolvedPathway* p_;     // the order scored now: base_, or one of views_
+  std::vector<ResolvedPathway> views_;  // one per order, each with its own position
+  std::size_t current_ = 0;             // the order p_ views
   Kernel kernel_;
   bool ordered_ = false;
-  ProcessingOrder order_;
+  std::vector<ProcessingOrder> order_;  // one per order, where renumbered
+  std::vector<double> orderTotals_;     // each order's lanes
+  std::vector<double> nodeSum_;         // node scores by node row, over the orders
+  std::vector<double> orderNodeScore_;  // one order's node scores, by its positions
   std::vector<NodeLanes<1>> value_;
   std::vector<signed char> column_;  // one column of a block
   std::vector<NodeLanes<block>> blockValues_;

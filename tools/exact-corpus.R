@@ -94,7 +94,32 @@ maskedOne <- function(i) {
         collapse = " ")
 }
 
+# Pathways with cycles scored as the mean over their orders (order =
+# "average"): scores of full and gappy columns, node scores with their flip
+# scores, and permutation nulls with and without the scorer's renumbered
+# copy, each over every order. Drawn last, so that the cases above stay as
+# they were.
+averageOne <- function(i) {
+  n <- sample(4:40, 1)
+  ids <- sprintf("n%02d", seq_len(n))
+  m <- stats::rpois(1, 2.5 * n)
+  nodes <- data.frame(ID = ids,
+                      weights = sample(c(stats::runif(5, -2, 2), 0, if (i %% 5 == 0) 1e300), n, TRUE),
+                      type = sample(c("gene", "miRNA", "compound"), n, TRUE))
+  edges <- data.frame(from = sample(ids, m, TRUE), to = sample(ids, m, TRUE),
+                      value = sample(c(-3, -1, 1, 2, 1000), m, TRUE))
+  p <- vorelPathway(nodes, edges, order = "average", orders = sample(c(2, 7, 64), 1))
+  x <- matrix(sample(c(stats::rnorm(6), 0, NA), n * 6, TRUE), n, dimnames = list(ids, NULL))
+  ns <- nodeScores(p, x[, 6, drop = FALSE])
+  test <- testPathway(p, x[, 1:5, drop = FALSE], nperm = c(9, 70)[[1 + i %% 2]], keepNull = TRUE,
+                      exactLimit = 5)
+  paste(c(hex(scorePathway(p, x)), hex(scorePathway(p, x, unmeasured = "na")), hex(ns$score),
+          hex(ns$flipScore), hex(unlist(attr(test, "null"))), hex(test$nullMean)),
+        collapse = " ")
+}
+
 writeLines(c(vapply(seq_len(3000), function(i) scoreOne(), ""),
              suppressWarnings(vapply(seq_len(300), layerOne, "")),
              payloadOne(c(NaN, NA, 1)), payloadOne(c(NA, NaN, 1)),
-             suppressWarnings(vapply(seq_len(300), maskedOne, ""))), output)
+             suppressWarnings(vapply(seq_len(300), maskedOne, "")),
+             suppressWarnings(vapply(seq_len(150), averageOne, ""))), output)

@@ -27,9 +27,12 @@ randomTables <- function(n, links = 2, dag = FALSE, types = c("gene", "gene", "m
 }
 
 # A draw may have no edges, or only edges of value 0, which draws a warning.
-randomPathway <- function(...) {
+# One processing order unless `order` says otherwise: the tests that use it
+# compare single passes with the routine and the R model.
+randomPathway <- function(..., order = "downstream", orders = 64) {
   t <- randomTables(...)
-  suppressWarnings(vorelPathway(t$nodes, t$edges), classes = "vorel_unsigned_pathway")
+  suppressWarnings(vorelPathway(t$nodes, t$edges, order = order, orders = orders),
+                   classes = "vorel_unsigned_pathway")
 }
 
 # Random logFC values for the pathway's nodes, some missing, some absent.
@@ -42,8 +45,14 @@ randomLogFC <- function(pathway, columns = 1, absent = 0.1) {
 }
 
 # What the routine gives for the pathway and one column.
+# Over a pathway of several orders, the documented mean of the routine's
+# scores over them.
 routineScore <- function(pathway, logFC, ...) {
-  do.call(computePathwayScore, pathwayInputs(pathway, logFC, ...))
+  x <- pathwayInputs(pathway, logFC, ...)
+  orders <- attr(x, "orders")
+  if (is.null(orders)) return(do.call(computePathwayScore, x))
+  scores <- lapply(orders, function(o) do.call(computePathwayScore, replace(x, "nodeOrder", list(o))))
+  Reduce("+", scores) / length(scores)
 }
 
 # The warning raised by expr: its class and exact message.

@@ -3,7 +3,7 @@
 apiInputs <- function() {
   nodes <- read.csv(system.file("extdata", "signalling-nodes.csv", package = "Vorel"))
   edges <- read.csv(system.file("extdata", "signalling-edges.csv", package = "Vorel"))
-  p <- vorelPathway(nodes, edges)
+  p <- vorelPathway(nodes, edges, order = "downstream")
   ids <- p$nodes$ID
   set.seed(11)
   lfc <- matrix(round(rnorm(length(ids) * 2), 2), ncol = 2, dimnames = list(ids, c("a", "b")))

@@ -18,7 +18,8 @@ randomCollection <- function(seed) {
     suppressWarnings(vorelPathway(
       data.frame(ID = ids, type = sample(c("gene", "gene", "miRNA", "compound"), n, TRUE)),
       data.frame(from = sample(ids, m, TRUE), to = sample(ids, m, TRUE),
-                 value = sample(c(-1, 1, 2), m, TRUE))), classes = "vorel_unsigned_pathway")
+                 value = sample(c(-1, 1, 2), m, TRUE)), order = "downstream"),
+      classes = "vorel_unsigned_pathway")
   })
   names(pathways) <- sprintf("p%02d", seq_along(pathways))
   pathways[[3]]$title <- "Third"

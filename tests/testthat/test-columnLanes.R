@@ -14,12 +14,13 @@ underKernel <- function(kernel, expr) {
 # 17 columns over one measured pattern, so that they share their draws, with
 # zeros, ties and three node types. A huge weight, given, drives about half
 # the draws to NaN and the others to Inf, so that NaN lanes sit beside
-# others.
-lanesFixture <- function(huge = NULL) {
+# others. Under order = "average" every draw is scored over each order.
+lanesFixture <- function(huge = NULL, order = "downstream", orders = 5) {
   set.seed(61)
   t <- randomTables(36, links = 3, types = c("gene", "gene", "miRNA", "tf"), values = c(-7, 2, 3))
   if (!is.null(huge)) t$nodes$weights[[1]] <- huge
-  p <- suppressWarnings(vorelPathway(t$nodes, t$edges), classes = "vorel_unsigned_pathway")
+  p <- suppressWarnings(vorelPathway(t$nodes, t$edges, order = order, orders = orders),
+                        classes = "vorel_unsigned_pathway")
   ids <- p$nodes$ID
   x <- matrix(sample(c(stats::rnorm(6), 0), length(ids) * 17, TRUE), ncol = 17,
               dimnames = list(ids, sprintf("c%02d", 1:17)))
@@ -55,7 +56,8 @@ test_that("columns tested together get the null scores and draws each gets alone
     unmeasured = c("na", "zero", "drop", "na", "zero", "drop", "drop", "na", "zero"),
     strata = c("type", "type", "none", "type", "none", "type", "type", "none", "type")
   )
-  fixtures <- list(lanesFixture(), lanesFixture(huge = 1e307))
+  fixtures <- list(lanesFixture(), lanesFixture(huge = 1e307), lanesFixture(order = "average"))
+  expect_identical(fixtures[[3]]$pathway$order, "average")
   nan <- is.nan(keptDraws(fixtures[[2]]$pathway, fixtures[[2]]$logFC, nperm = 64)$null)
   expect_true(any(nan) && !all(nan))
   for (f in fixtures) {
@@ -84,11 +86,11 @@ test_that("columns tested together get the null scores and draws each gets alone
 })
 
 test_that("each null score of columns in lanes is the routine's score of its draw", {
-  f <- lanesFixture(huge = 1e307)
+  for (f in list(lanesFixture(huge = 1e307), lanesFixture(order = "average"))) {
   p <- f$pathway
   x <- f$logFC[, 1:9]
   # Few draws score over the resolved rows, many over the scorer's copy of
-  # the links in processing order.
+  # the links in processing order; over several orders, the routine's mean.
   for (nperm in c(21, 70)) for (missing in c("na", "zero")) {
     kept <- keptDraws(p, x, nperm = nperm, unmeasured = missing)
     for (j in c(1, 5, 8, 9)) {
@@ -97,5 +99,6 @@ test_that("each null score of columns in lanes is the routine's score of its dra
         expect_same_score(kept$null[b, j], quietly(routineScore(p, y, unmeasured = missing)))
       }
     }
+  }
   }
 })

@@ -249,7 +249,7 @@ test_that("an edited pathway is refused by the part that is wrong", {
     list(edited(quote(x$edges$to <- "Z")), edited = "$edges were"),
     list(edited(quote(x$edges$value <- 1.5)), "$edges$value is of class numeric, not integers"),
     list(edited(quote(x$notes <- list(1))), "$notes is not text"),
-    list(edited(quote(x$order <- "sideways")), '$order is not one of "downstream", "upstream", "table", "explicit"'),
+    list(edited(quote(x$order <- "sideways")), '$order is not one of "downstream", "upstream", "table", "explicit", "average"'),
     list(structure(1, class = "vorel_pathway"), "storage is double, not a list")
   )
   # Checked once and passed, the pathway's edited copies are still refused.

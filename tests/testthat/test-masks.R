@@ -23,7 +23,7 @@ bits <- function(x) writeBin(as.double(x), raw(), endian = "little")
 # `columns` columns over it: some columns complete, some all missing, the rest
 # missing a share of 0 to 90 %, with infinities and signed zeros among the
 # values.
-maskedCase <- function(n, columns) {
+maskedCase <- function(n, columns, order = "downstream") {
   ids <- sprintf("n%02d", seq_len(n))
   types <- sample(list(c("gene", "miRNA"), c("gene", "miRNA", "compound"), "gene",
                        c("gene", "compound"))[[sample.int(4, 1)]], n, TRUE)
@@ -32,7 +32,8 @@ maskedCase <- function(n, columns) {
   m <- stats::rpois(1, 2.5 * n)
   edges <- data.frame(from = sample(ids, m, TRUE), to = sample(ids, m, TRUE),
                       value = sample(c(-3, -1, 1, 2, 1000, 1e9, -2147483647), m, TRUE))
-  p <- suppressWarnings(vorelPathway(data.frame(ID = ids, weights = weights, type = types), edges),
+  p <- suppressWarnings(vorelPathway(data.frame(ID = ids, weights = weights, type = types), edges,
+                                     order = order, orders = 7),
                         classes = "vorel_unsigned_pathway")
   rows <- if (stats::runif(1) < 0.5) ids else sample(ids, max(1, round(0.8 * n)))
   x <- matrix(sample(c(stats::rnorm(6), 0, -0, Inf, -Inf), length(rows) * columns, TRUE),
@@ -85,6 +86,30 @@ test_that("every kernel scores each column over its measured nodes, bit for bit"
   # The routine refuses restrictions with two types and no microRNA; most
   # columns must still reach it.
   expect_gt(routineRuns, 150)
+})
+
+test_that("over several orders, each kernel's masked pass is the mean over the restricted orders", {
+  set.seed(20270104)
+  kernels <- with(vorelKernels(), kernel[available])
+  averaged <- 0
+  for (i in seq_len(25)) {
+    case <- maskedCase(sample(5:40, 1), sample(c(1, 4, 9), 1), order = "average")
+    p <- case$pathway
+    if (is.null(p$resolved$orders)) next
+    averaged <- averaged + 1
+    x <- case$logFC
+    expected <- vapply(seq_len(ncol(x)), function(j) restrictedScore(p, x, j)$score, 0)
+    for (kernel in kernels) {
+      got <- underKernel(kernel, muffled(scoreOf(p, x)))
+      expect_identical(bits(got), bits(expected), info = sprintf("case %d, kernel %s", i, kernel))
+    }
+    data <- Vorel:::pathwayData(p, x[, 1, drop = FALSE])
+    got <- muffled(Vorel:::scoreData(p, data, "drop", TRUE))
+    want <- restrictedScore(p, x, 1, eachNode = TRUE)
+    expect_identical(bits(got$score), bits(want$score), info = sprintf("case %d", i))
+    if (!is.na(want$score)) expect_identical(bits(got$nodeScore), bits(want$nodeScore))
+  }
+  expect_gt(averaged, 15)
 })
 
 test_that("node scores under drop are the restricted pass's, NA for a left-out node", {

@@ -29,8 +29,11 @@ test_that("with a tab anywhere, only tabs separate fields, so names may hold spa
 test_that("the bundled SIF file with the CSV tables' weights scores as the CSV pathway", {
   nodes <- utils::read.csv(bundledFile("signalling-nodes.csv"))
   edges <- utils::read.csv(bundledFile("signalling-edges.csv"))
-  p <- readPathway(bundledFile("signalling.sif"), weights = stats::setNames(nodes$weights, nodes$ID))
-  csv <- vorelPathway(nodes, edges)
+  # One order: the file lists the nodes in another order than the table, and
+  # "average" draws its orders by the node rows.
+  p <- readPathway(bundledFile("signalling.sif"), weights = stats::setNames(nodes$weights, nodes$ID),
+                   order = "downstream")
+  csv <- vorelPathway(nodes, edges, order = "downstream")
   expect_identical(p$nodes$type[match(nodes$ID, p$nodes$ID)], nodes$type)
   set.seed(11)
   logFC <- matrix(rnorm(3 * nrow(nodes)), ncol = 3, dimnames = list(nodes$ID, NULL))

@@ -49,7 +49,8 @@ test_that("under the default, removing an unmeasured node by hand gives the same
   set.seed(24)
   for (i in 1:40) {
     t <- randomTables(sample(2:40, 1), links = sample(1:4, 1), dag = i %% 2 == 0)
-    p <- suppressWarnings(vorelPathway(t$nodes, t$edges), classes = "vorel_unsigned_pathway")
+    p <- suppressWarnings(vorelPathway(t$nodes, t$edges, order = "downstream"),
+                          classes = "vorel_unsigned_pathway")
     x <- randomValues(p, absent = 0.3)
     gone <- setdiff(p$nodes$ID, names(x)[!is.na(x)])
     if (length(gone) == nrow(t$nodes)) next

@@ -2,7 +2,7 @@
 
 test_that("the bundled collection matches what the constructor builds today", {
   for (p in vorelCollection) {
-    expect_identical(vorelPathway(p$nodes, p$edges), p)
+    expect_identical(vorelPathway(p$nodes, p$edges, order = p$order), p)
   }
 })
 

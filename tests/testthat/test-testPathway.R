@@ -34,6 +34,9 @@ drawScore <- function(pathway, values, perm, missing) {
   y <- stats::setNames(values[perm], pathway$nodes$ID)
   if (missing != "drop") return(routineScore(pathway, y, unmeasured = missing))
   keep <- !is.na(y)
+  # Several orders cannot be given by hand: the routine's mean over the
+  # restricted orders pathwayInputs() lists.
+  if (!is.null(pathway$resolved$orders)) return(routineScore(pathway, y, unmeasured = "drop"))
   routineScore(droppedPathway(pathway, keep), y[keep])
 }
 
@@ -525,7 +528,7 @@ test_that("the sample-label null scores the logFC of its groups and reports its 
 # routine's rule for a zero score would tell w from W apart, so the two
 # score every arrangement alike up to the factor 10 and rounding. Under W
 # the arithmetic is exact (whole numbers, one rounding in the scaling).
-tenthsAndWhole <- function(n) {
+tenthsAndWhole <- function(n, order = "downstream") {
   ids <- sprintf("n%02d", seq_len(n))
   W <- sample(seq(1, 29, by = 2), n, TRUE)
   type <- sample(c("gene", "gene", "miRNA"), n, TRUE)
@@ -533,7 +536,8 @@ tenthsAndWhole <- function(n) {
   edges <- data.frame(from = ids[sample.int(n, m, TRUE)], to = ids[sample.int(n, m, TRUE)],
                       value = sample(c(-2, 2, -4), m, TRUE))
   build <- function(w) suppressWarnings(vorelPathway(data.frame(ID = ids, weights = w, type = type),
-                                                     edges), classes = "vorel_unsigned_pathway")
+                                                     edges, order = order),
+                                        classes = "vorel_unsigned_pathway")
   list(tenths = build(W / 10), whole = build(W),
        x = stats::setNames(sample(c(-1.5, -0.3, 0.4, 2, NA), n, TRUE), ids))
 }
@@ -546,7 +550,7 @@ test_that("ties are ties: the weights w and 10 w give the same test, as exact ar
   x <- c(KRAS = -0.931, BRAF = -1.2, MAPK3 = 0.213, DUSP6 = -0.752, MYC = 0.255, "miR-21" = 0.663)
   run <- function(weights) {
     nodes$weights <- weights
-    suppressWarnings(testPathway(vorelPathway(nodes, edges), x, unmeasured = "na",
+    suppressWarnings(testPathway(vorelPathway(nodes, edges, order = "downstream"), x, unmeasured = "na",
                                  alternative = "greater", keepNull = TRUE),
                      classes = "vorel_untestable")
   }
@@ -559,11 +563,13 @@ test_that("ties are ties: the weights w and 10 w give the same test, as exact ar
                      "every arrangement of its measured values scores alike (the null scores are all equal, within rounding)")
   }
   # A seeded table of random exact tests: p, pMin and whether z is NA agree
-  # between w and W = 10 w, and under W (exact) p is the plain count.
+  # between w and W = 10 w, and under W (exact) p is the plain count; the
+  # odd cases average over orders, whose mean is no longer exact.
   set.seed(21)
   cases <- 0
   for (i in 1:400) {
-    f <- tenthsAndWhole(sample(5:11, 1))
+    order <- if (i %% 2) "average" else "downstream"
+    f <- tenthsAndWhole(sample(5:11, 1), order)
     missing <- sample(c("drop", "na", "zero"), 1)
     alternative <- sample(c("greater", "less", "two.sided"), 1)
     test <- function(p) {
@@ -580,7 +586,7 @@ test_that("ties are ties: the weights w and 10 w give the same test, as exact ar
     expect_identical(a$pMin, b$pMin, info = info)
     expect_identical(is.na(a$z), is.na(b$z), info = info)
     null <- attr(b, "null")[, 1]
-    if (!is.na(b$p)) {
+    if (!is.na(b$p) && order == "downstream") {
       counts <- c(greater = sum(null >= b$score), less = sum(null <= b$score))
       expected <- switch(alternative, two.sided = min(1, 2 * min(counts) / length(null)),
                          counts[[alternative]] / length(null))

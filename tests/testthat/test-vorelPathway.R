@@ -231,9 +231,9 @@ test_that("input the object cannot represent is refused by name", {
     list(quote(vorelPathway(n, e, order = c("A", "B", "B", "Z"))),
          'order must name every node exactly once: 1 missing ("C"); 1 unknown ("Z"); 1 repeated ("B")'),
     list(quote(vorelPathway(n, e, order = "random")),
-         'order must be "downstream", "upstream", "table" or the node identifiers, not "random"'),
+         'order must be "average", "downstream", "upstream", "table" or the node identifiers, not "random"'),
     list(quote(vorelPathway(n, e, order = list("A"))),
-         'order must be "downstream", "upstream", "table" or the node identifiers, not list')
+         'order must be "average", "downstream", "upstream", "table" or the node identifiers, not list')
   )
   expectRefusals(cases, "vorelPathway")
 })
@@ -273,7 +273,7 @@ test_that("print and summary say what the pathway holds", {
     "Vorel pathway: 5 nodes (1 miRNA), 5 edges",
     "  types:  compound 1, gene 3, miRNA 1",
     "  graph:  3 connected components, 2 cycles, 2 levels",
-    "  order:  downstream (each node after the nodes it links to; ties by identifier)",
+    "  order:  average (the mean score over 2 orders of each cycle's nodes, downstream between cycles)",
     "  logFC:  node table column (4 of 5 nodes)"
   ))
   s <- summary(p)
