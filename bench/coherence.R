@@ -2,14 +2,14 @@
 # cycle read with every box and group expanded, 10 against 10 samples, with
 # the plain sample-label null's beside them, and its cost per test. Writes
 # bench/coherence.md. Run by make bench; VOREL_BENCH_DATASETS sets the data
-# sets per scenario (200), VOREL_BENCH_CORES the processes (4).
+# sets per scenario (400), VOREL_BENCH_CORES the processes (4).
 library(Vorel)
 options(warn = 1)
 here <- if (dir.exists("bench")) "bench" else "."
 source(file.path(here, "pathways.R"))
 source(file.path(here, "..", "tests", "testthat", "helper-coherence.R"))
 
-datasets <- as.integer(Sys.getenv("VOREL_BENCH_DATASETS", "200"))
+datasets <- as.integer(Sys.getenv("VOREL_BENCH_DATASETS", "400"))
 cores <- as.integer(Sys.getenv("VOREL_BENCH_CORES", "4"))
 nperm <- 999L
 file <- tempfile(fileext = ".kgml")
