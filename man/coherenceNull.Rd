@@ -67,7 +67,8 @@ alike (every code equal, say) has statistic 0. Dividing by the spread
 matters: a one-direction shift leaves few codes of the other sign, whose
 arrangements spread the score differently from the near-even patterns of
 the relabelled samples (centred only, the statistic rejected 10 percent
-of the one-direction data sets below at 0.05).
+of 200 one-direction data sets below at 0.05, with the map scored in
+one order).
 
 The observed assignment's statistic is compared with those of \code{nperm}
 random reassignments of the labels (the group sizes kept), or of every
@@ -108,13 +109,15 @@ assignments.
 \section{Measured error rates}{
 
 On a cell-cycle-shaped map of 104 genes and 595 edges (every box and
-group expanded), 10 against 10 samples, 200 data sets each, p <= 0.05
-came out in 3 percent of data sets under co-expression along the wiring
-(rho = 0.3) with no effect, 5 percent with 30 linked genes changed by 2 SD
-in random directions and 5 percent with every gene shifted by 0.5 SD in
-one direction (the sample-label null: 1, 69 and 35 percent), and in 93
+group expanded, its cycle scored as the mean over 64 orders), 10 against
+10 samples, 400 data sets each, p <= 0.05 came out in 4.5 percent of data
+sets under co-expression along the wiring (rho = 0.3) with no effect, 4
+percent with 30 linked genes changed by 2 SD in random directions and 2.5
+percent with every gene shifted by 0.5 SD in one direction (the
+sample-label null: 2, 70 and 35 percent), and in all but at most 1
 percent with every gene shifted by 0.5 SD along a wiring-following sign
-pattern (the sample-label null: 50 percent); see bench/coherence.md.
+pattern (the sample-label null: 53 percent); a test of 999 assignments
+took about 0.34 s there. See bench/coherence.md.
 }
 
 \examples{
