@@ -30,7 +30,7 @@
 #' matters: a one-direction shift leaves few codes of the other sign, whose
 #' arrangements spread the score differently from the near-even patterns of
 #' the relabelled samples (centred only, the statistic rejected 10 percent
-#' of 200 one-direction data sets below at 0.05, with the map scored in
+#' of 200 one-direction data sets at 0.05 in the table below, with the map scored in
 #' one order).
 #'
 #' The observed assignment's statistic is compared with those of `nperm`
@@ -58,8 +58,8 @@
 #'
 #' @section Boxes and groups:
 #' A node with members (a KEGG complex or a box of genes read as one node)
-#' takes, in every assignment, the mean over samples of its members'
-#' measured rows of `expr` (their sum in the members' order divided by
+#' takes, in every assignment, the mean of its members' measured rows of
+#' `expr`, sample by sample (their sum in the members' order divided by
 #' their number), computed once; a row named by the node's own ID wins. So
 #' a box moves as its genes move together, by one rule fixed across
 #' assignments.
