@@ -30,7 +30,7 @@
 #' matters: a one-direction shift leaves few codes of the other sign, whose
 #' arrangements spread the score differently from the near-even patterns of
 #' the relabelled samples (centred only, the statistic rejected 10 percent
-#' of 200 one-direction data sets at 0.05 in the table below, with the map scored in
+#' of 200 one-direction data sets at 0.05 in the measurement below, with the map scored in
 #' one order).
 #'
 #' The observed assignment's statistic is compared with those of `nperm`
