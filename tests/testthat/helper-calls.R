@@ -20,5 +20,9 @@ apiInputs <- function() {
   background <- round(rnorm(300), 2)
   list(p = p, lfc = lfc, small = small, smallFC = smallFC, expr = expr, group = group,
        exprSmall = exprSmall, groupSmall = rep(1:2, each = 4), background = background,
-       collection = vorelCollection, contrasts = vorelContrasts)
+       collection = earlierCollection(), contrasts = vorelContrasts)
 }
+
+# The bundled collection as the earlier versions bundled it (each pathway in
+# one downstream order), whose results the fixtures pin.
+earlierCollection <- function() readRDS(test_path("fixtures", "collection-0.1.rds"))

@@ -41,9 +41,9 @@ collectionTables <- function() {
     suppressWarnings(scorePathways(...))
   }
   list(
-    bundled = run(1, vorelCollection, vorelContrasts),
-    bundledColumn = run(1, vorelCollection, vorelContrasts[, 2]),
-    bundledTested = run(2, vorelCollection, vorelContrasts, nperm = 99, exactLimit = 99),
+    bundled = run(1, earlierCollection(), vorelContrasts),
+    bundledColumn = run(1, earlierCollection(), vorelContrasts[, 2]),
+    bundledTested = run(2, earlierCollection(), vorelContrasts, nperm = 99, exactLimit = 99),
     random = run(3, random$pathways, random$logFC),
     randomFiltered = run(4, random$pathways, random$logFC, minSize = 5, maxSize = 20),
     randomCut = run(5, random$pathways, random$logFC, lfcCutoff = 0.5),

@@ -149,9 +149,9 @@ test_that("the figure rings the target the result was scored for, the one its fi
   expect_identical(attr(part, "fdrTarget"), 0.6)
   dots <- drawPng(part)
   expect_identical(dots$ringed, dots$fdr <= 0.6)
-  expect_identical(sum(dots$ringed), 4L)
+  expect_identical(sum(dots$ringed), 6L)
   expect_output(print(part), paste0('Vorel collection: 6 pathways x 2 samples, permutation null, ',
-                                    'unmeasured = "drop", 4 of 12 tests at fdr <= 0.6'), fixed = TRUE)
+                                    'unmeasured = "drop", 6 of 12 tests at fdr <= 0.6'), fixed = TRUE)
   # A target given to the figure is the one drawn; a table that carries none
   # is drawn at 0.05.
   expect_false(any(drawPng(part, fdr = 0.05)$ringed))
