@@ -166,6 +166,7 @@ bench: build
 	$(WITH_LIB) $(RSCRIPT) bench/builds.R
 	$(WITH_LIB) VOREL_BENCH_WORKERS=$(BENCH_WORKERS) $(RSCRIPT) bench/workers.R
 	$(WITH_LIB) VOREL_BENCH_BASE_LIB=$(BENCH_BASE_LIB) $(RSCRIPT) bench/orders.R
+	$(WITH_LIB) $(RSCRIPT) bench/coherence.R
 	$(WITH_LIB) $(RSCRIPT) bench/relations.R
 
 # The realistic job (300 pathways x 500 samples x nperm 1e4 on REALISTIC_WORKERS

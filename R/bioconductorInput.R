@@ -97,7 +97,7 @@ warnCounts <- function(matrix, name) {
   counts <- min(values) >= 0 && max(values) - min(values) > countRange &&
     all(values == round(values))
   if (counts) {
-    inputWarning(sprintf("expr's %s looks like raw counts (whole numbers from %s to %s); the sample-label null takes log-scale expression: transform the counts first, e.g. DESeq2::vst(), scuttle's logcounts (logNormCounts()) or limma::voom()",
+    inputWarning(sprintf("expr's %s looks like raw counts (whole numbers from %s to %s); the nulls that relabel samples take log-scale expression: transform the counts first, e.g. DESeq2::vst(), scuttle's logcounts (logNormCounts()) or limma::voom()",
                          name, format(min(values)), format(max(values))),
                  subclass = "vorel_raw_counts")
   }

@@ -14,11 +14,12 @@ checkCollectionArguments <- function(pathways, logFC, nperm, null, alternative, 
   settings$draws <- if (tests) nperm
   if (!tests) settings$nperm <- 0L
   settings$null <- given$kind
-  if (given$kind == "samples" && !tests) {
-    inputError("sampleLabelNull() tests only: give nperm > 0, or a logFC to score")
+  if (takesExpr(given$kind) && !tests) {
+    inputError(sprintf("%s tests only: give nperm > 0, or a logFC to score",
+                       if (given$kind == "samples") "sampleLabelNull()" else "coherenceNull()"))
   }
   checkNullLogFC(given$kind, logFC)
-  if (given$kind != "samples") {
+  if (!takesExpr(given$kind)) {
     if (is.null(logFC)) inputError("logFC is missing: give a named numeric vector or a numeric matrix")
     settings$samples <- collectionSamples(logFC)
     checkLogFCKeyed(logFC)
@@ -30,7 +31,8 @@ checkCollectionArguments <- function(pathways, logFC, nperm, null, alternative, 
   lfcCutoff <- checkCutoffNull(checkCutoff(lfcCutoff, "lfcCutoff"), given$kind)
   c(settings, list(logFC = logFC, background = given$background, strata = given$strata,
                    minSize = minSize, maxSize = maxSize, expr = given$expr, group = given$group,
-                   lfcCutoff = lfcCutoff, tCutoff = given$tCutoff))
+                   lfcCutoff = lfcCutoff, tCutoff = given$tCutoff,
+                   expectationDraws = given$expectationDraws))
 }
 
 checkSizes <- function(minSize, maxSize) {

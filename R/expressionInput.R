@@ -65,3 +65,78 @@ checkGroupType <- function(group) {
   }
   invisible(group)
 }
+
+# Relabelling holds its level when the samples are exchangeable. With
+# groups of unequal size and unequal spread they are not, and the smaller
+# group's spread decides how far the relabelled statistics reach (4 against
+# 16 samples, the smaller group's SD three times the other's: 0.096 at
+# 0.05). Told when the sizes differ twofold or more and the median over the
+# genes of the ratio of the two groups' SDs is 2 or more, either way round.
+warnUnbalancedSpread <- function(expr, codes) {
+  sizes <- tabulate(codes, 2)
+  if (max(sizes) < unbalancedRatio * min(sizes) || min(sizes) < 2) return(invisible(FALSE))
+  spread <- function(k) {
+    x <- expr[, codes == k, drop = FALSE]
+    sqrt(pmax(rowSums((x - rowMeans(x))^2) / (ncol(x) - 1), 0))
+  }
+  ratio <- spread(1L) / spread(2L)
+  ratio <- ratio[is.finite(ratio) & ratio > 0]
+  if (!length(ratio)) return(invisible(FALSE))
+  middle <- stats::median(ratio)
+  if (middle < unbalancedRatio && middle > 1 / unbalancedRatio) return(invisible(FALSE))
+  levels <- levels(as.factor(seq_len(2)))
+  wider <- if (middle >= 1) 1L else 2L
+  inputWarning(sprintf("group is unbalanced (%d against %d samples) and the groups' spreads differ (median per-gene SD ratio %s, the group of %d samples the wider): relabelling samples that are not exchangeable may be anti-conservative; balance the groups, or test a variance-stabilised expr (e.g. limma::voom() weights, or each group's genes scaled to one SD) before reading a small p",
+                       sizes[[1]], sizes[[2]], format(signif(max(middle, 1 / middle), 3)),
+                       sizes[[wider]]),
+               subclass = c("vorel_unbalanced_spread", "vorel_collection_reports"))
+  invisible(TRUE)
+}
+
+# Sizes, and spreads, that differ by this factor or more.
+unbalancedRatio <- 2
+
+# Each node's expression row under the nulls that take expr: the row named
+# by the node's ID; else, for a node with members (a group, a box of
+# genes), the mean of its members' measured rows, one value per sample
+# (their sum in the members' order, one rounding per addition, divided by
+# their number), computed once and kept in every assignment, so that a box
+# moves as its genes do together rather than as whichever is largest in a
+# sample. A node is measured when its row has no NA, a box when one of its
+# members' rows has none. Returns list(expr, rows): the matrix the nulls
+# read (expr itself where no node takes its members' rows) and each node's
+# 0-based row in it, -1 where unmeasured.
+nodeExpression <- function(pathway, expr) {
+  ids <- pathway$nodes$ID
+  members <- pathwayMembers(pathway)
+  keys <- enc2utf8(as.character(rownames(expr)))
+  boxed <- ids %in% members$group & !ids %in% keys
+  if (!any(boxed)) return(list(expr = expr, rows = measuredRows(pathway, expr)))
+  members <- members[members$group %in% ids[boxed], , drop = FALSE]
+  names <- unique(c(ids, members$ID))
+  rows <- usableRows(expr, keys, names)
+  own <- rows[seq_along(ids)]
+  memberRows <- rows[match(members$ID, names)]
+  boxes <- which(boxed)
+  means <- lapply(ids[boxes], function(box) {
+    r <- memberRows[members$group == box]
+    r <- r[!is.na(r)]
+    if (!length(r)) return(NULL)
+    total <- expr[r[[1]], ]
+    for (k in r[-1]) total <- total + expr[k, ]
+    total / length(r)
+  })
+  reached <- lengths(means) > 0
+  means <- means[reached]
+  measured <- which(!is.na(own))
+  if (!length(measured) && !any(reached)) {
+    inputError("expr measures none of the pathway's nodes (a row named by a node ID, or by a member of a group node, without NA); check that its row names are the pathway's node IDs")
+  }
+  values <- rbind(expr[own[measured], , drop = FALSE],
+                  matrix(as.double(unlist(means, use.names = FALSE)), length(means), ncol(expr),
+                         byrow = TRUE))
+  rownames(values) <- c(ids[measured], ids[boxes[reached]])
+  out <- rep(-1L, length(ids))
+  out[c(measured, boxes[reached])] <- seq_len(nrow(values)) - 1L
+  list(expr = values, rows = out)
+}

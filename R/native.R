@@ -74,6 +74,19 @@ nativeSampleLabelNull <- function(resolved, expr, rows, codes, nperm, enumerateU
         keep, tCutoff, types)
 }
 
+# The coherence null: the observed logFC, score, its expectation and sd over
+# arrangements and its standardised score, and the standardised scores of
+# nperm assignments (every one when there are at most
+# `enumerateUpTo`), each pattern's expectation over every arrangement where
+# there are at most `arrangementsUpTo`, else over the fixed permutations
+# `ranks` of the strata of sizes `strata`; a pattern whose sd is within
+# `tolerance` scores 0.
+nativeCoherenceNull <- function(resolved, expr, rows, codes, nperm, enumerateUpTo, fillZero, keep,
+                                strata, ranks, arrangementsUpTo, tolerance) {
+  .Call(`_Vorel_coherenceNull`, resolved, expr, rows, codes, nperm, enumerateUpTo, fillZero, keep,
+        strata, ranks, arrangementsUpTo, tolerance)
+}
+
 # One round of `size` assignments of nperm = "auto" under the sample-label
 # null, its arguments those of nativeSampleLabelNull() (drawing, keeping
 # none), counted as nativeSequentialRound() counts: list(null (NULL), mean,

@@ -12,7 +12,15 @@
 #'   gene sampling.
 #' - `sampleLabelNull()` reassigns the labels of `expr`'s samples (keeping
 #'   the group sizes) and recomputes each gene's statistic: it tests that the
-#'   group labels are exchangeable, keeping the genes' correlation.
+#'   group labels are exchangeable, keeping the genes' correlation. A node
+#'   with members (a group, a box of genes) takes, in every assignment, the
+#'   mean of its members' measured rows of `expr`, computed once; a row
+#'   named by the node's own ID wins. Groups whose sizes differ twofold or
+#'   more and whose spreads differ too (a median per-gene SD ratio of 2 or
+#'   more) draw a warning: relabelling may then be anti-conservative.
+#' - [coherenceNull()] (its own page) reassigns the labels too, and scores
+#'   how far the changes follow the wiring beyond what their amount of
+#'   differential expression alone gives.
 #'
 #' See The nulls and what they test in [testPathway()] for what each asks and
 #' when to prefer it.
@@ -47,7 +55,7 @@
 #' @return An object of class `"vorel_null"` (and `"vorel_permutation_null"`,
 #'   `"vorel_background_null"` or `"vorel_sample_label_null"`) that prints
 #'   what it tests.
-#' @seealso [testPathway()], [scorePathways()], [sequentialDraws()].
+#' @seealso [coherenceNull()], [testPathway()], [scorePathways()], [sequentialDraws()].
 #' @examples
 #' p <- vorelPathway(
 #'   read.csv(system.file("extdata", "signalling-nodes.csv", package = "Vorel")),
@@ -90,16 +98,20 @@ sampleLabelNull <- function(expr, group, tCutoff = 3, assay = NULL) {
   if (missing(expr) || missing(group)) {
     inputError("sampleLabelNull() needs expr (genes x samples) and group (the two groups): sampleLabelNull(expr, group)")
   }
-  # A Bioconductor container becomes its matrix and labels here, so the null
-  # keeps what a caller passing those would have given.
-  input <- bioconductorExpression(expr, group, assay)
-  expr <- input$expr
-  group <- input$group
-  checkExpression(expr)
-  codes <- checkGroup(group, ncol(expr))
-  tCutoff <- checkTCutoff(tCutoff, codes)
-  structure(list(expr = expr, group = group, tCutoff = tCutoff),
+  input <- expressionGroups(expr, group, assay)
+  tCutoff <- checkTCutoff(tCutoff, input$codes)
+  warnUnbalancedSpread(input$expr, input$codes)
+  structure(list(expr = input$expr, group = input$group, tCutoff = tCutoff),
             class = c("vorel_sample_label_null", "vorel_null"))
+}
+
+# The matrix and groups of a null that takes expr: a Bioconductor container
+# becomes its matrix and labels here, so the null keeps what a caller
+# passing those would have given; both checked, with the group codes.
+expressionGroups <- function(expr, group, assay) {
+  input <- bioconductorExpression(expr, group, assay)
+  checkExpression(input$expr)
+  c(input, list(codes = checkGroup(input$group, ncol(input$expr))))
 }
 
 # Which null an object is: "permutation", "background" or "samples" (the
@@ -108,8 +120,12 @@ nullKind <- function(x) {
   if (inherits(x, "vorel_permutation_null")) return("permutation")
   if (inherits(x, "vorel_background_null")) return("background")
   if (inherits(x, "vorel_sample_label_null")) return("samples")
+  if (inherits(x, "vorel_coherence_null")) return("coherence")
   NA_character_
 }
+
+# The nulls that compute the values from expr and group, not from logFC.
+takesExpr <- function(kind) kind %in% c("samples", "coherence")
 
 # The null a test reads: one the constructors made, checked again from its
 # parts (an object edited after it was made is refused as a new call would
@@ -119,24 +135,28 @@ checkNullObject <- function(null, what = "null") {
     given <- if (length(null) == 1 && null %in% names(nullCalls)) nullCalls[[null]] else NULL
     inputError(sprintf('%s takes a null built by its constructor, not %s: %s',
                        what, if (length(null) == 1) sprintf('"%s"', null) else "text",
-                       if (is.null(given)) "permutationNull(), backgroundNull() or sampleLabelNull(expr, group)"
+                       if (is.null(given)) "permutationNull(), backgroundNull(), sampleLabelNull(expr, group) or coherenceNull(expr, group)"
                        else sprintf('null = "%s" is now null = %s', null, given)))
   }
   kind <- nullKind(null)
   if (is.na(kind) || !is.list(null)) {
-    inputError(sprintf("%s must be permutationNull(), backgroundNull() or sampleLabelNull(expr, group), not %s",
+    inputError(sprintf("%s must be permutationNull(), backgroundNull(), sampleLabelNull(expr, group) or coherenceNull(expr, group), not %s",
                        what, class(null)[[1]]))
   }
-  rebuilt <- switch(kind,
+  # Its warnings were told when it was made.
+  rebuilt <- suppressWarnings(switch(kind,
     permutation = permutationNull(null$strata),
     background = backgroundNull(null$background, null$strata),
-    samples = sampleLabelNull(null$expr, null$group, null$tCutoff))
+    samples = sampleLabelNull(null$expr, null$group, null$tCutoff),
+    coherence = coherenceNull(null$expr, null$group, null$strata,
+                              expectationDraws = null$expectationDraws)),
+    classes = "vorel_unbalanced_spread")
   c(list(kind = kind), unclass(rebuilt))
 }
 
 # The constructor call that replaced each string form of `null`.
 nullCalls <- c(permutation = "permutationNull()", background = "backgroundNull(background)",
-               samples = "sampleLabelNull(expr, group)")
+               samples = "sampleLabelNull(expr, group)", coherence = "coherenceNull(expr, group)")
 
 # `strata` as every null reads it: "type" or NULL.
 checkStrata <- function(strata) {

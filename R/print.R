@@ -255,7 +255,8 @@ nullHypothesis <- function(null, strata = "type", tCutoff = NULL) {
   switch(null,
     permutation = sprintf("the arrangement of the measured values on the graph does not matter (values permuted%s)", within),
     background = sprintf("the measured nodes are no more coordinated than values drawn from the background%s", within),
-    samples = sprintf("the group labels are exchangeable (self-contained; labels permuted, %s)", counted)
+    samples = sprintf("the group labels are exchangeable (self-contained; labels permuted, %s)", counted),
+    coherence = sprintf("the changes follow the wiring no more than their amount of change alone gives (score standardised by its mean and sd over arrangements of its signs%s; labels permuted)", within)
   )
 }
 
@@ -305,7 +306,14 @@ nullLines <- function(x) {
                         paste(sprintf('"%s" (%d)', levels(as.factor(x$group)),
                                       tabulate(checkGroup(x$group, ncol(x$expr)), 2)),
                               collapse = " and "),
-                        format(x$tCutoff))))
+                        format(x$tCutoff))),
+    coherence = c("<vorel null: coherence>",
+                  sprintf("%s reassigned between the groups %s; each score standardised by its mean and sd over arrangements of its signs %s (%s fixed permutations where they are more)",
+                          count(ncol(x$expr), "sample"),
+                          paste(sprintf('"%s" (%d)', levels(as.factor(x$group)),
+                                        tabulate(checkGroup(x$group, ncol(x$expr)), 2)),
+                                collapse = " and "),
+                          within, format(x$expectationDraws))))
 }
 
 backgroundLabel <- function(background) {

@@ -8,7 +8,9 @@
 # names are node IDs (rows of other IDs are ignored; a node ID on two rows is
 # refused); `group` a two-level factor, or what as.factor() makes one of, with
 # one entry per column. A node is measured when `expr` has a row named by its
-# ID and that row has no NA; the measured nodes are then the same under every
+# ID and that row has no NA (a group node without such a row takes the mean
+# of its members' measured rows, nodeExpression()); the measured nodes are
+# then the same under every
 # assignment, and the others are scored as `missing` says ("drop": the
 # pathway restricted to its measured nodes; "na" or "zero": scored with an NA
 # or a 0). Infinite values are refused; a row with a value too large for its
@@ -51,7 +53,9 @@
 labelNullDraws <- function(pathway, expr, group, nperm, missing, keepNull,
                            enumerateUpTo = nperm, tCutoff = 0, counting = NULL) {
   codes <- groupCodes(group)
-  rows <- measuredRows(pathway, expr)
+  node <- nodeExpression(pathway, expr)
+  expr <- node$expr
+  rows <- node$rows
   measured <- rows >= 0L
   ids <- pathway$nodes$ID
   resolved <- scoredPathway(pathway, measured, missing)
@@ -102,8 +106,18 @@ checkTCutoff <- function(tCutoff, codes) {
 # Each node's row in expr (0-based), or -1 where the node is not measured:
 # no row of that name, NA in its row, or a value beyond largestAveraged().
 measuredRows <- function(pathway, expr) {
-  ids <- pathway$nodes$ID
-  keys <- enc2utf8(as.character(rownames(expr)))
+  rows <- usableRows(expr, enc2utf8(as.character(rownames(expr))), pathway$nodes$ID)
+  if (all(is.na(rows))) {
+    inputError("expr measures none of the pathway's nodes (a row named by a node ID, without NA); check that its row names are the pathway's node IDs")
+  }
+  rows[is.na(rows)] <- 0L
+  rows - 1L
+}
+
+# The rows of expr (1-based) named by `ids`, NA where a row is missing, has
+# an NA or a value beyond largestAveraged(); `keys` are expr's row names. A
+# name on two rows and an infinite value are refused.
+usableRows <- function(expr, keys, ids) {
   repeated <- unique(keys[duplicated(keys) & keys %in% ids])
   if (length(repeated)) {
     inputError(sprintf("expr has more than one row for %s: %s; keep one row per node",
@@ -124,11 +138,7 @@ measuredRows <- function(pathway, expr) {
                          if (sum(huge) == 1) "it is left" else "they are left"))
   }
   rows[present][huge | rowSums(is.na(values)) > 0] <- NA
-  if (all(is.na(rows))) {
-    inputError("expr measures none of the pathway's nodes (a row named by a node ID, without NA); check that its row names are the pathway's node IDs")
-  }
-  rows[is.na(rows)] <- 0L
-  rows - 1L
+  rows
 }
 
 # The largest magnitude a measured gene's values may have among `samples`

@@ -315,7 +315,7 @@ scoreTask <- function(task, args, progress) {
 # a name kept so that repeated names are still told. Input a pathway could
 # not read that way goes whole, and each pathway reports it as on its own.
 collectionTasks <- function(pathways, args) {
-  slot <- if (args$null == "samples") "expr" else "logFC"
+  slot <- if (takesExpr(args$null)) "expr" else "logFC"
   values <- args[[slot]]
   picked <- rowsByPathway(values, lapply(pathways, nodeIdsOf))
   byRow <- is.matrix(values)
@@ -475,7 +475,7 @@ scoreOne <- function(pathway, name, args) {
       coverage <- typedCoverage(counts)
       types <- typeColumns(counts, columnNames(data))
       # Under the sample-label null only a test knows the values it scores.
-      if (args$null != "samples") rows$.values <- scoredValuesHash(pathway, data)
+      if (!takesExpr(args$null)) rows$.values <- scoredValuesHash(pathway, data)
       inside <- measured > 0L & measured >= args$minSize & measured <= args$maxSize
       if (any(inside)) {
         test <- testPathway(pathway, someColumns(args$logFC, inside, samples),
@@ -525,7 +525,9 @@ taskNull <- function(args, inside) {
   switch(args$null,
          permutation = permutationNull(args$strata),
          background = backgroundNull(someColumns(args$background, inside), args$strata),
-         samples = sampleLabelNull(args$expr, args$group, args$tCutoff))
+         samples = sampleLabelNull(args$expr, args$group, args$tCutoff),
+         coherence = coherenceNull(args$expr, args$group, args$strata,
+                                   expectationDraws = args$expectationDraws))
 }
 
 # What a test's sizes are counted from, as its observed scores count them:
@@ -534,8 +536,8 @@ taskNull <- function(args, inside) {
 # told there once.
 sizeData <- function(pathway, args) {
   ids <- pathway$nodes$ID
-  if (args$null == "samples") {
-    rows <- suppressWarnings(measuredRows(pathway, args$expr), classes = "vorel_input_warning")
+  if (takesExpr(args$null)) {
+    rows <- suppressWarnings(nodeExpression(pathway, args$expr)$rows, classes = "vorel_input_warning")
     return(pathwayData(pathway, stats::setNames(ifelse(rows >= 0L, 0, NA_real_), ids)))
   }
   pathwayData(pathway, args$logFC, args$lfcCutoff)

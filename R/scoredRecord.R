@@ -9,7 +9,7 @@
 # unmeasured, lfcCutoff, null).
 scoredRecord <- function(pathway, data, missing, lfcCutoff, null) {
   list(stamp = pathwayStampText(pathway),
-       values = scoredValuesHash(pathway, data, signsOnly = null == "samples"),
+       values = scoredValuesHash(pathway, data, signsOnly = takesExpr(null)),
        unmeasured = missing, lfcCutoff = lfcCutoff, null = null)
 }
 
@@ -42,7 +42,7 @@ checkTestRecord <- function(test, pathway, logFC) {
   }
   data <- suppressWarnings(pathwayData(pathway, logFC, record$lfcCutoff),
                            classes = "vorel_input_warning")
-  signsOnly <- identical(record$null, "samples")
+  signsOnly <- isTRUE(takesExpr(record$null))
   if (!identical(scoredValuesHash(pathway, data, signsOnly)[[1]], record$values[[1]])) {
     inputError(sprintf('test scored other values (sample "%s") than the page is given for this pathway; pass the logFC column the test scored%s, or test = NULL',
                        test$sample[[1]],
@@ -74,7 +74,7 @@ checkCollectionRecord <- function(result, pathways, columns) {
     p <- pathways[[pairs$pathway[[r]]]]
     data <- suppressWarnings(pathwayData(p, columns[[pairs$sample[[r]]]], record$lfcCutoff),
                              classes = "vorel_input_warning")
-    !identical(scoredValuesHash(p, data, identical(record$null, "samples")), recorded)
+    !identical(scoredValuesHash(p, data, isTRUE(takesExpr(record$null))), recorded)
   }, NA)
   if (any(differs)) {
     shown <- sprintf('"%s" in "%s"', pairs$sample[differs], pairs$pathway[differs])

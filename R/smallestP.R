@@ -31,7 +31,7 @@ warnSmallestP <- function(labels, pMin, exact, null, alternative) {
                     if (alternative == "two.sided") 39L else 19L)
   }
   if (any(exact[coarse])) {
-    ways <- c(ways, if (null == "samples") {
+    ways <- c(ways, if (takesExpr(null)) {
       "an exact test over so few label assignments cannot: more samples per group give more of them"
     } else {
       'an exact test over so few arrangements of the measured signs cannot: more measured nodes give more of them, or null = backgroundNull() draws values instead'

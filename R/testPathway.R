@@ -90,7 +90,8 @@
 #'   beyond what differential expression alone gives. Under each label
 #'   assignment it scores the measured changes (every measured gene counted,
 #'   no t screen) minus that score's expectation over permutations of the
-#'   nodes within the strata, and calibrates the observed difference by
+#'   nodes within the strata, over their spread (see [coherenceNull()]),
+#'   and calibrates the observed difference by
 #'   relabelling the samples. With the pattern of changes fixed the
 #'   expectation depends only on each stratum's counts of down, unchanged and
 #'   up codes: it is exact where the arrangements are few, else taken from
@@ -335,9 +336,14 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000, null = permutation
   missing <- settings$missing
   nperm <- settings$nperm
   exactLimit <- settings$exactLimit
-  if (null == "samples") {
-    labelled <- labelTest(pathway, expr, group, tCutoff, nperm, exactLimit, missing, keepNull,
-                          sequential, settings$alternative, lfcCutoff)
+  if (takesExpr(null)) {
+    labelled <- if (null == "samples") {
+      labelTest(pathway, expr, group, tCutoff, nperm, exactLimit, missing, keepNull,
+                sequential, settings$alternative, lfcCutoff)
+    } else {
+      coherenceTest(pathway, given, nperm, exactLimit, missing, keepNull, sequential,
+                    settings$alternative)
+    }
     drawn <- labelled$drawn
     data <- labelled$data
     observed <- labelled$observed
@@ -362,7 +368,7 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000, null = permutation
   }
   if (null == "samples") result <- noneCounted(result, drawn, tCutoff)
   result <- noSignedEdge(result, pathway)
-  if (null != "samples") result <- oneSignedValues(result, oneSigned)
+  if (!takesExpr(null)) result <- oneSignedValues(result, oneSigned)
   warnUntestable(result)
   warnFlatNull(result)
   warnSmallestP(sprintf('"%s"', result$sample), result$pMin, result$exact, null,
@@ -380,6 +386,12 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000, null = permutation
   attr(result, "measured") <- observed$measured
   attr(result, "typeCoverage") <- observed$types
   attr(result, "scored") <- scoredRecord(pathway, data, missing, lfcCutoff, null)
+  if (null == "coherence") {
+    attr(result, "logFC") <- drawn$logFC
+    attr(result, "rawScore") <- drawn$raw
+    attr(result, "expected") <- drawn$expected
+    attr(result, "expectedSd") <- drawn$expectedSd
+  }
   if (null == "samples") {
     attr(result, "logFC") <- drawn$logFC
     attr(result, "t") <- drawn$t

@@ -42,8 +42,9 @@ checkExactLimit <- function(exactLimit) {
 # logFC against the null: the sample-label null computes its own from expr
 # and group.
 checkNullLogFC <- function(null, logFC) {
-  if (null == "samples" && !is.null(logFC)) {
-    inputError("sampleLabelNull() computes the logFC from expr and group; leave logFC NULL")
+  if (takesExpr(null) && !is.null(logFC)) {
+    inputError(sprintf("%s computes the logFC from expr and group; leave logFC NULL",
+                       if (null == "samples") "sampleLabelNull()" else "coherenceNull()"))
   }
   invisible(TRUE)
 }
@@ -52,9 +53,10 @@ checkNullLogFC <- function(null, logFC) {
 # code, where no cut-off is applied: the observed score would be cut and its
 # null not.
 checkCutoffNull <- function(lfcCutoff, null) {
-  if (lfcCutoff > 0 && null == "samples") {
-    inputError(sprintf("lfcCutoff = %s cannot be used with sampleLabelNull(), whose logFC values are recomputed for every label assignment; give lfcCutoff = 0 (its tCutoff counts the genes by their t), or test the cut values with permutationNull()",
-                       format(lfcCutoff)))
+  if (lfcCutoff > 0 && takesExpr(null)) {
+    inputError(sprintf("lfcCutoff = %s cannot be used with %s, whose logFC values are recomputed for every label assignment; give lfcCutoff = 0 (%s), or test the cut values with permutationNull()",
+                       format(lfcCutoff), if (null == "samples") "sampleLabelNull()" else "coherenceNull()",
+                       if (null == "samples") "its tCutoff counts the genes by their t" else "it counts every measured gene"))
   }
   invisible(lfcCutoff)
 }

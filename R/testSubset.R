@@ -31,7 +31,8 @@ testResultColumns <- c("sample", "score", "nullMean", "nullSd", "z", "p", "pSE",
 # are.
 keepTestAttributes <- function(to, from, rows) {
   get <- function(name) attr(from, name, exact = TRUE)
-  for (name in c("nullScores", "coverage", "measured", "untestable")) {
+  for (name in c("nullScores", "coverage", "measured", "untestable", "rawScore", "expected",
+                 "expectedSd")) {
     if (!is.null(get(name))) attr(to, name) <- get(name)[rows]
   }
   types <- get("typeCoverage")

@@ -72,7 +72,15 @@ replacement from a background, such as every measured gene: competitive
 gene sampling.
 \item \code{sampleLabelNull()} reassigns the labels of \code{expr}'s samples (keeping
 the group sizes) and recomputes each gene's statistic: it tests that the
-group labels are exchangeable, keeping the genes' correlation.
+group labels are exchangeable, keeping the genes' correlation. A node
+with members (a group, a box of genes) takes, in every assignment, the
+mean of its members' measured rows of \code{expr}, computed once; a row
+named by the node's own ID wins. Groups whose sizes differ twofold or
+more and whose spreads differ too (a median per-gene SD ratio of 2 or
+more) draw a warning: relabelling may then be anti-conservative.
+\item \code{\link[=coherenceNull]{coherenceNull()}} (its own page) reassigns the labels too, and scores
+how far the changes follow the wiring beyond what their amount of
+differential expression alone gives.
 }
 
 See The nulls and what they test in \code{\link[=testPathway]{testPathway()}} for what each asks and
@@ -96,5 +104,5 @@ sampleLabelNull(expr, group)
 testPathway(p, nperm = 2000, null = sampleLabelNull(expr, group, tCutoff = 2))
 }
 \seealso{
-\code{\link[=testPathway]{testPathway()}}, \code{\link[=scorePathways]{scorePathways()}}, \code{\link[=sequentialDraws]{sequentialDraws()}}.
+\code{\link[=coherenceNull]{coherenceNull()}}, \code{\link[=testPathway]{testPathway()}}, \code{\link[=scorePathways]{scorePathways()}}, \code{\link[=sequentialDraws]{sequentialDraws()}}.
 }

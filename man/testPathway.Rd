@@ -177,7 +177,8 @@ default \code{"drop"}.
 beyond what differential expression alone gives. Under each label
 assignment it scores the measured changes (every measured gene counted,
 no t screen) minus that score's expectation over permutations of the
-nodes within the strata, and calibrates the observed difference by
+nodes within the strata, over their spread (see \code{\link[=coherenceNull]{coherenceNull()}}),
+and calibrates the observed difference by
 relabelling the samples. With the pattern of changes fixed the
 expectation depends only on each stratum's counts of down, unchanged and
 up codes: it is exact where the arrangements are few, else taken from

@@ -25,6 +25,7 @@
 #include "arguments.h"
 #include "ascii_text.h"
 #include "boundary.h"
+#include "coherence_null.h"
 #include "column_scale.h"
 #include "column_scores.h"
 #include "dim_rule.h"
@@ -745,6 +746,7 @@ static const R_CallMethodDef CallEntries[] = {
     {"_Vorel_countTails", (DL_FUNC)&_Vorel_countTails, 2},
     {"_Vorel_sampleLabelNull", (DL_FUNC)&_Vorel_sampleLabelNull, 10},
     {"_Vorel_sequentialLabelRound", (DL_FUNC)&_Vorel_sequentialLabelRound, 11},
+    {"_Vorel_coherenceNull", (DL_FUNC)&_Vorel_coherenceNull, 12},
     {"_Vorel_exactNull", (DL_FUNC)&_Vorel_exactNull, 5},
     {"_Vorel_kernels", (DL_FUNC)&_Vorel_kernels, 0},
     {NULL, NULL, 0}};

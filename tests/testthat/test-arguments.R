@@ -135,8 +135,8 @@ test_that("a null given as text, as another object or edited by hand is refused"
   edited$strata <- "pathway"
   cases <- list(
     list("samples", 'null takes a null built by its constructor, not "samples": null = "samples" is now null = sampleLabelNull(expr, group)'),
-    list("any", 'null takes a null built by its constructor, not "any": permutationNull(), backgroundNull() or sampleLabelNull(expr, group)'),
-    list(list(strata = NULL), "null must be permutationNull(), backgroundNull() or sampleLabelNull(expr, group), not list"),
+    list("any", 'null takes a null built by its constructor, not "any": permutationNull(), backgroundNull(), sampleLabelNull(expr, group) or coherenceNull(expr, group)'),
+    list(list(strata = NULL), "null must be permutationNull(), backgroundNull(), sampleLabelNull(expr, group) or coherenceNull(expr, group), not list"),
     list(edited, 'strata must be "type" (permute within node type) or NULL (pool all nodes), not "pathway"')
   )
   for (case in cases) expect_input_error(testPathway(p, lfc, nperm = 10, null = case[[1]]), case[[2]])

@@ -189,6 +189,10 @@ test_that("every entry refuses a tampered resolved structure by the field that i
     samples = function(x) {
       .Call(Vorel:::`_Vorel_sampleLabelNull`, x, matrix(1:8, 2), 0:1, c(1L, 1L, 2L, 2L), 10L, 0L,
             FALSE, FALSE, 0, NULL)
+    },
+    coherence = function(x) {
+      .Call(Vorel:::`_Vorel_coherenceNull`, x, matrix(1:8, 2), 0:1, c(1L, 1L, 2L, 2L), 10L, 0L,
+            FALSE, FALSE, 2L, matrix(c(0L, 1L, 1L, 0L), 2), 10L, 0)
     }
   )
   for (entry in entries) expect_type(entry(r), "list")

@@ -27,7 +27,11 @@ test_that("the layer's routines survive a garbage collection at each allocation"
                    13L, TRUE, TRUE),
       exact = .Call(Vorel:::`_Vorel_exactNull`, r, list(c(1, -1, 1), c(0, 2)), 6, FALSE, TRUE),
       restricted = .Call(Vorel:::`_Vorel_restrictResolved`, r, keep, types),
-      hashes = .Call(Vorel:::`_Vorel_valuesHash`, x, rows, p$nodes$ID, FALSE)
+      hashes = .Call(Vorel:::`_Vorel_valuesHash`, x, rows, p$nodes$ID, FALSE),
+      coherence = .Call(Vorel:::`_Vorel_coherenceNull`, r, pool[, 1:8], 0:44,
+                        rep(1:2, 4), 9L, 0L, FALSE, TRUE, c(40L, 5L),
+                        rbind(replicate(3, sample.int(40) - 1L), replicate(3, sample.int(5) - 1L)),
+                        2L, 0)
     )
   }
   expected <- call()

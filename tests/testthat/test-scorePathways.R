@@ -377,7 +377,7 @@ test_that("unusable arguments are refused before any pathway runs", {
     list(quote(scorePathways(vorelCollection, x, nperm = -1)),
          "nperm must be one whole number of at least 1, not -1"),
     list(quote(scorePathways(vorelCollection, x, nperm = 100, null = "backgroud")),
-         'null takes a null built by its constructor, not "backgroud": permutationNull(), backgroundNull() or sampleLabelNull(expr, group)'),
+         'null takes a null built by its constructor, not "backgroud": permutationNull(), backgroundNull(), sampleLabelNull(expr, group) or coherenceNull(expr, group)'),
     list(quote(scorePathways(vorelCollection, x, nperm = 100, null = "background")),
          'scorePathways() no longer takes null = "background"; the same call is now scorePathways(pathways = vorelCollection, logFC = x, nperm = 100, null = backgroundNull())'),
     list(quote(scorePathways(vorelCollection, x, unmeasured = "omit")),

@@ -462,7 +462,7 @@ test_that("unusable arguments are refused by name", {
     list(quote(testPathway(p, x, nperm = 0)), "nperm must be one whole number of at least 1, not 0"),
     list(quote(testPathway(p, x, nperm = 2.5)), "nperm must be one whole number of at least 1, not 2.5"),
     list(quote(testPathway(p, x, null = "bootstrap")),
-         'null takes a null built by its constructor, not "bootstrap": permutationNull(), backgroundNull() or sampleLabelNull(expr, group)'),
+         'null takes a null built by its constructor, not "bootstrap": permutationNull(), backgroundNull(), sampleLabelNull(expr, group) or coherenceNull(expr, group)'),
     list(quote(testPathway(p, x, alternative = "up")),
          'alternative must be "two.sided" or "greater" or "less", not "up"'),
     list(quote(testPathway(p, x, unmeasured = "omit")),
