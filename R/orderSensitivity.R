@@ -156,3 +156,33 @@ orderScoresOf <- function(pathway, data, missing, samples) {
   }, numeric(orderCountOf(resolved)))
   matrix(scores, ncol = columns, dimnames = list(NULL, samples))
 }
+
+# The state of R's generator, made first if the session has none, so that
+# draws can be started again from it.
+generatorState <- function() {
+  if (!exists(".Random.seed", envir = globalenv(), inherits = FALSE)) stats::runif(1)
+  get(".Random.seed", envir = globalenv(), inherits = FALSE)
+}
+
+# Each of the pathway's own orders' p, by a test of that order alone with the
+# test's arguments and draws (from `start`, where the test's began): an
+# orders x columns matrix for the print's note when they fall on both sides
+# of 0.05. The session's generator is left where the test left it. As many
+# single-order passes as the test made, so the test costs about twice.
+orderPValues <- function(pathway, start, samples, test) {
+  env <- globalenv()
+  after <- env[[".Random.seed"]]
+  on.exit(env[[".Random.seed"]] <- after)
+  resolved <- pathway$resolved
+  n <- length(resolved$weight)
+  p <- vapply(seq_len(orderCountOf(resolved)), function(k) {
+    env[[".Random.seed"]] <- start
+    single <- singleOrderPathway(pathway, resolved$orders[(k - 1L) * n + seq_len(n)])
+    # The test itself has raised whatever these would.
+    suppressWarnings(do.call(testPathway, c(list(single), test))$p)
+  }, numeric(length(samples)))
+  # vapply() gives a column per order (a vector for one column of values).
+  p <- if (length(samples) == 1) matrix(p, ncol = 1) else t(p)
+  dimnames(p) <- list(NULL, samples)
+  p
+}

@@ -140,9 +140,14 @@ orderLine <- function(order, orders = 1L) {
 #' a pathway with cycles, see [vorelPathway()]) under a gene-level null keeps each order's own score
 #' of each column as the attribute `"orderScores"` (an orders x columns
 #' matrix, whose column means are the scores); print and summary then give,
-#' for each column whose single orders disagree on the sign of the score,
-#' the range of their scores. Whether single orders also disagree on the
-#' side of 0.05 takes a test per order: [orderSensitivity()] with `nperm`.
+#' for each column whose single orders disagree on the sign of the score or
+#' on the side of 0.05, the range of their scores and p. With a fixed
+#' `nperm`, each order's p comes from a test of that order alone over the
+#' same draws (or arrangements), kept as the attribute `"orderP"` (orders x
+#' columns): the test then costs about twice what it would, and only where
+#' the pathway has cycles. Under `sequentialDraws()` and the nulls that
+#' relabel samples there is no `"orderP"`: [orderSensitivity()] with `nperm`
+#' gives single orders' p.
 #'
 #' @param x,object A `"vorel_test"` result, or its summary.
 #' @param ... Passed on to the data frame's `print()`.
@@ -159,7 +164,8 @@ print.vorel_test <- function(x, ...) {
   }
   testIntro(attr(x, "settings"), x$exact)
   print(structure(x, class = "data.frame"), row.names = FALSE, ...)
-  writeLines(orderSpreadLines(x$sample, attr(x, "orderScores", exact = TRUE)))
+  writeLines(orderSpreadLines(x$sample, attr(x, "orderScores", exact = TRUE),
+                              attr(x, "orderP", exact = TRUE)))
   invisible(x)
 }
 
@@ -175,7 +181,8 @@ summary.vorel_test <- function(object, ...) {
     settings = attr(object, "settings"), exact = object$exact,
     untestable = if (is.null(untestable)) rep(NA_character_, nrow(object)) else untestable,
     typeCoverage = attr(object, "typeCoverage", exact = TRUE),
-    orderScores = attr(object, "orderScores", exact = TRUE)
+    orderScores = attr(object, "orderScores", exact = TRUE),
+    orderP = attr(object, "orderP", exact = TRUE)
   ), class = "summary.vorel_test")
 }
 
@@ -187,7 +194,7 @@ print.summary.vorel_test <- function(x, ...) {
   for (k in which(!is.na(x$untestable))) {
     cat(sprintf('  "%s": p is NA: %s\n', x$results$sample[[k]], x$untestable[[k]]))
   }
-  writeLines(orderSpreadLines(x$results$sample, x$orderScores))
+  writeLines(orderSpreadLines(x$results$sample, x$orderScores, x$orderP))
   types <- x$typeCoverage
   if (!is.null(types)) {
     for (sample in unique(types$sample)) {
@@ -201,17 +208,21 @@ print.summary.vorel_test <- function(x, ...) {
 }
 
 # For a test over several orders, a line for each column whose single
-# orders disagree on the sign of the score: the range of their scores.
-# (Whether they disagree on the side of 0.05 needs a test per order:
-# orderSensitivity(nperm =) gives it.)
-orderSpreadLines <- function(samples, orderScores) {
+# orders disagree on the sign of the score or on the side of 0.05 of p: the
+# range of their scores and p.
+orderSpreadLines <- function(samples, orderScores, orderP = NULL) {
   if (!is.matrix(orderScores) || is.null(colnames(orderScores))) return(character(0))
   lines <- vapply(samples, function(sample) {
     if (!sample %in% colnames(orderScores)) return("")
     score <- orderScores[, sample]
-    if (!nzchar(orderDisagreement(score))) return("")
-    sprintf('  "%s": its %d orders disagree on the sign of the score: single orders score from %s to %s; see orderSensitivity()',
-            sample, length(score), format(min(score), digits = 4), format(max(score), digits = 4))
+    p <- if (is.matrix(orderP) && sample %in% colnames(orderP)) orderP[, sample]
+    disagree <- orderDisagreement(score, p)
+    if (!nzchar(disagree)) return("")
+    sprintf('  "%s": its %d orders disagree on %s: single orders score from %s to %s%s; see orderSensitivity()',
+            sample, length(score), disagree, format(min(score), digits = 4),
+            format(max(score), digits = 4),
+            if (is.null(p)) "" else sprintf(", p from %s to %s", format(min(p, na.rm = TRUE), digits = 3),
+                                            format(max(p, na.rm = TRUE), digits = 3)))
   }, "")
   lines[nzchar(lines)]
 }

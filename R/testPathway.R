@@ -325,6 +325,7 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000, null = permutation
   given <- checkNullObject(null)
   settings <- checkTestSettings(alternative, unmeasured, nperm, keepNull, exactLimit)
   sequential <- settings$sequential
+  nullObject <- null
   null <- given$kind
   checkNullLogFC(null, logFC)
   checkCutoffNull(lfcCutoff, null)
@@ -356,6 +357,8 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000, null = permutation
       if (is.null(background)) warnNoGenomePool(logFC)
       backgroundPools(background, data, ncol(observed$values), strata, lfcCutoff)
     }
+    # Each single order's p is drawn from where the test's draws start.
+    start <- if (orderCountOf(pathway$resolved) > 1 && is.null(sequential)) generatorState()
     nulls <- geneNulls(pathway, observed, null, pools, nperm, exactLimit, missing, strata,
                        keepNull, sequential, settings$alternative)
   }
@@ -365,6 +368,11 @@ testPathway <- function(pathway, logFC = NULL, nperm = 10000, null = permutation
   # which these passes do not).
   if (null != "samples") {
     attr(result, "orderScores") <- orderScoresOf(pathway, data, missing, result$sample)
+  }
+  if (!takesExpr(null) && !is.null(start)) {
+    attr(result, "orderP") <- orderPValues(pathway, start, result$sample, list(
+      logFC = logFC, nperm = nperm, null = nullObject, alternative = settings$alternative,
+      unmeasured = missing, lfcCutoff = lfcCutoff, exactLimit = exactLimit))
   }
   if (null == "samples") result <- noneCounted(result, drawn, tCutoff)
   result <- noSignedEdge(result, pathway)

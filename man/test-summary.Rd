@@ -37,7 +37,12 @@ A test of a pathway of several processing orders (\code{order = "average"} on
 a pathway with cycles, see \code{\link[=vorelPathway]{vorelPathway()}}) under a gene-level null keeps each order's own score
 of each column as the attribute \code{"orderScores"} (an orders x columns
 matrix, whose column means are the scores); print and summary then give,
-for each column whose single orders disagree on the sign of the score,
-the range of their scores. Whether single orders also disagree on the
-side of 0.05 takes a test per order: \code{\link[=orderSensitivity]{orderSensitivity()}} with \code{nperm}.
+for each column whose single orders disagree on the sign of the score or
+on the side of 0.05, the range of their scores and p. With a fixed
+\code{nperm}, each order's p comes from a test of that order alone over the
+same draws (or arrangements), kept as the attribute \code{"orderP"} (orders x
+columns): the test then costs about twice what it would, and only where
+the pathway has cycles. Under \code{\link[=sequentialDraws]{sequentialDraws()}} and the nulls that
+relabel samples there is no \code{"orderP"}: \code{\link[=orderSensitivity]{orderSensitivity()}} with \code{nperm}
+gives single orders' p.
 }

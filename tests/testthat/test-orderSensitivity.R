@@ -88,8 +88,11 @@ test_that("a test's print and summary give the spread where single orders disagr
   expect_identical(dim(each), c(2L, 1L))
   expect_identical(Reduce("+", as.list(each[, 1])) / 2, r$score)
   expect_true(min(each) < 0 && max(each) > 0)
-  line <- sprintf('  "logFC": its 2 orders disagree on the sign of the score: single orders score from %s to %s; see orderSensitivity()',
-                  format(min(each), digits = 4), format(max(each), digits = 4))
+  orderP <- attr(r, "orderP")[, 1]
+  line <- sprintf('  "logFC": its 2 orders disagree on the sign of the score%s: single orders score from %s to %s, p from %s to %s; see orderSensitivity()',
+                  if (min(orderP) <= 0.05 && max(orderP) > 0.05) " and the side of 0.05" else "",
+                  format(min(each), digits = 4), format(max(each), digits = 4),
+                  format(min(orderP), digits = 3), format(max(orderP), digits = 3))
   expect_identical(utils::tail(capture.output(print(r)), 1), line)
   expect_true(line %in% capture.output(print(summary(r))))
   # The orders' scores are the test's own, whatever the unmeasured rule.
@@ -106,4 +109,45 @@ test_that("a test's print and summary give the spread where single orders disagr
   one <- testPathway(signalling(order = "downstream"), x, nperm = 99)
   expect_null(attr(one, "orderScores"))
   expect_false(any(grepl("disagree", capture.output(print(one)))))
+})
+
+test_that("each order's p is its own test's from the test's draws, and the note says when they straddle 0.05", {
+  # Two cycles of four nodes: 4! * 4! orders, 64 of them drawn.
+  ids <- LETTERS[1:8]
+  p <- vorelPathway(data.frame(ID = ids), data.frame(
+    from = c("A", "B", "C", "D", "E", "F", "G", "H", "A", "C"),
+    to = c("B", "C", "D", "A", "F", "G", "H", "E", "E", "G"),
+    value = c(1, -1, 1, 1, -1, 1, 1, -1, 1, -1)))
+  set.seed(3)
+  x <- cbind(a = stats::rnorm(8), b = stats::rnorm(8))
+  rownames(x) <- ids
+  set.seed(9)
+  r <- testPathway(p, x, nperm = 300, exactLimit = 10)
+  after <- .Random.seed
+  orderP <- attr(r, "orderP")
+  expect_identical(dim(orderP), c(64L, 2L))
+  n <- length(ids)
+  for (k in c(1L, 17L, 64L)) {
+    single <- singleOrderPathway(p, p$resolved$orders[(k - 1L) * n + seq_len(n)])
+    set.seed(9)
+    expect_identical(suppressWarnings(testPathway(single, x, nperm = 300, exactLimit = 10))$p,
+                     unname(orderP[k, ]), info = k)
+  }
+  # The session goes on from where the test's own draws left it.
+  set.seed(9)
+  invisible(testPathway(p, x, nperm = 300, exactLimit = 10))
+  expect_identical(.Random.seed, after)
+  # Found by a seeded search: one order's p under 0.05 and another's above
+  # (an exact test, whose floor no single order shares with the mean).
+  set.seed(4)
+  y <- stats::setNames(stats::rnorm(8), ids)
+  straddle <- suppressWarnings(testPathway(p, y, nperm = 2000), classes = "vorel_coarse_test")
+  ps <- attr(straddle, "orderP")[, 1]
+  expect_true(min(ps) <= 0.05 && max(ps) > 0.05)
+  expect_match(utils::tail(capture.output(print(straddle)), 1),
+               '^  "logFC": its 64 orders disagree on the side of 0.05: .*, p from ', fixed = FALSE)
+  # Sequential draws and label nulls keep no p per order.
+  set.seed(2)
+  expect_null(attr(suppressWarnings(testPathway(p, y, nperm = sequentialDraws(maxPerm = 100)),
+                                    classes = "vorel_coarse_test"), "orderP"))
 })
