@@ -9,5 +9,11 @@ cat(sprintf("\nPathway score: %.17g\n\n", score))
 cat("The nodes that drive it:\n")
 ns <- nodeScores(pathway)
 print(utils::head(ns[order(-abs(ns$score)), ], 5), row.names = FALSE)
-# The low-level routine gives the same number for the same order.
-stopifnot(identical(do.call(computePathwayScore, pathwayInputs(pathway)), as.vector(score)))
+# The low-level routine gives the same number: its mean over the orders of
+# the pathway's cycle (one order for a pathway without cycles).
+inputs <- pathwayInputs(pathway)
+orders <- if (is.null(attr(inputs, "orders"))) list(inputs$nodeOrder) else attr(inputs, "orders")
+routine <- lapply(orders, function(o) do.call(computePathwayScore, replace(inputs, "nodeOrder", list(o))))
+stopifnot(identical(Reduce("+", routine) / length(routine), as.vector(score)))
+cat(sprintf("\nThe routine's mean over the %d orders of the cycle gives the same score, to the last bit.\n",
+            length(routine)))
