@@ -85,8 +85,8 @@ PatternExpectation::Spread PatternExpectation::of(const signed char* sign, int s
   std::vector<int> counts = countsOf(sign, stride);
   const auto found = cache_.find(counts);
   if (found != cache_.end()) return found->second;
-  const Spread e = arrangements(counts) <= enumerateUpTo_ ? enumerated(counts)
-                                                          : overPermutations(counts);
+  const Spread e =
+      arrangements(counts) <= enumerateUpTo_ ? enumerated(counts) : overPermutations(counts);
   cache_.emplace(std::move(counts), e);
   return e;
 }
@@ -123,13 +123,16 @@ PatternExpectation::Spread PatternExpectation::overPermutations(const std::vecto
         for (int r = start_[s]; r < start_[s] + strata_[s]; ++r) {
           const int at = rank[r];
           sign_[static_cast<std::size_t>(r) * width + lane] =
-              static_cast<signed char>(at < minus ? -1 : at < zero ? 0 : 1);
+              static_cast<signed char>(at < minus  ? -1
+                                       : at < zero ? 0
+                                                   : 1);
         }
       }
     }
     // A last, short block's other lanes keep earlier codes, scored and not kept.
     scorer_.scoreBlock(sign_.data(), totals);
-    for (int lane = 0; lane < lanes; ++lane) scores[static_cast<std::size_t>(first + lane)] = totals[lane];
+    for (int lane = 0; lane < lanes; ++lane)
+      scores[static_cast<std::size_t>(first + lane)] = totals[lane];
     if ((first / width) % 256 == 255) checkInterrupt();
   }
   return spreadOf(momentsOf(scores.data(), permutations_), permutations_);
@@ -152,15 +155,7 @@ CoherenceRequest coherenceRequest(SEXP resolved, SEXP expr, SEXP rows, SEXP grou
   r.enumerateArrangements = arrangementLimit;
   r.keep = flagArgument(keep, "keep");
   r.fillZero = flagArgument(fillZero, "fillZero");
-  r.pathway = resolvedFrom(resolved);
-  r.expr = valueMatrixFrom(expr, "expr");
-  if (r.expr.ncol < 2 || r.expr.ncol > INT_MAX || r.expr.nrow > INT_MAX) {
-    throw vorel_input_error(
-        "expr must have at least 2 samples, and fewer than 2^31 rows and samples");
-  }
-  r.rows = checkedRows(rows, r.pathway.links.n, r.expr.nrow, "expr");
-  r.group = groupArgument(group, r.expr.ncol);
-  r.samples = static_cast<int>(r.expr.ncol);
+  static_cast<LabelledData&>(r) = labelledDataFrom(resolved, expr, rows, group);
   if (TYPEOF(strata) != INTSXP) throw vorel_input_error("strata must be the strata's sizes");
   const R_xlen_t strataCount = lengthOf(strata);
   const int* sizes = readableIntegers(strata, "strata");
@@ -285,9 +280,9 @@ namespace {
 // list(logFC, null, mean, sd, exact, permutations, score, expected,
 // patterns, expectedSd, standardised, smallestSd).
 SEXP coherenceList(int nodes, int draws, int samples, bool exact, bool keep) {
-  const char* names[] = {"logFC",    "null",       "mean",         "sd",
-                         "exact",    "permutations", "score",      "expected",
-                         "patterns", "expectedSd", "standardised", "smallestSd", ""};
+  const char* names[] = {"logFC",        "null",       "mean",     "sd",       "exact",
+                         "permutations", "score",      "expected", "patterns", "expectedSd",
+                         "standardised", "smallestSd", ""};
   SEXP list = PROTECT(Rf_mkNamed(VECSXP, names));
   SET_VECTOR_ELT(list, 0, Rf_allocVector(REALSXP, nodes));
   SET_VECTOR_ELT(list, 1, Rf_allocMatrix(REALSXP, draws, 1));
@@ -325,9 +320,8 @@ extern "C" SEXP _Vorel_coherenceNull(SEXP resolved, SEXP expr, SEXP rows, SEXP g
     std::optional<vorel::RandomStream> random;
     if (!r.exact) random.emplace(vorel::RandomStream::seededByR());
     vorel::CoherenceNull coherence(r, random ? &*random : nullptr);
-    coherence.observed(REAL(VECTOR_ELT(out, 0)), REAL(VECTOR_ELT(out, 6)),
-                       REAL(VECTOR_ELT(out, 7)), REAL(VECTOR_ELT(out, 9)),
-                       REAL(VECTOR_ELT(out, 10)));
+    coherence.observed(REAL(VECTOR_ELT(out, 0)), REAL(VECTOR_ELT(out, 6)), REAL(VECTOR_ELT(out, 7)),
+                       REAL(VECTOR_ELT(out, 9)), REAL(VECTOR_ELT(out, 10)));
     for (int first = 0, step = 0; first < r.count; ++step) {
       first += coherence.run(first, null, kept);
       if (step % 64 == 63) vorel::checkInterrupt();

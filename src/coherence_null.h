@@ -71,14 +71,10 @@ class PatternExpectation {
 };
 
 // The arguments of the coherence null's entry, checked.
-struct CoherenceRequest {
-  ResolvedPathway pathway;
-  ValueMatrix expr;
-  const int* rows;
-  const int* group;
+struct CoherenceRequest : LabelledData {
   const int* ranks;
   std::vector<int> strata;
-  int samples, count, permutations;
+  int count, permutations;
   std::int64_t enumerateArrangements;
   double tolerance;
   bool exact, keep, fillZero;

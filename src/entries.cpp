@@ -110,8 +110,8 @@ extern "C" SEXP _Vorel_cycleOrders(SEXP position, SEXP component, SEXP orders, S
     const std::uint64_t seed =
         (static_cast<std::uint64_t>(n) << 32) | static_cast<std::uint64_t>(m);
     int count = 0;
-    const std::vector<int> out = vorel::cycleOrders(rows, of, static_cast<int>(n), wanted, seed,
-                                                    count);
+    const std::vector<int> out =
+        vorel::cycleOrders(rows, of, static_cast<int>(n), wanted, seed, count);
     return vorel::rCall([&] {
       SEXP x = Rf_allocVector(INTSXP, static_cast<R_xlen_t>(out.size()));
       std::copy(out.begin(), out.end(), INTEGER(x));
@@ -120,30 +120,53 @@ extern "C" SEXP _Vorel_cycleOrders(SEXP position, SEXP component, SEXP orders, S
   });
 }
 
+namespace {
+
+// One column of values over one pathway, as the entries that score it
+// several ways read it: its sign codes by node row and, with types (the
+// nodes' type codes, missing = "drop"), the scale of the nodes it measures.
+// A column that measures every node is scored as the whole pathway, as
+// scoreColumns() scores it.
+struct OneColumn {
+  vorel::ResolvedPathway pathway;
+  std::vector<signed char> sign;
+  vorel::ColumnScale scale;
+  bool masked = false;
+  const vorel::ColumnScale* scaleOrNull() const { return masked ? &scale : nullptr; }
+};
+
+OneColumn oneColumnFrom(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero, SEXP types,
+                        const std::string& what) {
+  OneColumn c;
+  c.pathway = vorel::resolvedFrom(resolved);
+  const vorel::ValueMatrix m = vorel::valueMatrixFrom(logFC);
+  if (m.ncol != 1) throw vorel_input_error(what + " take one logFC column");
+  const int n = c.pathway.links.n;
+  const int* nodeRows = vorel::checkedRows(rows, n, m.nrow);
+  const bool fill = vorel::flagArgument(fillZero, "fillZero");
+  const int* typeCodes = Rf_isNull(types) ? nullptr : vorel::checkedTypeCodes(types, n);
+  const vorel::ColumnSigns signs = typeCodes != nullptr
+                                       ? vorel::ColumnSigns::dropping(m, nodeRows, n)
+                                       : vorel::ColumnSigns(m, nodeRows, n, fill);
+  c.sign.resize(static_cast<std::size_t>(n));
+  const int measured = signs.fill(0, c.sign.data(), 1);
+  c.masked = typeCodes != nullptr && measured < n;
+  if (c.masked) c.scale = vorel::columnScale(c.sign.data(), 1, n, typeCodes, measured);
+  return c;
+}
+
+}  // namespace
+
 // One column's score under each of the pathway's processing orders, as the
 // scores of _Vorel_scoreResolved (types NULL) or of _Vorel_scoreDropped
 // (types the nodes' type codes) average them.
 extern "C" SEXP _Vorel_orderScores(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero,
                                    SEXP types) {
   return vorel::guardedEntry([&] {
-    const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
-    const vorel::ValueMatrix m = vorel::valueMatrixFrom(logFC);
-    if (m.ncol != 1) throw vorel_input_error("order scores take one logFC column");
-    const int n = p.links.n;
-    const int* nodeRows = vorel::checkedRows(rows, n, m.nrow);
-    const bool fill = vorel::flagArgument(fillZero, "fillZero");
-    const int* typeCodes = Rf_isNull(types) ? nullptr : vorel::checkedTypeCodes(types, n);
-    const vorel::ColumnSigns signs = typeCodes != nullptr
-                                         ? vorel::ColumnSigns::dropping(m, nodeRows, n)
-                                         : vorel::ColumnSigns(m, nodeRows, n, fill);
-    std::vector<signed char> sign(static_cast<std::size_t>(n));
-    const int measured = signs.fill(0, sign.data(), 1);
-    vorel::ColumnScale scale;
-    const bool masked = typeCodes != nullptr && measured < n;
-    if (masked) scale = vorel::columnScale(sign.data(), 1, n, typeCodes, measured);
-    vorel::PathwayScorer scorer(p);
+    const OneColumn c = oneColumnFrom(resolved, logFC, rows, fillZero, types, "order scores");
+    vorel::PathwayScorer scorer(c.pathway);
     const vorel::Kept out([&] { return Rf_allocVector(REALSXP, scorer.orderCount()); });
-    scorer.scoreEachOrder(sign.data(), REAL(out.get()), masked ? &scale : nullptr);
+    scorer.scoreEachOrder(c.sign.data(), REAL(out.get()), c.scaleOrNull());
     return out.get();
   });
 }
@@ -465,13 +488,9 @@ extern "C" SEXP _Vorel_flipScores(SEXP resolved, SEXP logFC, SEXP rows, SEXP fil
 extern "C" SEXP _Vorel_relationScores(SEXP resolved, SEXP logFC, SEXP rows, SEXP fillZero,
                                       SEXP types, SEXP start, SEXP link) {
   return vorel::guardedEntry([&] {
-    const vorel::ResolvedPathway p = vorel::resolvedFrom(resolved);
-    const vorel::ValueMatrix m = vorel::valueMatrixFrom(logFC);
-    if (m.ncol != 1) throw vorel_input_error("relation scores take one logFC column");
+    const OneColumn c = oneColumnFrom(resolved, logFC, rows, fillZero, types, "relation scores");
+    const vorel::ResolvedPathway& p = c.pathway;
     const int n = p.links.n;
-    const int* nodeRows = vorel::checkedRows(rows, n, m.nrow);
-    const bool fill = vorel::flagArgument(fillZero, "fillZero");
-    const int* typeCodes = Rf_isNull(types) ? nullptr : vorel::checkedTypeCodes(types, n);
     if (TYPEOF(start) != INTSXP || vorel::lengthOf(start) < 1) {
       throw vorel_input_error("start must be the relations' first links as integers");
     }
@@ -494,19 +513,9 @@ extern "C" SEXP _Vorel_relationScores(SEXP resolved, SEXP logFC, SEXP rows, SEXP
                                 std::to_string(links - 1) + ", not " + std::to_string(at[k]));
       }
     }
-    const vorel::ColumnSigns signs = typeCodes != nullptr
-                                         ? vorel::ColumnSigns::dropping(m, nodeRows, n)
-                                         : vorel::ColumnSigns(m, nodeRows, n, fill);
-    std::vector<signed char> sign(static_cast<std::size_t>(n));
-    const int measured = signs.fill(0, sign.data(), 1);
-    // A column that measures every node is scored as the whole pathway, as
-    // scoreColumns() scores it.
-    vorel::ColumnScale scale;
-    const bool masked = typeCodes != nullptr && measured < n;
-    if (masked) scale = vorel::columnScale(sign.data(), 1, n, typeCodes, measured);
     const vorel::Kept out([&] { return Rf_allocVector(REALSXP, relations); });
-    vorel::relationScores(p, sign.data(), masked ? &scale : nullptr, static_cast<int>(relations),
-                          first, at, REAL(out.get()));
+    vorel::relationScores(p, c.sign.data(), c.scaleOrNull(), static_cast<int>(relations), first, at,
+                          REAL(out.get()));
     return out.get();
   });
 }

@@ -276,8 +276,8 @@ bool checkResolved(SEXP resolved, R_xlen_t n, R_xlen_t m, Parts& parts) {
   if (TYPEOF(resolved) != VECSXP || OBJECT(resolved)) {
     damaged("$resolved is " + describe(resolved) + ", not a list");
   }
-  static const char* const fields[] = {"position",   "linkStart", "linkTo", "linkValue",
-                                       "weight",     "miRNACount", "orders"};
+  static const char* const fields[] = {"position", "linkStart",  "linkTo", "linkValue",
+                                       "weight",   "miRNACount", "orders"};
   SEXP vs[7];
   for (int k = 0; k < 7; ++k) vs[k] = namedElement(resolved, fields[k]);
   const bool severalOrders = vs[6] != nullptr && vs[6] != R_NilValue;

@@ -132,8 +132,8 @@ ResolvedPathway resolvedFrom(SEXP resolved) {
   for (int k = 1; k < p.orderCount; ++k) {
     const int* order = p.orders + static_cast<std::size_t>(k) * static_cast<std::size_t>(n);
     if (!isPermutation(order, n)) {
-      corrupt("orders", "order " + std::to_string(k + 1) + " is not a permutation of the " +
-                            rows(n));
+      corrupt("orders",
+              "order " + std::to_string(k + 1) + " is not a permutation of the " + rows(n));
     }
   }
   // The first order is the processing order the single-order passes read.

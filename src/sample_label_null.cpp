@@ -307,6 +307,20 @@ int LabelNull::run(int first, double* null, int* kept) {
   return blocks * block;
 }
 
+LabelledData labelledDataFrom(SEXP resolved, SEXP expr, SEXP rows, SEXP group) {
+  LabelledData d{};
+  d.pathway = resolvedFrom(resolved);
+  d.expr = valueMatrixFrom(expr, "expr");
+  if (d.expr.ncol < 2 || d.expr.ncol > INT_MAX || d.expr.nrow > INT_MAX) {
+    throw vorel_input_error(
+        "expr must have at least 2 samples, and fewer than 2^31 rows and samples");
+  }
+  d.rows = checkedRows(rows, d.pathway.links.n, d.expr.nrow, "expr");
+  d.group = groupArgument(group, d.expr.ncol);
+  d.samples = static_cast<int>(d.expr.ncol);
+  return d;
+}
+
 LabelRequest labelRequest(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP nperm,
                           SEXP enumerateUpTo, SEXP fillZero, SEXP keep, SEXP tCutoff, SEXP types) {
   LabelRequest r{};
@@ -319,15 +333,7 @@ LabelRequest labelRequest(SEXP resolved, SEXP expr, SEXP rows, SEXP group, SEXP 
   const int limit = countArgument(enumerateUpTo, "enumerateUpTo");
   r.keep = flagArgument(keep, "keep");
   r.fillZero = flagArgument(fillZero, "fillZero");
-  r.pathway = resolvedFrom(resolved);
-  r.expr = valueMatrixFrom(expr, "expr");
-  if (r.expr.ncol < 2 || r.expr.ncol > INT_MAX || r.expr.nrow > INT_MAX) {
-    throw vorel_input_error(
-        "expr must have at least 2 samples, and fewer than 2^31 rows and samples");
-  }
-  r.rows = checkedRows(rows, r.pathway.links.n, r.expr.nrow, "expr");
-  r.group = groupArgument(group, r.expr.ncol);
-  r.samples = static_cast<int>(r.expr.ncol);
+  static_cast<LabelledData&>(r) = labelledDataFrom(resolved, expr, rows, group);
   int second = 0;
   for (int j = 0; j < r.samples; ++j) second += r.group[j] == 2;
   if (r.cutoff > 0 && (second < 2 || r.samples - second < 2)) {

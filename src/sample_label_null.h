@@ -87,14 +87,22 @@ class Assignments {
 // limit + 1 when there are more than limit.
 std::int64_t assignmentsUpTo(int n, int k, std::int64_t limit);
 
-// The sample-label null's arguments as its entry receives them, checked.
-struct LabelRequest {
+// What both nulls that relabel samples read, checked: the pathway, the
+// expression matrix, each node's row in it and each sample's group.
+struct LabelledData {
   ResolvedPathway pathway;
   ValueMatrix expr;
   const int* rows;
   const int* group;
+  int samples;
+};
+
+LabelledData labelledDataFrom(SEXP resolved, SEXP expr, SEXP rows, SEXP group);
+
+// The sample-label null's arguments as its entry receives them, checked.
+struct LabelRequest : LabelledData {
   const int* types;  // under missing = "drop" with a cut-off, else null
-  int samples, count;
+  int count;
   double cutoff;
   bool exact, keep, fillZero;
 };

@@ -130,8 +130,7 @@ void PathwayScorer::scoreTwoBlocks(const signed char* first, const signed char* 
                                    double* totals, const ColumnScale* scale) {
   if (views_.empty()) return twoBlocksOnce(first, second, totals, scale);
   orderTotals_.resize(2 * block);
-  meanOverOrders(2 * block, totals,
-                 [&](double* out) { twoBlocksOnce(first, second, out, scale); });
+  meanOverOrders(2 * block, totals, [&](double* out) { twoBlocksOnce(first, second, out, scale); });
 }
 
 void PathwayScorer::scoreDrawn(const DrawnCodes& codes, int lanes, int used, double* totals) {

@@ -139,8 +139,8 @@ class PathwayScorer {
   void mendNaN(const signed char* sign, int width, double* totals, const ColumnScale* scale);
   void mendDrawnNaN(const DrawnCodes& codes, int used, double* totals);
 
-  const ResolvedPathway* base_;  // viewed, not owned: it outlives the scorer
-  const ResolvedPathway* p_;     // the order scored now: base_, or one of views_
+  const ResolvedPathway* base_;         // viewed, not owned: it outlives the scorer
+  const ResolvedPathway* p_;            // the order scored now: base_, or one of views_
   std::vector<ResolvedPathway> views_;  // one per order, each with its own position
   std::size_t current_ = 0;             // the order p_ views
   Kernel kernel_;
