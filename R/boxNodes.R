@@ -114,3 +114,18 @@ boxNotes <- function(read) {
                          several, count(sum(lengths(read$genes[lengths(read$genes) > 1])), "member")),
     if (groups) sprintf("boxes drawn again, their IDs numbered (#2, #3, ...): %d", groups))
 }
+
+# The nodes, their drawing and the members of a map as read: its boxes as
+# nodes (expand = "none"), or its genes with the groups its links name as
+# nodes. A map whose links name no group keeps none, whatever the reading.
+readNodes <- function(entries, links, groups) {
+  if (groups == "none") {
+    read <- links$boxNodes
+    return(list(nodes = boxNodeTable(entries$graph, read), boxes = boxDrawing(entries$graph, read),
+                members = read$members))
+  }
+  grouped <- links$grouped
+  if (!length(grouped$at)) return(list(nodes = entries$nodes, boxes = entries$boxes, members = noMembers()))
+  list(nodes = groupNodeTable(entries$nodes, grouped, entries$graph),
+       boxes = groupBoxes(entries$boxes, grouped, entries$graph), members = grouped$members)
+}

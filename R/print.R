@@ -314,17 +314,19 @@ nullLines <- function(x) {
     samples = c("<vorel null: sample labels>",
                 sprintf("%s reassigned between the groups %s, genes counted at |t| >= %s",
                         count(ncol(x$expr), "sample"),
-                        paste(sprintf('"%s" (%d)', levels(as.factor(x$group)),
-                                      tabulate(checkGroup(x$group, ncol(x$expr)), 2)),
-                              collapse = " and "),
+                        groupSizes(x),
                         format(x$tCutoff))),
     coherence = c("<vorel null: coherence>",
                   sprintf("%s reassigned between the groups %s; each score standardised by its mean and sd over arrangements of its signs %s (%s fixed permutations where they are more)",
                           count(ncol(x$expr), "sample"),
-                          paste(sprintf('"%s" (%d)', levels(as.factor(x$group)),
-                                        tabulate(checkGroup(x$group, ncol(x$expr)), 2)),
-                                collapse = " and "),
+                          groupSizes(x),
                           within, format(x$expectationDraws))))
+}
+
+# The groups of a null that relabels samples, each with its size.
+groupSizes <- function(x) {
+  paste(sprintf('"%s" (%d)', levels(as.factor(x$group)), tabulate(checkGroup(x$group, ncol(x$expr)), 2)),
+        collapse = " and ")
 }
 
 backgroundLabel <- function(background) {

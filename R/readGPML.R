@@ -86,24 +86,13 @@ readGPMLFile <- function(file, weights, order, maxBytes, maxEdges, expand) {
   name <- gpmlMapId(xml2::xml_attr(root, "Version"))
   entries <- gpmlEntries(root, source)
   interactions <- gpmlInteractions(root, entries$graph, source, maxEdges, groups, name)
-  nodes <- entries$nodes
-  boxes <- entries$boxes
-  members <- noMembers()
-  if (groups == "none") {
-    read <- interactions$boxNodes
-    nodes <- boxNodeTable(entries$graph, read)
-    boxes <- boxDrawing(entries$graph, read)
-    members <- read$members
-  } else if (length(interactions$grouped$at)) {
-    nodes <- groupNodeTable(nodes, interactions$grouped, entries$graph)
-    boxes <- groupBoxes(boxes, interactions$grouped, entries$graph)
-    members <- interactions$grouped$members
-  }
+  read <- readNodes(entries, interactions, groups)
+  nodes <- read$nodes
   nodes$weights <- nodeWeights(nodes, weights)
   p <- buildPathway(nodes, interactions$edges, order, c(entries$notes, interactions$notes), source,
-                    name = name, title = kgmlPathwayText(root, "Name"), members = members)
+                    name = name, title = kgmlPathwayText(root, "Name"), members = read$members)
   p$organism <- kgmlPathwayText(root, "Organism")
-  p$boxes <- boxes
+  p$boxes <- read$boxes
   p$relations <- interactions$arrows
   p
 }

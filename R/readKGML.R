@@ -87,25 +87,13 @@ readKGMLFile <- function(file, weights, order, maxBytes, maxEdges, expand) {
   reactions <- length(xml2::xml_find_all(root, "./reaction"))
   notes <- c(entries$notes, relations$notes,
              if (reactions) sprintf("<reaction> elements not used (reactions carry no sign): %d", reactions))
-  nodes <- entries$nodes
-  boxes <- entries$boxes
-  members <- noMembers()
-  if (groups == "none") {
-    read <- relations$boxNodes
-    nodes <- boxNodeTable(entries$graph, read)
-    boxes <- boxDrawing(entries$graph, read)
-    members <- read$members
-  } else if (length(relations$grouped$at)) {
-    # A map whose relations name no group keeps none, whatever the reading.
-    nodes <- groupNodeTable(nodes, relations$grouped, entries$graph)
-    boxes <- groupBoxes(boxes, relations$grouped, entries$graph)
-    members <- relations$grouped$members
-  }
+  read <- readNodes(entries, relations, groups)
+  nodes <- read$nodes
   nodes$weights <- nodeWeights(nodes, weights)
   p <- buildPathway(nodes, relations$edges, order, notes, source, name = name,
-                    title = kgmlPathwayText(root, "title"), members = members)
+                    title = kgmlPathwayText(root, "title"), members = read$members)
   p$organism <- kgmlPathwayText(root, "org")
-  p$boxes <- boxes
+  p$boxes <- read$boxes
   p$relations <- relations$arrows
   p
 }
