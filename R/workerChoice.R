@@ -28,7 +28,7 @@ useWorkers <- function(tasks, shared) {
 # columns and the draws its test may make.
 estimatedSeconds <- function(tasks, shared) {
   columns <- length(shared$samples)
-  draws <- estimatedDraws(shared$draws)
+  draws <- estimatedDraws(shared)
   links <- vapply(tasks, function(task) {
     p <- task$pathway
     size <- if (is.list(p)) NROW(p$nodes) + NROW(p$edges) else 0
@@ -38,14 +38,14 @@ estimatedSeconds <- function(tasks, shared) {
   sum(links) * columns * (draws + 1) * secondsPerLinkDraw
 }
 
-# A fixed nperm, or for sequentialDraws() the draws of a test whose p is
-# about 0.01 (the rule stops at 1 / mcError^2 exceedances), within its cap.
-estimatedDraws <- function(draws) {
-  if (is.null(draws)) return(0)
-  if (inherits(draws, "vorel_sequential_draws")) {
-    return(min(draws$maxPerm, 100 * ceiling(1 / draws$mcError^2)))
-  }
-  as.numeric(draws)
+# The checked draws (testSettings.R): a fixed nperm, or under the sequential
+# rule (sequentialDraws(), "auto") the draws of a test whose p is about 0.01
+# (the rule stops at h exceedances), within its cap. None for scores alone.
+estimatedDraws <- function(shared) {
+  if (!isTRUE(shared$tests)) return(0)
+  rule <- shared$sequential
+  if (!is.null(rule)) return(min(rule$cap, 100 * rule$h))
+  as.numeric(shared$nperm)
 }
 
 # The random stream of each task, as future_lapply(future.seed = TRUE) makes

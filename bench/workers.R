@@ -39,7 +39,8 @@ rows <- lapply(targets, function(target) {
   chosen <- run(nperm, workers)
   sent <- run(nperm, workers, inSession = 0)
   stopifnot(identical(chosen$result, sequential$result), identical(sent$result, sequential$result))
-  estimate <- Vorel:::estimatedSeconds(tasks, list(samples = colnames(job$logFC), draws = nperm))
+  estimate <- Vorel:::estimatedSeconds(tasks, list(samples = colnames(job$logFC), tests = TRUE,
+                                                     nperm = nperm))
   list(nperm = nperm, estimate = estimate, sequential = sequential$seconds, chosen = chosen,
        sent = sent)
 })

@@ -26,22 +26,39 @@ test_that("a collection goes to the workers only when its estimated work is wort
   oldPlan <- future::plan(future::sequential)
   on.exit(future::plan(oldPlan))
   task <- list(pathway = list(nodes = data.frame(ID = 1:1000), edges = data.frame(from = 1:5000)))
-  shared <- list(samples = letters[1:10], draws = 1e4)
+  # The settings as checkCollectionArguments() lays them out.
+  settings <- function(nperm) {
+    c(checkTestSettings("two.sided", "drop", nperm), samples = list(letters[1:10]), tests = TRUE)
+  }
+  shared <- settings(1e4)
   few <- rep(list(task), 2)
   many <- rep(list(task), 100)
   expect_false(useWorkers(many, shared))  # the sequential plan
   future::plan(future::multicore, workers = 2)
   expect_false(useWorkers(few, shared))
   expect_true(useWorkers(many, shared))
-  expect_false(useWorkers(many, list(samples = letters[1:10], draws = NULL)))
-  # sequentialDraws() counts as the draws of a p near 0.01, within its cap.
-  expect_true(useWorkers(many, list(samples = letters[1:10], draws = sequentialDraws())))
-  expect_false(useWorkers(many, list(samples = letters[1:10],
-                                     draws = sequentialDraws(maxPerm = 100))))
+  expect_false(useWorkers(many, list(samples = letters[1:10], tests = FALSE, nperm = 0L)))
+  # sequentialDraws() and "auto" count as the draws of a p near 0.01, within the cap.
+  expect_true(useWorkers(many, settings(sequentialDraws())))
+  expect_true(useWorkers(many, settings("auto")))
+  expect_false(useWorkers(many, settings(sequentialDraws(maxPerm = 100))))
   withr::local_options(vorel.inSessionSeconds = 0)
   expect_true(useWorkers(few, shared))
   withr::local_options(vorel.inSessionSeconds = -1)
   expect_error(useWorkers(few, shared), class = "vorel_input_error",
                "options(vorel.inSessionSeconds) must be one number of seconds of at least 0 (0 sends every test to the workers), not -1",
                fixed = TRUE)
+})
+
+test_that("nperm = \"auto\" on a plan with workers is estimated and runs as in the session", {
+  oldPlan <- future::plan(future::sequential)
+  on.exit(future::plan(oldPlan))
+  run <- function() {
+    set.seed(3)
+    suppressWarnings(scorePathways(vorelCollection[1:2], vorelContrasts[, 1], nperm = "auto"),
+                     classes = "vorel_input_warning")
+  }
+  sequential <- run()
+  future::plan(future::multicore, workers = 2)
+  expect_identical(run(), sequential)
 })
