@@ -103,9 +103,12 @@ large <- collapse(2e5)
 row("mapIdentifiers(collapse = \"mean\"), 200 000 values on one node", large, 5)
 row("the same, 200 000 against 50 000 values (at least 0.02 s) (x)", large / max(small, 0.02), 10)
 
-# The pathway page of a map of 125 nodes, and of 358 nodes with 3 000 edges.
-small <- suppressWarnings(readKGML(syntheticKgml(88, 60)), classes = "vorel_input_warning")
-large <- suppressWarnings(readKGML(syntheticKgml(275, 1800)), classes = "vorel_input_warning")
+# The pathway page of a map of 125 nodes, and of 358 nodes with 3 000 edges
+# (each gene a node).
+small <- suppressWarnings(readKGML(syntheticKgml(88, 60), expand = "all", order = "downstream"),
+                          classes = "vorel_input_warning")
+large <- suppressWarnings(readKGML(syntheticKgml(275, 1800), expand = "all", order = "downstream"),
+                          classes = "vorel_input_warning")
 stopifnot(identical(c(nrow(small$nodes), nrow(large$nodes), nrow(large$edges)), c(125L, 358L, 3000L)))
 file <- tempfile(fileext = ".html")
 row("writePathwayPage(), 125 nodes", seconds(function() writePathwayPage(small, someLogFC(small), file)), 1.5)
